@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, testing and running Quilo need.
+# Does nothing when every package is already present.
+set -euo pipefail
+
+packages=(
+    cmake ninja-build g++ make pkgconf
+    qt6-base-dev qt6-base-dev-tools libgl-dev
+    fonts-dejavu-core fonts-liberation
+    xvfb xauth xdotool x11-utils imagemagick
+    fp-utils libchm-dev
+    libbenchmark-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
+    [ "$status" = "installed" ] || missing+=("$p")
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+    exit 0
+fi
+
+echo "Quilo set-up: installing missing packages: ${missing[*]}"
+if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null 2>&1; then
+        SUDO=sudo
+    else
+        echo "Quilo set-up: these packages are missing and I am not root: ${missing[*]}" >&2
+        echo "Run as root:  apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
+        exit 1
+    fi
+else
+    SUDO=
+fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null

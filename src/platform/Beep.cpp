@@ -1,0 +1,9 @@
+#include "platform/Beep.h"
+
+namespace quilo {
+
+void SwitchWarningBeepOff() {}
+
+void RestoreWarningBeep() {}
+
+} // namespace quilo

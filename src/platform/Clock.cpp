@@ -1,0 +1,7 @@
+#include "platform/Clock.h"
+
+namespace quilo {
+
+QDate SystemClock::today() const { return QDate::currentDate(); }
+
+} // namespace quilo

@@ -1,0 +1,180 @@
+#include "platform/LocaleFormat.h"
+#include "platform/Errors.h"
+
+namespace quilo {
+
+namespace {
+
+// The pieces of a numeric short date pattern: the order of day, month and year.
+struct NumericPattern {
+    bool numeric = false;
+    char order[3] = {0, 0, 0}; // 'd', 'M', 'y' in the order they appear
+};
+
+NumericPattern Analyse(const QString& pattern) {
+    NumericPattern result;
+    int found = 0;
+    bool inQuote = false;
+    for (int i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern.at(i);
+        if (c == QLatin1Char('\'')) {
+            inQuote = !inQuote;
+            continue;
+        }
+        if (inQuote)
+            continue;
+        if (c == QLatin1Char('d') || c == QLatin1Char('M') || c == QLatin1Char('y')) {
+            int run = 1;
+            while (i + run < pattern.size() && pattern.at(i + run) == c)
+                ++run;
+            if ((c == QLatin1Char('d') || c == QLatin1Char('M')) && run > 2)
+                return {}; // day or month names
+            if (found == 3)
+                return {};
+            for (int k = 0; k < found; ++k)
+                if (result.order[k] == c.toLatin1())
+                    return {};
+            result.order[found++] = c.toLatin1();
+            i += run - 1;
+        } else if (c.isLetter()) {
+            return {}; // anything else (era, weekday) is not a plain numeric date
+        }
+    }
+    result.numeric = found == 3;
+    return result;
+}
+
+bool IsBlank(QChar c) { return c.unicode() <= 0x20; }
+
+// Reads three groups of digits separated by single non-digit, non-letter characters.
+bool ReadNumericDate(const QString& text, const NumericPattern& pattern, const QDate& today, QDate& out) {
+    int begin = 0, end = int(text.size());
+    while (begin < end && IsBlank(text.at(begin)))
+        ++begin;
+    while (end > begin && IsBlank(text.at(end - 1)))
+        --end;
+    int values[3] = {0, 0, 0};
+    int digits[3] = {0, 0, 0};
+    int group = 0;
+    QChar separator;
+    for (int i = begin; i < end; ++i) {
+        const ushort u = text.at(i).unicode();
+        if (u >= '0' && u <= '9') {
+            if (++digits[group] > 4)
+                return false;
+            values[group] = values[group] * 10 + (u - '0');
+        } else {
+            const QChar c = text.at(i);
+            if (c.isLetterOrNumber() || IsBlank(c) || digits[group] == 0 || group == 2)
+                return false;
+            if (group == 1 && c != separator)
+                return false;
+            separator = c;
+            ++group;
+        }
+    }
+    if (group != 2 || digits[2] == 0)
+        return false;
+    int day = 0, month = 0, year = 0, yearDigits = 0;
+    for (int k = 0; k < 3; ++k) {
+        switch (pattern.order[k]) {
+        case 'd':
+            if (digits[k] > 2)
+                return false;
+            day = values[k];
+            break;
+        case 'M':
+            if (digits[k] > 2)
+                return false;
+            month = values[k];
+            break;
+        default:
+            year = values[k];
+            yearDigits = digits[k];
+        }
+    }
+    if (yearDigits != 2 && yearDigits != 4)
+        return false;
+    if (yearDigits == 2) {
+        const int low = today.year() - 50;
+        year = low - (low % 100 + 100) % 100 + year; // first year >= century start with these digits
+        if (year < low)
+            year += 100;
+    }
+    const QDate date(year, month, day);
+    if (!date.isValid())
+        return false;
+    out = date;
+    return true;
+}
+
+struct PatternCache {
+    QString localeName;
+    QString pattern;
+    NumericPattern numeric;
+};
+
+const PatternCache& CacheFor(const QLocale& locale) {
+    thread_local PatternCache cache;
+    const QString name = locale.name();
+    if (cache.pattern.isEmpty() || cache.localeName != name) {
+        cache.localeName = name;
+        cache.pattern = ShortDatePattern(locale);
+        cache.numeric = Analyse(cache.pattern);
+    }
+    return cache;
+}
+
+} // namespace
+
+QString ShortDatePattern(const QLocale& locale) {
+    if (locale.language() == QLocale::C)
+        return QStringLiteral("yyyy-MM-dd");
+    const QString source = locale.dateFormat(QLocale::ShortFormat);
+    QString result;
+    bool inQuote = false;
+    for (int i = 0; i < source.size(); ++i) {
+        const QChar c = source.at(i);
+        if (c == QLatin1Char('\''))
+            inQuote = !inQuote;
+        if (!inQuote && c == QLatin1Char('y')) {
+            while (i + 1 < source.size() && source.at(i + 1) == QLatin1Char('y'))
+                ++i;
+            result += QStringLiteral("yyyy");
+        } else {
+            result += c;
+        }
+    }
+    return result;
+}
+
+QString DateToText(const QDate& date, const QLocale& locale) {
+    return locale.toString(date, CacheFor(locale).pattern);
+}
+
+QDate TryTextToDate(const QString& text, const QDate& today, const QLocale& locale) {
+    const PatternCache& cache = CacheFor(locale);
+    QDate date;
+    if (cache.numeric.numeric) {
+        if (ReadNumericDate(text, cache.numeric, today, date))
+            return date;
+        return {};
+    }
+    QString trimmed = text;
+    while (!trimmed.isEmpty() && IsBlank(trimmed.front()))
+        trimmed.remove(0, 1);
+    while (!trimmed.isEmpty() && IsBlank(trimmed.back()))
+        trimmed.chop(1);
+    return locale.toDate(trimmed, cache.pattern);
+}
+
+QDate TextToDate(const QString& text, const QDate& today, const QLocale& locale) {
+    const QDate date = TryTextToDate(text, today, locale);
+    if (!date.isValid())
+        throw ConvertError(text, QStringLiteral("date"));
+    return date;
+}
+
+QString DecimalSeparator(const QLocale& locale) { return locale.decimalPoint(); }
+
+} // namespace quilo

@@ -1,0 +1,47 @@
+#include "platform/Paths.h"
+#include "platform/Errors.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace quilo {
+
+QString SystemPaths::appDataFolder() const {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    return folder;
+}
+
+QString SystemPaths::programDir() const {
+    QString dir = QCoreApplication::applicationDirPath();
+    if (!dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    return dir;
+}
+
+QString SystemPaths::mailClientCandidate() const {
+    return QStandardPaths::findExecutable(QStringLiteral("thunderbird"));
+}
+
+QString SystemPaths::programFile() const { return QCoreApplication::applicationFilePath(); }
+
+QString DataDirectory(const Paths& paths) { return paths.appDataFolder() + QStringLiteral("/licenses/"); }
+
+QString LicenceFilePath(const QString& dataDirectory) { return dataDirectory + QStringLiteral("license.csv"); }
+
+QString SettingsFilePath(const QString& dataDirectory) { return dataDirectory + QStringLiteral("ini.dat"); }
+
+void EnsureFolder(const QString& folder) {
+    QFileInfo info(folder);
+    if (info.isDir())
+        return;
+    if (info.exists())
+        throw FileError(folder, QStringLiteral("A file stands where the folder should be."));
+    if (!QDir().mkpath(folder))
+        throw FileError(folder, QStringLiteral("The folder could not be created."));
+}
+
+} // namespace quilo

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+namespace quilo {
+
+// Where the program finds its folders and the outside programs it hands over to.
+class Paths {
+public:
+    virtual ~Paths() = default;
+    // The per-user application data folder, without trailing separator.
+    virtual QString appDataFolder() const = 0;
+    // The folder of the program file, with trailing separator.
+    virtual QString programDir() const = 0;
+    // Full path of the mail client program when one is installed, else empty.
+    virtual QString mailClientCandidate() const = 0;
+    // The full path of the running program file.
+    virtual QString programFile() const = 0;
+};
+
+class SystemPaths : public Paths {
+public:
+    QString appDataFolder() const override;
+    QString programDir() const override;
+    QString mailClientCandidate() const override;
+    QString programFile() const override;
+};
+
+// The data directory: the application data folder followed by "licenses" and a separator.
+QString DataDirectory(const Paths& paths);
+QString LicenceFilePath(const QString& dataDirectory);
+QString SettingsFilePath(const QString& dataDirectory);
+
+// Creates the folder with any missing parents; throws FileError when that fails.
+void EnsureFolder(const QString& folder);
+
+} // namespace quilo

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace quilo {
+
+// How a text file's bytes encode its characters. A file keeps its encoding, and its
+// byte-order mark or the absence of one, when it is written back.
+enum class TextEncoding {
+    Utf8,        // UTF-8 without byte-order mark
+    Utf8Bom,     // UTF-8 with EF BB BF
+    Utf16LE,     // UTF-16 little-endian with FF FE
+    Utf16BE,     // UTF-16 big-endian with FE FF
+    Windows1252, // the Western ANSI code page, no mark
+};
+
+struct DecodedText {
+    QString text;
+    TextEncoding encoding = TextEncoding::Utf8;
+};
+
+// A byte-order mark decides; without one, bytes that are valid UTF-8 are UTF-8 and
+// any other bytes are Windows-1252.
+DecodedText DecodeText(const QByteArray& bytes);
+
+// Encodes the text with its mark. When the encoding cannot represent a character,
+// the text is encoded as UTF-8 with a mark instead and `encoding` says so.
+QByteArray EncodeText(const QString& text, TextEncoding& encoding);
+
+// The encoding of a file the program creates: UTF-8 without a mark.
+TextEncoding NewFileEncoding();
+
+// Reads every byte of a file. Throws FileError when it cannot be opened or read.
+QByteArray ReadWholeFile(const QString& path);
+
+// Replaces the file all-or-nothing: the bytes go to a temporary file in the same
+// folder, are flushed and synced, and the temporary file is renamed over the old
+// one. Throws FileError and leaves the old file untouched when any step fails.
+void WriteWholeFile(const QString& path, const QByteArray& bytes);
+
+} // namespace quilo

@@ -1,0 +1,152 @@
+#include "records/LicenceLine.h"
+
+namespace quilo {
+
+namespace {
+
+constexpr QChar Quote = QLatin1Char('"');
+
+// Reads the field that starts at `pos`; returns its value and moves `pos` behind it.
+QString ReadField(QChar separator, const QString& text, qsizetype& pos) {
+    const qsizetype n = text.size();
+    if (text.at(pos) == Quote) {
+        QString value;
+        qsizetype i = pos + 1;
+        while (i < n) {
+            const QChar c = text.at(i);
+            if (c == Quote) {
+                if (i + 1 < n && text.at(i + 1) == Quote) {
+                    value += Quote;
+                    i += 2;
+                    continue;
+                }
+                ++i; // behind the closing quote
+                pos = i;
+                return value;
+            }
+            value += c;
+            ++i;
+        }
+        pos = n; // never closed: the rest of the text
+        return value;
+    }
+    qsizetype end = text.indexOf(separator, pos);
+    if (end < 0)
+        end = n;
+    QString value = text.mid(pos, end - pos);
+    pos = end;
+    return value;
+}
+
+// Walks the fields of `text`, calling `take(index, value)` for each until it returns false.
+template <typename Take>
+void WalkFields(QChar separator, const QString& text, Take take) {
+    const qsizetype n = text.size();
+    if (n == 0)
+        return;
+    qsizetype pos = 0;
+    int index = 0;
+    for (;;) {
+        if (!take(index++, ReadField(separator, text, pos)))
+            return;
+        if (pos >= n)
+            return;
+        if (text.at(pos) == separator) {
+            ++pos;
+            if (pos == n) {
+                take(index, QString());
+                return;
+            }
+        }
+        // Otherwise the characters behind a closing quote start the next field.
+    }
+}
+
+} // namespace
+
+void SplitFields(QChar separator, const QString& text, QStringList& list) {
+    list.clear();
+    WalkFields(separator, text, [&list](int, QString value) {
+        list.append(std::move(value));
+        return true;
+    });
+}
+
+QStringList SplitFields(const QString& text) {
+    QStringList list;
+    list.reserve(FieldCount);
+    SplitFields(FieldSeparator, text, list);
+    return list;
+}
+
+QString FieldAt(const QString& line, int index, bool* exists) {
+    QString result;
+    bool found = false;
+    WalkFields(FieldSeparator, line, [&](int i, QString value) {
+        if (i < index)
+            return true;
+        result = std::move(value);
+        found = true;
+        return false;
+    });
+    if (exists)
+        *exists = found;
+    return result;
+}
+
+QString TrimBlanks(const QString& text) {
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && text.at(begin).unicode() <= 0x20)
+        ++begin;
+    while (end > begin && text.at(end - 1).unicode() <= 0x20)
+        --end;
+    if (begin == 0 && end == text.size())
+        return text;
+    return text.mid(begin, end - begin);
+}
+
+QString StoredField(const QString& value) {
+    QString text = TrimBlanks(value);
+    if (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'))) {
+        text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+        text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    }
+    if (text.contains(FieldSeparator) || text.startsWith(Quote)) {
+        text.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+        text = Quote + text + Quote;
+    }
+    return text;
+}
+
+QString JoinFields(const QStringList& values) {
+    QString line;
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            line += FieldSeparator;
+        line += StoredField(values.at(i));
+    }
+    return line;
+}
+
+QString AsciiLower(const QString& text) {
+    QString result = text;
+    for (QChar& c : result) {
+        const ushort u = c.unicode();
+        if (u >= 'A' && u <= 'Z')
+            c = QChar(u + 32);
+    }
+    return result;
+}
+
+QString AsciiUpper(const QString& text) {
+    QString result = text;
+    for (QChar& c : result) {
+        const ushort u = c.unicode();
+        if (u >= 'a' && u <= 'z')
+            c = QChar(u - 32);
+    }
+    return result;
+}
+
+} // namespace quilo

@@ -1,0 +1,296 @@
+#include "platform/Errors.h"
+#include "records/LineStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quilo;
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QByteArray Crlf(QByteArray bytes) {
+    bytes.replace("\r\n", "\n");
+    bytes.replace('\r', '\n');
+    bytes.replace("\n", "\r\n");
+    return bytes;
+}
+
+} // namespace
+
+class TestLineStore : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { QVERIFY(m_dir.isValid()); }
+
+    void reading_data();
+    void reading();
+    void operations_data();
+    void operations();
+    void encodingsRoundTrip_data();
+    void encodingsRoundTrip();
+    void newFileIsUtf8WithoutMark();
+    void unrepresentableCharacterSwitchesToUtf8();
+    void utf8MarkKeptAfterDeletingEverything();
+    void longLinesAreKeptWhole();
+    void hostileFilesLoadAndWriteBack_data();
+    void hostileFilesLoadAndWriteBack();
+    void failedWriteLeavesOldFile_data();
+    void failedWriteLeavesOldFile();
+    void unreadableFileRaisesAndEmptiesStore();
+
+private:
+    QString file(const QString& name = QStringLiteral("license.csv")) const { return m_dir.filePath(name); }
+    QTemporaryDir m_dir;
+};
+
+void TestLineStore::reading_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<bool>("finalBreak");
+    QTest::newRow("0 bytes") << QByteArray() << QStringList() << false;
+    QTest::newRow("blank middle line") << QByteArray("a\r\n\r\nc\r\n") << QStringList{"a", "", "c"} << true;
+    QTest::newRow("no final break") << QByteArray("a\r\nb") << QStringList{"a", "b"} << false;
+    QTest::newRow("LF only") << QByteArray("a\nb\n") << QStringList{"a", "b"} << true;
+    QTest::newRow("lone CR") << QByteArray("a\rb\r") << QStringList{"a", "b"} << true;
+    QTest::newRow("mixed ends") << QByteArray("a\r\nb\nc\rd") << QStringList{"a", "b", "c", "d"} << false;
+    QTest::newRow("LF CR is two breaks") << QByteArray("a\n\rb") << QStringList{"a", "", "b"} << false;
+    QTest::newRow("one line break") << QByteArray("\r\n") << QStringList{""} << true;
+}
+
+void TestLineStore::reading() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, lines);
+    QFETCH(bool, finalBreak);
+    WriteAll(file(), bytes);
+    LineStore store;
+    store.LoadFromFile(file());
+    QCOMPARE(store.Lines(), lines);
+    QCOMPARE(store.Count(), lines.size());
+    QCOMPARE(store.EndsWithLineBreak(), finalBreak);
+    QCOMPARE(store.Get(store.Count()), QString());
+    QCOMPARE(store.Get(-1), QString());
+    // Written back with CR LF and the same final line break.
+    store.SaveToFile(file());
+    QCOMPARE(ReadAll(file()), Crlf(bytes));
+}
+
+void TestLineStore::operations_data() {
+    QTest::addColumn<QByteArray>("start");
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QByteArray>("result");
+    QTest::newRow("add to empty") << QByteArray() << "add" << 0 << QByteArray("x\r\n");
+    QTest::newRow("add after final break") << QByteArray("a\r\n") << "add" << 0 << QByteArray("a\r\nx\r\n");
+    QTest::newRow("add without final break") << QByteArray("a\r\nb") << "add" << 0 << QByteArray("a\r\nb\r\nx");
+    QTest::newRow("put on empty store") << QByteArray() << "put" << 0 << QByteArray("x");
+    QTest::newRow("put on empty store, index 1") << QByteArray() << "put" << 1 << QByteArray();
+    QTest::newRow("put keeps line break") << QByteArray("a\r\nb\r\n") << "put" << 1 << QByteArray("a\r\nx\r\n");
+    QTest::newRow("put keeps missing break") << QByteArray("a\r\nb") << "put" << 1 << QByteArray("a\r\nx");
+    QTest::newRow("put beyond the end") << QByteArray("a\r\n") << "put" << 1 << QByteArray("a\r\n");
+    QTest::newRow("put negative") << QByteArray("a\r\n") << "put" << -1 << QByteArray("a\r\n");
+    QTest::newRow("delete only line") << QByteArray("a\r\n") << "delete" << 0 << QByteArray();
+    QTest::newRow("delete only line, no break") << QByteArray("a") << "delete" << 0 << QByteArray();
+    QTest::newRow("delete middle") << QByteArray("a\r\nb\r\nc\r\n") << "delete" << 1 << QByteArray("a\r\nc\r\n");
+    QTest::newRow("delete last without break keeps break before")
+        << QByteArray("a\r\nb") << "delete" << 1 << QByteArray("a\r\n");
+    QTest::newRow("delete first of unbroken pair") << QByteArray("a\r\nb") << "delete" << 0 << QByteArray("b");
+    QTest::newRow("delete beyond the end") << QByteArray("a\r\n") << "delete" << 1 << QByteArray("a\r\n");
+    QTest::newRow("delete blank line") << QByteArray("a\r\n\r\nc") << "delete" << 1 << QByteArray("a\r\nc");
+}
+
+void TestLineStore::operations() {
+    QFETCH(QByteArray, start);
+    QFETCH(QString, op);
+    QFETCH(int, index);
+    QFETCH(QByteArray, result);
+    WriteAll(file(), start);
+    LineStore store;
+    store.LoadFromFile(file());
+    if (op == QLatin1String("add"))
+        store.Add(QStringLiteral("x"));
+    else if (op == QLatin1String("put"))
+        store.Put(index, QStringLiteral("x"));
+    else
+        store.Delete(index);
+    store.SaveToFile(file());
+    QCOMPARE(ReadAll(file()), result);
+    // What was written reads back as the same lines.
+    LineStore again;
+    again.LoadFromFile(file());
+    QCOMPARE(again.Lines(), store.Lines());
+    QCOMPARE(again.EndsWithLineBreak(), store.EndsWithLineBreak());
+}
+
+void TestLineStore::encodingsRoundTrip_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<QString>("firstLine");
+    const QString text = QStringLiteral("Müller;ß€");
+    QTest::newRow("UTF-8 without mark") << text.toUtf8() + "\r\nx\r\n" << int(TextEncoding::Utf8) << text;
+    QTest::newRow("UTF-8 with mark") << "\xEF\xBB\xBF" + text.toUtf8() + "\r\n" << int(TextEncoding::Utf8Bom)
+                                     << text;
+    QTest::newRow("Windows-1252") << QByteArray("M\xFCller;\xDF\x80\r\n") << int(TextEncoding::Windows1252) << text;
+    QByteArray le("\xFF\xFE"), be("\xFE\xFF");
+    for (QChar c : text + QStringLiteral("\r\n")) {
+        le.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+        be.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+    }
+    QTest::newRow("UTF-16 LE") << le << int(TextEncoding::Utf16LE) << text;
+    QTest::newRow("UTF-16 BE") << be << int(TextEncoding::Utf16BE) << text;
+    QTest::newRow("mark alone") << QByteArray("\xEF\xBB\xBF") << int(TextEncoding::Utf8Bom) << QString();
+    QTest::newRow("second mark is content") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF" "a")
+                                            << int(TextEncoding::Utf8Bom) << QString(QChar(0xFEFF)) + "a";
+}
+
+void TestLineStore::encodingsRoundTrip() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, encoding);
+    QFETCH(QString, firstLine);
+    WriteAll(file(), bytes);
+    LineStore store;
+    store.LoadFromFile(file());
+    QCOMPARE(int(store.Encoding()), encoding);
+    QCOMPARE(store.Get(0), firstLine);
+    store.SaveToFile(file());
+    QCOMPARE(ReadAll(file()), bytes);
+    // An edit keeps the encoding and its mark.
+    store.Add(QStringLiteral("Größe"));
+    store.SaveToFile(file());
+    LineStore again;
+    again.LoadFromFile(file());
+    QCOMPARE(int(again.Encoding()), encoding);
+    QCOMPARE(again.Get(again.Count() - 1), QStringLiteral("Größe"));
+}
+
+void TestLineStore::newFileIsUtf8WithoutMark() {
+    LineStore store;
+    store.Add(QStringLiteral("Müller"));
+    store.SaveToFile(file());
+    QCOMPARE(ReadAll(file()), QByteArray("M\xC3\xBCller\r\n"));
+}
+
+void TestLineStore::unrepresentableCharacterSwitchesToUtf8() {
+    WriteAll(file(), QByteArray("M\xFCller\r\n"));
+    LineStore store;
+    store.LoadFromFile(file());
+    QCOMPARE(store.Encoding(), TextEncoding::Windows1252);
+    store.Add(QStringLiteral("Łódź 東京"));
+    store.SaveToFile(file());
+    QCOMPARE(store.Encoding(), TextEncoding::Utf8Bom);
+    QCOMPARE(ReadAll(file()), QByteArray("\xEF\xBB\xBF") + QStringLiteral("Müller\r\nŁódź 東京\r\n").toUtf8());
+    LineStore again;
+    again.LoadFromFile(file());
+    QCOMPARE(again.Lines(), store.Lines());
+}
+
+void TestLineStore::utf8MarkKeptAfterDeletingEverything() {
+    WriteAll(file(), QByteArray("\xEF\xBB\xBF" "a\r\n"));
+    LineStore store;
+    store.LoadFromFile(file());
+    store.Delete(0);
+    store.Clear();
+    store.SaveToFile(file());
+    QCOMPARE(ReadAll(file()), QByteArray("\xEF\xBB\xBF"));
+}
+
+void TestLineStore::longLinesAreKeptWhole() {
+    const QByteArray longLine(10 * 1024 * 1024, 'x');
+    WriteAll(file(), "short\r\n" + longLine + "\r\nend");
+    LineStore store;
+    store.LoadFromFile(file());
+    QCOMPARE(store.Count(), 3);
+    QCOMPARE(store.Get(1).size(), longLine.size());
+    store.Put(2, QStringLiteral("END"));
+    store.SaveToFile(file());
+    QCOMPARE(ReadAll(file()), "short\r\n" + longLine + "\r\nEND");
+}
+
+void TestLineStore::hostileFilesLoadAndWriteBack_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("writtenBack");
+    QByteArray garbage(64 * 1024, Qt::Uninitialized);
+    QRandomGenerator rng(4711);
+    for (char& c : garbage)
+        c = char(rng.bounded(256));
+    QByteArray allBytes;
+    for (int i = 0; i < 256; ++i)
+        allBytes.append(char(i));
+    QTest::newRow("binary garbage") << garbage << Crlf(garbage);
+    QTest::newRow("every byte value") << allBytes << Crlf(allBytes);
+    QTest::newRow("NUL bytes") << QByteArray("a\0b;c\0\r\n\0", 9) << QByteArray("a\0b;c\0\r\n\0", 9);
+    QTest::newRow("invalid UTF-8 is read as 1252") << QByteArray("ok \xC3\x28 \xFF\r\n") << QByteArray("ok \xC3\x28 \xFF\r\n");
+    QTest::newRow("UTF-16 with odd byte count") << QByteArray("\xFF\xFE" "a\0b", 5) << QByteArray("\xFF\xFE" "a\0\xFD\xFF", 6);
+    QTest::newRow("invalid bytes after UTF-8 mark") << QByteArray("\xEF\xBB\xBF" "a\xFF")
+                                                    << QByteArray("\xEF\xBB\xBF" "a\xEF\xBF\xBD");
+}
+
+void TestLineStore::hostileFilesLoadAndWriteBack() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, writtenBack);
+    WriteAll(file(), bytes);
+    LineStore store;
+    store.LoadFromFile(file());
+    store.SaveToFile(file());
+    QCOMPARE(ReadAll(file()), writtenBack);
+}
+
+void TestLineStore::failedWriteLeavesOldFile_data() {
+    QTest::addColumn<QString>("blocker");
+    QTest::newRow("folder is a regular file") << "file-as-folder";
+    QTest::newRow("a folder stands where the file should be") << "folder-as-file";
+}
+
+void TestLineStore::failedWriteLeavesOldFile() {
+    QFETCH(QString, blocker);
+    QString target;
+    if (blocker == QLatin1String("file-as-folder")) {
+        WriteAll(file(QStringLiteral("notafolder")), "x");
+        target = file(QStringLiteral("notafolder/license.csv"));
+    } else {
+        QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("license-dir.csv")));
+        target = file(QStringLiteral("license-dir.csv"));
+    }
+    WriteAll(file(), "old\r\n");
+    LineStore store;
+    store.LoadFromFile(file());
+    store.Add(QStringLiteral("new"));
+    try {
+        store.SaveToFile(target);
+        QFAIL("the write should have failed");
+    } catch (const FileError& e) {
+        QCOMPARE(e.path(), target);
+        QVERIFY(e.message().contains(target));
+        QVERIFY(!e.reason().isEmpty());
+    }
+    QCOMPARE(store.Lines(), (QStringList{"old", "new"}));
+    QCOMPARE(ReadAll(file()), QByteArray("old\r\n"));
+    // No temporary file is left behind.
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files).filter(QStringLiteral("license.csv")),
+             QStringList{"license.csv"});
+}
+
+void TestLineStore::unreadableFileRaisesAndEmptiesStore() {
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("dir.csv")));
+    LineStore store;
+    store.Add(QStringLiteral("keep?"));
+    QVERIFY_THROWS_EXCEPTION(FileError, store.LoadFromFile(file(QStringLiteral("dir.csv"))));
+    QCOMPARE(store.Count(), 0);
+    QVERIFY_THROWS_EXCEPTION(FileError, store.LoadFromFile(file(QStringLiteral("missing.csv"))));
+}
+
+QTEST_GUILESS_MAIN(TestLineStore)
+#include "tst_linestore.moc"

@@ -1,0 +1,65 @@
+#include "support/TestDoubles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+namespace quilo::test {
+
+bool ScriptedMessages::ask(QWidget*, const QString& text) {
+    m_shown.append({Ask, text});
+    if (m_answers.isEmpty()) {
+        m_unexpected = true;
+        qWarning("Unexpected question: %s", qPrintable(text));
+        return false;
+    }
+    return m_answers.takeFirst();
+}
+
+void ScriptedMessages::inform(QWidget*, const QString& text) { m_shown.append({Inform, text}); }
+void ScriptedMessages::warn(QWidget*, const QString& text) { m_shown.append({Warn, text}); }
+void ScriptedMessages::error(QWidget*, const QString& text) { m_shown.append({Error, text}); }
+void ScriptedMessages::stop(QWidget*, const QString& text) { m_shown.append({Stop, text}); }
+
+QStringList ScriptedMessages::texts(Kind kind) const {
+    QStringList result;
+    for (const Shown& s : m_shown)
+        if (s.kind == kind)
+            result.append(s.text);
+    return result;
+}
+
+bool RecordingShell::openUrl(const QString& url) {
+    openedUrls.append(url);
+    return succeed;
+}
+
+bool RecordingShell::startProgram(const QString& program, const QString& argument) {
+    startedPrograms.append({program, argument});
+    return succeed;
+}
+
+void RecordingShell::setClipboardText(const QString& text) { clipboard = text; }
+
+TempPaths::TempPaths() {
+    QDir().mkpath(appDataFolder());
+    QDir().mkpath(programDir());
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write test file %s", qPrintable(path));
+    file.write(bytes);
+}
+
+QByteArray ReadBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+} // namespace quilo::test
