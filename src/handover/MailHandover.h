@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace quilo {
+
+class Messages;
+class Shell;
+
+// Starts the mail client with a new message to the vendor. The whole e-mail field, blanks
+// included, goes to the clipboard first, whether or not the client starts. `program` is
+// started with the mail text (see MailText) as its single argument; with an empty
+// `program` the desktop's mailto handler gets it. If nothing starts, the error box
+// "Errot open mail" is shown over `parent`.
+void OpenMailClient(Shell& shell, Messages& messages, QWidget* parent, const QString& program,
+                    const QString& emailFieldText, const QString& progFieldText);
+
+// Opens the vendor's web site (see WebAddress) in the default browser. A text that does
+// not make a web address (another scheme, a local file, a malformed address) is not
+// opened. Nothing is shown when the browser does not start.
+void OpenWebSite(Shell& shell, const QString& webFieldText);
+
+} // namespace quilo
