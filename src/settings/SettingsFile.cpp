@@ -1,0 +1,111 @@
+#include "settings/SettingsFile.h"
+
+#include "records/LicenceLine.h"
+
+#include <QFileInfo>
+
+#include <limits>
+
+namespace quilo {
+
+bool ParseWholeNumber(const QString& text, int& value) {
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n && text.at(i) == QLatin1Char(' '))
+        ++i;
+    bool negative = false;
+    if (i < n && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-'))) {
+        negative = text.at(i) == QLatin1Char('-');
+        ++i;
+    }
+    if (i == n)
+        return false;
+    // Accumulate as a negative number so that the lowest int fits.
+    const qint64 lowest = std::numeric_limits<int>::min();
+    qint64 result = 0;
+    for (; i < n; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        result = result * 10 - (c - u'0');
+        if (result < lowest)
+            return false;
+    }
+    if (!negative) {
+        if (-result > std::numeric_limits<int>::max())
+            return false;
+        result = -result;
+    }
+    value = int(result);
+    return true;
+}
+
+int ParseLanguageLine(const QString& line) {
+    int value = 1;
+    if (!ParseWholeNumber(line, value))
+        return 1;
+    return value;
+}
+
+Settings ReadSettingsFile(LineStore& store, const QString& iniPath) {
+    store.Clear();
+    if (FileIsPresent(iniPath))
+        store.LoadFromFile(iniPath);
+    return SettingsFromStore(store);
+}
+
+Settings SettingsFromStore(const LineStore& store) {
+    Settings s;
+    s.MailClientPath = store.Get(0);
+    s.Reserved1 = store.Get(1);
+    s.Reserved2 = store.Get(2);
+    s.DefaultLicensee = store.Get(3);
+    s.Language = ParseLanguageLine(store.Get(4));
+    s.Reserved5 = TrimBlanks(store.Get(5));
+    s.Reserved6 = TrimBlanks(store.Get(6));
+    s.LastRestore = TrimBlanks(store.Get(7));
+    return s;
+}
+
+namespace {
+QString OneLine(QString value) {
+    for (QChar& c : value)
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            c = QLatin1Char(' ');
+    return value;
+}
+} // namespace
+
+void WriteSettingsFile(LineStore& store, const QString& iniPath, const Settings& settings) {
+    store.Clear();
+    store.Add(OneLine(settings.MailClientPath));
+    store.Add(OneLine(settings.Reserved1));
+    store.Add(OneLine(settings.Reserved2));
+    store.Add(OneLine(settings.DefaultLicensee));
+    store.Add(QString::number(settings.Language));
+    store.Add(OneLine(settings.Reserved5));
+    store.Add(OneLine(settings.Reserved6));
+    store.Add(OneLine(settings.LastRestore));
+    store.SaveToFile(iniPath);
+}
+
+Settings SettingsFile::LoadSettings(const QString& iniPath) { return ReadSettingsFile(MemoIni, iniPath); }
+
+void SettingsFile::SaveSettings(const QString& iniPath, const Settings& settings) {
+    WriteSettingsFile(MemoIni, iniPath, settings);
+}
+
+QString FolderOfPath(const QString& path) {
+    qsizetype cut = path.lastIndexOf(QLatin1Char('/'));
+#ifdef Q_OS_WIN
+    cut = qMax(cut, path.lastIndexOf(QLatin1Char('\\')));
+#endif
+    return path.left(cut + 1);
+}
+
+bool FileIsPresent(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() && !info.isDir();
+}
+
+} // namespace quilo

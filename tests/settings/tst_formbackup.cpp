@@ -1,0 +1,194 @@
+#include "platform/Paths.h"
+#include "settings/TFormBackup.h"
+#include "support/TestDoubles.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+using namespace quilo;
+using namespace quilo::test;
+
+class TestFormBackup : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void backUpThenRestoreRoundTrip();
+    void answeringNoChangesNothing();
+    void restoreWithoutChoiceWarns();
+    void nothingToBackUpWarns();
+    void openFolderHandsTheDataDirectoryToTheDesktop();
+    void germanTexts();
+
+private:
+    void Run(const std::function<void()>& whileOpen);
+    template <typename T> T* Child(const char* name) const {
+        T* child = m_form->findChild<T*>(QString::fromLatin1(name));
+        if (!child)
+            qFatal("no child %s", name);
+        return child;
+    }
+    void Click(const char* button) {
+        auto* b = Child<QPushButton>(button);
+        QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+    }
+    QString Data(const QString& name = {}) const { return m_paths->dataDir() + name; }
+
+    ScriptedMessages m_messages;
+    RecordingShell m_shell;
+    std::unique_ptr<TempPaths> m_paths;
+    std::unique_ptr<TFormBackup> m_form;
+};
+
+void TestFormBackup::init() {
+    m_messages.clear();
+    m_shell = RecordingShell();
+    m_paths = std::make_unique<TempPaths>();
+    EnsureFolder(m_paths->dataDir());
+    m_form = std::make_unique<TFormBackup>(m_messages, m_shell);
+    m_form->Language = 1;
+    m_form->SourceFolder = Data();
+    m_form->TargetFolder = Data();
+}
+
+void TestFormBackup::cleanup() {
+    m_form.reset();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+    QVERIFY(!m_messages.unexpectedQuestion());
+}
+
+void TestFormBackup::Run(const std::function<void()>& whileOpen) {
+    QTimer::singleShot(0, this, [&] {
+        whileOpen();
+        if (m_form->isVisible())
+            m_form->close();
+    });
+    m_form->exec();
+}
+
+void TestFormBackup::backUpThenRestoreRoundTrip() {
+    const QByteArray records("ACME;Weg 1;a@b.c;01.01.2026;31.12.2026\r\n");
+    const QByteArray settings("\xEF\xBB\xBFm\r\n\r\n\r\nACME\r\n0\r\n\r\n\r\n\r\n");
+    WriteBytes(Data("license.csv"), records);
+    WriteBytes(Data("ini.dat"), settings);
+    m_form->LastRestore = QStringLiteral("earlier");
+
+    Run([&] {
+        QCOMPARE(Child<QLineEdit>("EditData")->text(), Data());
+        QCOMPARE(Child<QLineEdit>("EditBackupFolder")->text(), Data("backups"));
+        QVERIFY(Child<QLabel>("LabelLastRestore")->text().contains(QStringLiteral("earlier")));
+        auto* list = Child<QListWidget>("ListBackups");
+        QCOMPARE(list->count(), 0);
+
+        Click("ButtonBackup");
+        QCOMPARE(m_messages.texts(ScriptedMessages::Inform).size(), 1);
+        QCOMPARE(list->count(), 1);
+        const QString backupPath = list->item(0)->data(Qt::UserRole).toString();
+        QVERIFY(backupPath.startsWith(Data("backups/")));
+
+        // The data change after the backup.
+        const QByteArray later("Other;;x@y.z\r\n");
+        WriteBytes(Data("license.csv"), later);
+        WriteBytes(Data("ini.dat"), "changed\r\n");
+
+        list->setCurrentRow(0);
+        m_messages.answer(true);
+        Click("ButtonRestore");
+        QCOMPARE(ReadBytes(Data("license.csv")), records);
+        QCOMPARE(ReadBytes(Data("ini.dat")), settings);
+        QVERIFY(m_form->Restored);
+        const QRegularExpression note(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2} from ") +
+                                      QRegularExpression::escape(backupPath) + QLatin1Char('$'));
+        QVERIFY2(note.match(m_form->LastRestore).hasMatch(), qPrintable(m_form->LastRestore));
+        QVERIFY(Child<QLabel>("LabelLastRestore")->text().contains(m_form->LastRestore));
+        const QString done = m_messages.texts(ScriptedMessages::Inform).last();
+        QVERIFY2(done.contains(QStringLiteral("restart")), qPrintable(done));
+
+        // What the restore replaced was backed up first and is listed.
+        QCOMPARE(list->count(), 2);
+        bool found = false;
+        for (int row = 0; row < list->count(); ++row) {
+            const QString path = list->item(row)->data(Qt::UserRole).toString();
+            if (path != backupPath && ReadBytes(path + "/license.csv") == later)
+                found = true;
+        }
+        QVERIFY(found);
+        Click("ButtonClose");
+    });
+    QVERIFY(m_form->Restored);
+
+    // The next showing starts afresh but keeps the backup folder.
+    Run([&] {
+        QVERIFY(!m_form->Restored);
+        QCOMPARE(Child<QListWidget>("ListBackups")->count(), 2);
+    });
+}
+
+void TestFormBackup::answeringNoChangesNothing() {
+    WriteBytes(Data("license.csv"), "old");
+    Run([&] { Click("ButtonBackup"); });
+    WriteBytes(Data("license.csv"), "new");
+    Run([&] {
+        Child<QListWidget>("ListBackups")->setCurrentRow(0);
+        m_messages.answer(false);
+        Click("ButtonRestore");
+    });
+    QCOMPARE(ReadBytes(Data("license.csv")), QByteArray("new"));
+    QVERIFY(!m_form->Restored);
+    QVERIFY(m_form->LastRestore.isEmpty());
+    QCOMPARE(QDir(Data("backups")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+}
+
+void TestFormBackup::restoreWithoutChoiceWarns() {
+    WriteBytes(Data("license.csv"), "old");
+    Run([&] {
+        Click("ButtonBackup");
+        Click("ButtonRestore");
+    });
+    QCOMPARE(m_messages.texts(ScriptedMessages::Warn), QStringList{"Please choose a backup in the list first."});
+    QVERIFY(!m_form->Restored);
+}
+
+void TestFormBackup::nothingToBackUpWarns() {
+    Run([&] { Click("ButtonBackup"); });
+    QCOMPARE(m_messages.texts(ScriptedMessages::Warn), QStringList{"The data directory holds no data to back up."});
+    QVERIFY(!QFileInfo::exists(Data("backups")));
+}
+
+void TestFormBackup::openFolderHandsTheDataDirectoryToTheDesktop() {
+    Run([&] { Click("ButtonOpen"); });
+    QCOMPARE(m_shell.openedUrls, QStringList{QUrl::fromLocalFile(Data()).toString()});
+    QVERIFY(m_messages.shown().isEmpty());
+
+    m_shell.succeed = false;
+    Run([&] { Click("ButtonOpen"); });
+    QCOMPARE(m_messages.texts(ScriptedMessages::Warn).size(), 1);
+}
+
+void TestFormBackup::germanTexts() {
+    m_form->Language = 0;
+    Run([&] {
+        QCOMPARE(m_form->windowTitle(), QStringLiteral("Datensicherung"));
+        QCOMPARE(Child<QPushButton>("ButtonBackup")->text(), QStringLiteral("Sichern"));
+        QCOMPARE(Child<QPushButton>("ButtonRestore")->text(), QStringLiteral("Wiederherstellen"));
+        QCOMPARE(Child<QPushButton>("ButtonClose")->text(), QStringLiteral("Schliessen"));
+        QCOMPARE(Child<QLabel>("LabelLastRestore")->text(), QStringLiteral("Letzte Wiederherstellung: keine"));
+    });
+}
+
+QTEST_MAIN(TestFormBackup)
+#include "tst_formbackup.moc"

@@ -1,0 +1,227 @@
+#include "platform/Errors.h"
+#include "settings/SettingsFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quilo;
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+} // namespace
+
+class TestSettingsFile : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { QVERIFY(m_dir.isValid()); }
+
+    void languageLine_data();
+    void languageLine();
+    void missingFileGivesDefaults();
+    void folderInPlaceOfFileCountsAsMissing();
+    void reading_data();
+    void reading();
+    void writesEightCrLfLines();
+    void roundTripKeepsEncoding_data();
+    void roundTripKeepsEncoding();
+    void lineBreakInValueCannotShiftLines();
+    void failedWriteThrowsAndLeavesOldState();
+    void folderOfPath();
+
+private:
+    QString ini() const { return m_dir.filePath(QStringLiteral("ini.dat")); }
+    QTemporaryDir m_dir;
+};
+
+void TestSettingsFile::languageLine_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("language");
+    QTest::newRow("0") << "0" << 0;
+    QTest::newRow("leading blank") << " 0" << 0;
+    QTest::newRow("several leading blanks") << "   1" << 1;
+    QTest::newRow("plus sign") << "+0" << 0;
+    QTest::newRow("minus one") << "-1" << -1;
+    QTest::newRow("minus zero") << "-0" << 0;
+    QTest::newRow("seven") << "7" << 7;
+    QTest::newRow("leading zeros") << "007" << 7;
+    QTest::newRow("letters") << "abc" << 1;
+    QTest::newRow("empty") << "" << 1;
+    QTest::newRow("blanks only") << "   " << 1;
+    QTest::newRow("digit then letter") << "1x" << 1;
+    QTest::newRow("zero then blank") << "0 " << 1; // nothing may follow the digits
+    QTest::newRow("blank between sign and digit") << "- 0" << 1;
+    QTest::newRow("sign alone") << "-" << 1;
+    QTest::newRow("two signs") << "+-0" << 1;
+    QTest::newRow("leading tab") << "\t0" << 1;
+    QTest::newRow("hex") << "0x0" << 1;
+    QTest::newRow("decimal point") << "0.0" << 1;
+    QTest::newRow("arabic-indic zero") << QString(QChar(0x0660)) << 1;
+    QTest::newRow("full-width zero") << QString(QChar(0xFF10)) << 1;
+    QTest::newRow("highest int") << "2147483647" << 2147483647;
+    QTest::newRow("lowest int") << "-2147483648" << int(-2147483647 - 1);
+    QTest::newRow("one above highest") << "2147483648" << 1;
+    QTest::newRow("one below lowest") << "-2147483649" << 1;
+    QTest::newRow("far too large") << "99999999999" << 1;
+    QTest::newRow("zeros before a large number") << "0000000000002147483647" << 2147483647;
+}
+
+void TestSettingsFile::languageLine() {
+    QFETCH(QString, line);
+    QFETCH(int, language);
+    QCOMPARE(ParseLanguageLine(line), language);
+
+    // The same value read from line 4 of a file.
+    WriteAll(ini(), "a\r\nb\r\nc\r\nd\r\n" + line.toUtf8() + "\r\n");
+    SettingsFile file;
+    QCOMPARE(file.LoadSettings(ini()).Language, language);
+}
+
+void TestSettingsFile::missingFileGivesDefaults() {
+    SettingsFile file;
+    const Settings s = file.LoadSettings(ini());
+    QCOMPARE(s.Language, 1);
+    for (const QString& text :
+         {s.MailClientPath, s.Reserved1, s.Reserved2, s.DefaultLicensee, s.Reserved5, s.Reserved6, s.LastRestore})
+        QVERIFY(text.isEmpty());
+    QVERIFY(!QFileInfo::exists(ini())); // reading never writes
+}
+
+void TestSettingsFile::folderInPlaceOfFileCountsAsMissing() {
+    QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("ini.dat")));
+    SettingsFile file;
+    QCOMPARE(file.LoadSettings(ini()).Language, 1);
+}
+
+void TestSettingsFile::reading_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("expected"); // the eight texts, line 4 as the flag
+    QTest::newRow("five lines") << QByteArray("/usr/bin/thunderbird\r\nr1\r\nr2\r\nACME\r\n0\r\n")
+                                << QStringList{"/usr/bin/thunderbird", "r1", "r2", "ACME", "0", "", "", ""};
+    QTest::newRow("kept as read vs trimmed")
+        << QByteArray("  mail  \r\n r1 \r\n\tr2\t\r\n  ACME GmbH  \r\n1\r\n  r5  \r\n\tr6\x01\r\n  note  \r\n")
+        << QStringList{"  mail  ", " r1 ", "\tr2\t", "  ACME GmbH  ", "1", "r5", "r6", "note"};
+    QTest::newRow("lines after 7 ignored")
+        << QByteArray("0\r\n1\r\n2\r\n3\r\n0\r\n5\r\n6\r\n7\r\n8\r\n9\r\n")
+        << QStringList{"0", "1", "2", "3", "0", "5", "6", "7"};
+    QTest::newRow("LF only, no final break")
+        << QByteArray("m\nr1\nr2\nlic\n0\nr5\nr6\nrestore") << QStringList{"m", "r1", "r2", "lic", "0", "r5", "r6", "restore"};
+    QTest::newRow("empty file") << QByteArray() << QStringList{"", "", "", "", "1", "", "", ""};
+    QTest::newRow("Windows-1252 umlaut")
+        << QByteArray("\r\n\r\n\r\nM\xFCller\r\n0\r\n") << QStringList{"", "", "", "Müller", "0", "", "", ""};
+}
+
+void TestSettingsFile::reading() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, expected);
+    WriteAll(ini(), bytes);
+    SettingsFile file;
+    const Settings s = file.LoadSettings(ini());
+    const QStringList got{s.MailClientPath, s.Reserved1, s.Reserved2,   s.DefaultLicensee, QString::number(s.Language),
+                          s.Reserved5,      s.Reserved6, s.LastRestore};
+    QCOMPARE(got, expected);
+    QCOMPARE(ReadAll(ini()), bytes); // reading never writes
+}
+
+void TestSettingsFile::writesEightCrLfLines() {
+    // A file of five lines is written back with eight, every one ended by CR LF,
+    // lines 0 to 3 as read and the flag as a plain decimal number.
+    WriteAll(ini(), " mail \r\nr1 \r\n r2\r\n ACME \r\n +0\r\n");
+    SettingsFile file;
+    Settings s = file.LoadSettings(ini());
+    file.SaveSettings(ini(), s);
+    QCOMPARE(ReadAll(ini()), QByteArray(" mail \r\nr1 \r\n r2\r\n ACME \r\n0\r\n\r\n\r\n\r\n"));
+
+    // No file: the mail client and the defaults.
+    QFile::remove(ini());
+    s = file.LoadSettings(ini());
+    s.MailClientPath = QStringLiteral("/usr/bin/thunderbird");
+    file.SaveSettings(ini(), s);
+    QCOMPARE(ReadAll(ini()), QByteArray("/usr/bin/thunderbird\r\n\r\n\r\n\r\n1\r\n\r\n\r\n\r\n"));
+
+    s.Language = -1;
+    s.LastRestore = QStringLiteral("2026-12-12 21:05 from /b");
+    file.SaveSettings(ini(), s);
+    QCOMPARE(ReadAll(ini()), QByteArray("/usr/bin/thunderbird\r\n\r\n\r\n\r\n-1\r\n\r\n\r\n2026-12-12 21:05 from /b\r\n"));
+}
+
+void TestSettingsFile::roundTripKeepsEncoding_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("UTF-8 with mark")
+        << QByteArray("\xEF\xBB\xBF/opt/m\xC3\xBC\r\n\r\n\r\nM\xC3\xBCller\r\n0\r\n\r\n\r\n\r\n");
+    QTest::newRow("UTF-8 without mark") << QByteArray("/opt/m\xC3\xBC\r\n\r\n\r\nM\xC3\xBCller\r\n0\r\n\r\n\r\n\r\n");
+    QTest::newRow("Windows-1252") << QByteArray("/opt/m\xFC\r\n\r\n\r\nM\xFCller\r\n0\r\n\r\n\r\n\r\n");
+    const QString utf16 = QStringLiteral("/opt/m\u00fc\r\n\r\n\r\nM\u00fcller\r\n0\r\n\r\n\r\n\r\n");
+    QTest::newRow("UTF-16 LE") << QByteArray("\xFF\xFE") +
+                                      QByteArray(reinterpret_cast<const char*>(utf16.utf16()), utf16.size() * 2);
+}
+
+void TestSettingsFile::roundTripKeepsEncoding() {
+    QFETCH(QByteArray, bytes);
+    WriteAll(ini(), bytes);
+    SettingsFile file;
+    file.SaveSettings(ini(), file.LoadSettings(ini()));
+    QCOMPARE(ReadAll(ini()), bytes);
+}
+
+void TestSettingsFile::lineBreakInValueCannotShiftLines() {
+    SettingsFile file;
+    Settings s;
+    s.DefaultLicensee = QStringLiteral("ACME\r\nGmbH\nBerlin");
+    s.Language = 0;
+    file.SaveSettings(ini(), s);
+    const Settings back = file.LoadSettings(ini());
+    QCOMPARE(back.DefaultLicensee, QStringLiteral("ACME  GmbH Berlin"));
+    QCOMPARE(back.Language, 0);
+}
+
+void TestSettingsFile::failedWriteThrowsAndLeavesOldState() {
+    // A folder where the file should be.
+    const QString folder = m_dir.filePath(QStringLiteral("blocked.dat"));
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/inside")));
+    SettingsFile file;
+    Settings s;
+    s.DefaultLicensee = QStringLiteral("ACME");
+    QVERIFY_THROWS_EXCEPTION(FileError, file.SaveSettings(folder, s));
+    QVERIFY(QFileInfo(folder).isDir());
+    QVERIFY(QFileInfo(folder + QStringLiteral("/inside")).isDir());
+
+    // A folder that does not exist: the error names the file.
+    const QString lost = m_dir.filePath(QStringLiteral("no/such/folder/ini.dat"));
+    try {
+        file.SaveSettings(lost, s);
+        QFAIL("no error");
+    } catch (const FileError& e) {
+        QCOMPARE(e.path(), lost);
+    }
+    QVERIFY(!QFileInfo::exists(lost));
+
+    // An old file next to a failed write stays byte for byte.
+    const QByteArray old("old\r\n\r\n\r\nkeep\r\n0\r\n\r\n\r\n\r\n");
+    WriteAll(ini(), old);
+    QVERIFY_THROWS_EXCEPTION(FileError, file.SaveSettings(folder, s));
+    QCOMPARE(ReadAll(ini()), old);
+}
+
+void TestSettingsFile::folderOfPath() {
+    QCOMPARE(FolderOfPath(QStringLiteral("/home/u/.local/share/licenses/ini.dat")),
+             QStringLiteral("/home/u/.local/share/licenses/"));
+    QCOMPARE(FolderOfPath(QStringLiteral("ini.dat")), QString());
+    QCOMPARE(FolderOfPath(QStringLiteral("/licenses/")), QStringLiteral("/licenses/"));
+}
+
+QTEST_GUILESS_MAIN(TestSettingsFile)
+#include "tst_settingsfile.moc"
