@@ -1,0 +1,595 @@
+#include "app/TFormLizenz.h"
+
+#include "platform/Beep.h"
+#include "platform/Clock.h"
+#include "platform/CommandGuard.h"
+#include "platform/Errors.h"
+#include "platform/LocaleFormat.h"
+#include "platform/Look.h"
+#include "platform/Messages.h"
+#include "platform/Paths.h"
+#include "records/LicenceLine.h"
+#include "settings/MainTexts.h"
+#include "settings/SettingsFile.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolButton>
+
+using namespace quilo;
+
+namespace {
+
+constexpr int ClientWidth = 506;
+constexpr int ClientHeight = 629;
+constexpr int ToolBarHeight = 29;
+constexpr int StatusBarHeight = 20;
+constexpr int StripWidth = 120;
+
+// Where each field stands: index in the licence line, left, top, width; listed in tab order.
+struct FieldPlace {
+    int field;
+    int left, top, width;
+};
+constexpr FieldPlace Places[FieldCount] = {
+    {FieldProg, 145, 54, 300},    {FieldStart, 145, 94, 150},   {FieldPreis, 305, 94, 140},
+    {FieldEnde, 145, 134, 150},   {FieldUser, 305, 134, 140},   {FieldOwner, 145, 174, 300},
+    {FieldCode, 145, 214, 300},   {FieldName, 145, 254, 300},   {FieldEmail, 145, 294, 300},
+    {FieldWeb, 145, 334, 300},    {FieldStrasse, 145, 374, 300}, {FieldPlz, 145, 414, 100},
+    {FieldLand, 255, 414, 190},   {FieldCity, 145, 454, 300},   {FieldTel, 145, 494, 300},
+    {FieldFax, 145, 534, 300},
+};
+
+const char* const FieldNames[FieldCount] = {"EditName", "EditStrasse", "EditEmail", "EditStart",
+                                            "EditEnde", "EditProg",    "EditLand",  "EditWeb",
+                                            "EditPlz",  "EditCity",    "EditTel",   "EditFax",
+                                            "EditPreis", "EditUser",   "EditOwner", "EditCode"};
+
+// German labels; the language switch replaces them.
+const char* const GermanLabels[FieldCount] = {
+    "Hersteller/Vertrieb", "Strasse/Hausnummer", "Email", "Lizenzdatum", "Lizenzende", "Software",
+    "Land",                "Webseite",           "Plz",   "Stadt",       "Tel",        "Fax",
+    "Preis",               "Nutzeranzahl",       "Lizenznehmer", "Product Key"};
+
+} // namespace
+
+TFormLizenz::TFormLizenz(Services services, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      m_services(services) {
+    setObjectName(QStringLiteral("TFormLizenz"));
+    setWindowTitle(QStringLiteral("QUILO"));
+    setWindowIcon(QIcon(QStringLiteral(":/app/quilo.png")));
+    setFont(TahomaFont(8));
+    setFixedSize(ClientWidth, ClientHeight);
+    BuildFrame();
+    BuildFields();
+    BuildToolBar();
+    BuildMenu();
+
+    m_textIncomplete = QStringLiteral("Datensatz unvollständig!");
+    m_textSaveQuestion = QStringLiteral("Änderungen speichern?");
+    m_textFirstRecord = QStringLiteral("Erster Datensatz");
+    m_textLastRecord = QStringLiteral("Letzter Datensatz");
+    m_textDeleteQuestion = QStringLiteral("Datensatz löschen?");
+
+    // The window sees every key before the focused control.
+    qApp->installEventFilter(this);
+}
+
+TFormLizenz::~TFormLizenz() {
+    if (qApp)
+        qApp->removeEventFilter(this);
+}
+
+void TFormLizenz::BuildFrame() {
+    // The partner strip on the left, the gradient behind the fields.
+    auto* strip = new QWidget(this);
+    strip->setObjectName(QStringLiteral("PanelAds"));
+    strip->setGeometry(0, ToolBarHeight, StripWidth, ClientHeight - ToolBarHeight - StatusBarHeight);
+    strip->setAutoFillBackground(true);
+    QPalette stripPalette = strip->palette();
+    stripPalette.setColor(QPalette::Window, QColor(148, 148, 148));
+    strip->setPalette(stripPalette);
+
+    auto* gradient = new GradientWidget(this);
+    gradient->setObjectName(QStringLiteral("JvGradient1"));
+    gradient->setGeometry(StripWidth, ToolBarHeight, ClientWidth - StripWidth,
+                          ClientHeight - ToolBarHeight - StatusBarHeight);
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    StatusBar1->setGeometry(0, ClientHeight - StatusBarHeight, ClientWidth, StatusBarHeight);
+    const int widths[4] = {70, 40, 50, 40};
+    const char* const texts[4] = {"Datensatz:", "0", "von", "0"};
+    for (int i = 0; i < 4; ++i) {
+        auto* panel = new QLabel(QString::fromUtf8(texts[i]), StatusBar1);
+        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        panel->setFixedWidth(widths[i]);
+        panel->setFrameShape(QFrame::Panel);
+        panel->setFrameShadow(QFrame::Sunken);
+        panel->setAlignment(i < 2 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
+        panel->setContentsMargins(2, 0, 2, 0);
+        StatusBar1->addWidget(panel);
+        StatusPanels[i] = panel;
+    }
+
+    // Takes the keyboard focus at start so that no field holds it.
+    Button1 = new QPushButton(this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(0, 0, 1, 0);
+    Button1->setFocusPolicy(Qt::StrongFocus);
+}
+
+void TFormLizenz::BuildFields() {
+    QWidget* previous = nullptr;
+    for (const FieldPlace& place : Places) {
+        auto* edit = new QLineEdit(this);
+        edit->setObjectName(QString::fromLatin1(FieldNames[place.field]));
+        edit->setFont(TahomaFont(10));
+        edit->setGeometry(place.left, place.top, place.width, 22);
+        auto* label = new QLabel(QString::fromUtf8(GermanLabels[place.field]), this);
+        label->setObjectName(QStringLiteral("Label") + edit->objectName().mid(4));
+        label->setFont(TahomaFont(10));
+        label->setGeometry(place.left, place.top - 18, place.width, 17);
+        label->setBuddy(edit);
+        Fields[place.field] = edit;
+        Labels[place.field] = label;
+        if (previous)
+            setTabOrder(previous, edit);
+        previous = edit;
+    }
+    EditName = Fields[FieldName];
+    EditStrasse = Fields[FieldStrasse];
+    EditEmail = Fields[FieldEmail];
+    EditStart = Fields[FieldStart];
+    EditEnde = Fields[FieldEnde];
+    EditProg = Fields[FieldProg];
+    EditLand = Fields[FieldLand];
+    EditWeb = Fields[FieldWeb];
+    EditPlz = Fields[FieldPlz];
+    EditCity = Fields[FieldCity];
+    EditTel = Fields[FieldTel];
+    EditFax = Fields[FieldFax];
+    EditPreis = Fields[FieldPreis];
+    EditUser = Fields[FieldUser];
+    EditOwner = Fields[FieldOwner];
+    EditCode = Fields[FieldCode];
+
+    // textEdited comes from every change the user makes (typing, Delete, cut, paste, undo),
+    // never from the program filling a field.
+    for (QLineEdit* e : {EditName, EditOwner, EditCode})
+        connect(e, &QLineEdit::textEdited, this, &TFormLizenz::EditNameKeyPress);
+    for (QLineEdit* e : {EditStrasse, EditPlz, EditCity, EditTel, EditFax, EditPreis, EditUser})
+        connect(e, &QLineEdit::textEdited, this, &TFormLizenz::EditStrasseKeyPress);
+    for (QLineEdit* e : {EditEmail, EditWeb})
+        connect(e, &QLineEdit::textEdited, this, &TFormLizenz::EditEmailKeyPress);
+    connect(EditStart, &QLineEdit::textEdited, this, &TFormLizenz::EditStartKeyPress);
+    for (QLineEdit* e : {EditEnde, EditProg, EditLand})
+        connect(e, &QLineEdit::textEdited, this, &TFormLizenz::EditEndeKeyPress);
+
+    // The small buttons beside the e-mail and web fields.
+    auto small = [this](const char* name, const QString& icon, const QString& hint, int x, int y) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setIcon(QIcon(icon));
+        b->setIconSize(QSize(16, 16));
+        b->setToolTip(hint);
+        b->setGeometry(x, y, 23, 22);
+        return b;
+    };
+    ButtonSend = small("ButtonSend", QStringLiteral(":/app/mail.png"), QStringLiteral("Mail senden"), 448, 295);
+    SpeedButton1 = small("SpeedButton1", QStringLiteral(":/app/web.png"), QStringLiteral("Webseite öffnen"), 448, 334);
+}
+
+void TFormLizenz::BuildToolBar() {
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("ToolBar1"));
+    bar->setGeometry(0, 0, ClientWidth, ToolBarHeight);
+    bar->setAutoFillBackground(true);
+    QPalette p = bar->palette();
+    p.setColor(QPalette::Window, QColor(236, 233, 229));
+    bar->setPalette(p);
+
+    struct Button {
+        QToolButton** member;
+        const char* name;
+        const char* icon;
+        const char* hint;
+        void (TFormLizenz::*handler)();
+    };
+    const Button buttons[] = {
+        {&ButtonFirst, "ButtonFirst", "first", "Erster Datensatz", &TFormLizenz::ButtonFirstClick},
+        {&ButtonBack, "ButtonBack", "back", "Vorheriger Datensatz", &TFormLizenz::ButtonBackClick},
+        {&ButtonNext, "ButtonNext", "next", "Nächster Datensatz", &TFormLizenz::ButtonNextClick},
+        {&ButtonLast, "ButtonLast", "last", "Letzter Datensatz", &TFormLizenz::ButtonLastClick},
+        {&ButtonSave, "ButtonSave", "save", "Speichern", &TFormLizenz::ButtonSaveClick},
+        {&ButtonClear, "ButtonClear", "new", "Neuer Datensatz", &TFormLizenz::ButtonClearClick},
+        {&ToolButtonDel, "ToolButtonDel", "delete", "Datensatz löschen", &TFormLizenz::ToolButtonDelClick},
+        {&ToolButton1, "ToolButton1", "menu", "Menü", &TFormLizenz::ToolButton1Click},
+    };
+    int x = 150;
+    for (const Button& spec : buttons) {
+        auto* b = new QToolButton(bar);
+        b->setObjectName(QString::fromLatin1(spec.name));
+        b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setIcon(QIcon(QStringLiteral(":/app/%1.png").arg(QLatin1String(spec.icon))));
+        b->setIconSize(QSize(22, 22));
+        b->setToolTip(QString::fromUtf8(spec.hint));
+        b->setGeometry(x, 1, 32, 27);
+        connect(b, &QToolButton::clicked, this, spec.handler);
+        *spec.member = b;
+        x += 32;
+    }
+}
+
+void TFormLizenz::BuildMenu() {
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1->setSeparatorsCollapsible(true);
+    Beenden1 = PopupMenu1->addAction(QStringLiteral("Beenden"));
+    Beenden1->setObjectName(QStringLiteral("Beenden1"));
+    connect(Beenden1, &QAction::triggered, this, &TFormLizenz::Beenden1Click);
+}
+
+template <typename Command>
+void TFormLizenz::Run(Command&& command) {
+    Guarded(this, m_services.messages, std::forward<Command>(command));
+}
+
+// ---- start-up -------------------------------------------------------------------------
+
+void TFormLizenz::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_started)
+        return;
+    m_started = true;
+    if (QScreen* screen = this->screen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+    }
+    // Start-up runs once the window is on screen, so that a message it shows has the window behind it.
+    QMetaObject::invokeMethod(this, &TFormLizenz::FormShow, Qt::QueuedConnection);
+}
+
+void TFormLizenz::FormShow() {
+    SwitchWarningBeepOff();
+    Button1->setFocus();
+    Language = 0;
+    RecordIsNew = false;
+    RecordIndex = 0;
+    NewRecord();
+
+    DataDir = DataDirectory(m_services.paths);
+    LicenceFile = LicenceFilePath(DataDir);
+    SettingsFile = SettingsFilePath(DataDir);
+    ProgramDir = m_services.paths.programDir();
+    if (!Guarded(this, m_services.messages, [this] { EnsureFolder(DataDir); }))
+        return; // without the data folder nothing further can be loaded
+
+    // Settings; a mail client found on this machine is recorded at every start.
+    const bool settingsRead = Guarded(this, m_services.messages, [this] {
+        LoadSettings();
+        const QString mailClient = m_services.paths.mailClientCandidate();
+        if (!mailClient.isEmpty() && QFileInfo(mailClient).isFile()) {
+            m_settings.MailClientPath = mailClient;
+            SaveSettings();
+        }
+    });
+    if (!settingsRead)
+        return;
+
+    // A first record whose end date does not convert is reported; start-up goes on.
+    Run([this] {
+        if (QFileInfo::exists(LicenceFile))
+            LoadLicenceFile();
+    });
+    if (MemoData.Count() == 0)
+        RecordIsNew = true;
+
+    ApplyLanguage();
+}
+
+void TFormLizenz::ApplyLanguage() {
+    const MainWindowTexts& t = MainTexts(Language);
+    for (int i = 0; i < FieldCount; ++i)
+        Labels[i]->setText(t.labels.ForField(i));
+    ButtonFirst->setToolTip(t.hints.ButtonFirst);
+    ButtonBack->setToolTip(t.hints.ButtonBack);
+    ButtonNext->setToolTip(t.hints.ButtonNext);
+    ButtonLast->setToolTip(t.hints.ButtonLast);
+    ButtonSave->setToolTip(t.hints.ButtonSave);
+    ButtonClear->setToolTip(t.hints.ButtonClear);
+    ToolButtonDel->setToolTip(t.hints.ToolButtonDel);
+    ToolButton1->setToolTip(t.hints.ToolButton1);
+    StatusPanels[0]->setText(t.status.Panel0);
+    StatusPanels[2]->setText(t.status.Panel2);
+    Beenden1->setText(t.menu.Beenden1);
+
+    m_textIncomplete = t.messages.Incomplete;
+    m_textSaveQuestion = t.messages.SaveChanges;
+    m_textFirstRecord = t.messages.FirstRecord;
+    m_textLastRecord = t.messages.LastRecord;
+    m_textDeleteQuestion = t.messages.DeleteRecord;
+    m_textNothingExpired = t.messages.NothingExpired;
+    m_textNotFound = t.messages.NotFound;
+    HelpFile = ProgramDir + t.HelpFile;
+}
+
+void TFormLizenz::LoadSettings() {
+    m_settings = m_settingsFile.LoadSettings(SettingsFile);
+    Language = m_settings.Language;
+}
+
+void TFormLizenz::SaveSettings() {
+    m_settings.Language = Language;
+    m_settingsFile.SaveSettings(SettingsFile, m_settings);
+}
+
+// ---- the record editor ----------------------------------------------------------------
+
+void TFormLizenz::ShowRecord(const QString& line) {
+    const QDate today = m_services.clock.today();
+    for (QLineEdit* edit : Fields)
+        edit->clear();
+    const QStringList fields = SplitFields(line);
+    for (int i = 0; i < FieldCount && i < fields.size(); ++i)
+        Fields[i]->setText(TrimBlanks(fields.at(i)));
+    if (TrimBlanks(EditOwner->text()).isEmpty() && !TrimBlanks(m_settings.DefaultLicensee).isEmpty())
+        EditOwner->setText(m_settings.DefaultLicensee);
+
+    const QDate end = TextToDate(EditEnde->text(), today);
+    SetEndDateColor(end < today ? ExpiredColor() : QColor(Qt::black));
+    SetRecordNumber(RecordIndex + 1);
+}
+
+void TFormLizenz::ShowCurrentRecord() {
+    RecordIsNew = false;
+    ShowRecord(MemoData.Get(RecordIndex));
+}
+
+void TFormLizenz::NewRecord() {
+    for (QLineEdit* edit : Fields)
+        edit->clear();
+    RecordModified = false;
+    const QDate today = m_services.clock.today();
+    EditStart->setText(DateToText(today));
+    EditEnde->setText(DateToText(today.addDays(365)));
+    SetEndDateColor(Qt::black);
+}
+
+bool TFormLizenz::SaveRecord() {
+    if (TrimBlanks(EditName->text()).isEmpty() || TrimBlanks(EditEmail->text()).isEmpty()) {
+        m_services.messages.warn(this, m_textIncomplete);
+        return false;
+    }
+    QStringList values;
+    values.reserve(FieldCount);
+    for (QLineEdit* edit : Fields)
+        values.append(edit->text());
+    const QString line = JoinFields(values);
+
+    const LineStore before = MemoData;
+    if (RecordIsNew)
+        MemoData.Add(line);
+    else
+        MemoData.Put(RecordIndex, line);
+    WriteStore(before);
+
+    if (RecordIsNew)
+        RecordIndex = MemoData.Count() - 1;
+    RecordIsNew = false;
+    SetRecordNumber(RecordIndex + 1);
+    SetRecordCount(MemoData.Count());
+    RecordModified = false;
+    return true;
+}
+
+void TFormLizenz::WriteStore(const LineStore& before) {
+    try {
+        if (m_licenceUnreadable)
+            throw FileError(LicenceFile, QStringLiteral("The file could not be read when Quilo started, so Quilo "
+                                                        "does not overwrite it. Close Quilo, repair or move the "
+                                                        "file, and start again."));
+        MemoData.SaveToFile(LicenceFile);
+    } catch (const Error&) {
+        MemoData = before; // the store goes back to what the file still holds
+        throw;
+    }
+}
+
+void TFormLizenz::LoadLicenceFile() {
+    MemoData.Clear();
+    if (!QFileInfo::exists(LicenceFile))
+        return;
+    try {
+        MemoData.LoadFromFile(LicenceFile);
+        m_licenceUnreadable = false;
+    } catch (const FileError&) {
+        m_licenceUnreadable = true;
+        throw;
+    }
+    if (MemoData.Count() == 0)
+        return;
+    SetRecordCount(MemoData.Count());
+    ShowRecord(MemoData.Get(RecordIndex));
+}
+
+void TFormLizenz::AskSaveChanges() {
+    if (RecordIsNew || RecordModified) {
+        if (m_services.messages.ask(this, m_textSaveQuestion))
+            SaveRecord();
+    }
+    RecordModified = false;
+}
+
+void TFormLizenz::MoveTo(int index) {
+    RecordIndex = index;
+    ShowCurrentRecord();
+}
+
+void TFormLizenz::ButtonFirstClick() {
+    Run([this] {
+        if (MemoData.Count() == 0)
+            return;
+        AskSaveChanges();
+        MoveTo(0);
+    });
+}
+
+void TFormLizenz::ButtonBackClick() {
+    Run([this] {
+        if (MemoData.Count() == 0)
+            return;
+        AskSaveChanges();
+        if (RecordIndex <= 0) {
+            m_services.messages.inform(this, m_textFirstRecord);
+            return;
+        }
+        MoveTo(RecordIndex - 1);
+    });
+}
+
+void TFormLizenz::ButtonNextClick() {
+    Run([this] {
+        if (MemoData.Count() == 0)
+            return;
+        AskSaveChanges();
+        if (RecordIndex >= MemoData.Count() - 1) {
+            m_services.messages.inform(this, m_textLastRecord);
+            return;
+        }
+        MoveTo(RecordIndex + 1);
+    });
+}
+
+void TFormLizenz::ButtonLastClick() {
+    Run([this] {
+        if (MemoData.Count() == 0)
+            return;
+        AskSaveChanges();
+        MoveTo(MemoData.Count() - 1);
+    });
+}
+
+void TFormLizenz::ButtonSaveClick() {
+    Run([this] { SaveRecord(); });
+}
+
+void TFormLizenz::ButtonClearClick() {
+    Run([this] {
+        RecordIsNew = true;
+        RecordIndex = MemoData.Count();
+        NewRecord();
+    });
+}
+
+void TFormLizenz::ToolButtonDelClick() {
+    Run([this] {
+        if (MemoData.Count() == 0 || RecordIndex < 0)
+            return;
+        if (!m_services.messages.ask(this, m_textDeleteQuestion))
+            return;
+        const LineStore before = MemoData;
+        MemoData.Delete(RecordIndex);
+        WriteStore(before);
+        if (MemoData.Count() == 0) {
+            // As at a first start: a new record, position and count 0.
+            NewRecord();
+            RecordIsNew = true;
+            RecordIndex = 0;
+            SetStatusNumbers(QStringLiteral("0"), QStringLiteral("0"));
+            return;
+        }
+        RecordIndex = 0;
+        RecordIsNew = false; // the first record is on screen now, not the new one
+        LoadLicenceFile();
+    });
+}
+
+// ---- menu, keys, quitting ----------------------------------------------------------------
+
+void TFormLizenz::ToolButton1Click() {
+    PopupMenu1->popup(frameGeometry().topLeft() + QPoint(200, 55));
+}
+
+void TFormLizenz::Beenden1Click() {
+    const bool finished = Guarded(this, m_services.messages, [this] {
+        if (RecordIsNew || RecordModified) {
+            if (m_services.messages.ask(this, m_textSaveQuestion))
+                SaveRecord();
+        }
+        RecordModified = false;
+    });
+    if (finished)
+        close();
+}
+
+void TFormLizenz::closeEvent(QCloseEvent* event) {
+    const bool saved = Guarded(this, m_services.messages, [this] {
+        if (RecordModified && m_services.messages.ask(this, m_textSaveQuestion))
+            SaveRecord(); // an incomplete record is refused with a warning; the window closes all the same
+    });
+    if (!saved) {
+        // The licence file could not be written: stay open so that the edit is not lost.
+        event->ignore();
+        return;
+    }
+    RecordModified = false;
+    RestoreWarningBeep();
+    event->accept();
+}
+
+bool TFormLizenz::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && isActiveWindow()) {
+        // Each key press is seen once, at the control that has the focus, before it.
+        QWidget* focus = QApplication::focusWidget();
+        if (watched == (focus ? static_cast<QObject*>(focus) : static_cast<QObject*>(this)) &&
+            (!focus || focus->window() == this)) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            FormKeyDown(key->key(), key->modifiers());
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFormLizenz::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
+    Q_UNUSED(key);
+    Q_UNUSED(modifiers);
+}
+
+void TFormLizenz::EditNameKeyPress() { RecordModified = true; }
+void TFormLizenz::EditStrasseKeyPress() { RecordModified = true; }
+void TFormLizenz::EditEmailKeyPress() { RecordModified = true; }
+void TFormLizenz::EditStartKeyPress() { RecordModified = true; }
+void TFormLizenz::EditEndeKeyPress() { RecordModified = true; }
+
+// ---- status bar and colours -------------------------------------------------------------
+
+void TFormLizenz::SetStatusNumbers(const QString& number, const QString& count) {
+    StatusPanels[1]->setText(number);
+    StatusPanels[3]->setText(count);
+}
+
+void TFormLizenz::SetRecordNumber(int number) { StatusPanels[1]->setText(QString::number(number)); }
+
+void TFormLizenz::SetRecordCount(int count) { StatusPanels[3]->setText(QString::number(count)); }
+
+void TFormLizenz::SetEndDateColor(const QColor& color) {
+    QPalette p = EditEnde->palette();
+    p.setColor(QPalette::Text, color);
+    EditEnde->setPalette(p);
+}

@@ -1,0 +1,155 @@
+#pragma once
+
+#include "records/LineStore.h"
+#include "settings/SettingsFile.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <array>
+
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QAction;
+class QPushButton;
+class QStatusBar;
+class QToolButton;
+
+namespace quilo {
+class Clock;
+class Messages;
+class Paths;
+class Shell;
+
+// The outside services the main window works through; tests replace each of them.
+struct Services {
+    Messages& messages;
+    Shell& shell;
+    Clock& clock;
+    Paths& paths;
+};
+} // namespace quilo
+
+// The main window: one licence record at a time in sixteen labelled fields, the tool bar
+// with the record commands, the command menu and the status bar with the record position.
+class TFormLizenz : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFormLizenz(quilo::Services services, QWidget* parent = nullptr);
+    ~TFormLizenz() override;
+
+    // The licence lines in file order; a line's position is its record index.
+    quilo::LineStore MemoData;
+    // Index of the record on screen; while a new record is on screen, the number of stored lines.
+    int RecordIndex = 0;
+    // The fields show a record that is not stored yet.
+    bool RecordIsNew = false;
+    // The user has edited a field since the record was shown or saved.
+    bool RecordModified = false;
+
+    // Fills the fields from one licence line. Throws ConvertError when the end date is no date
+    // (the fields are filled by then).
+    void ShowRecord(const QString& line);
+    // Shows the stored line at RecordIndex.
+    void ShowCurrentRecord();
+    // Blanks the fields for a new record with today's start date and an end date a year on.
+    void NewRecord();
+    // Validates and stores the record on screen and writes the licence file. False when the
+    // record was refused as incomplete. Throws FileError when the file cannot be written; the
+    // store, the marks and the file then stay as they were before.
+    bool SaveRecord();
+    // Loads the licence file into the store and shows the record at RecordIndex.
+    void LoadLicenceFile();
+
+    // The paths worked out at start-up.
+    QString DataDir;
+    QString LicenceFile;
+    QString SettingsFile;
+    QString ProgramDir;
+
+    // The language flag: 0 German, anything else English.
+    int Language = 1;
+    // The help file of the current language, in the program folder.
+    QString HelpFile;
+
+    // Reads ini.dat into the settings values; writes them back.
+    void LoadSettings();
+    void SaveSettings();
+    const quilo::Settings& SettingsValues() const { return m_settings; }
+
+    // Named controls.
+    std::array<QLineEdit*, 16> Fields{};
+    QLineEdit *EditName, *EditStrasse, *EditEmail, *EditStart, *EditEnde, *EditProg, *EditLand, *EditWeb, *EditPlz,
+        *EditCity, *EditTel, *EditFax, *EditPreis, *EditUser, *EditOwner, *EditCode;
+    std::array<QLabel*, 16> Labels{};
+    QToolButton *ButtonFirst, *ButtonBack, *ButtonNext, *ButtonLast, *ButtonSave, *ButtonClear, *ToolButtonDel,
+        *ToolButton1;
+    QToolButton *ButtonSend, *SpeedButton1;
+    QPushButton* Button1;
+    QStatusBar* StatusBar1;
+    std::array<QLabel*, 4> StatusPanels{};
+    QMenu* PopupMenu1;
+    QAction* Beenden1;
+
+    // The end date's colour for a record that has expired.
+    static QColor ExpiredColor() { return QColor(128, 0, 0); }
+
+public Q_SLOTS:
+    void ButtonFirstClick();
+    void ButtonBackClick();
+    void ButtonNextClick();
+    void ButtonLastClick();
+    void ButtonSaveClick();
+    void ButtonClearClick();
+    void ToolButtonDelClick();
+    void ToolButton1Click();
+    void Beenden1Click();
+
+    // Every edit of a field marks the record modified.
+    void EditNameKeyPress();
+    void EditStrasseKeyPress();
+    void EditEmailKeyPress();
+    void EditStartKeyPress();
+    void EditEndeKeyPress();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormShow();
+    void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+public:
+    // Sets every text of the window from the language flag.
+    void ApplyLanguage();
+
+private:
+    // Asks whether to save unsaved changes and saves on Yes; clears RecordModified.
+    void AskSaveChanges();
+    void MoveTo(int index);
+    void SetStatusNumbers(const QString& number, const QString& count);
+    void SetRecordNumber(int number);
+    void SetRecordCount(int count);
+    void SetEndDateColor(const QColor& color);
+    void WriteStore(const quilo::LineStore& before);
+    void BuildFrame();
+    void BuildFields();
+    void BuildToolBar();
+    void BuildMenu();
+    template <typename Command>
+    void Run(Command&& command);
+
+    quilo::Services m_services;
+    bool m_started = false;
+    // Set when the licence file existed but could not be read: it is then never overwritten.
+    bool m_licenceUnreadable = false;
+
+    quilo::SettingsFile m_settingsFile;
+    quilo::Settings m_settings;
+
+    // Message texts of the current language.
+    QString m_textIncomplete, m_textSaveQuestion, m_textFirstRecord, m_textLastRecord, m_textDeleteQuestion,
+        m_textNothingExpired, m_textNotFound;
+};
