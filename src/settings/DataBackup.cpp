@@ -18,7 +18,9 @@ struct FileCopy {
     QByteArray bytes;
 };
 
-QString Join(const QString& folder, const QString& name) { return QDir(folder).filePath(name); }
+QString Join(const QString& folder, const QString& name) {
+    return QDir(folder).filePath(name);
+}
 
 QString WithoutTrailingSeparator(QString path) {
     while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
@@ -39,9 +41,13 @@ QList<FileCopy> ReadDataFiles(const QString& folder) {
 
 } // namespace
 
-QStringList DataFileNames() { return {QStringLiteral("license.csv"), QStringLiteral("ini.dat")}; }
+QStringList DataFileNames() {
+    return {QStringLiteral("license.csv"), QStringLiteral("ini.dat")};
+}
 
-QString DefaultBackupFolder(const QString& dataFolder) { return Join(dataFolder, QStringLiteral("backups")); }
+QString DefaultBackupFolder(const QString& dataFolder) {
+    return Join(dataFolder, QStringLiteral("backups"));
+}
 
 QString MakeBackup(const QString& dataFolder, const QString& backupFolder, const QDateTime& when) {
     const QList<FileCopy> copies = ReadDataFiles(dataFolder);

@@ -18,9 +18,9 @@ QStringList DataFileNames();
 QString DefaultBackupFolder(const QString& dataFolder);
 
 struct BackupEntry {
-    QString name;        // the sub-folder's name
-    QString path;        // its full path
-    QStringList files;   // the data files it holds, in DataFileNames() order
+    QString name;             // the sub-folder's name
+    QString path;             // its full path
+    QStringList files;        // the data files it holds, in DataFileNames() order
     qint64 licenceBytes = -1; // size of its licence file, -1 without one
 };
 

@@ -127,23 +127,40 @@ MainWindowTexts EnglishTexts() {
 
 QString MainWindowTexts::Labels::ForField(int fieldIndex) const {
     switch (fieldIndex) {
-    case FieldName: return EditName;
-    case FieldStrasse: return EditStrasse;
-    case FieldEmail: return EditEmail;
-    case FieldStart: return EditStart;
-    case FieldEnde: return EditEnde;
-    case FieldProg: return EditProg;
-    case FieldLand: return EditLand;
-    case FieldWeb: return EditWeb;
-    case FieldPlz: return EditPlz;
-    case FieldCity: return EditCity;
-    case FieldTel: return EditTel;
-    case FieldFax: return EditFax;
-    case FieldPreis: return EditPreis;
-    case FieldUser: return EditUser;
-    case FieldOwner: return EditOwner;
-    case FieldCode: return EditCode;
-    default: return {};
+    case FieldName:
+        return EditName;
+    case FieldStrasse:
+        return EditStrasse;
+    case FieldEmail:
+        return EditEmail;
+    case FieldStart:
+        return EditStart;
+    case FieldEnde:
+        return EditEnde;
+    case FieldProg:
+        return EditProg;
+    case FieldLand:
+        return EditLand;
+    case FieldWeb:
+        return EditWeb;
+    case FieldPlz:
+        return EditPlz;
+    case FieldCity:
+        return EditCity;
+    case FieldTel:
+        return EditTel;
+    case FieldFax:
+        return EditFax;
+    case FieldPreis:
+        return EditPreis;
+    case FieldUser:
+        return EditUser;
+    case FieldOwner:
+        return EditOwner;
+    case FieldCode:
+        return EditCode;
+    default:
+        return {};
     }
 }
 

@@ -13,8 +13,8 @@ struct MainWindowTexts {
 
     // Labels of the labelled edits.
     struct Labels {
-        QString EditStart, EditEnde, EditName, EditPreis, EditUser, EditWeb, EditStrasse, EditPlz, EditCity,
-            EditLand, EditOwner;
+        QString EditStart, EditEnde, EditName, EditPreis, EditUser, EditWeb, EditStrasse, EditPlz, EditCity, EditLand,
+            EditOwner;
         // The same in both languages.
         QString EditEmail, EditProg, EditTel, EditFax, EditCode;
         // The label of the edit that shows the licence field with this index

@@ -89,7 +89,9 @@ void WriteSettingsFile(LineStore& store, const QString& iniPath, const Settings&
     store.SaveToFile(iniPath);
 }
 
-Settings SettingsFile::LoadSettings(const QString& iniPath) { return ReadSettingsFile(MemoIni, iniPath); }
+Settings SettingsFile::LoadSettings(const QString& iniPath) {
+    return ReadSettingsFile(MemoIni, iniPath);
+}
 
 void SettingsFile::SaveSettings(const QString& iniPath, const Settings& settings) {
     WriteSettingsFile(MemoIni, iniPath, settings);

@@ -238,9 +238,9 @@ void TFormBackup::RefreshList() {
             files.append(file == quilo::DataFileNames().first() && entry.licenceBytes >= 0
                              ? file + QStringLiteral(" %1 KB").arg((entry.licenceBytes + 1023) / 1024)
                              : file);
-        auto* item = new QListWidgetItem(
-            DisplayName(entry.name) + QStringLiteral("   (") + files.join(QStringLiteral(", ")) + QLatin1Char(')'),
-            m_list);
+        auto* item = new QListWidgetItem(DisplayName(entry.name) + QStringLiteral("   (") +
+                                             files.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                                         m_list);
         item->setData(Qt::UserRole, entry.path);
         item->setToolTip(QDir::toNativeSeparators(entry.path));
     }
@@ -306,4 +306,6 @@ void TFormBackup::ButtonBrowseClick() {
     RefreshList();
 }
 
-void TFormBackup::ButtonCloseClick() { accept(); }
+void TFormBackup::ButtonCloseClick() {
+    accept();
+}

@@ -73,10 +73,11 @@ struct IniTexts {
 };
 
 const IniTexts& Texts(int language) {
-    static const IniTexts german{QStringLiteral("Einstellungen"), QStringLiteral("Datenverzeichnis"),
-                                 QStringLiteral("Sprache"),       QStringLiteral("Deutsch"),
-                                 QStringLiteral("Englisch"),      QStringLiteral("Speichern"),
-                                 QStringLiteral("Schliessen"),    QStringLiteral("Datenverzeichnis öffnen/Daten sichern")};
+    static const IniTexts german{
+        QStringLiteral("Einstellungen"), QStringLiteral("Datenverzeichnis"),
+        QStringLiteral("Sprache"),       QStringLiteral("Deutsch"),
+        QStringLiteral("Englisch"),      QStringLiteral("Speichern"),
+        QStringLiteral("Schliessen"),    QStringLiteral("Datenverzeichnis öffnen/Daten sichern")};
     static const IniTexts english{QStringLiteral("Settings"), QStringLiteral("Data directory"),
                                   QStringLiteral("Language"), QStringLiteral("German"),
                                   QStringLiteral("English"),  QStringLiteral("Save"),
@@ -253,7 +254,9 @@ void TFormIni::EditDataDblClick() {
     });
 }
 
-int TFormIni::ItemIndex() const { return m_radioButtons->checkedId(); }
+int TFormIni::ItemIndex() const {
+    return m_radioButtons->checkedId();
+}
 
 void TFormIni::SetItemIndex(int index) {
     if (index == 0 || index == 1) {

@@ -55,7 +55,8 @@ void TestDataBackup::init() {
 }
 
 void TestDataBackup::backupCopiesBytesIntoTimestampedFolder() {
-    const QByteArray licences("\xEF\xBB\xBF" "ACME;Weg 1;a@b.c\r\nX;;x@y.z"); // mark, no final break
+    const QByteArray licences("\xEF\xBB\xBF"
+                              "ACME;Weg 1;a@b.c\r\nX;;x@y.z"); // mark, no final break
     const QByteArray settings("m\r\n\r\n\r\nACME\r\n0\r\n\r\n\r\n\r\n");
     WriteAll(data("license.csv"), licences);
     WriteAll(data("ini.dat"), settings);
@@ -159,7 +160,8 @@ void TestDataBackup::emptyBackupRestoresNothing() {
 }
 
 void TestDataBackup::restoreNote() {
-    QCOMPARE(RestoreNote(kWhen, "/b/2026-12-01_10-00-00/", 1), QStringLiteral("2026-12-12 21:05 from /b/2026-12-01_10-00-00"));
+    QCOMPARE(RestoreNote(kWhen, "/b/2026-12-01_10-00-00/", 1),
+             QStringLiteral("2026-12-12 21:05 from /b/2026-12-01_10-00-00"));
     QCOMPARE(RestoreNote(kWhen, "/b/x", 0), QStringLiteral("2026-12-12 21:05 aus /b/x"));
     QCOMPARE(RestoreNote(kWhen, "/b/odd\nname", 7), QStringLiteral("2026-12-12 21:05 from /b/odd name"));
 }

@@ -61,8 +61,11 @@ private:
             qFatal("no child %s", name);
         return child;
     }
+    // Clicks where the user would: on a radio button's indicator, elsewhere the middle.
     void Click(QAbstractButton* button) {
-        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        const QPoint at =
+            qobject_cast<QRadioButton*>(button) ? QPoint(6, button->height() / 2) : button->rect().center();
+        QTest::mouseClick(button, Qt::LeftButton, {}, at);
     }
     QString Ini() const { return m_paths->settingsFile(); }
 
@@ -130,10 +133,11 @@ void TestFormIni::layoutAndLook() {
 void TestFormIni::textsFollowTheFlag_data() {
     QTest::addColumn<int>("flag");
     QTest::addColumn<QStringList>("texts");
-    const QStringList german{"Einstellungen", "Datenverzeichnis", "Sprache", "Deutsch", "Englisch",
-                             "Speichern", "Schliessen", "Datenverzeichnis öffnen/Daten sichern"};
-    const QStringList english{"Settings", "Data directory", "Language", "German", "English",
-                              "Save", "Close", "Open data directory/Backup files"};
+    const QStringList german{
+        "Einstellungen", "Datenverzeichnis", "Sprache",    "Deutsch",
+        "Englisch",      "Speichern",        "Schliessen", "Datenverzeichnis öffnen/Daten sichern"};
+    const QStringList english{"Settings", "Data directory", "Language", "German",
+                              "English",  "Save",           "Close",    "Open data directory/Backup files"};
     QTest::newRow("0 German") << 0 << german;
     QTest::newRow("1 English") << 1 << english;
     QTest::newRow("2 English") << 2 << english;

@@ -111,14 +111,38 @@ void TestMainTexts::everyEntry() {
 
 void TestMainTexts::labelsByFieldIndex() {
     // The field order of a licence line and the label of the edit showing each field.
-    const char* const english[FieldCount] = {
-        "Manufacturer/Vendor", "Address", "Email", "License date", "Expiration date", "Software",
-        "Country", "Website", "Zip", "City", "Tel", "Fax", "Price", "Number of users", "License holder",
-        "Product Key"};
-    const char* const german[FieldCount] = {
-        "Hersteller/Vertrieb", "Strasse/Hausnummer", "Email", "Lizenzdatum", "Lizenzende", "Software",
-        "Land", "Webseite", "Plz", "Stadt", "Tel", "Fax", "Preis", "Nutzeranzahl", "Lizenznehmer",
-        "Product Key"};
+    const char* const english[FieldCount] = {"Manufacturer/Vendor",
+                                             "Address",
+                                             "Email",
+                                             "License date",
+                                             "Expiration date",
+                                             "Software",
+                                             "Country",
+                                             "Website",
+                                             "Zip",
+                                             "City",
+                                             "Tel",
+                                             "Fax",
+                                             "Price",
+                                             "Number of users",
+                                             "License holder",
+                                             "Product Key"};
+    const char* const german[FieldCount] = {"Hersteller/Vertrieb",
+                                            "Strasse/Hausnummer",
+                                            "Email",
+                                            "Lizenzdatum",
+                                            "Lizenzende",
+                                            "Software",
+                                            "Land",
+                                            "Webseite",
+                                            "Plz",
+                                            "Stadt",
+                                            "Tel",
+                                            "Fax",
+                                            "Preis",
+                                            "Nutzeranzahl",
+                                            "Lizenznehmer",
+                                            "Product Key"};
     for (int field = 0; field < FieldCount; ++field) {
         QCOMPARE(MainTexts(1).labels.ForField(field), QString::fromUtf8(english[field]));
         QCOMPARE(MainTexts(0).labels.ForField(field), QString::fromUtf8(german[field]));

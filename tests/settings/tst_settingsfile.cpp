@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 using namespace quilo;
 
 namespace {
@@ -27,7 +29,10 @@ void WriteAll(const QString& path, const QByteArray& bytes) {
 class TestSettingsFile : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { QVERIFY(m_dir.isValid()); }
+    void init() {
+        m_tmp = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_tmp->isValid());
+    }
 
     void languageLine_data();
     void languageLine();
@@ -43,8 +48,9 @@ private Q_SLOTS:
     void folderOfPath();
 
 private:
-    QString ini() const { return m_dir.filePath(QStringLiteral("ini.dat")); }
-    QTemporaryDir m_dir;
+    QString ini() const { return m_tmp->filePath(QStringLiteral("ini.dat")); }
+    QString path(const QString& name) const { return m_tmp->filePath(name); }
+    std::unique_ptr<QTemporaryDir> m_tmp;
 };
 
 void TestSettingsFile::languageLine_data() {
@@ -101,7 +107,7 @@ void TestSettingsFile::missingFileGivesDefaults() {
 }
 
 void TestSettingsFile::folderInPlaceOfFileCountsAsMissing() {
-    QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("ini.dat")));
+    QVERIFY(QDir(m_tmp->path()).mkdir(QStringLiteral("ini.dat")));
     SettingsFile file;
     QCOMPARE(file.LoadSettings(ini()).Language, 1);
 }
@@ -114,14 +120,13 @@ void TestSettingsFile::reading_data() {
     QTest::newRow("kept as read vs trimmed")
         << QByteArray("  mail  \r\n r1 \r\n\tr2\t\r\n  ACME GmbH  \r\n1\r\n  r5  \r\n\tr6\x01\r\n  note  \r\n")
         << QStringList{"  mail  ", " r1 ", "\tr2\t", "  ACME GmbH  ", "1", "r5", "r6", "note"};
-    QTest::newRow("lines after 7 ignored")
-        << QByteArray("0\r\n1\r\n2\r\n3\r\n0\r\n5\r\n6\r\n7\r\n8\r\n9\r\n")
-        << QStringList{"0", "1", "2", "3", "0", "5", "6", "7"};
-    QTest::newRow("LF only, no final break")
-        << QByteArray("m\nr1\nr2\nlic\n0\nr5\nr6\nrestore") << QStringList{"m", "r1", "r2", "lic", "0", "r5", "r6", "restore"};
+    QTest::newRow("lines after 7 ignored") << QByteArray("0\r\n1\r\n2\r\n3\r\n0\r\n5\r\n6\r\n7\r\n8\r\n9\r\n")
+                                           << QStringList{"0", "1", "2", "3", "0", "5", "6", "7"};
+    QTest::newRow("LF only, no final break") << QByteArray("m\nr1\nr2\nlic\n0\nr5\nr6\nrestore")
+                                             << QStringList{"m", "r1", "r2", "lic", "0", "r5", "r6", "restore"};
     QTest::newRow("empty file") << QByteArray() << QStringList{"", "", "", "", "1", "", "", ""};
-    QTest::newRow("Windows-1252 umlaut")
-        << QByteArray("\r\n\r\n\r\nM\xFCller\r\n0\r\n") << QStringList{"", "", "", "Müller", "0", "", "", ""};
+    QTest::newRow("Windows-1252 umlaut") << QByteArray("\r\n\r\n\r\nM\xFCller\r\n0\r\n")
+                                         << QStringList{"", "", "", "Müller", "0", "", "", ""};
 }
 
 void TestSettingsFile::reading() {
@@ -130,7 +135,7 @@ void TestSettingsFile::reading() {
     WriteAll(ini(), bytes);
     SettingsFile file;
     const Settings s = file.LoadSettings(ini());
-    const QStringList got{s.MailClientPath, s.Reserved1, s.Reserved2,   s.DefaultLicensee, QString::number(s.Language),
+    const QStringList got{s.MailClientPath, s.Reserved1, s.Reserved2,  s.DefaultLicensee, QString::number(s.Language),
                           s.Reserved5,      s.Reserved6, s.LastRestore};
     QCOMPARE(got, expected);
     QCOMPARE(ReadAll(ini()), bytes); // reading never writes
@@ -155,13 +160,14 @@ void TestSettingsFile::writesEightCrLfLines() {
     s.Language = -1;
     s.LastRestore = QStringLiteral("2026-12-12 21:05 from /b");
     file.SaveSettings(ini(), s);
-    QCOMPARE(ReadAll(ini()), QByteArray("/usr/bin/thunderbird\r\n\r\n\r\n\r\n-1\r\n\r\n\r\n2026-12-12 21:05 from /b\r\n"));
+    QCOMPARE(ReadAll(ini()),
+             QByteArray("/usr/bin/thunderbird\r\n\r\n\r\n\r\n-1\r\n\r\n\r\n2026-12-12 21:05 from /b\r\n"));
 }
 
 void TestSettingsFile::roundTripKeepsEncoding_data() {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("UTF-8 with mark")
-        << QByteArray("\xEF\xBB\xBF/opt/m\xC3\xBC\r\n\r\n\r\nM\xC3\xBCller\r\n0\r\n\r\n\r\n\r\n");
+    QTest::newRow("UTF-8 with mark") << QByteArray(
+        "\xEF\xBB\xBF/opt/m\xC3\xBC\r\n\r\n\r\nM\xC3\xBCller\r\n0\r\n\r\n\r\n\r\n");
     QTest::newRow("UTF-8 without mark") << QByteArray("/opt/m\xC3\xBC\r\n\r\n\r\nM\xC3\xBCller\r\n0\r\n\r\n\r\n\r\n");
     QTest::newRow("Windows-1252") << QByteArray("/opt/m\xFC\r\n\r\n\r\nM\xFCller\r\n0\r\n\r\n\r\n\r\n");
     const QString utf16 = QStringLiteral("/opt/m\u00fc\r\n\r\n\r\nM\u00fcller\r\n0\r\n\r\n\r\n\r\n");
@@ -190,7 +196,7 @@ void TestSettingsFile::lineBreakInValueCannotShiftLines() {
 
 void TestSettingsFile::failedWriteThrowsAndLeavesOldState() {
     // A folder where the file should be.
-    const QString folder = m_dir.filePath(QStringLiteral("blocked.dat"));
+    const QString folder = path(QStringLiteral("blocked.dat"));
     QVERIFY(QDir().mkpath(folder + QStringLiteral("/inside")));
     SettingsFile file;
     Settings s;
@@ -200,7 +206,7 @@ void TestSettingsFile::failedWriteThrowsAndLeavesOldState() {
     QVERIFY(QFileInfo(folder + QStringLiteral("/inside")).isDir());
 
     // A folder that does not exist: the error names the file.
-    const QString lost = m_dir.filePath(QStringLiteral("no/such/folder/ini.dat"));
+    const QString lost = path(QStringLiteral("no/such/folder/ini.dat"));
     try {
         file.SaveSettings(lost, s);
         QFAIL("no error");
