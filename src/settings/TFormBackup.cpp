@@ -50,9 +50,8 @@ const BackupTexts& Texts(int language) {
         QStringLiteral("Die Daten in %1 durch die Sicherung %2 ersetzen?\n\n"
                        "Die jetzigen Daten werden vorher gesichert."),
         QStringLiteral("Die Sicherung %1 wurde wiederhergestellt.\n\n"
-                       "Bitte Quilo jetzt beenden und neu starten: erst dann sind die "
-                       "wiederhergestellten Datensätze geladen. Ein Speichern vor dem Neustart "
-                       "würde sie überschreiben."),
+                       "Die wiederhergestellten Datensätze werden geladen, sobald die Einstellungen "
+                       "geschlossen werden; wiederhergestellte Einstellungen gelten ab dem nächsten Start."),
         QStringLiteral("\n\nDie vorherigen Daten liegen in der Sicherung %1."),
         QStringLiteral("Das Verzeichnis konnte nicht geöffnet werden:\n%1"),
     };
@@ -74,8 +73,8 @@ const BackupTexts& Texts(int language) {
         QStringLiteral("Replace the data in %1 with the backup %2?\n\n"
                        "The present data is backed up first."),
         QStringLiteral("The backup %1 has been restored.\n\n"
-                       "Please quit and restart Quilo now: only then are the restored records "
-                       "loaded. Saving a record before the restart would overwrite them."),
+                       "The restored records are loaded when the settings dialog is closed; "
+                       "restored settings take effect at the next start."),
         QStringLiteral("\n\nThe previous data is kept in the backup %1."),
         QStringLiteral("The folder could not be opened:\n%1"),
     };
