@@ -1,0 +1,144 @@
+#include "lists/ListPrinter.h"
+#include "lists/PrintLayout.h"
+#include "platform/Errors.h"
+#include "platform/LocaleFormat.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPrinter>
+
+namespace quilo {
+
+namespace {
+
+QFont TimesFont(int pointSize, bool bold) {
+    QFont font(QStringLiteral("Times New Roman"));
+    font.setStyleHint(QFont::Serif);
+    font.setPointSize(pointSize);
+    font.setBold(bold);
+    return font;
+}
+
+// Draws `text` with its top-left corner at (x, y), cut off outside `clip`.
+void TextClipped(QPainter& painter, const QRect& clip, int x, int y, const QString& text) {
+    if (text.isEmpty() || clip.width() <= 0 || clip.height() <= 0)
+        return;
+    painter.save();
+    painter.setClipRect(clip);
+    painter.drawText(x, y + painter.fontMetrics().ascent(), text);
+    painter.restore();
+}
+
+void TextAt(QPainter& painter, int x, int y, const QString& text) {
+    painter.drawText(x, y + painter.fontMetrics().ascent(), text);
+}
+
+// Columns 5 and 6 (price and e-mail) print flush right.
+bool RightAligned(int column) { return column == 5 || column == 6; }
+
+class PrintJob {
+public:
+    PrintJob(QPrinter& printer, const PrintTable& table, const QString& title, const QDate& today)
+        : m_printer(printer), m_table(table), m_title(title), m_today(today) {}
+
+    void Run() {
+        if (!m_painter.begin(&m_printer))
+            throw Error(QStringLiteral("The printer could not start the document."));
+        try {
+            Print();
+        } catch (...) {
+            m_printer.abort();
+            m_painter.end();
+            throw;
+        }
+        if (!m_painter.end())
+            throw Error(QStringLiteral("The printer could not finish the document."));
+    }
+
+private:
+    void Print() {
+        const int PW = m_printer.width();
+        const int PH = m_printer.height();
+        const QRectF pageRect = m_printer.pageRect(QPrinter::DevicePixel);
+        const int OX = RoundHalfEven(pageRect.left());
+        const int OY = RoundHalfEven(pageRect.top());
+
+        m_painter.setPen(QPen(Qt::black, 0));
+        m_painter.setFont(TimesFont(10, false));
+        const int r = m_painter.fontMetrics().height();
+        m_geometry = ComputePrintGeometry(PW, PH, OX, OY, r, m_table.widths, m_table.rowCount);
+        const PrintGeometry& g = m_geometry;
+
+        for (const PrintedPage& page : g.pages) {
+            if (page.number > 1 && !m_printer.newPage())
+                throw Error(QStringLiteral("The printer could not begin page %1.").arg(page.number));
+            PageHead(page, PW);
+            for (int m = 1; m <= page.rowCount; ++m)
+                Row(page.firstRow + m - 1, g.LineTop(m));
+        }
+    }
+
+    void PageHead(const PrintedPage& page, int PW) {
+        const PrintGeometry& g = m_geometry;
+        const int n = int(m_table.widths.size());
+        for (int i = page.firstRuleColumn; i <= n - 1; ++i)
+            m_painter.drawLine(g.X[i], g.top, g.X[i], page.ruleBottom);
+
+        m_painter.setFont(TimesFont(10, true));
+        for (int i = 0; i < n; ++i) {
+            const QString caption = m_table.captions.value(i);
+            const QRect clip(QPoint(g.X[i] + g.insetX, g.top - g.insetY),
+                             QPoint(g.X[i + 1] - g.insetX - 1, g.top + g.r - g.insetY - 1));
+            TextClipped(m_painter, clip, g.HeaderX(i, m_painter.fontMetrics().horizontalAdvance(caption)),
+                        g.top - g.insetY, caption);
+        }
+        m_painter.drawLine(g.headerRuleLeft, g.headerRuleY, g.headerRuleRight, g.headerRuleY);
+
+        m_painter.setFont(TimesFont(8, false));
+        const QString dateLine = QStringLiteral("Date: ") + DateToText(m_today) + QStringLiteral(" Page: ") +
+                                 QString::number(page.number) + QStringLiteral(" / ") + QString::number(g.P);
+        const int dateX = g.DateLineX(m_painter.fontMetrics().horizontalAdvance(dateLine));
+        TextAt(m_painter, dateX, g.dateLineY, dateLine);
+
+        m_painter.setFont(TimesFont(18, false));
+        const int titleWidth = m_painter.fontMetrics().horizontalAdvance(m_title);
+        TextAt(m_painter, g.TitleX(PW, titleWidth, dateX), g.titleY, m_title);
+
+        m_painter.setFont(TimesFont(10, false));
+    }
+
+    void Row(int row, int y1) {
+        const PrintGeometry& g = m_geometry;
+        const int n = int(m_table.widths.size());
+        for (int i = 0; i < n; ++i) {
+            const QString text = m_table.cell ? m_table.cell(row, i) : QString();
+            const int left = g.X[i] + g.insetX;
+            const int right = g.X[i + 1] - g.insetX;
+            const QRect clip(left, y1, right - left, g.r);
+            const int x = RightAligned(i) ? right - m_painter.fontMetrics().horizontalAdvance(text) : left;
+            TextClipped(m_painter, clip, x, y1, text);
+        }
+    }
+
+    QPrinter& m_printer;
+    const PrintTable& m_table;
+    QString m_title;
+    QDate m_today;
+    QPainter m_painter;
+    PrintGeometry m_geometry;
+};
+
+} // namespace
+
+bool PrintListView(QPrinter& printer, const std::function<bool(QPrinter&)>& runDialog, const PrintTable& table,
+                   const QString& title, const QDate& today) {
+    if (!runDialog || !runDialog(printer))
+        return false;
+    printer.setDocName(QStringLiteral("Listview Print"));
+    printer.setCopyCount(1);
+    printer.setPageOrientation(QPageLayout::Portrait);
+    PrintJob(printer, table, title, today).Run();
+    return true;
+}
+
+} // namespace quilo

@@ -1,0 +1,457 @@
+#include "lists/TFormAppListe.h"
+#include "platform/Errors.h"
+#include "records/TFormFrage.h"
+#include "support/TestDoubles.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+
+#include <functional>
+
+using quilo::test::ScriptedMessages;
+
+namespace {
+
+QString Line(const QString& vendor, const QString& end, const QString& software, const QString& price = "10,00") {
+    return QStringList{vendor, "Street", "info@x.de", "01.01.2020", end, software, "DE", "www",
+                       "123",  "City",   "01",  "02", price, "1", "Owner", "KEY"}
+        .join(QLatin1Char(';'));
+}
+
+const QDate Today(2025, 3, 10);
+
+} // namespace
+
+class TestFormAppListe : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void controlsAndTexts_data();
+    void controlsAndTexts();
+    void expiredListAndCount();
+    void badEndDateOpensNothing();
+    void fillAllWithoutFileIsEmpty();
+    void takeOverAfterSorting();
+    void takeOverWithoutSelection();
+    void resetTwiceIsReverseFileOrder();
+    void firstClickAfterReopeningAscends();
+    void badDateSortReportsAndKeepsRows();
+    void search_data();
+    void search();
+    void searchCancelShowsNothing();
+    void reopenedAt730x500InFileOrder();
+    void toolBarIndent_data();
+    void toolBarIndent();
+    void keys();
+    void speedWithManyRows();
+
+private:
+    // Runs the window modally; `act` runs once it is open and must close it.
+    void RunWith(const std::function<void()>& act);
+    // Answers the next showing of the search dialog with `term` (cancels when null).
+    void AnswerSearch(const QString& term);
+    QList<int> ShownRecords() const { return m_list->Rows().RecordOrder(); }
+    void Select(int row) {
+        m_list->MyList->selectionModel()->select(m_list->MyList->model()->index(row, 0),
+                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    int SelectedRow() const {
+        const QModelIndexList rows = m_list->MyList->selectionModel()->selectedRows();
+        return rows.isEmpty() ? -1 : rows.first().row();
+    }
+    void ClickHeader(int column) {
+        QHeaderView* header = m_list->MyList->header();
+        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    }
+
+    ScriptedMessages m_messages;
+    std::unique_ptr<TFormFrage> m_frage;
+    std::unique_ptr<TFormAppListe> m_list;
+    QStringList m_lines;
+};
+
+void TestFormAppListe::initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
+
+void TestFormAppListe::init() {
+    m_messages.clear();
+    m_frage = std::make_unique<TFormFrage>();
+    m_list = std::make_unique<TFormAppListe>(m_messages, *m_frage);
+    m_list->Today = [] { return Today; };
+    m_lines = QStringList{Line("Zeta", "15.01.2025", "Office"), Line("alpha", "02.03.2025", "Paint"),
+                          Line("MEGA", "31.12.2026", "Editor", "100,00"),
+                          Line(QString::fromUtf8("Äpfel"), "09.03.2025", "Tool", "20,00")};
+}
+
+void TestFormAppListe::cleanup() {
+    m_list.reset();
+    m_frage.reset();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+}
+
+void TestFormAppListe::RunWith(const std::function<void()>& act) {
+    bool ran = false;
+    QTimer::singleShot(0, m_list.get(), [&] {
+        QVERIFY(m_list->isVisible());
+        act();
+        ran = true;
+        if (m_list->isVisible()) // a failed step must not leave the loop running
+            m_list->reject();
+    });
+    m_list->exec();
+    QVERIFY(ran);
+}
+
+void TestFormAppListe::AnswerSearch(const QString& term) {
+    QTimer::singleShot(0, m_frage.get(), [this, term] {
+        QVERIFY(m_frage->isVisible());
+        if (term.isNull()) {
+            QTest::mouseClick(m_frage->ButtonCancel, Qt::LeftButton);
+        } else {
+            m_frage->EditInput->setText(term);
+            QTest::keyClick(m_frage->EditInput, Qt::Key_Return);
+        }
+    });
+}
+
+void TestFormAppListe::controlsAndTexts_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QStringList>("hints");
+    QTest::addColumn<QStringList>("captions");
+    QTest::addColumn<QString>("panel");
+    QTest::addColumn<QString>("notFound");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("German") << 0
+                            << QStringList{"Ausgewählten Datensatz übernehmen", "Liste drucken", "Liste durchsuchen",
+                                           "Sortierung zurücksetzen"}
+                            << QStringList{"", "Nr.", "Software", "Lizenzende", "Hersteller/Vertrieb", "Preis",
+                                           "Email"}
+                            << "Datensätze" << "Nicht gefunden!" << "Lizenzliste";
+    QTest::newRow("English") << 1
+                             << QStringList{"Assume selected record", "Print list", "Search list", "Reset sorting"}
+                             << QStringList{"", "No.", "Software", "Expiration date", "Manufacturer/Vendor",
+                                            "Price", "Email"}
+                             << "Records" << "Not found!" << "License list";
+}
+
+void TestFormAppListe::controlsAndTexts() {
+    QFETCH(int, language);
+    QFETCH(QStringList, hints);
+    QFETCH(QStringList, captions);
+    QFETCH(QString, panel);
+    QFETCH(QString, notFound);
+    QFETCH(QString, title);
+    m_list->Language = 1 - language; // shown once in the other language first
+    m_list->FillAllRows(m_lines, true);
+    RunWith([&] { m_list->reject(); });
+    m_list->Language = language;
+    RunWith([&] {
+        QCOMPARE(m_list->windowTitle(), QStringLiteral("Softwareliste"));
+        const QStringList names{"ToolButton1", "ToolButton2", "ToolButton4", "ButtonClose"};
+        for (int i = 0; i < 4; ++i) {
+            auto* button = m_list->findChild<QToolButton*>(names[i]);
+            QVERIFY(button);
+            QCOMPARE(button->toolTip(), hints[i]);
+            QCOMPARE(button->size(), QSize(32, 32));
+            QVERIFY(!button->icon().isNull());
+            QVERIFY(button->icon().availableSizes().contains(QSize(25, 25)));
+        }
+        QCOMPARE(m_list->findChild<QWidget*>("ToolBar1")->height(), 33);
+        QTreeView* view = m_list->findChild<QTreeView*>("MyList");
+        QCOMPARE(view, m_list->MyList);
+        const QList<int> widths{5, 35, 150, 80, 180, 70, 190};
+        const QList<int> tags{0, 1, 0, 3, 0, 0, 0};
+        for (int c = 0; c < 7; ++c) {
+            QCOMPARE(view->model()->headerData(c, Qt::Horizontal).toString(), captions[c]);
+            QCOMPARE(view->header()->sectionSize(c), widths[c]);
+            QCOMPARE(m_list->ColumnTag(c), tags[c]);
+        }
+        QCOMPARE(view->selectionBehavior(), QAbstractItemView::SelectRows);
+        QCOMPARE(view->selectionMode(), QAbstractItemView::SingleSelection);
+        QCOMPARE(view->editTriggers(), QAbstractItemView::NoEditTriggers);
+        QCOMPARE(view->palette().color(QPalette::Inactive, QPalette::Highlight),
+                 view->palette().color(QPalette::Active, QPalette::Highlight));
+        QCOMPARE(view->font().pixelSize(), 12);
+        QCOMPARE(m_list->findChild<QLabel*>("StatusBar1Panel0")->text(), panel);
+        QCOMPARE(m_list->findChild<QLabel*>("StatusBar1Panel1")->text(), QStringLiteral("4"));
+        QCOMPARE(m_list->NotFoundText, notFound);
+        QCOMPARE(m_list->ListTitle, title);
+        m_list->reject();
+    });
+    QCOMPARE(m_list->SatzNr, -1);
+}
+
+void TestFormAppListe::expiredListAndCount() {
+    // Today 10 March 2025: 9 March is listed, 10 March is not.
+    m_lines.append(Line("Today", "10.03.2025", "Now"));
+    QCOMPARE(m_list->FillExpiredRows(m_lines, Today), 3);
+    QCOMPARE(ShownRecords(), (QList<int>{0, 1, 3}));
+    RunWith([&] {
+        QCOMPARE(m_list->findChild<QLabel*>("StatusBar1Panel1")->text(), QStringLiteral("3"));
+        QCOMPARE(m_list->Rows().Cell(2, 1), QStringLiteral("3"));
+        QCOMPARE(m_list->Rows().Cell(2, 3), QStringLiteral("09.03.2025"));
+        m_list->reject();
+    });
+    QCOMPARE(m_list->FillExpiredRows({Line("Later", "11.03.2025", "X")}, Today), 0);
+}
+
+void TestFormAppListe::badEndDateOpensNothing() {
+    m_lines.insert(2, Line("Broken", "soon", "X"));
+    QVERIFY_THROWS_EXCEPTION(quilo::ConvertError, m_list->FillExpiredRows(m_lines, Today));
+    QCOMPARE(m_list->Rows().RowCount(), 0);
+}
+
+void TestFormAppListe::fillAllWithoutFileIsEmpty() {
+    m_list->FillAllRows(m_lines, true);
+    QCOMPARE(m_list->Rows().RowCount(), 4);
+    m_list->FillAllRows(m_lines, false);
+    RunWith([&] {
+        QCOMPARE(m_list->findChild<QLabel*>("StatusBar1Panel1")->text(), QStringLiteral("0"));
+        m_list->reject();
+    });
+}
+
+void TestFormAppListe::takeOverAfterSorting() {
+    m_list->FillAllRows(m_lines, true);
+    RunWith([&] {
+        ClickHeader(4); // vendor, A to Z regardless of ASCII case, umlaut last
+        QCOMPARE(ShownRecords(), (QList<int>{1, 2, 0, 3}));
+        Select(1);
+        QCOMPARE(m_list->Rows().Cell(1, 4), QStringLiteral("MEGA"));
+        QTest::mouseClick(m_list->ToolButton1, Qt::LeftButton);
+        QVERIFY(!m_list->isVisible());
+    });
+    QCOMPARE(m_list->SatzNr, 2);
+
+    // A double click on a row takes it over too; the first press selects it.
+    RunWith([&] {
+        ClickHeader(3); // end date ascending
+        QCOMPARE(ShownRecords(), (QList<int>{0, 1, 3, 2}));
+        QTreeView* view = m_list->MyList;
+        const QPoint at = view->visualRect(view->model()->index(1, 2)).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+        QVERIFY(!m_list->isVisible());
+    });
+    QCOMPARE(m_list->SatzNr, 1);
+    QVERIFY(m_messages.shown().isEmpty());
+}
+
+void TestFormAppListe::takeOverWithoutSelection() {
+    m_list->FillAllRows(m_lines, true);
+    RunWith([&] {
+        QTreeView* view = m_list->MyList;
+        QCOMPARE(SelectedRow(), -1);
+        // Below the last row: nothing selected, the window closes all the same.
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, QPoint(50, view->viewport()->height() - 5));
+        QVERIFY(!m_list->isVisible());
+    });
+    QCOMPARE(m_list->SatzNr, -1);
+}
+
+void TestFormAppListe::resetTwiceIsReverseFileOrder() {
+    m_list->FillAllRows(m_lines, true);
+    RunWith([&] {
+        ClickHeader(2);
+        QCOMPARE(ShownRecords(), (QList<int>{2, 0, 1, 3}));
+        QTest::mouseClick(m_list->ButtonClose, Qt::LeftButton);
+        QCOMPARE(ShownRecords(), (QList<int>{0, 1, 2, 3}));
+        QTest::mouseClick(m_list->ButtonClose, Qt::LeftButton);
+        QCOMPARE(ShownRecords(), (QList<int>{3, 2, 1, 0}));
+        QTest::mouseClick(m_list->ButtonClose, Qt::LeftButton);
+        QCOMPARE(ShownRecords(), (QList<int>{0, 1, 2, 3}));
+        // Prices sort as text: 100,00 before 20,00.
+        ClickHeader(5);
+        QCOMPARE(m_list->Rows().Cell(0, 5), QStringLiteral("10,00"));
+        QCOMPARE(m_list->Rows().Cell(2, 5), QStringLiteral("100,00"));
+        QCOMPARE(m_list->Rows().Cell(3, 5), QStringLiteral("20,00"));
+        m_list->reject();
+    });
+}
+
+void TestFormAppListe::firstClickAfterReopeningAscends() {
+    m_list->FillAllRows(m_lines, true);
+    RunWith([&] {
+        ClickHeader(2);
+        ClickHeader(2);
+        QCOMPARE(ShownRecords(), (QList<int>{3, 1, 0, 2})); // Z to A
+        m_list->reject();
+    });
+    m_list->FillAllRows(m_lines, true);
+    RunWith([&] {
+        QCOMPARE(ShownRecords(), (QList<int>{0, 1, 2, 3}));
+        QCOMPARE(m_list->SortState().SortColumn, 2);
+        ClickHeader(2);
+        QCOMPARE(ShownRecords(), (QList<int>{2, 0, 1, 3})); // A to Z
+        m_list->reject();
+    });
+}
+
+void TestFormAppListe::badDateSortReportsAndKeepsRows() {
+    m_lines[1] = Line("alpha", "bald", "Paint");
+    m_list->FillAllRows(m_lines, true);
+    RunWith([&] {
+        ClickHeader(4);
+        const QList<int> before = ShownRecords();
+        ClickHeader(3);
+        QCOMPARE(ShownRecords(), before);
+        QCOMPARE(m_messages.texts(ScriptedMessages::Stop).size(), 1);
+        QVERIFY(m_messages.texts(ScriptedMessages::Stop).first().contains(QStringLiteral("'bald'")));
+        QVERIFY(m_list->isVisible());
+        QCOMPARE(m_list->SortState().SortColumn, 3);
+        QCOMPARE(m_list->SortState().SortReversed, 0);
+        m_list->reject();
+    });
+}
+
+void TestFormAppListe::search_data() {
+    QTest::addColumn<QString>("term");
+    QTest::addColumn<int>("row"); // shown row selected, -1: the message
+    QTest::newRow("lower case finds capitals") << "mega" << 2;
+    QTest::newRow("lower umlaut misses capital") << QString::fromUtf8("äpfel") << -1;
+    QTest::newRow("single semicolon: first row") << ";" << 0;
+    QTest::newRow("end of one cell, start of the next") << "2025;alp" << 1;
+    QTest::newRow("umlaut as written") << QString::fromUtf8("Äpf") << 3;
+}
+
+void TestFormAppListe::search() {
+    QFETCH(QString, term);
+    QFETCH(int, row);
+    m_list->FillAllRows(m_lines, true);
+    m_list->Language = 0;
+    RunWith([&] {
+        Select(3);
+        AnswerSearch(term);
+        QTest::mouseClick(m_list->ToolButton4, Qt::LeftButton);
+        QCOMPARE(m_frage->FLanguage, 0);
+        if (row >= 0) {
+            QCOMPARE(SelectedRow(), row);
+            QCOMPARE(m_list->SuchBegriff, term);
+            QVERIFY(m_messages.shown().isEmpty());
+        } else {
+            QCOMPARE(SelectedRow(), 3);
+            QVERIFY(m_list->SuchBegriff.isEmpty());
+            QCOMPARE(m_messages.texts(ScriptedMessages::Inform), QStringList{QStringLiteral("Nicht gefunden!")});
+        }
+        m_list->reject();
+    });
+}
+
+void TestFormAppListe::searchCancelShowsNothing() {
+    m_list->FillAllRows(m_lines, true);
+    RunWith([&] {
+        Select(1);
+        AnswerSearch(QString());
+        QTest::mouseClick(m_list->ToolButton4, Qt::LeftButton);
+        QCOMPARE(SelectedRow(), 1);
+        QVERIFY(m_list->SuchBegriff.isEmpty());
+        AnswerSearch(QStringLiteral("   "));
+        QTest::mouseClick(m_list->ToolButton4, Qt::LeftButton);
+        QCOMPARE(SelectedRow(), 1);
+        QVERIFY(m_messages.shown().isEmpty());
+        m_list->reject();
+    });
+}
+
+void TestFormAppListe::reopenedAt730x500InFileOrder() {
+    m_list->FillAllRows(m_lines, true);
+    RunWith([&] {
+        QCOMPARE(m_list->frameGeometry().size(), QSize(730, 500));
+        ClickHeader(4);
+        m_list->resize(900, 640);
+        QCOMPARE(m_list->findChild<QWidget*>("ToolBar1Indent")->width(), m_list->frameGeometry().width() / 2 - 70);
+        m_list->reject();
+    });
+    m_list->FillAllRows(m_lines, true);
+    RunWith([&] {
+        QCOMPARE(m_list->frameGeometry().size(), QSize(730, 500));
+        QCOMPARE(m_list->findChild<QWidget*>("ToolBar1Indent")->width(), 295);
+        QCOMPARE(ShownRecords(), (QList<int>{0, 1, 2, 3}));
+        QCOMPARE(m_list->SatzNr, -1);
+        m_list->reject();
+    });
+}
+
+void TestFormAppListe::toolBarIndent_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("indent");
+    QTest::newRow("730") << 730 << 295;
+    QTest::newRow("731: 295.5 to 296") << 731 << 296;
+    QTest::newRow("733: 296.5 to 296") << 733 << 296;
+    QTest::newRow("narrow window") << 100 << 0;
+}
+
+void TestFormAppListe::toolBarIndent() {
+    QFETCH(int, width);
+    QFETCH(int, indent);
+    QCOMPARE(TFormAppListe::ToolBarIndent(width), indent);
+}
+
+void TestFormAppListe::keys() {
+    QList<int> topics;
+    m_list->ShowHelp = [&](int topic) { topics.append(topic); };
+    m_list->FillAllRows(m_lines, true);
+    RunWith([&] {
+        m_list->MyList->setFocus();
+        QTest::keyClick(m_list->MyList, Qt::Key_F1);
+        QCOMPARE(topics, QList<int>{60});
+        // F3 and Escape have no effect here.
+        QTest::keyClick(m_list->MyList, Qt::Key_F3);
+        QTest::keyClick(m_list->MyList, Qt::Key_Escape);
+        QTest::keyClick(m_list.get(), Qt::Key_Escape);
+        QVERIFY(m_list->isVisible());
+        QVERIFY(!m_frage->isVisible());
+        m_list->reject();
+    });
+    QCOMPARE(topics, QList<int>{60});
+}
+
+void TestFormAppListe::speedWithManyRows() {
+    QStringList lines;
+    lines.reserve(100000);
+    for (int i = 0; i < 100000; ++i)
+        lines.append(Line(QStringLiteral("Vendor %1").arg((i * 7919) % 100000), QDate(2020, 1, 1).addDays(i % 2000).toString("dd.MM.yyyy"),
+                          QStringLiteral("Software %1 Professional Edition").arg(i % 977), QStringLiteral("%1,00").arg(i % 500)) +
+                     QStringLiteral(";and some more text to make the line about two hundred characters long......"));
+    QElapsedTimer timer;
+    timer.start();
+    m_list->FillAllRows(lines, true);
+    const qint64 fill = timer.restart();
+    qint64 open = 0, sortText = 0, sortDate = 0, sortNumber = 0, search = 0;
+    RunWith([&] {
+        open = timer.restart();
+        ClickHeader(4);
+        sortText = timer.restart();
+        ClickHeader(3);
+        sortDate = timer.restart();
+        QTest::mouseClick(m_list->ButtonClose, Qt::LeftButton);
+        sortNumber = timer.restart();
+        AnswerSearch(QStringLiteral("not in any row"));
+        timer.restart();
+        QTest::mouseClick(m_list->ToolButton4, Qt::LeftButton);
+        search = timer.restart();
+        m_list->reject();
+    });
+    QCOMPARE(m_list->Rows().RowCount(), 100000);
+    qInfo("100000 rows: fill %lld ms, open %lld ms, sort by vendor %lld ms, by end date %lld ms, by number %lld ms, "
+          "search without a hit %lld ms",
+          fill, open, sortText, sortDate, sortNumber, search);
+    // Generous bounds: they catch one widget item per row or a quadratic step, not a slow machine.
+    for (qint64 ms : {fill, open, sortText, sortDate, sortNumber, search})
+        QVERIFY2(ms < 3000, qPrintable(QString::number(ms)));
+}
+
+QTEST_MAIN(TestFormAppListe)
+#include "tst_formappliste.moc"
