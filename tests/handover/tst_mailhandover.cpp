@@ -33,7 +33,8 @@ void TestMailHandover::startsClientWithOneArgument() {
     QCOMPARE(shell.clipboard, QStringLiteral("  sales@vendor.example "));
     QCOMPARE(shell.startedPrograms.size(), 1);
     QCOMPARE(shell.startedPrograms.first().first, QStringLiteral("/usr/bin/thunderbird"));
-    QCOMPARE(shell.startedPrograms.first().second, QStringLiteral("mailto:sales@vendor.example?subject=Office & Mail 2"));
+    QCOMPARE(shell.startedPrograms.first().second,
+             QStringLiteral("mailto:sales@vendor.example?subject=Office & Mail 2"));
     QVERIFY(shell.openedUrls.isEmpty());
     QVERIFY(messages.shown().isEmpty());
 }
