@@ -9,6 +9,9 @@
 #include "platform/Messages.h"
 #include "platform/Paths.h"
 #include "records/LicenceLine.h"
+#include "records/TFormFrage.h"
+#include "settings/TFormBackup.h"
+#include "settings/TFormIni.h"
 #include "settings/MainTexts.h"
 #include "settings/SettingsFile.h"
 
@@ -75,6 +78,14 @@ TFormLizenz::TFormLizenz(Services services, QWidget* parent)
     BuildFields();
     BuildToolBar();
     BuildMenu();
+
+    // The dialogs, in the order the program creates its windows.
+    FormIni = new TFormIni(m_services.messages, this);
+    FormIni->setObjectName(QStringLiteral("TFormIni"));
+    FormBackup = new TFormBackup(m_services.messages, m_services.shell, FormIni);
+    FormIni->setBackupWindow(FormBackup);
+    FormFrage = new TFormFrage(this);
+    FormFrage->setObjectName(QStringLiteral("TFormFrage"));
 
     m_textIncomplete = QStringLiteral("Datensatz unvollständig!");
     m_textSaveQuestion = QStringLiteral("Änderungen speichern?");
@@ -239,10 +250,22 @@ void TFormLizenz::BuildToolBar() {
 void TFormLizenz::BuildMenu() {
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    // A separator next to another one, or at either end, is not shown.
     PopupMenu1->setSeparatorsCollapsible(true);
-    Beenden1 = PopupMenu1->addAction(QStringLiteral("Beenden"));
-    Beenden1->setObjectName(QStringLiteral("Beenden1"));
-    connect(Beenden1, &QAction::triggered, this, &TFormLizenz::Beenden1Click);
+    auto item = [this](QAction*& member, const char* name, const QString& text, void (TFormLizenz::*handler)()) {
+        member = PopupMenu1->addAction(text);
+        member->setObjectName(QString::fromLatin1(name));
+        connect(member, &QAction::triggered, this, handler);
+    };
+    // The shortcut labels only show the keys; the window's key handler runs them.
+    item(Suchen1, "Suchen1", QStringLiteral("Suchen\tCtrl+F"), &TFormLizenz::ButtonSearchClick);
+    item(Weitersuchen1, "Weitersuchen1", QStringLiteral("Weitersuchen\tF3"), &TFormLizenz::Weitersuchen1Click);
+    PopupMenu1->addSeparator();
+    item(Einstellungen1, "Einstellungen1", QStringLiteral("Einstellungen"), &TFormLizenz::Einstellungen1Click);
+    PopupMenu1->addSeparator();
+    PopupMenu1->addSeparator();
+    PopupMenu1->addSeparator();
+    item(Beenden1, "Beenden1", QStringLiteral("Beenden"), &TFormLizenz::Beenden1Click);
 }
 
 template <typename Command>
@@ -318,6 +341,9 @@ void TFormLizenz::ApplyLanguage() {
     StatusPanels[0]->setText(t.status.Panel0);
     StatusPanels[2]->setText(t.status.Panel2);
     Beenden1->setText(t.menu.Beenden1);
+    Suchen1->setText(t.menu.Suchen1 + QStringLiteral("\tCtrl+F"));
+    Weitersuchen1->setText(t.menu.Weitersuchen1 + QStringLiteral("\tF3"));
+    Einstellungen1->setText(t.menu.Einstellungen1);
 
     m_textIncomplete = t.messages.Incomplete;
     m_textSaveQuestion = t.messages.SaveChanges;
@@ -364,6 +390,7 @@ void TFormLizenz::ShowCurrentRecord() {
 void TFormLizenz::NewRecord() {
     for (QLineEdit* edit : Fields)
         edit->clear();
+    Search.Forget();
     RecordModified = false;
     const QDate today = m_services.clock.today();
     EditStart->setText(DateToText(today));
@@ -554,7 +581,7 @@ void TFormLizenz::closeEvent(QCloseEvent* event) {
 }
 
 bool TFormLizenz::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && isActiveWindow()) {
+    if (event->type() == QEvent::KeyPress) {
         // Each key press is seen once, at the control that has the focus, before it.
         QWidget* focus = QApplication::focusWidget();
         if (watched == (focus ? static_cast<QObject*>(focus) : static_cast<QObject*>(this)) &&
@@ -567,8 +594,77 @@ bool TFormLizenz::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFormLizenz::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
-    Q_UNUSED(key);
-    Q_UNUSED(modifiers);
+    if (key == Qt::Key_F && (modifiers & Qt::ControlModifier)) {
+        ButtonSearchClick();
+        RecordModified = false;
+    }
+    if (key == Qt::Key_F3)
+        Weitersuchen1Click();
+}
+
+// ---- search ------------------------------------------------------------------------------
+
+namespace {
+// True when some line holds more than blanks and control characters.
+bool HasText(const QStringList& lines) {
+    for (const QString& line : lines)
+        for (QChar c : line)
+            if (c.unicode() > 0x20)
+                return true;
+    return false;
+}
+} // namespace
+
+void TFormLizenz::ButtonSearchClick() {
+    Run([this] {
+        if (!HasText(MemoData.Lines()))
+            return;
+        FormFrage->FLanguage = Language;
+        FormFrage->exec();
+        const int found = Search.SearchRecords(MemoData.Lines(), FormFrage->SuchString);
+        if (Search.SearchTerm.isEmpty())
+            return;
+        if (found >= 0)
+            MoveTo(found);
+        else
+            m_services.messages.inform(this, m_textNotFound);
+    });
+}
+
+void TFormLizenz::Weitersuchen1Click() {
+    Run([this] {
+        const int found = Search.SearchNextRecord(MemoData.Lines());
+        if (found >= 0)
+            MoveTo(found);
+        else
+            m_services.messages.inform(this, m_textNotFound);
+    });
+}
+
+// ---- settings ----------------------------------------------------------------------------
+
+void TFormLizenz::Einstellungen1Click() {
+    Run([this] {
+        FormIni->IniDatei = SettingsFile;
+        FormIni->NewLanguage = Language;
+        FormIni->exec();
+        if (FormIni->DataRestored) {
+            // The data files were restored from a backup: show what is on disk now.
+            RecordIndex = 0;
+            RecordIsNew = false;
+            RecordModified = false;
+            SetStatusNumbers(QStringLiteral("0"), QStringLiteral("0"));
+            LoadLicenceFile();
+            if (MemoData.Count() == 0) {
+                RecordIsNew = true;
+                NewRecord();
+            }
+        }
+        if (FormIni->Abbruch)
+            return;
+        Language = FormIni->NewLanguage;
+        ApplyLanguage();
+    });
 }
 
 void TFormLizenz::EditNameKeyPress() { RecordModified = true; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/LineStore.h"
+#include "records/RecordSearch.h"
 #include "settings/SettingsFile.h"
 
 #include <QString>
@@ -15,6 +16,9 @@ class QAction;
 class QPushButton;
 class QStatusBar;
 class QToolButton;
+class TFormBackup;
+class TFormFrage;
+class TFormIni;
 
 namespace quilo {
 class Clock;
@@ -90,7 +94,15 @@ public:
     QStatusBar* StatusBar1;
     std::array<QLabel*, 4> StatusPanels{};
     QMenu* PopupMenu1;
-    QAction* Beenden1;
+    QAction *Suchen1, *Weitersuchen1, *Einstellungen1, *Beenden1;
+
+    // The dialogs, created once with the window and reused.
+    TFormIni* FormIni;
+    TFormBackup* FormBackup;
+    TFormFrage* FormFrage;
+
+    // The record search: the term and the last hit.
+    quilo::RecordSearch Search;
 
     // The end date's colour for a record that has expired.
     static QColor ExpiredColor() { return QColor(128, 0, 0); }
@@ -105,6 +117,9 @@ public Q_SLOTS:
     void ToolButtonDelClick();
     void ToolButton1Click();
     void Beenden1Click();
+    void ButtonSearchClick();
+    void Weitersuchen1Click();
+    void Einstellungen1Click();
 
     // Every edit of a field marks the record modified.
     void EditNameKeyPress();

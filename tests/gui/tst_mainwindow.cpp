@@ -1,5 +1,7 @@
 #include "app/TFormLizenz.h"
 #include "records/LicenceLine.h"
+#include "records/TFormFrage.h"
+#include "settings/TFormIni.h"
 #include "support/TestDoubles.h"
 
 #include <QApplication>
@@ -9,7 +11,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -72,6 +76,13 @@ private Q_SLOTS:
     void failedWriteKeepsStoreMarksAndFile();
     void unreadableFileIsNeverOverwritten();
     void recordIsFoundAgainAfterRestart();
+    void searchKeys_data();
+    void searchKeys();
+    void findNextWalksOnThenForgets();
+    void searchWithoutRecordsAsksNothing();
+    void settingsSwitchLanguageAtOnce();
+    void defaultLicenseeFillsEmptyLicensee();
+    void mailClientFoundIsRecordedAtStart();
 
 private:
     TFormLizenz& start(const QByteArray* licence = nullptr);
@@ -80,6 +91,25 @@ private:
         edit->setFocus();
         edit->selectAll();
         QTest::keyClicks(edit, text);
+    }
+
+    // Answers the next search dialog with `term` (empty: cancel) once it is open.
+    void answerSearch(const QString& term) {
+        QTimer::singleShot(0, this, [term] {
+            auto* dialog = qobject_cast<TFormFrage*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            if (term.isEmpty()) {
+                dialog->ButtonCancelClick();
+                return;
+            }
+            QTest::keyClicks(dialog->EditInput, term);
+            QTest::keyClick(dialog->EditInput, Qt::Key_Return);
+        });
+    }
+    void pressOnWindow(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QApplication::setActiveWindow(m_window.get());
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : m_window.get();
+        QTest::keyClick(target, key, modifiers);
     }
 
     std::unique_ptr<TempPaths> m_paths;
@@ -525,6 +555,135 @@ void TestMainWindow::recordIsFoundAgainAfterRestart() {
     QCOMPARE(again.EditProg->text(), QStringLiteral("Office Suite"));
     QCOMPARE(again.EditPreis->text(), QStringLiteral("99,90"));
     QCOMPARE(status(3), QStringLiteral("1"));
+}
+
+void TestMainWindow::searchKeys_data() {
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("searches");
+    QTest::newRow("Ctrl+F") << int(Qt::ControlModifier) << true;
+    QTest::newRow("Ctrl+Shift+F") << int(Qt::ControlModifier | Qt::ShiftModifier) << true;
+    QTest::newRow("F alone types a letter") << int(Qt::NoModifier) << false;
+}
+
+void TestMainWindow::searchKeys() {
+    QFETCH(int, modifiers);
+    QFETCH(bool, searches);
+    const QByteArray file = Lines(4);
+    TFormLizenz& w = start(&file);
+    fill(w.EditCode, QStringLiteral("typed")); // an edit, dropped by the search
+    QVERIFY(w.RecordModified);
+    if (searches)
+        answerSearch(QStringLiteral("VENDOR3"));
+    pressOnWindow(Qt::Key_F, Qt::KeyboardModifiers(modifiers));
+    if (searches) {
+        QCOMPARE(w.EditName->text(), QStringLiteral("Vendor3"));
+        QCOMPARE(status(1), QStringLiteral("3"));
+        QVERIFY(!w.RecordModified);
+    } else {
+        QCOMPARE(w.EditName->text(), QStringLiteral("Vendor1"));
+        QVERIFY(w.RecordModified);
+    }
+    // Ctrl+S runs nothing.
+    const QString shown = w.EditName->text();
+    pressOnWindow(Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(w.EditName->text(), shown);
+    QVERIFY(m_messages.shown().isEmpty());
+    QCOMPARE(ReadBytes(m_paths->licenceFile()), file);
+}
+
+void TestMainWindow::findNextWalksOnThenForgets() {
+    QByteArray file;
+    for (int i = 0; i < 10; ++i) {
+        QString line = Line(i);
+        if (i == 2 || i == 5 || i == 7)
+            line += QStringLiteral("KEY-ABC");
+        file += line.toUtf8() + "\r\n";
+    }
+    TFormLizenz& w = start(&file);
+    answerSearch(QStringLiteral("key-abc"));
+    w.ButtonSearchClick();
+    QCOMPARE(w.RecordIndex, 2);
+    pressOnWindow(Qt::Key_F3);
+    QCOMPARE(w.RecordIndex, 5);
+    pressOnWindow(Qt::Key_F3, Qt::ShiftModifier);
+    QCOMPARE(w.RecordIndex, 7);
+    QVERIFY(m_messages.shown().isEmpty());
+    w.Weitersuchen1Click();
+    QCOMPARE(m_messages.texts(ScriptedMessages::Inform), QStringList{QStringLiteral("Suchbegriff nicht gefunden.")});
+    QCOMPARE(w.RecordIndex, 7);
+    // Searching again starts at the first hit; a new record forgets the term.
+    answerSearch(QStringLiteral("KEY-ABC"));
+    w.ButtonSearchClick();
+    QCOMPARE(w.RecordIndex, 2);
+    w.ButtonClearClick();
+    m_messages.clear();
+    w.Weitersuchen1Click();
+    QCOMPARE(m_messages.texts(ScriptedMessages::Inform).size(), 1);
+    QVERIFY(w.RecordIsNew);
+    // A cancelled search shows nothing and leaves the record.
+    m_messages.clear();
+    answerSearch(QString());
+    w.ButtonSearchClick();
+    QVERIFY(m_messages.shown().isEmpty());
+    QVERIFY(w.RecordIsNew);
+}
+
+void TestMainWindow::searchWithoutRecordsAsksNothing() {
+    const QByteArray blanks("  \r\n\t\r\n");
+    TFormLizenz& w = start(&blanks);
+    m_messages.clear();
+    w.ButtonSearchClick(); // no dialog: a dialog would block this test
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    QVERIFY(m_messages.texts(ScriptedMessages::Inform).isEmpty());
+}
+
+void TestMainWindow::settingsSwitchLanguageAtOnce() {
+    const QByteArray file = Lines(1);
+    TFormLizenz& w = start(&file);
+    QCOMPARE(w.Labels[FieldEnde]->text(), QStringLiteral("Lizenzende"));
+    QTimer::singleShot(0, this, [] {
+        auto* dialog = qobject_cast<TFormIni*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        auto radios = dialog->findChildren<QRadioButton*>();
+        QCOMPARE(radios.size(), 2);
+        radios.at(1)->click(); // English
+        dialog->Button1Click();
+    });
+    w.Einstellungen1Click();
+    QCOMPARE(w.Language, 1);
+    QCOMPARE(w.Labels[FieldEnde]->text(), QStringLiteral("Expiration date"));
+    QCOMPARE(w.StatusPanels[2]->text(), QStringLiteral("of"));
+    QVERIFY(w.Suchen1->text().startsWith(QStringLiteral("Find")));
+    QVERIFY(w.HelpFile.endsWith(QStringLiteral("/quiloe.chm")));
+    // Messages follow at once; the file holds the new language.
+    w.ButtonBackClick();
+    QCOMPARE(m_messages.texts(ScriptedMessages::Inform), QStringList{QStringLiteral("First record")});
+    QCOMPARE(ReadBytes(m_paths->settingsFile()).split('\n').value(4), QByteArray("1\r"));
+}
+
+void TestMainWindow::defaultLicenseeFillsEmptyLicensee() {
+    WriteBytes(m_paths->settingsFile(), "\r\n\r\n\r\n  Example AG \r\n0\r\n\r\n\r\n\r\n");
+    QStringList second = SplitFields(Line(2));
+    second[FieldOwner] = QStringLiteral("Owner"); // a licensee of its own
+    const QByteArray file = (Line(1) + "\r\n" + second.join(QLatin1Char(';')) + "\r\n").toUtf8();
+    TFormLizenz& w = start(&file);
+    QCOMPARE(w.EditOwner->text(), QStringLiteral("  Example AG "));
+    w.ButtonSaveClick();
+    QVERIFY(ReadBytes(m_paths->licenceFile()).split('\n').at(0).contains(";Example AG;"));
+    w.ButtonNextClick();
+    QCOMPARE(w.EditOwner->text(), QStringLiteral("Owner"));
+    w.ButtonClearClick();
+    QVERIFY(w.EditOwner->text().isEmpty()); // a new record does not get the default
+}
+
+void TestMainWindow::mailClientFoundIsRecordedAtStart() {
+    m_paths->mailClient = m_paths->root() + QStringLiteral("/bin/thunderbird");
+    WriteBytes(m_paths->mailClient, "#!/bin/sh\n");
+    m_window = std::make_unique<TFormLizenz>(Services{m_messages, m_shell, m_clock, *m_paths});
+    m_window->show();
+    QCoreApplication::processEvents();
+    QCOMPARE(ReadBytes(m_paths->settingsFile()), (m_paths->mailClient + "\r\n\r\n\r\n\r\n1\r\n\r\n\r\n\r\n").toUtf8());
+    QCOMPARE(m_window->SettingsValues().MailClientPath, m_paths->mailClient);
 }
 
 QTEST_MAIN(TestMainWindow)
