@@ -10,6 +10,13 @@
 #include "platform/Paths.h"
 #include "records/LicenceLine.h"
 #include "records/TFormFrage.h"
+#include "costs/TFormKosten.h"
+#include "handover/MailHandover.h"
+#include "info/BannerStrip.h"
+#include "info/HelpViewer.h"
+#include "info/TAboutBox.h"
+#include "info/Version.h"
+#include "lists/TFormAppListe.h"
 #include "settings/TFormBackup.h"
 #include "settings/TFormIni.h"
 #include "settings/MainTexts.h"
@@ -80,12 +87,21 @@ TFormLizenz::TFormLizenz(Services services, QWidget* parent)
     BuildMenu();
 
     // The dialogs, in the order the program creates its windows.
+    AboutBox = new TAboutBox(m_services.shell, this);
+    AboutBox->setObjectName(QStringLiteral("TAboutBox"));
     FormIni = new TFormIni(m_services.messages, this);
     FormIni->setObjectName(QStringLiteral("TFormIni"));
     FormBackup = new TFormBackup(m_services.messages, m_services.shell, FormIni);
     FormIni->setBackupWindow(FormBackup);
     FormFrage = new TFormFrage(this);
     FormFrage->setObjectName(QStringLiteral("TFormFrage"));
+    FormKosten = new TFormKosten(m_services.messages, this);
+    FormKosten->setObjectName(QStringLiteral("TFormKosten"));
+    FormAppListe = new TFormAppListe(m_services.messages, *FormFrage, this);
+    FormAppListe->setObjectName(QStringLiteral("TFormAppListe"));
+    FormAppListe->ShowHelp = [this](int topic) { ShowHelpTopic(topic); };
+    FormAppListe->Today = [this] { return m_services.clock.today(); };
+    Help = new HelpViewer(this);
 
     m_textIncomplete = QStringLiteral("Datensatz unvollständig!");
     m_textSaveQuestion = QStringLiteral("Änderungen speichern?");
@@ -104,13 +120,9 @@ TFormLizenz::~TFormLizenz() {
 
 void TFormLizenz::BuildFrame() {
     // The partner strip on the left, the gradient behind the fields.
-    auto* strip = new QWidget(this);
-    strip->setObjectName(QStringLiteral("PanelAds"));
-    strip->setGeometry(0, ToolBarHeight, StripWidth, ClientHeight - ToolBarHeight - StatusBarHeight);
-    strip->setAutoFillBackground(true);
-    QPalette stripPalette = strip->palette();
-    stripPalette.setColor(QPalette::Window, QColor(148, 148, 148));
-    strip->setPalette(stripPalette);
+    Banners = new BannerStrip(m_services.shell, this);
+    Banners->setObjectName(QStringLiteral("PanelAds"));
+    Banners->setGeometry(0, ToolBarHeight, StripWidth, ClientHeight - ToolBarHeight - StatusBarHeight);
 
     auto* gradient = new GradientWidget(this);
     gradient->setObjectName(QStringLiteral("JvGradient1"));
@@ -262,10 +274,28 @@ void TFormLizenz::BuildMenu() {
     item(Weitersuchen1, "Weitersuchen1", QStringLiteral("Weitersuchen\tF3"), &TFormLizenz::Weitersuchen1Click);
     PopupMenu1->addSeparator();
     item(Einstellungen1, "Einstellungen1", QStringLiteral("Einstellungen"), &TFormLizenz::Einstellungen1Click);
+    item(Kalkulieren1, "Kalkulieren1", QStringLiteral("Kosten kalkulieren"), &TFormLizenz::Kalkulieren1Click);
     PopupMenu1->addSeparator();
+    Liste1 = PopupMenu1->addMenu(QStringLiteral("Lizenzliste"));
+    Liste1->setObjectName(QStringLiteral("Liste1"));
+    Alle1 = Liste1->addAction(QStringLiteral("Alle"));
+    Alle1->setObjectName(QStringLiteral("Alle1"));
+    connect(Alle1, &QAction::triggered, this, &TFormLizenz::Liste1Click);
+    Abgelaufene1 = Liste1->addAction(QStringLiteral("Abgelaufene"));
+    Abgelaufene1->setObjectName(QStringLiteral("Abgelaufene1"));
+    connect(Abgelaufene1, &QAction::triggered, this, &TFormLizenz::Abgelaufene1Click);
     PopupMenu1->addSeparator();
+    item(Mailsenden1, "Mailsenden1", QStringLiteral("Mail senden"), &TFormLizenz::Mailsenden1Click);
+    Mailsenden1->setVisible(false);
+    item(Webseiteffnen1, "Webseiteffnen1", QStringLiteral("Webseite öffnen"), &TFormLizenz::Webseiteffnen1Click);
+    Webseiteffnen1->setVisible(false);
+    item(Help1, "Help1", QStringLiteral("Hilfe"), &TFormLizenz::Help1Click);
+    item(Info1, "Info1", QStringLiteral("Info"), &TFormLizenz::Info1Click);
     PopupMenu1->addSeparator();
     item(Beenden1, "Beenden1", QStringLiteral("Beenden"), &TFormLizenz::Beenden1Click);
+
+    connect(ButtonSend, &QToolButton::clicked, this, &TFormLizenz::Mailsenden1Click);
+    connect(SpeedButton1, &QToolButton::clicked, this, &TFormLizenz::Webseiteffnen1Click);
 }
 
 template <typename Command>
@@ -344,6 +374,14 @@ void TFormLizenz::ApplyLanguage() {
     Suchen1->setText(t.menu.Suchen1 + QStringLiteral("\tCtrl+F"));
     Weitersuchen1->setText(t.menu.Weitersuchen1 + QStringLiteral("\tF3"));
     Einstellungen1->setText(t.menu.Einstellungen1);
+    Kalkulieren1->setText(t.menu.Kalkulieren1);
+    Liste1->setTitle(t.menu.Liste1);
+    Alle1->setText(t.menu.Alle1);
+    Abgelaufene1->setText(t.menu.Abgelaufene1);
+    Mailsenden1->setText(t.menu.Mailsenden1);
+    Webseiteffnen1->setText(t.menu.Webseiteffnen1);
+    Help1->setText(t.menu.Help1);
+    Info1->setText(t.menu.Info1);
 
     m_textIncomplete = t.messages.Incomplete;
     m_textSaveQuestion = t.messages.SaveChanges;
@@ -600,6 +638,8 @@ void TFormLizenz::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     }
     if (key == Qt::Key_F3)
         Weitersuchen1Click();
+    if (key == Qt::Key_F1)
+        Help1Click();
 }
 
 // ---- search ------------------------------------------------------------------------------
@@ -688,4 +728,70 @@ void TFormLizenz::SetEndDateColor(const QColor& color) {
     QPalette p = EditEnde->palette();
     p.setColor(QPalette::Text, color);
     EditEnde->setPalette(p);
+}
+
+// ---- lists -------------------------------------------------------------------------------
+
+void TFormLizenz::ListAllRecords() { FormAppListe->FillAllRows(MemoData.Lines(), QFileInfo::exists(LicenceFile)); }
+
+void TFormLizenz::Liste1Click() {
+    Run([this] {
+        ListAllRecords();
+        FormAppListe->Language = Language;
+        FormAppListe->exec();
+        if (FormAppListe->SatzNr >= 0)
+            MoveTo(FormAppListe->SatzNr);
+    });
+}
+
+void TFormLizenz::ListExpiredRecords() {
+    if (FormAppListe->FillExpiredRows(MemoData.Lines(), m_services.clock.today()) == 0) {
+        m_services.messages.warn(this, m_textNothingExpired);
+        return;
+    }
+    FormAppListe->Language = Language;
+    FormAppListe->exec();
+    if (FormAppListe->SatzNr >= 0)
+        MoveTo(FormAppListe->SatzNr);
+}
+
+void TFormLizenz::Abgelaufene1Click() {
+    Run([this] { ListExpiredRecords(); });
+}
+
+// ---- costs, mail and web -----------------------------------------------------------------
+
+void TFormLizenz::Kalkulieren1Click() {
+    Run([this] {
+        FormKosten->SetFigures(EditPreis->text(), EditUser->text());
+        FormKosten->KLanguage = Language;
+        FormKosten->exec();
+    });
+}
+
+void TFormLizenz::Mailsenden1Click() {
+    Run([this] {
+        OpenMailClient(m_services.shell, m_services.messages, this, m_settings.MailClientPath, EditEmail->text(),
+                       EditProg->text());
+    });
+}
+
+void TFormLizenz::Webseiteffnen1Click() {
+    Run([this] { OpenWebSite(m_services.shell, EditWeb->text()); });
+}
+
+// ---- help and about ----------------------------------------------------------------------
+
+void TFormLizenz::ShowHelpTopic(int context) {
+    Run([this, context] { Help->ShowHelp(HelpFile, context); });
+}
+
+void TFormLizenz::Help1Click() { ShowHelpTopic(0); }
+
+void TFormLizenz::Info1Click() {
+    Run([this] {
+        AboutBox->LabelVersion->setText(GetVersionText(m_services.paths.programFile()));
+        AboutBox->ALanguage = Language;
+        AboutBox->exec();
+    });
 }

@@ -16,6 +16,8 @@ class QAction;
 class QPushButton;
 class QStatusBar;
 class QToolButton;
+class TAboutBox;
+class TFormAppListe;
 class TFormBackup;
 class TFormFrage;
 class TFormIni;
@@ -25,6 +27,9 @@ class Clock;
 class Messages;
 class Paths;
 class Shell;
+class BannerStrip;
+class HelpViewer;
+class TFormKosten;
 
 // The outside services the main window works through; tests replace each of them.
 struct Services {
@@ -94,12 +99,19 @@ public:
     QStatusBar* StatusBar1;
     std::array<QLabel*, 4> StatusPanels{};
     QMenu* PopupMenu1;
-    QAction *Suchen1, *Weitersuchen1, *Einstellungen1, *Beenden1;
+    QAction *Suchen1, *Weitersuchen1, *Einstellungen1, *Kalkulieren1, *Alle1, *Abgelaufene1, *Mailsenden1,
+        *Webseiteffnen1, *Help1, *Info1, *Beenden1;
+    QMenu* Liste1;
+    quilo::BannerStrip* Banners;
 
     // The dialogs, created once with the window and reused.
+    TAboutBox* AboutBox;
     TFormIni* FormIni;
     TFormBackup* FormBackup;
     TFormFrage* FormFrage;
+    quilo::TFormKosten* FormKosten;
+    TFormAppListe* FormAppListe;
+    quilo::HelpViewer* Help;
 
     // The record search: the term and the last hit.
     quilo::RecordSearch Search;
@@ -120,6 +132,19 @@ public Q_SLOTS:
     void ButtonSearchClick();
     void Weitersuchen1Click();
     void Einstellungen1Click();
+    void Liste1Click();
+    void Abgelaufene1Click();
+    void Kalkulieren1Click();
+    void Mailsenden1Click();
+    void Webseiteffnen1Click();
+    void Help1Click();
+    void Info1Click();
+
+public:
+    void ListAllRecords();
+    void ListExpiredRecords();
+    // Shows the help of the current language at a topic (0: its start page).
+    void ShowHelpTopic(int context);
 
     // Every edit of a field marks the record modified.
     void EditNameKeyPress();
