@@ -1,0 +1,59 @@
+#pragma once
+
+#include "info/HandCursor.h"
+
+#include <QWidget>
+
+class QLabel;
+class QTimer;
+
+namespace quilo {
+
+class Shell;
+
+// The strip of partner banners along the main window's left edge, 120 pixels wide and as
+// tall as the work area. Three banners share the same place and exactly one shows at a
+// time; TimerAds moves on to the next one every 25 seconds (1, 2, 3, 1, ...) for as long as
+// the strip exists, and a click on the banner on show opens its partner's web site.
+class BannerStrip : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int StripWidth = 120;
+    static constexpr int RotationInterval = 25000;
+
+    explicit BannerStrip(Shell& shell, QWidget* parent = nullptr);
+    ~BannerStrip() override;
+
+    // The web site of banner 1, 2 or 3.
+    static QString PartnerLink(int banner);
+
+    // Handlers.
+    void TimerAdsTimer();
+    void Image1Click();
+    void Image2Click();
+    void Image3Click();
+    // Attached to all three banners: the hand cursor while the mouse is over a banner.
+    void Image1MouseMove();
+    void Image1MouseLeave();
+
+    // Named controls.
+    QLabel* Image1 = nullptr;
+    QLabel* Image2 = nullptr;
+    QLabel* Image3 = nullptr;
+    QTimer* TimerAds = nullptr;
+
+    QSize sizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QLabel* MakeBanner(const char* name, const QString& picture);
+
+    Shell& m_shell;
+    HandCursor m_hand;
+};
+
+} // namespace quilo

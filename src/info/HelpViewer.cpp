@@ -1,0 +1,213 @@
+#include "info/HelpViewer.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeySequence>
+#include <QLocale>
+#include <QShortcut>
+#include <QStyle>
+#include <QTextDocument>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace quilo {
+
+namespace {
+
+const QString PageScheme = QStringLiteral("chm");
+
+// The window's own texts speak the system's language.
+QString Text(const char* german, const char* english) {
+    return QString::fromUtf8(QLocale().language() == QLocale::German ? german : english);
+}
+
+} // namespace
+
+HelpBrowser::HelpBrowser(QWidget* parent) : QTextBrowser(parent) {
+    setObjectName(QStringLiteral("HelpBrowser"));
+    // Links are followed by the help window itself: pages of the help file only.
+    setOpenLinks(false);
+    setOpenExternalLinks(false);
+}
+
+void HelpBrowser::setFile(const ChmFile* file, const QString& host) {
+    m_file = file;
+    m_host = host;
+    m_lastPage = QUrl();
+}
+
+QUrl HelpBrowser::pageUrl(const QString& objectPath) const {
+    QUrl url;
+    url.setScheme(PageScheme);
+    url.setHost(m_host);
+    url.setPath(ChmFile::CleanPath(objectPath));
+    return url;
+}
+
+QVariant HelpBrowser::loadResource(int type, const QUrl& name) {
+    QUrl url = name;
+    if (url.isRelative())
+        url = (m_lastPage.isValid() ? m_lastPage : source()).resolved(name);
+    // Only pages and pictures of the open help file are shown; nothing is fetched from
+    // anywhere else, and the addresses of an earlier file lead nowhere.
+    if (!m_file || !m_file->isOpen() || url.scheme() != PageScheme || url.host() != m_host || m_host.isEmpty())
+        return {};
+    const std::optional<QByteArray> bytes = m_file->read(url.path(QUrl::FullyDecoded));
+    if (!bytes)
+        return {};
+    if (type == QTextDocument::HtmlResource)
+        m_lastPage = url.adjusted(QUrl::RemoveFragment | QUrl::RemoveQuery);
+    if (type == QTextDocument::StyleSheetResource)
+        return QString::fromUtf8(*bytes);
+    return *bytes;
+}
+
+HelpViewer::HelpViewer(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("HelpViewer"));
+    resize(780, 600);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setObjectName(QStringLiteral("HelpToolBar"));
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_toolBar->setMovable(false);
+    m_back = m_toolBar->addAction(style()->standardIcon(QStyle::SP_ArrowBack), QString());
+    m_forward = m_toolBar->addAction(style()->standardIcon(QStyle::SP_ArrowForward), QString());
+    m_home = m_toolBar->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon), QString());
+    m_back->setObjectName(QStringLiteral("HelpBack"));
+    m_forward->setObjectName(QStringLiteral("HelpForward"));
+    m_home->setObjectName(QStringLiteral("HelpHome"));
+    m_back->setShortcut(QKeySequence(QKeySequence::Back));
+    m_forward->setShortcut(QKeySequence(QKeySequence::Forward));
+    m_back->setEnabled(false);
+    m_forward->setEnabled(false);
+    m_home->setEnabled(false);
+
+    m_browser = new HelpBrowser(this);
+    m_browser->document()->setDocumentMargin(12);
+    layout->addWidget(m_toolBar);
+    layout->addWidget(m_browser, 1);
+
+    connect(m_back, &QAction::triggered, m_browser, &QTextBrowser::backward);
+    connect(m_forward, &QAction::triggered, m_browser, &QTextBrowser::forward);
+    connect(m_home, &QAction::triggered, this, &HelpViewer::GoHome);
+    connect(m_browser, &QTextBrowser::backwardAvailable, m_back, &QAction::setEnabled);
+    connect(m_browser, &QTextBrowser::forwardAvailable, m_forward, &QAction::setEnabled);
+    connect(m_browser, &QTextBrowser::anchorClicked, this, &HelpViewer::OpenLink);
+
+    auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(close, &QShortcut::activated, this, &QWidget::close);
+
+    ApplyTexts();
+}
+
+HelpViewer::~HelpViewer() { m_browser->setFile(nullptr, QString()); }
+
+void HelpViewer::ApplyTexts() {
+    m_back->setText(Text("Zurück", "Back"));
+    m_forward->setText(Text("Vorwärts", "Forward"));
+    m_home->setText(Text("Startseite", "Home"));
+    if (!m_file.isOpen())
+        setWindowTitle(Text("Hilfe", "Help"));
+}
+
+void HelpViewer::ShowHelp(const QString& chmPath, int context) {
+    // Every request reads the file afresh and starts a new history; addresses of the
+    // file shown before carry another host and lead nowhere.
+    ++m_generation;
+    m_browser->setFile(nullptr, QString());
+    m_file.close();
+    m_home->setEnabled(false);
+    ApplyTexts();
+
+    const QString shownName = QDir::toNativeSeparators(chmPath);
+    if (!m_file.open(chmPath)) {
+        if (QFileInfo(chmPath).isFile())
+            ShowMessage(Text("Die Hilfedatei „%1“ kann nicht gelesen werden: sie ist keine gültige Hilfedatei.",
+                             "The help file \"%1\" cannot be read: it is not a valid help file.")
+                            .arg(shownName));
+        else
+            ShowMessage(Text("Die Hilfedatei „%1“ wurde nicht gefunden.", "The help file \"%1\" was not found.")
+                            .arg(shownName));
+    } else {
+        const QString title = m_file.title();
+        setWindowTitle(title.isEmpty() ? Text("Hilfe", "Help") : title);
+        m_browser->setFile(&m_file, QStringLiteral("help%1").arg(m_generation));
+        m_home->setEnabled(true);
+        const QString page = m_file.pageForContext(context);
+        if (page.isEmpty()) {
+            ShowMessage(Text("Die Hilfedatei „%2“ enthält kein Hilfethema %1.",
+                             "The help file \"%2\" has no help topic %1.")
+                            .arg(context)
+                            .arg(shownName));
+        } else {
+            m_message.clear();
+            m_browser->setSource(m_browser->pageUrl(page), QTextDocument::HtmlResource);
+            m_browser->clearHistory();
+        }
+    }
+
+    KeepUsableOverModalWindow();
+    show();
+    raise();
+    activateWindow();
+}
+
+void HelpViewer::KeepUsableOverModalWindow() {
+    // Help asked for from a modal dialog must not be blocked by that dialog: the window
+    // then belongs to the dialog while it is open, otherwise to its own parent.
+    createWinId();
+    QWindow* handle = windowHandle();
+    if (!handle)
+        return;
+    QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != this && !isAncestorOf(modal))
+        owner = modal;
+    if (owner)
+        owner->createWinId();
+    handle->setTransientParent(owner ? owner->windowHandle() : nullptr);
+}
+
+void HelpViewer::ShowMessage(const QString& text) {
+    m_message = text;
+    m_browser->setHtml(QStringLiteral("<html><body style=\"font-family: sans-serif\"><h3>%1</h3><p>%2</p></body></html>")
+                           .arg(Text("Hilfe", "Help").toHtmlEscaped(), text.toHtmlEscaped()));
+    m_browser->clearHistory();
+    m_back->setEnabled(false);
+    m_forward->setEnabled(false);
+}
+
+QString HelpViewer::CurrentPage() const {
+    if (!m_message.isEmpty() || !m_file.isOpen())
+        return {};
+    const QUrl source = m_browser->source();
+    if (source.scheme() != PageScheme || source.host() != m_browser->host())
+        return {};
+    return source.path(QUrl::FullyDecoded);
+}
+
+void HelpViewer::OpenLink(const QUrl& url) {
+    if (!m_file.isOpen() || url.scheme() != PageScheme || url.host() != m_browser->host())
+        return; // links that leave the help file are not followed
+    if (!m_file.contains(url.path(QUrl::FullyDecoded)))
+        return;
+    m_message.clear();
+    m_browser->setSource(url, QTextDocument::HtmlResource);
+}
+
+void HelpViewer::GoHome() {
+    const QString page = m_file.defaultTopic();
+    if (page.isEmpty())
+        return;
+    m_message.clear();
+    m_browser->setSource(m_browser->pageUrl(page), QTextDocument::HtmlResource);
+}
+
+} // namespace quilo

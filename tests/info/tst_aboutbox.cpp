@@ -1,0 +1,216 @@
+#include "info/TAboutBox.h"
+#include "support/TestDoubles.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+using quilo::test::RecordingShell;
+
+namespace {
+
+// Shows the box modally and runs `whileOpen` once it is open; returns when it has closed.
+void RunModal(TAboutBox& box, const std::function<void()>& whileOpen) {
+    QTimer::singleShot(0, &box, [&] {
+        whileOpen();
+        if (box.isVisible()) // close it if the step did not
+            box.SpeedButton1->click();
+    });
+    box.exec();
+}
+
+Qt::CursorShape AppCursor() {
+    const QCursor* cursor = QApplication::overrideCursor();
+    return cursor ? cursor->shape() : Qt::ArrowCursor;
+}
+
+} // namespace
+
+class TestAboutBox : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup();
+    void textsByLanguage_data();
+    void textsByLanguage();
+    void reusedBoxFollowsEachOpening();
+    void layout();
+    void okCloses();
+    void linkOpensSiteAndCloses_data();
+    void linkOpensSiteAndCloses();
+    void openUrlWorksWhileHidden();
+    void handCursorOverLink();
+};
+
+void TestAboutBox::cleanup() {
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+}
+
+void TestAboutBox::textsByLanguage_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("rights");
+    QTest::newRow("German") << 0 << QStringLiteral("Über...") << QStringLiteral("Alle Rechte vorbehalten");
+    QTest::newRow("English") << 1 << QStringLiteral("About...") << QStringLiteral("All rights reserved");
+    QTest::newRow("2 is English") << 2 << QStringLiteral("About...") << QStringLiteral("All rights reserved");
+    QTest::newRow("-1 is English") << -1 << QStringLiteral("About...") << QStringLiteral("All rights reserved");
+}
+
+void TestAboutBox::textsByLanguage() {
+    QFETCH(int, language);
+    QFETCH(QString, caption);
+    QFETCH(QString, rights);
+    RecordingShell shell;
+    TAboutBox box(shell);
+    box.ALanguage = language;
+    box.LabelVersion->setText(QStringLiteral("1.2.0.0"));
+    QString shownCaption, shownRights, name, release, version, ok, link;
+    RunModal(box, [&] {
+        shownCaption = box.windowTitle();
+        shownRights = box.Label6->text();
+        name = box.Label1->text();
+        release = box.LabelRelease->text();
+        version = box.LabelVersion->text();
+        ok = box.SpeedButton1->text();
+        link = box.Label5->text();
+    });
+    QCOMPARE(shownCaption, caption);
+    QCOMPARE(shownRights, rights);
+    // Nothing else follows the language.
+    QCOMPARE(name, QStringLiteral("Quilo SW"));
+    QCOMPARE(release, QStringLiteral("Release"));
+    QCOMPARE(version, QStringLiteral("1.2.0.0"));
+    QCOMPARE(ok, QStringLiteral("OK"));
+    QVERIFY(!link.isEmpty());
+    QVERIFY(shell.openedUrls.isEmpty());
+}
+
+void TestAboutBox::reusedBoxFollowsEachOpening() {
+    RecordingShell shell;
+    TAboutBox box(shell);
+    QStringList captions, versions;
+    const auto open = [&](int language, const QString& versionText) {
+        box.ALanguage = language;
+        box.LabelVersion->setText(versionText);
+        RunModal(box, [&] {
+            captions.append(box.windowTitle() + QLatin1Char('|') + box.Label6->text());
+            versions.append(box.LabelVersion->text());
+        });
+    };
+    open(1, QStringLiteral("1.0.0.0"));
+    open(0, QStringLiteral("Nicht verfügbar"));
+    open(1, QStringLiteral("10.0.3.12"));
+    QCOMPARE(captions, QStringList({QStringLiteral("About...|All rights reserved"),
+                                    QStringLiteral("Über...|Alle Rechte vorbehalten"),
+                                    QStringLiteral("About...|All rights reserved")}));
+    QCOMPARE(versions, QStringList({QStringLiteral("1.0.0.0"), QStringLiteral("Nicht verfügbar"),
+                                    QStringLiteral("10.0.3.12")}));
+}
+
+void TestAboutBox::layout() {
+    RecordingShell shell;
+    QWidget owner;
+    owner.setGeometry(200, 150, 506, 629);
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    TAboutBox box(shell, &owner);
+    box.LabelVersion->setText(QStringLiteral("Nicht verfügbar"));
+    QSize client;
+    QPoint centre;
+    QRect release, version;
+    QSize logo;
+    RunModal(box, [&] {
+        client = box.size();
+        centre = box.frameGeometry().center();
+        release = box.LabelRelease->geometry();
+        version = box.LabelVersion->geometry();
+        logo = box.Image2->pixmap().size();
+    });
+    owner.hide();
+    QCOMPARE(client, QSize(244, 245));
+    QVERIFY2((centre - owner.frameGeometry().center()).manhattanLength() <= 2, "centred over the main window");
+    QCOMPARE(logo, QSize(195, 65)); // the logo is built into the program
+    // "Release" and the version stand on one line, side by side, inside the box.
+    QCOMPARE(release.top(), version.top());
+    QVERIFY(release.right() < version.left());
+    QVERIFY(release.left() >= 0 && version.right() < 244);
+}
+
+void TestAboutBox::okCloses() {
+    RecordingShell shell;
+    TAboutBox box(shell);
+    bool wasOpen = false;
+    QTimer::singleShot(0, &box, [&] {
+        wasOpen = box.isVisible();
+        QTest::mouseClick(box.SpeedButton1, Qt::LeftButton);
+    });
+    box.exec();
+    QVERIFY(wasOpen);
+    QVERIFY(!box.isVisible());
+    QVERIFY(shell.openedUrls.isEmpty());
+}
+
+void TestAboutBox::linkOpensSiteAndCloses_data() {
+    QTest::addColumn<bool>("browserStarts");
+    QTest::newRow("browser starts") << true;
+    QTest::newRow("nothing opens: no message, the box closes") << false;
+}
+
+void TestAboutBox::linkOpensSiteAndCloses() {
+    QFETCH(bool, browserStarts);
+    RecordingShell shell;
+    shell.succeed = browserStarts;
+    TAboutBox box(shell);
+    bool closedByClick = false;
+    QTimer::singleShot(0, &box, [&] {
+        QTest::mouseClick(box.Label5, Qt::LeftButton);
+        closedByClick = !box.isVisible();
+        if (!closedByClick)
+            box.SpeedButton1->click();
+    });
+    box.exec();
+    QVERIFY(closedByClick);
+    QCOMPARE(shell.openedUrls, QStringList{TAboutBox::PublisherUrl()});
+    QVERIFY(TAboutBox::PublisherUrl().startsWith(QLatin1String("https://")));
+    QVERIFY(TAboutBox::PublisherUrl().contains(QLatin1String(".example")));
+}
+
+void TestAboutBox::openUrlWorksWhileHidden() {
+    // The main window's web site command uses the box's OpenUrl without showing it.
+    RecordingShell shell;
+    TAboutBox box(shell);
+    box.OpenUrl(QStringLiteral("http://vendor.example/licences"));
+    QCOMPARE(shell.openedUrls, QStringList{QStringLiteral("http://vendor.example/licences")});
+    QVERIFY(!box.isVisible());
+}
+
+void TestAboutBox::handCursorOverLink() {
+    RecordingShell shell;
+    TAboutBox box(shell);
+    Qt::CursorShape overLink = Qt::ArrowCursor, afterLeave = Qt::PointingHandCursor;
+    bool overrideAfterLeave = true;
+    RunModal(box, [&] {
+        QTest::mouseMove(box.Label5);
+        QTest::mouseMove(box.Label5, QPoint(2, 2)); // moving on keeps one hand cursor
+        overLink = AppCursor();
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(box.Label5, &leave);
+        afterLeave = AppCursor();
+        overrideAfterLeave = QApplication::overrideCursor() != nullptr;
+        // Over the link again, then the box closes under the mouse.
+        QTest::mouseMove(box.Label5);
+    });
+    QCOMPARE(overLink, Qt::PointingHandCursor);
+    QCOMPARE(afterLeave, Qt::ArrowCursor);
+    QVERIFY(!overrideAfterLeave); // the cursor in force before, not a second one
+    // Closing the box takes the hand cursor with it (checked in cleanup as well).
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+QTEST_MAIN(TestAboutBox)
+#include "tst_aboutbox.moc"

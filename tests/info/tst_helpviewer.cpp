@@ -1,0 +1,329 @@
+#include "info/ChmFile.h"
+#include "info/HelpViewer.h"
+#include "support/TestDoubles.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWindow>
+
+using quilo::ChmFile;
+using quilo::HelpViewer;
+
+namespace {
+
+QString HelpFile(const char* name) { return QStringLiteral(QUILO_HELP_DIR "/") + QLatin1String(name); }
+
+QString ShownText(const HelpViewer& viewer) { return viewer.Browser()->toPlainText(); }
+
+// Clicks the link whose text is `text` on the page on show, as a user would.
+bool ClickLink(HelpViewer& viewer, const QString& text) {
+    quilo::HelpBrowser* browser = viewer.Browser();
+    const QTextCursor found = browser->document()->find(text);
+    if (found.isNull() || !found.charFormat().isAnchor())
+        return false;
+    QTextCursor inside = found;
+    inside.setPosition(found.selectionStart() + 1);
+    browser->setTextCursor(inside);
+    browser->ensureCursorVisible();
+    const QPoint at = browser->cursorRect(inside).center();
+    QTest::mouseClick(browser->viewport(), Qt::LeftButton, {}, at);
+    return true;
+}
+
+} // namespace
+
+class TestHelpViewer : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void showsContextPages_data();
+    void showsContextPages();
+    void followsLinksBackAndForward();
+    void everyLinkOfTheHelpFilesWorks_data();
+    void everyLinkOfTheHelpFilesWorks();
+    void switchingFilesShowsTheNewFile();
+    void missingFileIsReportedInTheWindow();
+    void missingFileInGerman();
+    void unknownTopicIsReported();
+    void damagedFilesAreReportedNotFatal();
+    void usableWhileAModalDialogIsOpen();
+    void oneWindowThroughHelpFile();
+    void cleanPath_data();
+    void cleanPath();
+};
+
+void TestHelpViewer::init() { QLocale::setDefault(QLocale::c()); }
+
+void TestHelpViewer::cleanup() {
+    QLocale::setDefault(QLocale::c());
+    for (QWidget* w : QApplication::topLevelWidgets())
+        QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+}
+
+void TestHelpViewer::showsContextPages_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("context");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("German, start page") << HelpFile("quilo.chm") << 0 << "/index.html" << "Quilo – Hilfe"
+                                        << "Quilo Hilfe";
+    QTest::newRow("German, list window") << HelpFile("quilo.chm") << 60 << "/list.html" << "Die Lizenzliste"
+                                         << "Quilo Hilfe";
+    QTest::newRow("English, start page") << HelpFile("quiloe.chm") << 0 << "/index.html" << "Quilo Help"
+                                         << "Quilo Help";
+    QTest::newRow("English, list window") << HelpFile("quiloe.chm") << 60 << "/list.html" << "The license list"
+                                          << "Quilo Help";
+}
+
+void TestHelpViewer::showsContextPages() {
+    QFETCH(QString, file);
+    QFETCH(int, context);
+    QFETCH(QString, page);
+    QFETCH(QString, heading);
+    QFETCH(QString, title);
+    HelpViewer viewer;
+    viewer.ShowHelp(file, context);
+    QVERIFY(viewer.isVisible());
+    QVERIFY(!viewer.isModal());
+    QCOMPARE(viewer.Message(), QString());
+    QCOMPARE(viewer.CurrentPage(), page);
+    QVERIFY2(ShownText(viewer).contains(heading), qPrintable(ShownText(viewer).left(200)));
+    QCOMPARE(viewer.windowTitle(), title);
+    viewer.close();
+}
+
+void TestHelpViewer::followsLinksBackAndForward() {
+    HelpViewer viewer;
+    viewer.resize(780, 600);
+    viewer.ShowHelp(HelpFile("quilo.chm"), 0);
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    QVERIFY(!viewer.BackAction()->isEnabled());
+
+    // The start page's logo comes from inside the help file.
+    const QVariant logo = viewer.Browser()->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("logo.png")));
+    QImage image;
+    QVERIFY(image.loadFromData(logo.toByteArray()));
+    QCOMPARE(image.size(), QSize(195, 65));
+
+    QVERIFY(ClickLink(viewer, QStringLiteral("Die Lizenzliste")));
+    QCOMPARE(viewer.CurrentPage(), QStringLiteral("/list.html"));
+    QVERIFY(ShownText(viewer).contains(QStringLiteral("Sortieren")));
+    QVERIFY(viewer.BackAction()->isEnabled());
+
+    viewer.BackAction()->trigger();
+    QCOMPARE(viewer.CurrentPage(), QStringLiteral("/index.html"));
+    viewer.ForwardAction()->trigger();
+    QCOMPARE(viewer.CurrentPage(), QStringLiteral("/list.html"));
+
+    // A link back to a section of the start page.
+    QVERIFY(ClickLink(viewer, QStringLiteral("Lizenzlisten im Überblick")));
+    QCOMPARE(viewer.CurrentPage(), QStringLiteral("/index.html"));
+    QCOMPARE(viewer.Browser()->source().fragment(), QStringLiteral("listen"));
+
+    viewer.HomeAction()->trigger();
+    QCOMPARE(viewer.CurrentPage(), QStringLiteral("/index.html"));
+    viewer.close();
+}
+
+void TestHelpViewer::everyLinkOfTheHelpFilesWorks_data() {
+    QTest::addColumn<QString>("file");
+    QTest::newRow("quilo.chm") << HelpFile("quilo.chm");
+    QTest::newRow("quiloe.chm") << HelpFile("quiloe.chm");
+}
+
+void TestHelpViewer::everyLinkOfTheHelpFilesWorks() {
+    QFETCH(QString, file);
+    ChmFile chm;
+    QVERIFY(chm.open(file));
+    const QStringList pages = chm.pages();
+    QCOMPARE(pages, QStringList({QStringLiteral("/index.html"), QStringLiteral("/list.html")}));
+    const QRegularExpression reference(QStringLiteral("(?:href|src)=\"([^\"]*)\""));
+    const QRegularExpression anchorName(QStringLiteral("name=\"([^\"]*)\""));
+    int checked = 0;
+    for (const QString& page : pages) {
+        const std::optional<QByteArray> bytes = chm.read(page);
+        QVERIFY(bytes);
+        const QString html = QString::fromUtf8(*bytes);
+        for (const QRegularExpressionMatch& m : reference.globalMatch(html)) {
+            const QUrl target = QUrl(QStringLiteral("chm://h") + page).resolved(QUrl(m.captured(1)));
+            QVERIFY2(target.scheme() == QLatin1String("chm"), qPrintable(page + QLatin1String(": ") + m.captured(1)));
+            QVERIFY2(chm.contains(target.path()), qPrintable(page + QLatin1String(": ") + m.captured(1)));
+            if (target.hasFragment()) {
+                const QString targetHtml = QString::fromUtf8(chm.read(target.path()).value_or(QByteArray()));
+                QStringList names;
+                for (const QRegularExpressionMatch& n : anchorName.globalMatch(targetHtml))
+                    names.append(n.captured(1));
+                QVERIFY2(names.contains(target.fragment()), qPrintable(page + QLatin1String(": ") + m.captured(1)));
+            }
+            ++checked;
+        }
+    }
+    QVERIFY(checked > 20);
+}
+
+void TestHelpViewer::switchingFilesShowsTheNewFile() {
+    // After a change of language the same page of the other file shows, not the old one.
+    HelpViewer viewer;
+    viewer.ShowHelp(HelpFile("quilo.chm"), 60);
+    QVERIFY(ShownText(viewer).contains(QStringLiteral("Die Lizenzliste")));
+    viewer.ShowHelp(HelpFile("quiloe.chm"), 60);
+    QCOMPARE(viewer.CurrentPage(), QStringLiteral("/list.html"));
+    QVERIFY(ShownText(viewer).contains(QStringLiteral("The license list")));
+    QVERIFY(!ShownText(viewer).contains(QStringLiteral("Die Lizenzliste")));
+    QVERIFY(!viewer.BackAction()->isEnabled());
+    viewer.close();
+}
+
+void TestHelpViewer::missingFileIsReportedInTheWindow() {
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("quiloe.chm"));
+    HelpViewer viewer;
+    viewer.ShowHelp(HelpFile("quilo.chm"), 0);
+    viewer.ShowHelp(missing, 0);
+    QVERIFY(viewer.isVisible());
+    QCOMPARE(viewer.CurrentPage(), QString());
+    QCOMPARE(viewer.Message(), QStringLiteral("The help file \"%1\" was not found.").arg(missing));
+    QVERIFY(ShownText(viewer).contains(missing));
+    QVERIFY(!viewer.HomeAction()->isEnabled());
+    QVERIFY(!viewer.BackAction()->isEnabled());
+    viewer.close();
+}
+
+void TestHelpViewer::missingFileInGerman() {
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    HelpViewer viewer;
+    viewer.ShowHelp(QString(), 0);
+    QCOMPARE(viewer.Message(), QStringLiteral("Die Hilfedatei „“ wurde nicht gefunden."));
+    QCOMPARE(viewer.windowTitle(), QStringLiteral("Hilfe"));
+    viewer.close();
+}
+
+void TestHelpViewer::unknownTopicIsReported() {
+    HelpViewer viewer;
+    viewer.ShowHelp(HelpFile("quiloe.chm"), 12345);
+    QCOMPARE(viewer.CurrentPage(), QString());
+    QVERIFY(viewer.Message().contains(QStringLiteral("12345")));
+    QVERIFY(viewer.HomeAction()->isEnabled());
+    viewer.HomeAction()->trigger();
+    QCOMPARE(viewer.CurrentPage(), QStringLiteral("/index.html"));
+    QCOMPARE(viewer.Message(), QString());
+    viewer.close();
+}
+
+void TestHelpViewer::damagedFilesAreReportedNotFatal() {
+    QFile good(HelpFile("quilo.chm"));
+    QVERIFY(good.open(QIODevice::ReadOnly));
+    const QByteArray bytes = good.readAll();
+    QVERIFY(bytes.size() > 4096);
+    QTemporaryDir dir;
+    HelpViewer viewer;
+
+    // Not a help file at all.
+    const QString text = dir.filePath(QStringLiteral("text.chm"));
+    quilo::test::WriteBytes(text, QByteArray("This is no help file.\r\n").repeated(50));
+    viewer.ShowHelp(text, 0);
+    QVERIFY(viewer.Message().contains(QStringLiteral("cannot be read")));
+
+    // Cut off at various points, and with damaged bytes: a message or a page, never a crash.
+    const QList<qsizetype> cuts{0, 1, 16, 90, 0x60, 0x78, 512, 1024, 4096, bytes.size() / 2, bytes.size() - 1};
+    for (qsizetype cut : cuts) {
+        const QString path = dir.filePath(QStringLiteral("cut%1.chm").arg(cut));
+        quilo::test::WriteBytes(path, bytes.left(cut));
+        viewer.ShowHelp(path, 60);
+        QVERIFY(viewer.isVisible());
+        QVERIFY2(!viewer.Message().isEmpty() || !viewer.CurrentPage().isEmpty(), qPrintable(path));
+    }
+    for (qsizetype at = 0x60; at < bytes.size(); at += bytes.size() / 23) {
+        QByteArray damaged = bytes;
+        for (qsizetype i = at; i < std::min(at + 8, damaged.size()); ++i)
+            damaged[i] = char(0xFF);
+        const QString path = dir.filePath(QStringLiteral("damaged%1.chm").arg(at));
+        quilo::test::WriteBytes(path, damaged);
+        viewer.ShowHelp(path, 60);
+        viewer.ShowHelp(path, 0);
+        QVERIFY(viewer.isVisible());
+    }
+    viewer.close();
+}
+
+void TestHelpViewer::usableWhileAModalDialogIsOpen() {
+    // F1 in a modal window (the licence list) opens help that the user can work in while
+    // that window stays open.
+    QWidget mainWindow;
+    mainWindow.resize(506, 629);
+    mainWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
+    HelpViewer viewer(&mainWindow);
+    QDialog list(&mainWindow);
+    list.resize(730, 500);
+    QString pageAfterClick;
+    QTimer::singleShot(0, &list, [&] {
+        viewer.ShowHelp(HelpFile("quilo.chm"), 60);
+        if (!QTest::qWaitForWindowExposed(&viewer)) {
+            list.reject();
+            return;
+        }
+        // A real click through the window system on the viewer's Home button.
+        QToolBar* bar = viewer.findChild<QToolBar*>(QStringLiteral("HelpToolBar"));
+        QWidget* home = bar ? bar->widgetForAction(viewer.HomeAction()) : nullptr;
+        if (home) {
+            const QPoint at = home->mapTo(&viewer, home->rect().center());
+            QTest::mouseClick(viewer.windowHandle(), Qt::LeftButton, {}, at);
+            QApplication::processEvents();
+            pageAfterClick = viewer.CurrentPage();
+        }
+        list.reject();
+    });
+    list.exec();
+    QCOMPARE(pageAfterClick, QStringLiteral("/index.html"));
+    viewer.close();
+    mainWindow.hide();
+}
+
+void TestHelpViewer::oneWindowThroughHelpFile() {
+    HelpViewer viewer;
+    viewer.SetHelpFile(HelpFile("quiloe.chm"));
+    viewer.ShowContext(60);
+    QCOMPARE(viewer.CurrentPage(), QStringLiteral("/list.html"));
+    viewer.SetHelpFile(HelpFile("quilo.chm"));
+    viewer.ShowContext(0);
+    QCOMPARE(viewer.CurrentPage(), QStringLiteral("/index.html"));
+    QVERIFY(ShownText(viewer).contains(QStringLiteral("Quilo – Hilfe")));
+    int viewers = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<HelpViewer*>(w) && w->isVisible())
+            ++viewers;
+    QCOMPARE(viewers, 1);
+    viewer.close();
+}
+
+void TestHelpViewer::cleanPath_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("clean");
+    QTest::newRow("relative") << "list.html" << "/list.html";
+    QTest::newRow("dot segments") << "/a/./b/../list.html" << "/a/list.html";
+    QTest::newRow("cannot climb out of the file") << "../../etc/passwd" << "/etc/passwd";
+    QTest::newRow("double slashes") << "//a//b.html" << "/a/b.html";
+    QTest::newRow("too long") << QString(600, QLatin1Char('x')) << "";
+}
+
+void TestHelpViewer::cleanPath() {
+    QFETCH(QString, path);
+    QFETCH(QString, clean);
+    QCOMPARE(ChmFile::CleanPath(path), clean);
+}
+
+QTEST_MAIN(TestHelpViewer)
+#include "tst_helpviewer.moc"
