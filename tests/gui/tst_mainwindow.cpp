@@ -2,6 +2,9 @@
 #include "records/LicenceLine.h"
 #include "records/TFormFrage.h"
 #include "settings/TFormIni.h"
+#include "costs/TFormKosten.h"
+#include "info/TAboutBox.h"
+#include "lists/TFormAppListe.h"
 #include "support/TestDoubles.h"
 
 #include <QApplication>
@@ -11,7 +14,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QAction>
+#include <QMenu>
 #include <QRadioButton>
+#include <QToolButton>
+#include <QTreeView>
 #include <QTest>
 #include <QTimer>
 
@@ -83,6 +90,13 @@ private Q_SLOTS:
     void settingsSwitchLanguageAtOnce();
     void defaultLicenseeFillsEmptyLicensee();
     void mailClientFoundIsRecordedAtStart();
+    void listTakeOverAfterSorting();
+    void expiredListWarnsOrReports_data();
+    void expiredListWarnsOrReports();
+    void costsGetTheRecordsFigures();
+    void mailAndWebHandOver();
+    void aboutBoxShowsVersion();
+    void menuOrderAndSeparators();
 
 private:
     TFormLizenz& start(const QByteArray* licence = nullptr);
@@ -110,6 +124,16 @@ private:
         QApplication::setActiveWindow(m_window.get());
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : m_window.get();
         QTest::keyClick(target, key, modifiers);
+    }
+
+    // Runs `act` on the modal dialog of type T once it is open.
+    template <typename T, typename Act>
+    void onModal(Act act) {
+        QTimer::singleShot(0, this, [act] {
+            auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+            QVERIFY2(dialog, "the expected dialog is not open");
+            act(dialog);
+        });
     }
 
     std::unique_ptr<TempPaths> m_paths;
@@ -684,6 +708,108 @@ void TestMainWindow::mailClientFoundIsRecordedAtStart() {
     QCoreApplication::processEvents();
     QCOMPARE(ReadBytes(m_paths->settingsFile()), (m_paths->mailClient + "\r\n\r\n\r\n\r\n1\r\n\r\n\r\n\r\n").toUtf8());
     QCOMPARE(m_window->SettingsValues().MailClientPath, m_paths->mailClient);
+}
+
+void TestMainWindow::listTakeOverAfterSorting() {
+    const QByteArray file = Lines(3);
+    TFormLizenz& w = start(&file);
+    onModal<TFormAppListe>([](TFormAppListe* list) {
+        QCOMPARE(list->MyList->model()->rowCount(), 3);
+        list->MyListColumnClick(4); // vendor, ascending
+        list->MyListColumnClick(4); // descending: Vendor3 on top
+        list->MyList->setCurrentIndex(list->MyList->model()->index(0, 0));
+        list->ToolButton1Click();
+    });
+    w.Liste1Click();
+    QCOMPARE(w.EditName->text(), QStringLiteral("Vendor3"));
+    QCOMPARE(w.RecordIndex, 2);
+    QCOMPARE(status(1), QStringLiteral("3"));
+    // Closed without a pick: the record stays.
+    onModal<TFormAppListe>([](TFormAppListe* list) { list->close(); });
+    w.Liste1Click();
+    QCOMPARE(w.RecordIndex, 2);
+}
+
+void TestMainWindow::expiredListWarnsOrReports_data() {
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("nothing expired") << "10.03.2025" << int(ScriptedMessages::Warn) << "Keine Daten gefunden.";
+    QTest::newRow("end date no date") << "someday" << int(ScriptedMessages::Stop) << "'someday' is not a valid date";
+}
+
+void TestMainWindow::expiredListWarnsOrReports() {
+    QFETCH(QString, end);
+    QFETCH(int, kind);
+    QFETCH(QString, text);
+    const QByteArray file = (Line(1) + "\r\n" + Line(2, end) + "\r\n").toUtf8();
+    TFormLizenz& w = start(&file);
+    m_messages.clear();
+    w.Abgelaufene1Click(); // opens no window: a window would block here
+    QCOMPARE(m_messages.texts(ScriptedMessages::Kind(kind)), QStringList{text});
+    QCOMPARE(w.RecordIndex, 0);
+}
+
+void TestMainWindow::costsGetTheRecordsFigures() {
+    const QByteArray file = Lines(1);
+    TFormLizenz& w = start(&file);
+    fill(w.EditPreis, QStringLiteral(" 12,5 EUR "));
+    fill(w.EditUser, QStringLiteral(" 4 "));
+    QString proUser, price;
+    onModal<TFormKosten>([&](TFormKosten* kosten) {
+        price = kosten->findChild<QLineEdit*>(QStringLiteral("EditPreis"))->text();
+        proUser = kosten->findChild<QLineEdit*>(QStringLiteral("EditProUser"))->text();
+        kosten->ButtonCloseClick();
+    });
+    w.Kalkulieren1Click();
+    QCOMPARE(price, QStringLiteral("12,5"));
+    QCOMPARE(proUser, QStringLiteral("3,13"));
+    QCOMPARE(w.EditPreis->text(), QStringLiteral(" 12,5 EUR ")); // the record is not changed
+}
+
+void TestMainWindow::mailAndWebHandOver() {
+    m_paths->mailClient = m_paths->root() + QStringLiteral("/bin/thunderbird");
+    WriteBytes(m_paths->mailClient, "#!/bin/sh\n");
+    const QByteArray file = Lines(1);
+    TFormLizenz& w = start(&file);
+    fill(w.EditEmail, QStringLiteral(" sales@acme.example "));
+    fill(w.EditProg, QStringLiteral("Office & More"));
+    fill(w.EditWeb, QStringLiteral(" www.acme.example "));
+    w.ButtonSend->click();
+    QCOMPARE(m_shell.clipboard, QStringLiteral(" sales@acme.example "));
+    QCOMPARE(m_shell.startedPrograms.size(), 1);
+    QCOMPARE(m_shell.startedPrograms.first().first, m_paths->mailClient);
+    QCOMPARE(m_shell.startedPrograms.first().second, QStringLiteral("mailto:sales@acme.example?subject=Office & More"));
+    w.SpeedButton1->click();
+    QCOMPARE(m_shell.openedUrls, QStringList{QStringLiteral("http://www.acme.example")});
+    QVERIFY(m_messages.shown().isEmpty());
+}
+
+void TestMainWindow::aboutBoxShowsVersion() {
+    TFormLizenz& w = start();
+    QString version;
+    onModal<TAboutBox>([&](TAboutBox* box) {
+        version = box->LabelVersion->text();
+        box->close();
+    });
+    w.Info1Click();
+    QCOMPARE(version, QStringLiteral("Nicht verfügbar")); // the test's program file has no version block
+}
+
+void TestMainWindow::menuOrderAndSeparators() {
+    TFormLizenz& w = start();
+    QStringList shown;
+    for (QAction* a : w.PopupMenu1->actions()) {
+        if (!a->isVisible())
+            continue;
+        shown.append(a->isSeparator() ? QStringLiteral("-") : a->text().section(QLatin1Char('\t'), 0, 0));
+    }
+    QCOMPARE(shown, (QStringList{"Suchen", "Weitersuchen", "-", "Einstellungen", "Kosten kalkulieren", "-",
+                                 "Lizenzliste", "-", "Hilfe", "Info", "-", "Beenden"}));
+    QCOMPARE(w.Suchen1->text(), QStringLiteral("Suchen\tCtrl+F"));
+    QCOMPARE(w.Liste1->actions().size(), 2);
+    QVERIFY(!w.Mailsenden1->isVisible());
+    QVERIFY(!w.Webseiteffnen1->isVisible());
 }
 
 QTEST_MAIN(TestMainWindow)
