@@ -1,0 +1,232 @@
+#include "lists/PrintLayout.h"
+#include "lists/TFormAppListe.h"
+#include "records/TFormFrage.h"
+#include "support/TestDoubles.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QProcess>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+
+using quilo::test::ScriptedMessages;
+
+namespace {
+
+QString Line(int i) {
+    return QStringList{QStringLiteral("Vendor%1").arg(i, 4, 10, QLatin1Char('0')), "Street",
+                       QStringLiteral("mail%1@x.de").arg(i), "01.01.2020", "31.12.2024",
+                       QStringLiteral("Software%1").arg(i), "DE", "www", "123", "City", "01", "02",
+                       QStringLiteral("%1,00").arg(i), "1", "Owner", "KEY"}
+        .join(QLatin1Char(';'));
+}
+
+QStringList Lines(int n) {
+    QStringList lines;
+    for (int i = 0; i < n; ++i)
+        lines.append(Line(i));
+    return lines;
+}
+
+int PdfPageCount(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"));
+    return int(QString::fromLatin1(file.readAll()).count(page));
+}
+
+} // namespace
+
+class TestListPrint : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void pageCountFollowsRowsPerPage();
+    void jobSettings();
+    void emptyListPrintsOneBlankPage();
+    void cancelPrintsNothing();
+    void printerFailureIsReported();
+    void printedText();
+
+private:
+    // Prints the list to `pdf` with the print button; m_k is then the number of rows
+    // one page of that printer holds.
+    void PrintTo(const QString& pdf);
+    void RunOpen(const std::function<void()>& act);
+    QString Pdf(const QString& name) const { return m_dir.filePath(name); }
+
+    QTemporaryDir m_dir;
+    ScriptedMessages m_messages;
+    std::unique_ptr<TFormFrage> m_frage;
+    std::unique_ptr<TFormAppListe> m_list;
+    QPrinter* m_printer = nullptr;
+    int m_dialogs = 0;
+    int m_k = 0;
+};
+
+void TestListPrint::initTestCase() {
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QVERIFY(m_dir.isValid());
+}
+
+void TestListPrint::init() {
+    m_messages.clear();
+    m_dialogs = 0;
+    m_frage = std::make_unique<TFormFrage>();
+    m_list = std::make_unique<TFormAppListe>(m_messages, *m_frage);
+    m_list->Today = [] { return QDate(2025, 3, 10); };
+}
+
+void TestListPrint::cleanup() {
+    m_list.reset();
+    m_frage.reset();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+}
+
+void TestListPrint::RunOpen(const std::function<void()>& act) {
+    bool ran = false;
+    QTimer::singleShot(0, m_list.get(), [&] {
+        act();
+        ran = true;
+        m_list->reject();
+    });
+    m_list->exec();
+    QVERIFY(ran);
+}
+
+void TestListPrint::PrintTo(const QString& pdf) {
+    m_list->RunPrintDialog = [this, pdf](QPrinter& printer) {
+        ++m_dialogs;
+        m_printer = &printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setCopyCount(3);                            // the job prints once all the same
+        printer.setPageOrientation(QPageLayout::Landscape); // and upright
+        return true;
+    };
+    QTest::mouseClick(m_list->ToolButton2, Qt::LeftButton);
+    // The rows one page holds: the page's printable height less five vertical units, in
+    // rows of Times New Roman 10 point.
+    QFont font(QStringLiteral("Times New Roman"));
+    font.setPointSize(10);
+    const QRect page = m_printer->pageLayout().paintRectPixels(m_printer->resolution());
+    const int r = QFontMetrics(font, m_printer).height();
+    m_k = quilo::ComputePrintGeometry(page.width(), page.height(), page.left(), page.top(), r, {1}, 0).k;
+}
+
+void TestListPrint::pageCountFollowsRowsPerPage() {
+    // Find k from the printer first.
+    m_list->FillAllRows(Lines(1), true);
+    RunOpen([&] { PrintTo(Pdf("one.pdf")); });
+    QCOMPARE(PdfPageCount(Pdf("one.pdf")), 1);
+    const int k = m_k;
+    // Times 10 point on A4 with the default margins: some sixty rows.
+    QVERIFY2(k > 40 && k < 80, qPrintable(QString::number(k)));
+
+    m_list->FillAllRows(Lines(k), true);
+    RunOpen([&] { PrintTo(Pdf("k.pdf")); });
+    QCOMPARE(PdfPageCount(Pdf("k.pdf")), 1);
+
+    m_list->FillAllRows(Lines(k + 1), true);
+    RunOpen([&] { PrintTo(Pdf("k1.pdf")); });
+    QCOMPARE(PdfPageCount(Pdf("k1.pdf")), 2);
+
+    m_list->FillAllRows(Lines(2 * k + 1), true);
+    RunOpen([&] { PrintTo(Pdf("2k1.pdf")); });
+    QCOMPARE(PdfPageCount(Pdf("2k1.pdf")), 3);
+    QCOMPARE(m_dialogs, 4);
+    QVERIFY(m_messages.shown().isEmpty());
+}
+
+void TestListPrint::jobSettings() {
+    m_list->FillAllRows(Lines(3), true);
+    RunOpen([&] { PrintTo(Pdf("settings.pdf")); });
+    QVERIFY(m_printer);
+    QCOMPARE(m_printer->docName(), QStringLiteral("Listview Print"));
+    QCOMPARE(m_printer->copyCount(), 1);
+    QCOMPARE(m_printer->pageLayout().orientation(), QPageLayout::Portrait);
+}
+
+void TestListPrint::emptyListPrintsOneBlankPage() {
+    m_list->FillAllRows({}, true);
+    RunOpen([&] { PrintTo(Pdf("empty.pdf")); });
+    QCOMPARE(PdfPageCount(Pdf("empty.pdf")), 1);
+    QVERIFY(m_messages.shown().isEmpty());
+}
+
+void TestListPrint::cancelPrintsNothing() {
+    m_list->FillAllRows(Lines(3), true);
+    bool asked = false;
+    m_list->RunPrintDialog = [&](QPrinter& printer) {
+        asked = true;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(Pdf("cancelled.pdf"));
+        return false;
+    };
+    RunOpen([&] { QTest::mouseClick(m_list->ToolButton2, Qt::LeftButton); });
+    QVERIFY(asked);
+    QVERIFY(!QFile::exists(Pdf("cancelled.pdf")));
+    QVERIFY(m_messages.shown().isEmpty());
+}
+
+void TestListPrint::printerFailureIsReported() {
+    m_list->FillAllRows(Lines(3), true);
+    RunOpen([&] {
+        PrintTo(Pdf("no/such/folder/x.pdf"));
+        QVERIFY(m_list->isVisible());
+        QCOMPARE(m_messages.texts(ScriptedMessages::Stop).size(), 1);
+    });
+    QVERIFY(!QFile::exists(Pdf("no/such/folder/x.pdf")));
+}
+
+void TestListPrint::printedText() {
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    m_list->FillAllRows(Lines(1), true);
+    RunOpen([&] { PrintTo(Pdf("probe.pdf")); });
+    const int k = m_k;
+    m_list->FillAllRows(Lines(k + 2), true);
+    m_list->Language = 0;
+    RunOpen([&] {
+        // Sorted by number, descending: the printout follows the screen.
+        QTest::mouseClick(m_list->ButtonClose, Qt::LeftButton);
+        QTest::mouseClick(m_list->ButtonClose, Qt::LeftButton);
+        PrintTo(Pdf("text.pdf"));
+    });
+    QProcess process;
+    process.start(pdftotext, {QStringLiteral("-layout"), Pdf("text.pdf"), QStringLiteral("-")});
+    QVERIFY(process.waitForFinished(30000));
+    const QString text = QString::fromUtf8(process.readAllStandardOutput());
+    const QStringList pages = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    QCOMPARE(pages.size(), 2);
+    QVERIFY(pages[0].contains(QStringLiteral("Date: 10.03.2025 Page: 1 / 2")));
+    QVERIFY(pages[1].contains(QStringLiteral("Date: 10.03.2025 Page: 2 / 2")));
+    for (const QString& page : pages) {
+        QVERIFY(page.contains(QStringLiteral("Lizenzliste")));
+        QVERIFY(page.contains(QStringLiteral("Hersteller/Vertrieb")));
+    }
+    const QString last = QStringLiteral("Vendor%1").arg(k + 1, 4, 10, QLatin1Char('0'));
+    QVERIFY(pages[0].indexOf(last) >= 0);
+    QVERIFY(pages[0].indexOf(last) < pages[0].indexOf(QStringLiteral("Vendor%1").arg(k, 4, 10, QLatin1Char('0'))));
+    // The last page holds the two first records.
+    QVERIFY(pages[1].contains(QStringLiteral("Vendor0001")));
+    QVERIFY(pages[1].contains(QStringLiteral("Vendor0000")));
+    QVERIFY(!pages[1].contains(QStringLiteral("Vendor0002")));
+}
+
+QTEST_MAIN(TestListPrint)
+#include "tst_listprint.moc"
