@@ -7,7 +7,7 @@ packages=(
     cmake ninja-build g++ make pkgconf
     qt6-base-dev qt6-base-dev-tools libgl-dev
     fonts-dejavu-core fonts-liberation
-    xvfb xauth xdotool x11-utils imagemagick
+    xvfb xauth xdotool x11-utils imagemagick poppler-utils
     fp-utils libchm-dev
     libbenchmark-dev
 )
