@@ -6,12 +6,15 @@
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QLocale>
+#include <QScreen>
 #include <QShortcut>
 #include <QStyle>
 #include <QTextDocument>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace quilo {
 
@@ -48,16 +51,19 @@ QUrl HelpBrowser::pageUrl(const QString& objectPath) const {
 }
 
 QVariant HelpBrowser::loadResource(int type, const QUrl& name) {
+    // Only pages and pictures of the open help file are shown; nothing is read from the
+    // disk or fetched from anywhere else, and the addresses of an earlier file lead nowhere.
+    // A refused resource is answered with empty data, not with nothing: the document would
+    // otherwise go and read a local file of that name itself.
+    const QVariant refused = QVariant(QByteArray());
     QUrl url = name;
     if (url.isRelative())
         url = (m_lastPage.isValid() ? m_lastPage : source()).resolved(name);
-    // Only pages and pictures of the open help file are shown; nothing is fetched from
-    // anywhere else, and the addresses of an earlier file lead nowhere.
     if (!m_file || !m_file->isOpen() || url.scheme() != PageScheme || url.host() != m_host || m_host.isEmpty())
-        return {};
+        return refused;
     const std::optional<QByteArray> bytes = m_file->read(url.path(QUrl::FullyDecoded));
     if (!bytes)
-        return {};
+        return refused;
     if (type == QTextDocument::HtmlResource)
         m_lastPage = url.adjusted(QUrl::RemoveFragment | QUrl::RemoveQuery);
     if (type == QTextDocument::StyleSheetResource)
@@ -155,6 +161,22 @@ void HelpViewer::ShowHelp(const QString& chmPath, int context) {
 
     KeepUsableOverModalWindow();
     show();
+    if (!m_placed) {
+        // The first time, the window opens centred over the window it belongs to, inside
+        // the screen; after that it stays where the user put it.
+        m_placed = true;
+        if (QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr) {
+            const QSize outer = frameGeometry().size();
+            QRect place(QPoint(0, 0), outer);
+            place.moveCenter(owner->frameGeometry().center());
+            if (const QScreen* screen = owner->screen()) {
+                const QRect area = screen->availableGeometry();
+                place.moveLeft(std::max(area.left(), std::min(place.left(), area.right() + 1 - outer.width())));
+                place.moveTop(std::max(area.top(), std::min(place.top(), area.bottom() + 1 - outer.height())));
+            }
+            move(place.topLeft());
+        }
+    }
     raise();
     activateWindow();
 }

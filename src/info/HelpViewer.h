@@ -74,6 +74,7 @@ private:
     QString m_helpFile;
     QString m_message;
     int m_generation = 0;
+    bool m_placed = false;
     QToolBar* m_toolBar = nullptr;
     HelpBrowser* m_browser = nullptr;
     QAction* m_back = nullptr;

@@ -5,6 +5,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -22,6 +25,15 @@ using quilo::HelpViewer;
 namespace {
 
 QString HelpFile(const char* name) { return QStringLiteral(QUILO_HELP_DIR "/") + QLatin1String(name); }
+
+// A picture resource as the document holds it: decoded already, or still as bytes.
+QImage ImageOf(const QVariant& resource) {
+    if (resource.canConvert<QImage>() && !resource.value<QImage>().isNull())
+        return resource.value<QImage>();
+    QImage image;
+    image.loadFromData(resource.toByteArray());
+    return image;
+}
 
 QString ShownText(const HelpViewer& viewer) { return viewer.Browser()->toPlainText(); }
 
@@ -57,6 +69,7 @@ private Q_SLOTS:
     void missingFileInGerman();
     void unknownTopicIsReported();
     void damagedFilesAreReportedNotFatal();
+    void pagesCannotReachOutsideTheFile();
     void usableWhileAModalDialogIsOpen();
     void oneWindowThroughHelpFile();
     void cleanPath_data();
@@ -258,14 +271,50 @@ void TestHelpViewer::damagedFilesAreReportedNotFatal() {
     viewer.close();
 }
 
+void TestHelpViewer::pagesCannotReachOutsideTheFile() {
+    // The probe files exist and are readable; the help file's page names them.
+    QImage probe(8, 8, QImage::Format_RGB32);
+    probe.fill(Qt::red);
+    QDir().mkpath(QFileInfo(QStringLiteral(QUILO_PROBE_IMAGE)).absolutePath());
+    QVERIFY(probe.save(QStringLiteral(QUILO_PROBE_IMAGE)));
+    quilo::test::WriteBytes(QStringLiteral(QUILO_PROBE_CSS), "body { color: red; }");
+
+    HelpViewer viewer;
+    viewer.resize(700, 400);
+    viewer.ShowHelp(QStringLiteral(QUILO_HOSTILE_CHM), 7);
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    QCOMPARE(viewer.CurrentPage(), QStringLiteral("/page.html"));
+    QTextDocument* document = viewer.Browser()->document();
+
+    // A picture inside the file shows; the local files are not read.
+    QCOMPARE(ImageOf(document->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("inside.png")))).size(),
+             QSize(4, 4));
+    QVERIFY(ImageOf(document->resource(QTextDocument::ImageResource,
+                                       QUrl::fromLocalFile(QStringLiteral(QUILO_PROBE_IMAGE))))
+                .isNull());
+    const QVariant css =
+        document->resource(QTextDocument::StyleSheetResource, QUrl::fromLocalFile(QStringLiteral(QUILO_PROBE_CSS)));
+    QVERIFY(css.toString().isEmpty() && css.toByteArray().isEmpty());
+
+    // Links that leave the file, climb out of it or name no page lead nowhere.
+    for (const char* link : {"climb", "outside", "local file", "missing"}) {
+        QVERIFY2(ClickLink(viewer, QLatin1String(link)), link);
+        QCOMPARE(viewer.CurrentPage(), QStringLiteral("/page.html"));
+    }
+    QVERIFY(ClickLink(viewer, QStringLiteral("second")));
+    QCOMPARE(viewer.CurrentPage(), QStringLiteral("/second.html"));
+    viewer.close();
+}
+
 void TestHelpViewer::usableWhileAModalDialogIsOpen() {
     // F1 in a modal window (the licence list) opens help that the user can work in while
     // that window stays open.
     QWidget mainWindow;
-    mainWindow.resize(506, 629);
+    mainWindow.setGeometry(300, 100, 506, 629);
     mainWindow.show();
     QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
     HelpViewer viewer(&mainWindow);
+    viewer.resize(400, 300);
     QDialog list(&mainWindow);
     list.resize(730, 500);
     QString pageAfterClick;
@@ -288,6 +337,8 @@ void TestHelpViewer::usableWhileAModalDialogIsOpen() {
     });
     list.exec();
     QCOMPARE(pageAfterClick, QStringLiteral("/index.html"));
+    // It opened centred over the main window.
+    QVERIFY((viewer.frameGeometry().center() - mainWindow.frameGeometry().center()).manhattanLength() <= 2);
     viewer.close();
     mainWindow.hide();
 }
