@@ -89,8 +89,7 @@ HelpViewer::HelpViewer(QWidget* parent) : QWidget(parent, Qt::Window) {
     m_back->setObjectName(QStringLiteral("HelpBack"));
     m_forward->setObjectName(QStringLiteral("HelpForward"));
     m_home->setObjectName(QStringLiteral("HelpHome"));
-    m_back->setShortcut(QKeySequence(QKeySequence::Back));
-    m_forward->setShortcut(QKeySequence(QKeySequence::Forward));
+    // Alt+Left and Alt+Right are the page area's own keys for Back and Forward.
     m_back->setEnabled(false);
     m_forward->setEnabled(false);
     m_home->setEnabled(false);

@@ -144,6 +144,9 @@ void TestHelpViewer::followsLinksBackAndForward() {
     QVERIFY(ClickLink(viewer, QStringLiteral("Lizenzlisten im Überblick")));
     QCOMPARE(viewer.CurrentPage(), QStringLiteral("/index.html"));
     QCOMPARE(viewer.Browser()->source().fragment(), QStringLiteral("listen"));
+    // Alt+Left goes back one page.
+    QTest::keyClick(viewer.Browser(), Qt::Key_Left, Qt::AltModifier);
+    QCOMPARE(viewer.CurrentPage(), QStringLiteral("/list.html"));
 
     viewer.HomeAction()->trigger();
     QCOMPARE(viewer.CurrentPage(), QStringLiteral("/index.html"));
