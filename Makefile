@@ -36,3 +36,12 @@ format:
 
 clean:
 	@rm -rf $(BUILD_DIR) $(BUILD_DIR)-bench
+
+# The Debian package, from a release build of the program alone:
+#   make package && apt-get install ./$(BUILD_DIR)-package/quilo_*.deb
+.PHONY: package
+package: setup
+	@cmake -S . -B $(BUILD_DIR)-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILO_TESTS=OFF >/dev/null
+	@cmake --build $(BUILD_DIR)-package -j $(JOBS)
+	@rm -f $(BUILD_DIR)-package/quilo_*.deb
+	@cd $(BUILD_DIR)-package && cpack -G DEB

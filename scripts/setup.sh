@@ -10,6 +10,7 @@ packages=(
     xvfb xauth xdotool x11-utils imagemagick poppler-utils
     fp-utils libchm-dev
     libbenchmark-dev
+    dpkg-dev desktop-file-utils appstream
 )
 
 missing=()

@@ -1,7 +1,9 @@
-// Draws the main window's pictures into resources/app. Run once after changing a
-// drawing; the PNG files are kept in the repository.
+// Draws the main window's pictures into resources/app and, given a second folder, the
+// program's icon at the desktop's icon sizes in the hicolor layout (<size>x<size>/apps/).
+// Run once after changing a drawing; the PNG files are kept in the repository.
 //   g++ -std=c++20 -fPIC DrawIcons.cpp $(pkg-config --cflags --libs Qt6Gui) -o /tmp/drawicons
-//   QT_QPA_PLATFORM=offscreen /tmp/drawicons resources/app
+//   QT_QPA_PLATFORM=offscreen /tmp/drawicons resources/app packaging/icons/hicolor
+#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -51,6 +53,25 @@ void Arrow(QPainter& p, qreal x, bool right, bool bar) {
         const qreal bx = right ? x + 30 : x - 10;
         p.drawRoundedRect(QRectF(bx, 14, 8, 36), 2, 2);
     }
+}
+
+// The program's icon: a licence card with a key.
+void ProgramIcon(QPainter& p) {
+    p.setPen(QPen(Ink, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    QLinearGradient g(0, 6, 0, 58);
+    g.setColorAt(0, QColor(255, 252, 240));
+    g.setColorAt(1, QColor(226, 218, 196));
+    p.setBrush(g);
+    p.drawRoundedRect(QRectF(6, 10, 52, 44), 6, 6);
+    p.setPen(QPen(QColor(150, 140, 120), 3, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(14, 22), QPointF(40, 22));
+    p.drawLine(QPointF(14, 31), QPointF(34, 31));
+    p.setPen(QPen(QColor(180, 130, 20), 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(QColor(240, 196, 60));
+    p.drawEllipse(QPointF(22, 44), 7, 7);
+    p.drawLine(QPointF(29, 44), QPointF(52, 44));
+    p.drawLine(QPointF(46, 44), QPointF(46, 50));
+    p.drawLine(QPointF(51, 44), QPointF(51, 49));
 }
 
 } // namespace
@@ -165,23 +186,16 @@ int main(int argc, char** argv) {
         p.drawLine(QPointF(11, 45), QPointF(53, 45));
     });
 
-    Save(out, QStringLiteral("quilo"), 256, [](QPainter& p) {
-        // The program's icon: a licence card with a key.
-        p.setPen(QPen(Ink, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        QLinearGradient g(0, 6, 0, 58);
-        g.setColorAt(0, QColor(255, 252, 240));
-        g.setColorAt(1, QColor(226, 218, 196));
-        p.setBrush(g);
-        p.drawRoundedRect(QRectF(6, 10, 52, 44), 6, 6);
-        p.setPen(QPen(QColor(150, 140, 120), 3, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(14, 22), QPointF(40, 22));
-        p.drawLine(QPointF(14, 31), QPointF(34, 31));
-        p.setPen(QPen(QColor(180, 130, 20), 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.setBrush(QColor(240, 196, 60));
-        p.drawEllipse(QPointF(22, 44), 7, 7);
-        p.drawLine(QPointF(29, 44), QPointF(52, 44));
-        p.drawLine(QPointF(46, 44), QPointF(46, 50));
-        p.drawLine(QPointF(51, 44), QPointF(51, 49));
-    });
+    Save(out, QStringLiteral("quilo"), 256, ProgramIcon);
+
+    // The desktop's copies of the program's icon, named after the program's desktop id.
+    if (argc > 2) {
+        const QString hicolor = QString::fromLocal8Bit(argv[2]);
+        for (const int iconSize : {16, 22, 24, 32, 48, 64, 128, 256}) {
+            const QString folder = hicolor + QStringLiteral("/%1x%1/apps").arg(iconSize);
+            QDir().mkpath(folder);
+            Save(folder, QStringLiteral("org.example.Quilo"), iconSize, ProgramIcon);
+        }
+    }
     return 0;
 }

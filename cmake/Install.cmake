@@ -1,0 +1,69 @@
+# Installing Quilo as a desktop program (cmake --install) and its Debian package (make package).
+#
+#   <prefix>/lib/quilo/quilo               the program; it finds its help files in its own folder,
+#   <prefix>/lib/quilo/quilo.chm            so they lie beside it
+#   <prefix>/lib/quilo/quiloe.chm
+#   <prefix>/bin/quilo                      relative symbolic link to ../lib/quilo/quilo
+#   <prefix>/share/applications/org.example.Quilo.desktop
+#   <prefix>/share/icons/hicolor/<n>x<n>/apps/org.example.Quilo.png
+#   <prefix>/share/metainfo/org.example.Quilo.metainfo.xml
+#
+# The program reads its version back from the block stamped into its own file (About box), so
+# the installed file must keep it: stripping removes symbols only, and the block is data.
+
+set(QUILO_APP_ID org.example.Quilo)
+set(QUILO_PROGRAM_DIR lib/quilo)
+set(QUILO_PACKAGING_DIR ${CMAKE_CURRENT_LIST_DIR}/../packaging)
+
+install(TARGETS quilo RUNTIME DESTINATION ${QUILO_PROGRAM_DIR})
+
+# Whatever help files the help build produces, beside the program.
+get_directory_property(quilo_help_files DIRECTORY ${CMAKE_SOURCE_DIR}/help DEFINITION QUILO_HELP_FILES)
+if(NOT quilo_help_files)
+    set(quilo_help_files ${CMAKE_BINARY_DIR}/quilo.chm ${CMAKE_BINARY_DIR}/quiloe.chm)
+endif()
+install(FILES ${quilo_help_files} DESTINATION ${QUILO_PROGRAM_DIR})
+
+# bin/quilo: made here as a relative link (it points into the installed tree, not the build
+# folder) and installed as the link itself.
+set(quilo_link_dir ${CMAKE_BINARY_DIR}/install-links)
+file(MAKE_DIRECTORY ${quilo_link_dir})
+file(CREATE_LINK ../${QUILO_PROGRAM_DIR}/quilo ${quilo_link_dir}/quilo SYMBOLIC)
+install(FILES ${quilo_link_dir}/quilo DESTINATION bin)
+
+install(FILES ${QUILO_PACKAGING_DIR}/${QUILO_APP_ID}.desktop DESTINATION share/applications)
+install(FILES ${QUILO_PACKAGING_DIR}/${QUILO_APP_ID}.metainfo.xml DESTINATION share/metainfo)
+install(DIRECTORY ${QUILO_PACKAGING_DIR}/icons/hicolor DESTINATION share/icons
+    FILES_MATCHING PATTERN "${QUILO_APP_ID}.png")
+
+# The Debian package: make package (cpack -G DEB in the build folder) writes
+# quilo_<version>_<architecture>.deb there.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME quilo)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "The Quilo developers")
+set(CPACK_PACKAGE_CONTACT "The Quilo developers <quilo@quilo.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "register of software licences")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Quilo keeps a register of software licences: software, vendor with address, telephone, fax, \
+e-mail and web site, licence start and end, price, users, licensee and product key. It lists all \
+or the expired licences, sorts and prints the list, works out the costs per user and hands the \
+vendor's address to the mail program or the web browser. German and English interface.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://quilo.example/")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# The libraries the program links (Qt 6 Core, Gui, Widgets, PrintSupport, chmlib, the C++
+# runtime) are worked out by dpkg-shlibdeps (Debian's dpkg-dev). Qt loads its platform
+# plugins at run time, which no linker sees: without them the program cannot open a window.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, hicolor-icon-theme")
+
+# cpack --config CPackSourceConfig.cmake: the sources without build folders and history.
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build[^/]*/" "/screenshots/" "/\\\\.cache/")
+
+include(CPack)
