@@ -44,11 +44,15 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Quilo developers")
 set(CPACK_PACKAGE_CONTACT "The Quilo developers <quilo@quilo.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "register of software licences")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Quilo keeps a register of software licences: software, vendor with address, telephone, fax, \
-e-mail and web site, licence start and end, price, users, licensee and product key. It lists all \
-or the expired licences, sorts and prints the list, works out the costs per user and hands the \
-vendor's address to the mail program or the web browser. German and English interface.")
+# The long description: one line of the control file each (CPack indents them).
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+    "Quilo keeps a register of software licences: the software, its vendor with"
+    "address, telephone, fax, e-mail address and web site, the licence start and"
+    "end dates, the price, the number of users, the licensee and the product key."
+    "It lists all licences or only the expired ones, sorts and prints the list,"
+    "works out the price per user and the total costs, and hands the vendor's"
+    "e-mail address to the mail program and the web site to the browser."
+    "The interface is in German or English.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -3,6 +3,7 @@
 #   check_install.sh install  <cmake> <build folder> <root>   install into <root>, check the layout
 #   check_install.sh validate <root> <desktop-file-validate> <appstreamcli>
 #   check_install.sh start    <root> <work folder>            start it as the menu entry does
+#   check_install.sh package  <cpack> <build folder> <work folder>  the Debian package's contents
 set -uo pipefail
 
 id=org.example.Quilo
@@ -167,6 +168,37 @@ start)
         echo "--- program output ---"
         cat "$work/output.txt"
     fi
+    finish
+    ;;
+
+package)
+    cpack=$2 build=$3 work=$4
+    rm -rf "$work"
+    mkdir -p "$work"
+    if ! log=$(cd "$build" && "$cpack" -G DEB -B "$work" 2>&1); then
+        echo "$log"
+        fail "cpack -G DEB failed"
+        finish
+    fi
+    debs=("$work"/quilo_*.deb)
+    [ "${#debs[@]}" -eq 1 ] && [ -f "${debs[0]}" ] || {
+        fail "expected one quilo_*.deb, found: ${debs[*]}"
+        finish
+    }
+    deb=${debs[0]}
+    # What the program links (found by dpkg-shlibdeps) and the Qt platform plugins it loads.
+    depends=$(dpkg-deb -f "$deb" Depends)
+    names=$(tr ',' '\n' <<<"$depends" | sed -e 's/^ *//' -e 's/ .*//')
+    for needed in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libchm1 qt6-qpa-plugins \
+        hicolor-icon-theme libstdc++6 libc6; do
+        grep -q -x -F "$needed" <<<"$names" || fail "the package does not depend on $needed: $depends"
+    done
+    [ "$(dpkg-deb -f "$deb" Package)" = quilo ] || fail "the package is not named quilo"
+    # The same tree as cmake --install, under /usr.
+    dpkg-deb -x "$deb" "$work/root" || fail "dpkg-deb -x failed"
+    check_layout "$work/root/usr"
+    leftover=$(cd "$work/root" && find . -mindepth 1 -maxdepth 1 ! -name usr)
+    [ -z "$leftover" ] || fail "the package installs outside /usr: $leftover"
     finish
     ;;
 
