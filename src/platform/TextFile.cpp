@@ -26,6 +26,28 @@ QString Decode(QStringConverter::Encoding encoding, QByteArrayView bytes) {
 
 QString SystemReason() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
+// Writes every byte, going on after a short write or an interrupted call. False, with
+// errno set, when a write fails.
+bool WriteAll(int fd, const QByteArray& bytes) {
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, size_t(left));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (written == 0) {
+            errno = EIO;
+            return false;
+        }
+        data += written;
+        left -= written;
+    }
+    return true;
+}
+
 } // namespace
 
 DecodedText DecodeText(const QByteArray& bytes) {
@@ -94,8 +116,10 @@ void WriteWholeFile(const QString& path, const QByteArray& bytes) {
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly))
         throw FileError(path, file.errorString());
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        const QString reason = file.errorString();
+    // The bytes go straight to the temporary file, so that a failing write is seen with the
+    // system's reason, however many writes it takes.
+    if (!WriteAll(file.handle(), bytes)) {
+        const QString reason = SystemReason();
         file.cancelWriting();
         throw FileError(path, reason);
     }
@@ -104,11 +128,14 @@ void WriteWholeFile(const QString& path, const QByteArray& bytes) {
         file.cancelWriting();
         throw FileError(path, reason);
     }
-    if (!file.commit())
-        throw FileError(path, file.errorString());
+    errno = 0;
+    if (!file.commit()) {
+        // Qt's own text may not name the reason ("Unknown error"); the system's does.
+        throw FileError(path, errno != 0 ? SystemReason() : file.errorString());
+    }
     // Make the rename itself durable.
     const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY);
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);

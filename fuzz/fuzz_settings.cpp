@@ -1,0 +1,103 @@
+// Reading ini.dat: any bytes are read as settings without a crash; writing them back gives
+// exactly eight lines that read as the same settings, in the encoding the file was read in
+// (or UTF-8 with a mark when a value needs characters that encoding lacks); the language line
+// reads as the documented whole number.
+
+#include "FuzzCheck.h"
+
+#include "settings/SettingsFile.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <charconv>
+#include <cstdio>
+#include <limits>
+#include <string>
+
+#include <unistd.h>
+
+using namespace quilo;
+
+namespace {
+
+// A folder of this process on a memory file system when there is one: the harness writes
+// ini.dat for every input.
+const QString& WorkFolder() {
+    static const QString folder = [] {
+        const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+        const QString path = base + QStringLiteral("/quilo-fuzz-settings-%1").arg(::getpid());
+        QDir().mkpath(path);
+        return path;
+    }();
+    return folder;
+}
+
+// The language line's rule, written independently: leading spaces, one optional sign,
+// at least one ASCII digit and nothing else, within the 32-bit range.
+bool ReferenceWholeNumber(const QString& text, int& value) {
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i) == QLatin1Char(' '))
+        ++i;
+    std::string digits;
+    if (i < text.size() && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-'))) {
+        if (text.at(i) == QLatin1Char('-'))
+            digits += '-';
+        ++i;
+    }
+    if (i == text.size())
+        return false;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        digits += char(c);
+    }
+    long long wide = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), wide);
+    if (error != std::errc() || end != digits.data() + digits.size())
+        return false;
+    if (wide < std::numeric_limits<int>::min() || wide > std::numeric_limits<int>::max())
+        return false;
+    value = int(wide);
+    return true;
+}
+
+bool Same(const Settings& a, const Settings& b) {
+    return a.MailClientPath == b.MailClientPath && a.Reserved1 == b.Reserved1 && a.Reserved2 == b.Reserved2 &&
+           a.DefaultLicensee == b.DefaultLicensee && a.Language == b.Language && a.Reserved5 == b.Reserved5 &&
+           a.Reserved6 == b.Reserved6 && a.LastRestore == b.LastRestore;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
+    const QString path = WorkFolder() + QStringLiteral("/ini.dat");
+    {
+        std::FILE* file = std::fopen(QFile::encodeName(path).constData(), "wb");
+        FUZZ_CHECK(file, "cannot write the work file");
+        FUZZ_CHECK(size == 0 || std::fwrite(data, 1, size, file) == size, "cannot write the work file");
+        std::fclose(file);
+    }
+
+    LineStore store;
+    const Settings read = ReadSettingsFile(store, path);
+    const TextEncoding readEncoding = store.Encoding();
+
+    int reference = 1;
+    int parsed = 1;
+    const bool referenceOk = ReferenceWholeNumber(store.Get(4), reference);
+    FUZZ_CHECK(ParseWholeNumber(store.Get(4), parsed) == referenceOk, "whole number accepted or refused wrongly");
+    if (referenceOk)
+        FUZZ_CHECK(parsed == reference, "whole number read wrongly");
+    FUZZ_CHECK(read.Language == (referenceOk ? reference : 1), "language flag read wrongly");
+
+    WriteSettingsFile(store, path, read);
+    LineStore storeAgain;
+    const Settings again = ReadSettingsFile(storeAgain, path);
+    FUZZ_CHECK(storeAgain.Count() == 8 && storeAgain.EndsWithLineBreak(), "ini.dat is not eight whole lines");
+    FUZZ_CHECK(Same(read, again), "the settings written do not read back the same");
+    FUZZ_CHECK(storeAgain.Encoding() == readEncoding || storeAgain.Encoding() == TextEncoding::Utf8Bom,
+               "ini.dat changed its encoding");
+    return 0;
+}

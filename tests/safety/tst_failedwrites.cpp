@@ -1,0 +1,175 @@
+// A save that fails at any step of the writer leaves the old file byte for byte as it was,
+// no temporary file behind, and an error naming the file and the system's reason; the same
+// save succeeds once the fault is gone. Faults come from the shim in FaultShim.cpp.
+
+#include "FaultShim.h"
+
+#include "platform/Errors.h"
+#include "platform/TextFile.h"
+#include "records/LineStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <cstring>
+
+using namespace quilo;
+namespace fault = quilo::fault;
+
+Q_DECLARE_METATYPE(quilo::fault::Step)
+
+namespace {
+
+const std::size_t Chunk = 4096;
+
+QByteArray Content(int size, char fill) {
+    QByteArray bytes;
+    bytes.reserve(size);
+    for (int i = 0; bytes.size() < size; ++i)
+        bytes += QByteArray::number(i) + ';' + QByteArray(20, fill) + "\r\n";
+    bytes.truncate(size);
+    return bytes;
+}
+
+QByteArray Read(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+QStringList Entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// How often a save of `size` bytes makes each call, over an old file or none.
+QList<int> CountCalls(int size, bool existing) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("license.csv"));
+    if (existing)
+        WriteWholeFile(path, "old");
+    fault::Watch(QFile::encodeName(dir.path()).constData(), Chunk);
+    WriteWholeFile(path, Content(size, 'n'));
+    QList<int> calls;
+    for (int s = 0; s < int(fault::Step::Count); ++s)
+        calls.append(fault::Calls(fault::Step(s)));
+    fault::Disarm();
+    return calls;
+}
+
+} // namespace
+
+class TestFailedWrites : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void everyStepOfTheWriter_data();
+    void everyStepOfTheWriter();
+    void lineStoreKeepsItsState();
+
+private:
+};
+
+void TestFailedWrites::everyStepOfTheWriter_data() {
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("existing");
+    QTest::addColumn<fault::Step>("step");
+    QTest::addColumn<int>("nth");
+    QTest::addColumn<bool>("sticky");
+    QTest::addColumn<int>("error");
+    // A small file goes out when the writer flushes, a large one in several writes.
+    for (int size : {300, 5 * int(Chunk) + 123})
+    for (bool existing : {true, false}) {
+        const QList<int> calls = CountCalls(size, existing);
+        QVERIFY2(calls[int(fault::Step::Create)] == 1 && calls[int(fault::Step::Write)] >= 1 &&
+                     calls[int(fault::Step::Sync)] >= 1 && calls[int(fault::Step::Link)] >= 1,
+                 "the shim does not see the writer's calls");
+        if (size > int(Chunk))
+            QVERIFY(calls[int(fault::Step::Write)] >= 6);
+        for (int s = 0; s < int(fault::Step::Count); ++s) {
+            const auto step = fault::Step(s);
+            for (int nth = 1; nth <= calls[s]; ++nth)
+                for (bool sticky : {false, true})
+                    for (int error : {ENOSPC, EIO})
+                            QTest::addRow("%d bytes, %s file, %s #%d%s, %s", size, existing ? "old" : "no",
+                                          fault::StepName(step), nth, sticky ? " and after" : "",
+                                          error == ENOSPC ? "ENOSPC" : "EIO")
+                                << size << existing << step << nth << sticky << error;
+        }
+    }
+}
+
+void TestFailedWrites::everyStepOfTheWriter() {
+    QFETCH(int, size);
+    QFETCH(bool, existing);
+    QFETCH(fault::Step, step);
+    QFETCH(int, nth);
+    QFETCH(bool, sticky);
+    QFETCH(int, error);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("license.csv"));
+    const QByteArray old = Content(777, 'o');
+    if (existing)
+        WriteWholeFile(path, old);
+    const QStringList entriesBefore = Entries(dir.path());
+    const QByteArray fresh = Content(size, 'n');
+
+    fault::Arm(QFile::encodeName(dir.path()).constData(), {step, nth, sticky, error}, Chunk);
+    QString reason;
+    bool failed = false;
+    try {
+        WriteWholeFile(path, fresh);
+    } catch (const FileError& e) {
+        failed = true;
+        reason = e.message();
+        QCOMPARE(e.path(), path);
+    }
+    const int failures = fault::Failures();
+    const int calls = fault::Calls(step);
+    fault::Disarm();
+    QVERIFY2(failures >= 1, "the fault was not injected");
+
+    // A save may still succeed when the writer tried the failed call again and it went
+    // through, or when the fault hit a call after the data was synced (the system's second
+    // sync, the close): then the new file must be there, whole.
+    const bool retried = !sticky && calls > nth;
+    const bool afterSync = step == fault::Step::Close || (step == fault::Step::Sync && nth >= 2);
+    if (!failed && (retried || afterSync)) {
+        QCOMPARE(Read(path), fresh);
+    } else {
+        QVERIFY2(failed, "a failed step was reported as success");
+        QVERIFY2(reason.contains(QString::fromLocal8Bit(std::strerror(error))), qPrintable(reason));
+        QCOMPARE(Read(path), existing ? old : QByteArray("<missing>"));
+    }
+    QCOMPARE(Entries(dir.path()), failed ? entriesBefore : QStringList{QStringLiteral("license.csv")});
+
+    // The fault is gone: the same save goes through.
+    WriteWholeFile(path, fresh);
+    QCOMPARE(Read(path), fresh);
+    QCOMPARE(Entries(dir.path()), QStringList{QStringLiteral("license.csv")});
+}
+
+void TestFailedWrites::lineStoreKeepsItsState() {
+    // A UTF-16 file whose store gains a character: a failed save keeps the store as it was
+    // (encoding included), the retry writes the file once in that encoding.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("license.csv"));
+    const QByteArray old = QByteArray("\xFF\xFE") + QByteArray("a\0;\0b\0\r\0\n\0", 10);
+    WriteWholeFile(path, old);
+    LineStore store;
+    store.LoadFromFile(path);
+    store.Add(QStringLiteral("c;d"));
+    const QStringList lines = store.Lines();
+    fault::Arm(QFile::encodeName(dir.path()).constData(), {fault::Step::Sync, 1, true, EIO});
+    QVERIFY_THROWS_EXCEPTION(FileError, store.SaveToFile(path));
+    fault::Disarm();
+    QCOMPARE(Read(path), old);
+    QCOMPARE(store.Lines(), lines);
+    QCOMPARE(store.Encoding(), TextEncoding::Utf16LE);
+    store.SaveToFile(path);
+    QCOMPARE(Read(path), old + QByteArray("c\0;\0d\0\r\0\n\0", 10));
+}
+
+QTEST_GUILESS_MAIN(TestFailedWrites)
+#include "tst_failedwrites.moc"
