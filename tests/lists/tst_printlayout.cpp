@@ -102,6 +102,9 @@ void TestPrintLayout::pages_data() {
     QTest::newRow("exactly k rows") << 66 << QList<int>{66};
     QTest::newRow("k + 1 rows") << 67 << QList<int>{66, 1};
     QTest::newRow("2k + 1 rows") << 133 << QList<int>{66, 66, 1};
+    QList<int> tenThousand(151, 66);
+    tenThousand.append(10000 - 151 * 66);
+    QTest::newRow("10,000 rows") << 10000 << tenThousand;
 }
 
 void TestPrintLayout::pages() {
