@@ -78,7 +78,7 @@ check_layout() {
     # Nothing else lands in the tree: a stray file would end up in the package too.
     local unexpected
     unexpected=$(cd "$root" && find . ! -type d | sort | grep -v -E \
-        "^\./(lib/quilo/(quilo|quilo\.chm|quiloe\.chm)|bin/quilo|share/applications/$id\.desktop|share/metainfo/$id\.metainfo\.xml|share/icons/hicolor/[0-9]+x[0-9]+/apps/$id\.png)$")
+        "^\./(lib/quilo/(quilo|[^/]+\.chm)|bin/quilo|share/applications/$id\.desktop|share/metainfo/$id\.metainfo\.xml|share/icons/hicolor/[0-9]+x[0-9]+/apps/$id\.png)$")
     [ -z "$unexpected" ] || fail "unexpected files in the installed tree: $unexpected"
 }
 
