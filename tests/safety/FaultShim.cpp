@@ -98,8 +98,13 @@ using OpenAtFn = int (*)(int, const char*, int, ...);
 int OpenCommon(const char* name, OpenFn next, const char* path, int flags, mode_t mode) {
     State& s = S();
     std::unique_lock lock(s.mutex);
-    if (!s.active || !IsCreate(flags))
+    if (!s.active)
         return next(path, flags, mode);
+    if (!IsCreate(flags)) {
+        if ((flags & O_DIRECTORY) == 0 && InFolder(path, false) && Fails(Step::Open))
+            return -1;
+        return next(path, flags, mode);
+    }
     const bool tmpfile = (flags & O_TMPFILE) == O_TMPFILE;
     if (!InFolder(path, tmpfile))
         return next(path, flags, mode);
@@ -122,6 +127,7 @@ const char* StepName(Step step) {
     case Step::Link: return "link";
     case Step::Rename: return "rename";
     case Step::Close: return "close";
+    case Step::Open: return "open";
     case Step::Count: break;
     }
     return "?";

@@ -18,6 +18,7 @@ enum class Step {
     Link,    // giving the unnamed temporary file a name (linkat)
     Rename,  // renaming the temporary file over the target
     Close,   // closing a watched file
+    Open,    // opening a file of the folder that is there already (reading it)
     Count
 };
 
