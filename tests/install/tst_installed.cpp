@@ -30,7 +30,9 @@ const QString AppId = QStringLiteral("org.example.Quilo");
 // for its help files, found exactly as the program finds it, and ends.
 constexpr const char* PrintProgramDir = "--print-program-dir";
 
-QString Canonical(const QString& path) { return QFileInfo(path).canonicalFilePath(); }
+QString Canonical(const QString& path) {
+    return QFileInfo(path).canonicalFilePath();
+}
 
 } // namespace
 
@@ -44,7 +46,9 @@ private Q_SLOTS:
 
     // The About box reads the version from the program file itself: installing (which
     // rewrites the file's run path) and stripping it must keep the stamp.
-    void versionOfInstalledProgram() { QCOMPARE(quilo::GetVersionText(Program), QStringLiteral(QUILO_EXPECTED_VERSION)); }
+    void versionOfInstalledProgram() {
+        QCOMPARE(quilo::GetVersionText(Program), QStringLiteral(QUILO_EXPECTED_VERSION));
+    }
 
     void versionSurvivesStripping() {
         QTemporaryDir dir;
@@ -109,13 +113,14 @@ private Q_SLOTS:
         } else if (how == QLatin1String("path")) {
             // A shell starts it by name, as a desktop launcher does: argv[0] is "quilo-check".
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QStringLiteral("PATH"), dir.filePath(QStringLiteral("bin")) + QLatin1Char(':') +
-                                                   env.value(QStringLiteral("PATH")));
+            env.insert(QStringLiteral("PATH"),
+                       dir.filePath(QStringLiteral("bin")) + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
             process.setProcessEnvironment(env);
             process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exec quilo-check ") + arg});
         } else {
             process.setWorkingDirectory(dir.filePath(QStringLiteral("bin")));
-            process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exec ./quilo-check ") + arg});
+            process.start(QStringLiteral("/bin/sh"),
+                          {QStringLiteral("-c"), QStringLiteral("exec ./quilo-check ") + arg});
         }
         QVERIFY(process.waitForFinished(30000));
         QCOMPARE(process.exitCode(), 0);
@@ -131,8 +136,8 @@ private Q_SLOTS:
     }
     void iconSizes() {
         QFETCH(int, size);
-        const QString path = Root + QStringLiteral("/share/icons/hicolor/%1x%1/apps/").arg(size) + AppId +
-                             QStringLiteral(".png");
+        const QString path =
+            Root + QStringLiteral("/share/icons/hicolor/%1x%1/apps/").arg(size) + AppId + QStringLiteral(".png");
         const QImage icon(path);
         QVERIFY2(!icon.isNull(), qPrintable(path));
         QCOMPARE(icon.size(), QSize(size, size));
