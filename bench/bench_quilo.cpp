@@ -1,0 +1,666 @@
+// Quilo's speed at scale, in one table.
+//
+// For each size of licence file (generated, the same bytes on every run) every step is
+// measured with Google Benchmark beside a baseline on the same data in the same run,
+// and the ratio is printed, so that the figures hold on a busy machine. Then the whole
+// program (quilo_probe) is started on the offscreen platform a few times with that
+// file, and a few times without one, for the moments a user waits for and the peak
+// memory. Budgets are checked for 100,000 records, and the growth from 100,000 to
+// 1,000,000 when both are measured.
+//
+//   bench_quilo [--sizes=1000,10000,100000] [--probe-runs=3] [--repetitions=5]
+//               [--no-probe] [--benchmark_filter=...]
+
+#include "LicenceGenerator.h"
+#include "ProbeRun.h"
+
+#include "app/TFormLizenz.h"
+#include "lists/ListRowsModel.h"
+#include "lists/ListSort.h"
+#include "platform/Clock.h"
+#include "platform/Messages.h"
+#include "platform/Paths.h"
+#include "platform/Shell.h"
+#include "platform/TextFile.h"
+#include "records/LicenceLine.h"
+#include "records/LineStore.h"
+#include "records/RecordSearch.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QLocale>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+using namespace quilo;
+using namespace quilo::bench;
+
+namespace {
+
+// A term that no generated record holds.
+const QString NoHitTerm = QStringLiteral("Nirgendwo");
+
+// ---- data --------------------------------------------------------------------------------
+
+// One generated licence file and what the benchmarks derive from it.
+struct DataSet {
+    int records = 0;
+    QString folder;      // XDG_DATA_HOME for the whole program: folder/licenses/license.csv
+    QString file;        // the licence file
+    QString saveTarget;  // the store is saved over this copy
+    QString rawTarget;   // the baseline writes a new file here
+    QByteArray bytes;    // the file's bytes
+    LineStore store;     // the file, loaded
+    QStringList lines;   // store.Lines()
+    QByteArray encoded;  // what saving the store writes
+};
+
+struct Options {
+    std::vector<int> sizes{1000, 10000, 100000};
+    int probeRuns = 3;
+    int repetitions = 5;
+    bool probe = true;
+};
+
+// ---- results -----------------------------------------------------------------------------
+
+// Collects the time per iteration of every repetition of every benchmark.
+class Collector : public benchmark::BenchmarkReporter {
+public:
+    bool ReportContext(const Context&) override { return true; }
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration)
+                continue;
+            if (run.error_occurred) {
+                errors[run.run_name.function_name] = run.error_message;
+                continue;
+            }
+            if (run.iterations > 0)
+                samples[run.run_name.function_name].push_back(run.real_accumulated_time / double(run.iterations));
+        }
+        std::fputc('.', stderr);
+        std::fflush(stderr);
+    }
+
+    std::map<std::string, std::vector<double>> samples; // seconds per iteration
+    std::map<std::string, std::string> errors;
+};
+
+double Median(std::vector<double> values) {
+    if (values.empty())
+        return NAN;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+std::string Key(const char* step, int records) { return std::string(step) + "/" + std::to_string(records); }
+std::string BaseKey(const char* step, int records) { return Key(step, records) + "/baseline"; }
+
+// ---- the benchmarks ------------------------------------------------------------------------
+
+template <typename Body>
+void Register(const std::string& name, int repetitions, Body body) {
+    benchmark::RegisterBenchmark(name.c_str(), body)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->MinTime(0.05)
+        ->Repetitions(repetitions);
+}
+
+// Every line's separators found: the least any fill of the list must do.
+int CountSeparators(const QStringList& lines) {
+    int count = 0;
+    for (const QString& line : lines)
+        count += int(std::count(line.cbegin(), line.cend(), FieldSeparator));
+    return count;
+}
+
+void RegisterCore(DataSet& d, int reps) {
+    const int n = d.records;
+    const QDate today = ReferenceDate();
+
+    Register(Key("load", n), reps, [&d](benchmark::State& state) {
+        LineStore store;
+        for (auto _ : state) {
+            store.LoadFromFile(d.file);
+            benchmark::DoNotOptimize(store.Count());
+            state.PauseTiming();
+            store.Clear();
+            state.ResumeTiming();
+        }
+    });
+    Register(BaseKey("load", n), reps, [&d](benchmark::State& state) {
+        for (auto _ : state) {
+            const QByteArray bytes = ReadWholeFile(d.file);
+            benchmark::DoNotOptimize(std::count(bytes.cbegin(), bytes.cend(), '\n'));
+        }
+    });
+
+    Register(Key("save", n), reps, [&d](benchmark::State& state) {
+        for (auto _ : state)
+            d.store.SaveToFile(d.saveTarget);
+    });
+    Register(BaseKey("save", n), reps, [&d](benchmark::State& state) {
+        const QByteArray path = QFile::encodeName(d.rawTarget);
+        for (auto _ : state) {
+            state.PauseTiming();
+            ::unlink(path.constData());
+            state.ResumeTiming();
+            const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+            if (fd < 0 || ::write(fd, d.encoded.constData(), size_t(d.encoded.size())) != d.encoded.size() ||
+                ::fsync(fd) != 0) {
+                state.SkipWithError("writing the baseline file failed");
+                if (fd >= 0)
+                    ::close(fd);
+                break;
+            }
+            ::close(fd);
+        }
+    });
+
+    Register(Key("search", n), reps, [&d](benchmark::State& state) {
+        RecordSearch search;
+        for (auto _ : state) {
+            if (search.SearchRecords(d.lines, NoHitTerm) != -1) {
+                state.SkipWithError("the term was found");
+                break;
+            }
+        }
+    });
+    Register(BaseKey("search", n), reps, [&d](benchmark::State& state) {
+        const QByteArray term = NoHitTerm.toUtf8();
+        for (auto _ : state) {
+            const void* hit = ::memmem(d.bytes.constData(), size_t(d.bytes.size()), term.constData(), size_t(term.size()));
+            benchmark::DoNotOptimize(hit);
+        }
+    });
+
+    Register(Key("fill-all", n), reps, [&d](benchmark::State& state) {
+        ListRowsModel model;
+        for (auto _ : state) {
+            model.FillAll(d.lines);
+            benchmark::DoNotOptimize(model.RowCount());
+            state.PauseTiming();
+            model.Clear();
+            state.ResumeTiming();
+        }
+    });
+    Register(BaseKey("fill-all", n), reps, [&d](benchmark::State& state) {
+        for (auto _ : state)
+            benchmark::DoNotOptimize(CountSeparators(d.lines));
+    });
+    Register(Key("fill-expired", n), reps, [&d, today](benchmark::State& state) {
+        ListRowsModel model;
+        for (auto _ : state) {
+            model.FillExpired(d.lines, today);
+            benchmark::DoNotOptimize(model.RowCount());
+            state.PauseTiming();
+            model.Clear();
+            state.ResumeTiming();
+        }
+    });
+    Register(BaseKey("fill-expired", n), reps, [&d](benchmark::State& state) {
+        for (auto _ : state)
+            benchmark::DoNotOptimize(CountSeparators(d.lines));
+    });
+
+    // Sorting: the model sorts from the order a user would have before the click (file
+    // order for "Software" and "Lizenzende", the software order for "Nr."); the baseline
+    // stable-sorts the same column's keys, already extracted, from the same order.
+    struct SortCase {
+        const char* step;
+        int column;
+        int startColumn;
+    };
+    for (const SortCase& sc : {SortCase{"sort-nr", ListRowsModel::NumberColumn, 2},
+                               SortCase{"sort-end", ListRowsModel::EndDateColumn, ListRowsModel::NumberColumn},
+                               SortCase{"sort-software", 2, ListRowsModel::NumberColumn}}) {
+        Register(Key(sc.step, n), reps, [&d, sc, today](benchmark::State& state) {
+            ListRowsModel model;
+            model.FillAll(d.lines);
+            for (auto _ : state) {
+                state.PauseTiming();
+                model.SortByColumn(sc.startColumn, false, today);
+                state.ResumeTiming();
+                model.SortByColumn(sc.column, false, today);
+            }
+        });
+        Register(BaseKey(sc.step, n), reps, [&d, sc, today](benchmark::State& state) {
+            ListRowsModel model;
+            model.FillAll(d.lines);
+            model.SortByColumn(sc.startColumn, false, today);
+            const int rows = model.RowCount();
+            if (sc.column == 2) {
+                std::vector<QString> keys, work;
+                for (int r = 0; r < rows; ++r)
+                    keys.push_back(model.Cell(r, sc.column));
+                for (auto _ : state) {
+                    state.PauseTiming();
+                    work = keys;
+                    state.ResumeTiming();
+                    std::stable_sort(work.begin(), work.end(),
+                                     [](const QString& a, const QString& b) { return CompareText(a, b) < 0; });
+                }
+            } else {
+                std::vector<double> keys, work;
+                for (int r = 0; r < rows; ++r) {
+                    const QString cell = model.Cell(r, sc.column);
+                    keys.push_back(sc.column == ListRowsModel::EndDateColumn ? DateTimeDays(cell, today)
+                                                                            : double(IntegerOrZero(cell)));
+                }
+                for (auto _ : state) {
+                    state.PauseTiming();
+                    work = keys;
+                    state.ResumeTiming();
+                    std::stable_sort(work.begin(), work.end());
+                }
+            }
+        });
+    }
+}
+
+// ---- showing one record ----------------------------------------------------------------------
+
+class QuietMessages : public Messages {
+public:
+    bool ask(QWidget*, const QString&) override { return false; }
+    void inform(QWidget*, const QString&) override {}
+    void warn(QWidget*, const QString&) override {}
+    void error(QWidget*, const QString&) override {}
+    void stop(QWidget*, const QString& text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
+};
+
+class ReferenceClock : public Clock {
+public:
+    QDate today() const override { return ReferenceDate(); }
+};
+
+class FolderPaths : public Paths {
+public:
+    explicit FolderPaths(QString root) : m_root(std::move(root)) {}
+    QString appDataFolder() const override { return m_root + QStringLiteral("/appdata"); }
+    QString programDir() const override { return m_root + QStringLiteral("/program/"); }
+    QString mailClientCandidate() const override { return {}; }
+    QString programFile() const override { return programDir() + QStringLiteral("quilo"); }
+
+private:
+    QString m_root;
+};
+
+struct Window {
+    QuietMessages messages;
+    DesktopShell shell;
+    ReferenceClock clock;
+    std::unique_ptr<FolderPaths> paths;
+    std::unique_ptr<TFormLizenz> window;
+};
+
+void RegisterShowRecord(Window& w, DataSet& d, int reps) {
+    Register(Key("show", d.records), reps, [&w, &d](benchmark::State& state) {
+        int i = 0;
+        for (auto _ : state) {
+            w.window->RecordIndex = i;
+            w.window->ShowRecord(d.lines.at(i));
+            i = (i + 1) % int(d.lines.size());
+        }
+    });
+    Register(BaseKey("show", d.records), reps, [&w, &d](benchmark::State& state) {
+        std::vector<QStringList> split;
+        for (int i = 0; i < std::min<int>(int(d.lines.size()), 4096); ++i)
+            split.push_back(SplitFields(d.lines.at(i)));
+        size_t i = 0;
+        for (auto _ : state) {
+            const QStringList& fields = split[i];
+            for (int f = 0; f < FieldCount && f < fields.size(); ++f)
+                w.window->Fields[size_t(f)]->setText(fields.at(f));
+            i = (i + 1) % split.size();
+        }
+    });
+}
+
+// ---- the table ------------------------------------------------------------------------------
+
+QString Thousands(long long value) {
+    QString digits = QString::number(value);
+    for (int i = int(digits.size()) - 3; i > 0; i -= 3)
+        digits.insert(i, QLatin1Char(','));
+    return digits;
+}
+
+QString Duration(double seconds) {
+    if (std::isnan(seconds))
+        return QStringLiteral("–");
+    if (seconds >= 1)
+        return QString::number(seconds, 'f', 2) + QStringLiteral(" s");
+    const double ms = seconds * 1e3;
+    if (ms >= 100)
+        return QString::number(ms, 'f', 0) + QStringLiteral(" ms");
+    if (ms >= 10)
+        return QString::number(ms, 'f', 1) + QStringLiteral(" ms");
+    if (ms >= 1)
+        return QString::number(ms, 'f', 2) + QStringLiteral(" ms");
+    const double us = seconds * 1e6;
+    return QString::number(us, 'f', us >= 10 ? 0 : 1) + QStringLiteral(" µs");
+}
+
+QString Mebibytes(double mib) {
+    if (std::isnan(mib))
+        return QStringLiteral("–");
+    return QString::number(mib, 'f', mib >= 100 ? 0 : 1) + QStringLiteral(" MiB");
+}
+
+struct Figure {
+    double value = NAN;
+    double baseline = NAN;
+    double ratio() const { return value / baseline; }
+    bool valid() const { return !std::isnan(value); }
+};
+
+enum class Unit { Time, Memory };
+
+struct Row {
+    Row(QString step, QString baselineName, Unit unit = Unit::Time)
+        : step(std::move(step)), baselineName(std::move(baselineName)), unit(unit) {}
+    QString step;
+    QString baselineName;
+    Unit unit = Unit::Time;
+    std::map<int, Figure> figures;
+    double maxSeconds = NAN; // budget at 100,000 records
+    double maxRatio = NAN;   // ratio budget
+    bool memoryBudget = false;
+    bool growthBudget = true; // 1,000,000 at most about 12 times 100,000
+};
+
+QString Cell(const Row& row, const Figure& f) {
+    if (!f.valid())
+        return QStringLiteral("–");
+    const auto show = [&](double v) { return row.unit == Unit::Time ? Duration(v) : Mebibytes(v); };
+    return QStringLiteral("%1 ÷ %2 = %3×").arg(show(f.value), show(f.baseline), QString::number(f.ratio(), 'f', 2));
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Options options;
+    std::vector<char*> benchArgs{argv[0]};
+    std::string repetitionsFlag;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.rfind("--sizes=", 0) == 0) {
+            options.sizes.clear();
+            for (const QString& s : QString::fromStdString(arg.substr(8)).split(QLatin1Char(','), Qt::SkipEmptyParts))
+                options.sizes.push_back(s.toInt());
+        } else if (arg.rfind("--probe-runs=", 0) == 0) {
+            options.probeRuns = std::max(1, std::stoi(arg.substr(13)));
+        } else if (arg.rfind("--repetitions=", 0) == 0) {
+            options.repetitions = std::max(1, std::stoi(arg.substr(14)));
+        } else if (arg == "--no-probe") {
+            options.probe = false;
+        } else {
+            benchArgs.push_back(argv[i]);
+        }
+    }
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    benchArgs.push_back(interleave.data());
+    int benchArgc = int(benchArgs.size());
+
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    benchmark::Initialize(&benchArgc, benchArgs.data());
+    if (benchmark::ReportUnrecognizedArguments(benchArgc, benchArgs.data()))
+        return 2;
+
+    QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/quilo-bench-XXXXXX"));
+    if (!scratch.isValid()) {
+        std::fprintf(stderr, "no temporary folder\n");
+        return 1;
+    }
+    std::fprintf(stderr, "Generating licence files in %s ...\n", qPrintable(scratch.path()));
+
+    std::vector<std::unique_ptr<DataSet>> sets;
+    for (int records : options.sizes) {
+        auto d = std::make_unique<DataSet>();
+        d->records = records;
+        d->folder = scratch.path() + QStringLiteral("/data-%1").arg(records);
+        QDir().mkpath(d->folder + QStringLiteral("/licenses"));
+        d->file = d->folder + QStringLiteral("/licenses/license.csv");
+        d->saveTarget = scratch.path() + QStringLiteral("/saved-%1.csv").arg(records);
+        d->rawTarget = scratch.path() + QStringLiteral("/raw-%1.csv").arg(records);
+        d->bytes = GenerateLicenceFile(records);
+        QFile out(d->file);
+        if (!out.open(QIODevice::WriteOnly) || out.write(d->bytes) != d->bytes.size() || !out.flush()) {
+            std::fprintf(stderr, "could not write %s\n", qPrintable(d->file));
+            return 1;
+        }
+        out.close();
+        QFile::copy(d->file, d->saveTarget);
+        d->store.LoadFromFile(d->file);
+        d->lines = d->store.Lines();
+        d->encoded = d->store.ToBytes();
+        if (d->store.Count() != records || d->encoded != d->bytes) {
+            std::fprintf(stderr, "the generated file does not read back as written (%d records)\n", records);
+            return 1;
+        }
+        sets.push_back(std::move(d));
+    }
+    const QString emptyHome = scratch.path() + QStringLiteral("/data-none");
+    QDir().mkpath(emptyHome);
+
+    // The main window for ShowRecord, shown and started with no licence file.
+    Window w;
+    w.paths = std::make_unique<FolderPaths>(scratch.path() + QStringLiteral("/window"));
+    w.window = std::make_unique<TFormLizenz>(Services{w.messages, w.shell, w.clock, *w.paths});
+    w.window->show();
+    QCoreApplication::processEvents();
+
+    for (auto& d : sets) {
+        RegisterCore(*d, options.repetitions);
+        RegisterShowRecord(w, *d, options.repetitions);
+    }
+    std::fprintf(stderr, "Running the benchmarks ");
+    Collector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    std::fprintf(stderr, "\n");
+    w.window->hide();
+
+    // The whole program, with each file and without one, taking turns.
+    std::map<int, std::vector<ProbeResult>> withFile, withoutFile;
+    if (options.probe) {
+        const QString probe = QCoreApplication::applicationDirPath() + QStringLiteral("/quilo_probe");
+        std::fprintf(stderr, "Running the whole program ");
+        for (auto& d : sets) {
+            QString error;
+            RunProbe(probe, d->folder, scratch.path(), error); // warm-up: libraries and fonts in the cache
+            for (int run = 0; run < options.probeRuns; ++run) {
+                for (bool loaded : {true, false}) {
+                    const auto result = RunProbe(probe, loaded ? d->folder : emptyHome, scratch.path(), error);
+                    if (!result) {
+                        std::fprintf(stderr, "\nthe whole-program run failed: %s\n", qPrintable(error));
+                        return 1;
+                    }
+                    if (loaded && (result->records != d->records || result->rows != d->records)) {
+                        std::fprintf(stderr, "\nthe program loaded %d records and listed %d, not %d\n",
+                                     result->records, result->rows, d->records);
+                        return 1;
+                    }
+                    (loaded ? withFile : withoutFile)[d->records].push_back(*result);
+                    std::fputc('.', stderr);
+                    std::fflush(stderr);
+                }
+            }
+        }
+        std::fprintf(stderr, "\n");
+    }
+
+    // ---- the figures ----
+    const auto micro = [&](const char* step, int records) {
+        Figure f;
+        f.value = Median(collector.samples[Key(step, records)]);
+        f.baseline = Median(collector.samples[BaseKey(step, records)]);
+        return f;
+    };
+    const auto program = [&](double ProbeResult::*field, int records) {
+        Figure f;
+        std::vector<double> a, b;
+        for (const ProbeResult& r : withFile[records])
+            a.push_back(r.*field);
+        for (const ProbeResult& r : withoutFile[records])
+            b.push_back(r.*field);
+        f.value = Median(a);
+        f.baseline = Median(b);
+        return f;
+    };
+
+    std::vector<Row> rows;
+    const auto addMicro = [&](const char* step, QString name, QString baseline, double maxSeconds, double maxRatio) {
+        Row row(std::move(name), std::move(baseline));
+        row.maxSeconds = maxSeconds;
+        row.maxRatio = maxRatio;
+        for (auto& d : sets)
+            row.figures[d->records] = micro(step, d->records);
+        rows.push_back(row);
+    };
+    addMicro("load", QStringLiteral("Load the licence file into the store"), QStringLiteral("read its bytes, count the lines"), NAN, 3);
+    addMicro("save", QStringLiteral("Save the store (all-or-nothing, synced)"),
+             QStringLiteral("write the bytes to a new file, one fsync"), 0.25, NAN);
+    addMicro("search", QStringLiteral("SearchRecords, no hit"), QStringLiteral("memmem of the term over the raw file"), 0.05, 3);
+    addMicro("fill-all", QStringLiteral("Fill the list model: All"), QStringLiteral("find every \";\" of every line"), NAN, NAN);
+    addMicro("fill-expired", QStringLiteral("Fill the list model: Expired"), QStringLiteral("find every \";\" of every line"), NAN, NAN);
+    addMicro("sort-nr", QStringLiteral("Sort by \"Nr.\""), QStringLiteral("std::stable_sort of the numbers"), NAN, 3);
+    addMicro("sort-end", QStringLiteral("Sort by \"Lizenzende\""), QStringLiteral("std::stable_sort of the dates (as days)"), NAN, 3);
+    addMicro("sort-software", QStringLiteral("Sort by \"Software\""), QStringLiteral("std::stable_sort of the texts"), NAN, 3);
+    addMicro("show", QStringLiteral("ShowRecord"), QStringLiteral("set the 16 fields from a split line"), NAN, NAN);
+    if (options.probe) {
+        const auto addProgram = [&](double ProbeResult::*field, QString name, double maxSeconds) {
+            Row row(std::move(name), QStringLiteral("the same with no licence file"));
+            row.maxSeconds = maxSeconds;
+            for (auto& d : sets)
+                row.figures[d->records] = program(field, d->records);
+            rows.push_back(row);
+        };
+        addProgram(&ProbeResult::startSeconds, QStringLiteral("Whole program: start to first record shown"), 0.5);
+        addProgram(&ProbeResult::openAllSeconds, QStringLiteral("Whole program: open \"All\""), 0.5);
+        addProgram(&ProbeResult::clickSeconds, QStringLiteral("Whole program: one header click (\"Software\")"), 0.3);
+        addProgram(&ProbeResult::quitSeconds, QStringLiteral("Whole program: quit"), NAN);
+        Row memory(QStringLiteral("Whole program: peak memory"), QStringLiteral("the same with no licence file"),
+                   Unit::Memory);
+        memory.memoryBudget = true;
+        for (auto& d : sets)
+            memory.figures[d->records] = program(&ProbeResult::peakMemoryMiB, d->records);
+        rows.push_back(memory);
+    }
+
+    // ---- checks ----
+    const bool has100k = std::count(options.sizes.begin(), options.sizes.end(), 100000) > 0;
+    const bool has1M = has100k && std::count(options.sizes.begin(), options.sizes.end(), 1000000) > 0;
+    double fileMiB100k = NAN;
+    for (auto& d : sets)
+        if (d->records == 100000)
+            fileMiB100k = double(d->bytes.size()) / (1024.0 * 1024.0);
+    int misses = 0;
+    const auto verdict = [&](const Row& row) -> QString {
+        if (!has100k)
+            return QStringLiteral("–");
+        QStringList budget, missed;
+        const Figure f = row.figures.at(100000);
+        if (!std::isnan(row.maxSeconds)) {
+            budget << QStringLiteral("< %1").arg(Duration(row.maxSeconds));
+            if (!(f.value < row.maxSeconds))
+                missed << QStringLiteral("time");
+        }
+        if (!std::isnan(row.maxRatio)) {
+            budget << QStringLiteral("ratio ≤ %1").arg(row.maxRatio);
+            if (!(f.ratio() <= row.maxRatio))
+                missed << QStringLiteral("ratio");
+        }
+        if (row.memoryBudget) {
+            const double limit = 4 * fileMiB100k + f.baseline;
+            budget << QStringLiteral("< 4 × %1 + %2 = %3").arg(Mebibytes(fileMiB100k), Mebibytes(f.baseline), Mebibytes(limit));
+            if (!(f.value < limit))
+                missed << QStringLiteral("memory");
+        }
+        if (has1M && row.growthBudget) {
+            const Figure big = row.figures.at(1000000);
+            // Memory grows by the file; the part with no records does not.
+            const double growth = row.unit == Unit::Memory ? (big.value - big.baseline) / (f.value - f.baseline)
+                                                           : big.value / f.value;
+            budget << QStringLiteral("1M ≤ ~12 × 100k (%1×)").arg(QString::number(growth, 'f', 1));
+            if (!(growth <= 12.5))
+                missed << QStringLiteral("growth");
+        }
+        if (budget.isEmpty())
+            return QStringLiteral("(none)");
+        misses += int(missed.size());
+        return budget.join(QStringLiteral("; ")) +
+               (missed.isEmpty() ? QStringLiteral(": **ok**") : QStringLiteral(": **MISSED** (%1)").arg(missed.join(QStringLiteral(", "))));
+    };
+
+    // ---- the table ----
+    QString cpu;
+    {
+        QFile info(QStringLiteral("/proc/cpuinfo"));
+        if (info.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : info.readAll().split('\n'))
+                if (line.startsWith("model name")) {
+                    cpu = QString::fromUtf8(line.mid(line.indexOf(':') + 1)).trimmed();
+                    break;
+                }
+    }
+    QStringList files;
+    for (auto& d : sets)
+        files << QStringLiteral("%1 records = %2").arg(Thousands(d->records), Mebibytes(double(d->bytes.size()) / (1024.0 * 1024.0)));
+    QString out;
+    out += QStringLiteral("Quilo speed, measured %1 on %2 (%3 cores), Release build; licence files: %4.\n")
+               .arg(QDate::currentDate().toString(Qt::ISODate), cpu, QString::number(std::thread::hardware_concurrency()),
+                    files.join(QStringLiteral(", ")));
+    out += QStringLiteral("Each cell: median time ÷ median baseline time (same run, same data) = ratio. ");
+    out += QStringLiteral("Micro steps: %1 interleaved repetitions; whole program: median of %2 runs.\n\n")
+               .arg(options.repetitions)
+               .arg(options.probeRuns);
+    out += QStringLiteral("| Step | Baseline |");
+    for (auto& d : sets)
+        out += QStringLiteral(" %1 records |").arg(Thousands(d->records));
+    out += QStringLiteral(" Budget (100,000 records) |\n|---|---|");
+    for (size_t i = 0; i < sets.size(); ++i)
+        out += QStringLiteral("---:|");
+    out += QStringLiteral("---|\n");
+    for (const Row& row : rows) {
+        out += QStringLiteral("| %1 | %2 |").arg(row.step, row.baselineName);
+        for (auto& d : sets)
+            out += QStringLiteral(" %1 |").arg(Cell(row, row.figures.at(d->records)));
+        out += QStringLiteral(" %1 |\n").arg(verdict(row));
+    }
+    for (const auto& [name, message] : collector.errors) {
+        out += QStringLiteral("\nBenchmark %1 failed: %2").arg(QString::fromStdString(name), QString::fromStdString(message));
+        ++misses;
+    }
+    std::fputs(qPrintable(out), stdout);
+    std::fputs(has100k ? (misses == 0 ? "\nEvery budget holds.\n" : "\nSome budgets are missed (see the last column).\n")
+                       : "\n",
+               stdout);
+    benchmark::Shutdown();
+    return 0;
+}

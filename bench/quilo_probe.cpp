@@ -1,0 +1,200 @@
+// The whole program, measured: the real main window with the real start-up on the
+// offscreen platform, driven through one short session:
+//   start-up until the first record is on screen,
+//   "All" opened until its rows are on screen,
+//   one click on the "Software" header until the sorted rows are on screen,
+//   the list closed, then quitting.
+// bench_quilo starts this program with the licence file in place and reads the moments
+// it prints (steady clock, nanoseconds) from its standard output, one per line:
+//   moment <name> <ns>
+// The starting program's own clock gives the moment the process was started, and
+// its wait for the exit gives the end; the program reports its own peak memory.
+
+#include "LicenceGenerator.h"
+
+#include "app/TFormLizenz.h"
+#include "lists/ListSort.h"
+#include "lists/TFormAppListe.h"
+#include "platform/Clock.h"
+#include "platform/Messages.h"
+#include "platform/Paths.h"
+#include "platform/Shell.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QLocale>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+void Moment(const char* name) {
+    const auto ns =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    std::printf("moment %s %lld\n", name, static_cast<long long>(ns));
+    std::fflush(stdout);
+}
+
+// The peak resident memory of this program, from the kernel's high-water mark. (The
+// starting process's own memory would count in its wait4 figures: posix_spawn runs the
+// child in the parent's memory until exec.)
+long long PeakKibibytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+[[noreturn]] void Fail(const char* what) {
+    std::printf("failed %s\n", what);
+    std::fflush(stdout);
+    std::_Exit(3);
+}
+
+// A session without a person: any message at all means the run went wrong.
+class ProbeMessages : public quilo::Messages {
+public:
+    bool ask(QWidget*, const QString& text) override { return Shown("question", text), false; }
+    void inform(QWidget*, const QString& text) override { Shown("information", text); }
+    void warn(QWidget*, const QString& text) override { Shown("warning", text); }
+    void error(QWidget*, const QString& text) override { Shown("error", text); }
+    void stop(QWidget*, const QString& text) override { Shown("error report", text); }
+
+private:
+    static void Shown(const char* kind, const QString& text) {
+        std::printf("message %s: %s\n", kind, qPrintable(text));
+        std::fflush(stdout);
+    }
+};
+
+// The day the generated licence file was made for, so that a third of it has expired.
+class ProbeClock : public quilo::Clock {
+public:
+    QDate today() const override { return quilo::bench::ReferenceDate(); }
+};
+
+// Steps through the session. Each step ends when the window in question has painted;
+// the moment is taken on the next turn of the event loop, once painting is done.
+class Session : public QObject {
+public:
+    explicit Session(TFormLizenz& window) : m_window(window) {}
+
+    void StartUpDone() {
+        Moment("startup-done");
+        m_stage = Stage::FirstPaint;
+        m_window.EditName->installEventFilter(this);
+        m_window.update(); // a start without records changes no field; paint all the same
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Paint)
+            return false;
+        if (m_stage == Stage::FirstPaint && watched == m_window.EditName) {
+            m_stage = Stage::None;
+            QTimer::singleShot(0, this, [this] {
+                Moment("first-record-shown");
+                QTimer::singleShot(0, this, [this] { OpenAll(); });
+            });
+        } else if (m_stage == Stage::ListPaint && watched == List()->viewport()) {
+            m_stage = Stage::None;
+            QTimer::singleShot(0, this, [this] {
+                Moment("list-shown");
+                QTimer::singleShot(0, this, [this] { ClickHeader(); });
+            });
+        } else if (m_stage == Stage::SortPaint && watched == List()->viewport()) {
+            m_stage = Stage::None;
+            QTimer::singleShot(0, this, [this] {
+                Moment("sort-shown");
+                CheckSorted();
+                QTimer::singleShot(0, this, [this] {
+                    Moment("list-close-start");
+                    m_window.FormAppListe->close();
+                });
+            });
+        }
+        return false;
+    }
+
+private:
+    enum class Stage { None, FirstPaint, ListPaint, SortPaint };
+
+    QTreeView* List() const { return m_window.FormAppListe->MyList; }
+
+    void OpenAll() {
+        List()->viewport()->installEventFilter(this);
+        m_stage = Stage::ListPaint;
+        Moment("list-open-start");
+        m_window.Liste1Click(); // runs the modal list until the session closes it
+        Moment("list-closed");
+        std::printf("rows %d\n", m_window.FormAppListe->Rows().RowCount());
+        QTimer::singleShot(0, this, [this] {
+            Moment("quit-start");
+            m_window.Beenden1Click();
+        });
+    }
+
+    void ClickHeader() {
+        QHeaderView* header = List()->header();
+        const int column = 2; // "Software": text, the slowest compare
+        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+        m_stage = Stage::SortPaint;
+        Moment("click-start");
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        Moment("click-handled");
+        List()->viewport()->update(); // an empty list sorts nothing; paint all the same
+        if (m_window.FormAppListe->SortState().SortColumn != column)
+            Fail("the header click did not reach the list");
+    }
+
+    void CheckSorted() const {
+        const quilo::ListRowsModel& rows = m_window.FormAppListe->Rows();
+        for (int i = 1; i < rows.RowCount(); ++i)
+            if (quilo::CompareText(rows.Cell(i - 1, 2), rows.Cell(i, 2)) > 0)
+                Fail("the rows are not sorted by software");
+    }
+
+    TFormLizenz& m_window;
+    Stage m_stage = Stage::None;
+};
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quilo"));
+    // The generated dates are German short dates.
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+
+    ProbeMessages messages;
+    quilo::DesktopShell shell;
+    ProbeClock clock;
+    quilo::SystemPaths paths; // the data folder comes from XDG_DATA_HOME
+
+    TFormLizenz window(quilo::Services{messages, shell, clock, paths});
+    Session session(window);
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { Fail("the session took longer than five minutes"); });
+    watchdog.start(5 * 60 * 1000);
+
+    window.show();
+    // Start-up is queued when the window is first shown; this runs right after it.
+    QMetaObject::invokeMethod(&session, [&session] { session.StartUpDone(); }, Qt::QueuedConnection);
+    const int result = app.exec();
+    Moment("exec-returned");
+    std::printf("records %d\n", window.MemoData.Count());
+    std::printf("peak-kib %lld\n", PeakKibibytes());
+    return result;
+}
