@@ -1,6 +1,7 @@
 #include "platform/TextFile.h"
 #include "platform/Errors.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -25,6 +26,22 @@ QString Decode(QStringConverter::Encoding encoding, QByteArrayView bytes) {
 }
 
 QString SystemReason() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+// The name under which a new file is made whole before it replaces `target`: hidden, in
+// the same folder, and telling whose it is.
+QString StagingName(const QFileInfo& target) {
+    return target.absolutePath() + QStringLiteral("/.quilo-save-") + target.fileName();
+}
+
+// Removes what an interrupted save left: the staging file and QSaveFile's temporary
+// files of it (its name, a dot and six characters).
+void RemoveLeftovers(const QString& folder, const QString& stagingFileName) {
+    const QDir dir(folder);
+    const QStringList names =
+        dir.entryList({stagingFileName, stagingFileName + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden);
+    for (const QString& name : names)
+        QFile::remove(dir.filePath(name));
+}
 
 // Writes every byte, going on after a short write or an interrupted call. False, with
 // errno set, when a write fails.
@@ -110,9 +127,18 @@ QByteArray ReadWholeFile(const QString& path) {
 }
 
 void WriteWholeFile(const QString& path, const QByteArray& bytes) {
-    if (QFileInfo(path).isDir())
+    const QFileInfo target(path);
+    if (target.isDir())
         throw FileError(path, QStringLiteral("A folder stands where the file should be."));
-    QSaveFile file(path);
+    const QString folder = target.absolutePath();
+    const QString staging = StagingName(target);
+    RemoveLeftovers(folder, QFileInfo(staging).fileName());
+
+    // The new file is made whole under the staging name first (QSaveFile writes it to a
+    // temporary file that it renames to that name) and only then renamed over the target.
+    // A save killed on the way leaves at most files whose names say they are ours, and the
+    // next save removes them: nothing piles up beside the user's files.
+    QSaveFile file(staging);
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly))
         throw FileError(path, file.errorString());
@@ -131,11 +157,19 @@ void WriteWholeFile(const QString& path, const QByteArray& bytes) {
     errno = 0;
     if (!file.commit()) {
         // Qt's own text may not name the reason ("Unknown error"); the system's does.
-        throw FileError(path, errno != 0 ? SystemReason() : file.errorString());
+        const QString reason = errno != 0 ? SystemReason() : file.errorString();
+        QFile::remove(staging);
+        throw FileError(path, reason);
+    }
+    if (target.exists())
+        QFile::setPermissions(staging, target.permissions());
+    if (::rename(QFile::encodeName(staging).constData(), QFile::encodeName(path).constData()) != 0) {
+        const QString reason = SystemReason();
+        QFile::remove(staging);
+        throw FileError(path, reason);
     }
     // Make the rename itself durable.
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);

@@ -37,6 +37,8 @@ QByteArray ReadWholeFile(const QString& path);
 // Replaces the file all-or-nothing: the bytes go to a temporary file in the same
 // folder, are flushed and synced, and the temporary file is renamed over the old
 // one. Throws FileError and leaves the old file untouched when any step fails.
+// The temporary files are named ".quilo-save-<file name>..."; what a killed save left
+// of them is removed by the next save of the same file.
 void WriteWholeFile(const QString& path, const QByteArray& bytes);
 
 } // namespace quilo

@@ -46,7 +46,7 @@ void TestCrashSave::killedSavesLoseNothing() {
     }
 
     qint64 current = 0;
-    int midSave = 0, reportedKills = 0;
+    int midSave = 0, reportedKills = 0, leftovers = 0;
     QElapsedTimer clock;
     clock.start();
     for (int k = 0; k < kills; ++k) {
@@ -80,13 +80,20 @@ void TestCrashSave::killedSavesLoseNothing() {
         QVERIFY(store.EndsWithLineBreak());
         if (version == last + 1)
             ++midSave;
-        const QStringList entries = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-        QVERIFY2(entries == QStringList{QStringLiteral("license.csv")}, qPrintable(entries.join(QLatin1Char(' '))));
+        // A save killed between its steps may leave its own staging file (complete or not),
+        // never more than that: the next save removes it.
+        QStringList entries = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        QVERIFY(entries.removeOne(QStringLiteral("license.csv")));
+        QVERIFY2(entries.size() <= 1, qPrintable(entries.join(QLatin1Char(' '))));
+        for (const QString& left : entries) {
+            QVERIFY2(left.startsWith(QLatin1String(".quilo-save-license.csv")), qPrintable(left));
+            ++leftovers;
+        }
         current = version;
     }
     qInfo("%d kills survived in %lld ms: %d after reported saves, %d with the save in progress finished, "
-          "last version %lld",
-          kills, clock.elapsed(), reportedKills, midSave, current);
+          "%d left a staging file that the next save removed; last version %lld",
+          kills, clock.elapsed(), reportedKills, midSave, leftovers, current);
 }
 
 QTEST_GUILESS_MAIN(TestCrashSave)

@@ -66,6 +66,7 @@ private Q_SLOTS:
     void everyStepOfTheWriter_data();
     void everyStepOfTheWriter();
     void lineStoreKeepsItsState();
+    void leftoversOfAKilledSaveGo();
 
 private:
 };
@@ -169,6 +170,32 @@ void TestFailedWrites::lineStoreKeepsItsState() {
     QCOMPARE(store.Encoding(), TextEncoding::Utf16LE);
     store.SaveToFile(path);
     QCOMPARE(Read(path), old + QByteArray("c\0;\0d\0\r\0\n\0", 10));
+}
+
+void TestFailedWrites::leftoversOfAKilledSaveGo() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("license.csv"));
+    WriteWholeFile(path, "old");
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // What a save killed between its steps leaves, and the user's own files beside it.
+    const QStringList ours = {QStringLiteral(".quilo-save-license.csv"), QStringLiteral(".quilo-save-license.csv.aB3xY9")};
+    const QStringList users = {QStringLiteral("license.csv.backup"), QStringLiteral("license.csv.Ab12Cd"),
+                               QStringLiteral(".quilo-save-ini.dat")};
+    for (const QString& name : ours + users) {
+        QFile f(dir.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    WriteWholeFile(path, "new");
+    QCOMPARE(Read(path), QByteArray("new"));
+    QStringList expected = users;
+    expected.append(QStringLiteral("license.csv"));
+    expected.sort();
+    QStringList entries = Entries(dir.path());
+    entries.sort();
+    QCOMPARE(entries, expected);
+    // The file keeps its permissions.
+    QCOMPARE(QFileInfo(path).permissions() & 0x0777, QFileDevice::ReadUser | QFileDevice::WriteUser);
 }
 
 QTEST_GUILESS_MAIN(TestFailedWrites)
