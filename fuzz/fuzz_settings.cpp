@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <limits>
@@ -97,7 +98,12 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     const Settings again = ReadSettingsFile(storeAgain, path);
     FUZZ_CHECK(storeAgain.Count() == 8 && storeAgain.EndsWithLineBreak(), "ini.dat is not eight whole lines");
     FUZZ_CHECK(Same(read, again), "the settings written do not read back the same");
-    FUZZ_CHECK(storeAgain.Encoding() == readEncoding || storeAgain.Encoding() == TextEncoding::Utf8Bom,
+    // The encoding stays, or becomes UTF-8 with a mark for a character the old one lacks. A
+    // Windows-1252 file whose eight lines are plain ASCII reads back as UTF-8: the same bytes.
+    const QByteArray written = ReadWholeFile(path);
+    const bool ascii = std::all_of(written.cbegin(), written.cend(), [](char c) { return uchar(c) < 0x80; });
+    FUZZ_CHECK(storeAgain.Encoding() == readEncoding || storeAgain.Encoding() == TextEncoding::Utf8Bom ||
+                   (readEncoding == TextEncoding::Windows1252 && storeAgain.Encoding() == TextEncoding::Utf8 && ascii),
                "ini.dat changed its encoding");
     return 0;
 }
