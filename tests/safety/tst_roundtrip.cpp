@@ -1,0 +1,132 @@
+// Every file of the fuzz corpus (licence files and settings files, hostile ones included)
+// opened and saved without a change: the bytes are the same, except that each line end is
+// written as CR LF and that bytes invalid in the encoding a byte-order mark names may be
+// replaced (and then a second save changes nothing). Opened in the main window, every file
+// loads into the store as the file layer reads it, and closing without an edit writes
+// nothing.
+
+#include "RoundTrip.h"
+#include "support/TestDoubles.h"
+
+#include "app/TFormLizenz.h"
+#include "records/LineStore.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <memory>
+
+using namespace quilo;
+using namespace quilo::test;
+
+namespace {
+
+const QDate Today(2025, 3, 10);
+
+QStringList CorpusFiles() {
+    QStringList files;
+    for (const char* folder : {"licencefile", "settings"}) {
+        QDirIterator it(QStringLiteral(QUILO_FUZZ_CORPUS "/") + QLatin1String(folder), QDir::Files | QDir::Hidden);
+        while (it.hasNext())
+            files.append(it.next());
+    }
+    files.sort();
+    return files;
+}
+
+void AddCorpusRows() {
+    QTest::addColumn<QString>("source");
+    const QStringList files = CorpusFiles();
+    QVERIFY(files.size() > 40);
+    for (const QString& f : files)
+        QTest::newRow(qPrintable(QFileInfo(f).dir().dirName() + QLatin1Char('/') + QFileInfo(f).fileName())) << f;
+}
+
+// Compares without printing megabytes when they differ.
+bool SameBytes(const QByteArray& actual, const QByteArray& expected, QByteArray& where) {
+    if (actual == expected)
+        return true;
+    qsizetype i = 0;
+    while (i < actual.size() && i < expected.size() && actual[i] == expected[i])
+        ++i;
+    where = "sizes " + QByteArray::number(actual.size()) + " and " + QByteArray::number(expected.size()) +
+            ", first difference at " + QByteArray::number(i) + ": " + actual.mid(i, 16).toHex(' ') + " / " +
+            expected.mid(i, 16).toHex(' ');
+    return false;
+}
+
+} // namespace
+
+class TestRoundTrip : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
+    void unchangedSaveKeepsTheBytes_data() { AddCorpusRows(); }
+    void unchangedSaveKeepsTheBytes();
+    void programOpensEveryFile_data() { AddCorpusRows(); }
+    void programOpensEveryFile();
+};
+
+void TestRoundTrip::unchangedSaveKeepsTheBytes() {
+    QFETCH(QString, source);
+    const QByteArray in = ReadBytes(source);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("license.csv"));
+    WriteBytes(path, in);
+
+    LineStore store;
+    store.LoadFromFile(path);
+    store.SaveToFile(path);
+    const QByteArray saved = ReadBytes(path);
+    QByteArray expected, where;
+    if (fuzz::ExpectedSave(in, expected))
+        QVERIFY2(SameBytes(saved, expected, where), where.constData());
+
+    // What was written is stable: read and saved again, nothing changes.
+    LineStore again;
+    again.LoadFromFile(path);
+    QCOMPARE(again.Lines(), store.Lines());
+    again.SaveToFile(path);
+    QVERIFY2(SameBytes(ReadBytes(path), saved, where), where.constData());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("license.csv")});
+}
+
+void TestRoundTrip::programOpensEveryFile() {
+    QFETCH(QString, source);
+    const QByteArray in = ReadBytes(source);
+    TempPaths paths;
+    ScriptedMessages messages;
+    RecordingShell shell;
+    FixedClock clock{Today};
+    WriteBytes(paths.settingsFile(), "\r\n\r\n\r\n\r\n0\r\n\r\n\r\n\r\n");
+    WriteBytes(paths.licenceFile(), in);
+    LineStore expected;
+    expected.LoadFromFile(paths.licenceFile());
+
+    QElapsedTimer clockTime;
+    clockTime.start();
+    {
+        TFormLizenz w(Services{messages, shell, clock, paths});
+        w.show();
+        QCoreApplication::processEvents(); // start-up
+        QCOMPARE(w.MemoData.Lines(), expected.Lines());
+        QCOMPARE(w.RecordIsNew, expected.Count() == 0);
+        // A first record that is no whole record is reported, nothing else.
+        for (const auto& shown : messages.shown())
+            QCOMPARE(shown.kind, ScriptedMessages::Stop);
+        messages.answer({false, false});
+        w.close();
+        QVERIFY(!w.isVisible());
+    }
+    QVERIFY2(clockTime.elapsed() < 30000, "opening the file took too long");
+    QCOMPARE(ReadBytes(paths.licenceFile()) == in, true);
+    QCOMPARE(QDir(paths.dataDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             (QStringList{QStringLiteral("ini.dat"), QStringLiteral("license.csv")}));
+}
+
+QTEST_MAIN(TestRoundTrip)
+#include "tst_roundtrip.moc"
