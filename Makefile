@@ -45,3 +45,34 @@ package: setup
 	@cmake --build $(BUILD_DIR)-package -j $(JOBS)
 	@rm -f $(BUILD_DIR)-package/quilo_*.deb
 	@cd $(BUILD_DIR)-package && cpack -G DEB
+
+# Data safety checks.
+#   make fuzz        each libFuzzer harness (clang, ASan + UBSan) for FUZZ_SECONDS, seeded
+#                    from fuzz/corpus; what it finds lands in $(BUILD_DIR)-fuzz/findings
+#   make check-asan  the whole build and every test once more with ASan + UBSan (g++)
+FUZZ_SECONDS ?= 60
+FUZZ_MAX_LEN ?= 16384
+FUZZ_HARNESSES := licencefile settings date decimal
+SANITIZERS := -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
+
+.PHONY: fuzz check-asan
+fuzz: setup
+	@cmake -S . -B $(BUILD_DIR)-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+		-DQUILO_FUZZ=ON "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link $(SANITIZERS)" >/dev/null
+	@cmake --build $(BUILD_DIR)-fuzz -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_HARNESSES))
+	@mkdir -p $(BUILD_DIR)-fuzz/findings
+	@set -e; for h in $(FUZZ_HARNESSES); do \
+		mkdir -p $(BUILD_DIR)-fuzz/work/$$h; \
+		echo "fuzz_$$h: $(FUZZ_SECONDS) s"; \
+		$(BUILD_DIR)-fuzz/tests/safety/fuzz/fuzz_$$h $(BUILD_DIR)-fuzz/work/$$h fuzz/corpus/$$h \
+			-max_total_time=$(FUZZ_SECONDS) -max_len=$(FUZZ_MAX_LEN) -timeout=20 -rss_limit_mb=4096 \
+			-print_final_stats=1 -artifact_prefix=$(BUILD_DIR)-fuzz/findings/$$h- 2>&1 | grep -E '^(stat::|#[0-9]+ +DONE)|ERROR|check failed|SUMMARY'; \
+	done
+
+check-asan: setup
+	@cmake -S . -B $(BUILD_DIR)-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS=$(SANITIZERS)" \
+		"-DCMAKE_EXE_LINKER_FLAGS=$(SANITIZERS)" "-DCMAKE_SHARED_LINKER_FLAGS=$(SANITIZERS)" >/dev/null
+	@cmake --build $(BUILD_DIR)-asan -j $(JOBS)
+	@cd $(BUILD_DIR)-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/safety/lsan.supp:print_suppressions=0 \
+		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS) --timeout 900

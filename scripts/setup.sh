@@ -11,6 +11,7 @@ packages=(
     fp-utils libchm-dev
     libbenchmark-dev
     dpkg-dev desktop-file-utils appstream
+    clang libclang-rt-14-dev
 )
 
 missing=()
