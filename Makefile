@@ -61,13 +61,16 @@ fuzz: setup
 		-DQUILO_FUZZ=ON "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link $(SANITIZERS)" >/dev/null
 	@cmake --build $(BUILD_DIR)-fuzz -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_HARNESSES))
 	@mkdir -p $(BUILD_DIR)-fuzz/findings
-	@set -e; for h in $(FUZZ_HARNESSES); do \
+	@failed=; for h in $(FUZZ_HARNESSES); do \
 		mkdir -p $(BUILD_DIR)-fuzz/work/$$h; \
 		echo "fuzz_$$h: $(FUZZ_SECONDS) s"; \
 		$(BUILD_DIR)-fuzz/tests/safety/fuzz/fuzz_$$h $(BUILD_DIR)-fuzz/work/$$h fuzz/corpus/$$h \
 			-max_total_time=$(FUZZ_SECONDS) -max_len=$(FUZZ_MAX_LEN) -timeout=20 -rss_limit_mb=4096 \
-			-print_final_stats=1 -artifact_prefix=$(BUILD_DIR)-fuzz/findings/$$h- 2>&1 | grep -E '^(stat::|#[0-9]+ +DONE)|ERROR|check failed|SUMMARY'; \
-	done
+			-print_final_stats=1 -artifact_prefix=$(BUILD_DIR)-fuzz/findings/$$h- \
+			> $(BUILD_DIR)-fuzz/$$h.log 2>&1 || failed="$$failed $$h"; \
+		grep -E '^stat::(number_of_executed_units|average_exec_per_sec)|check failed|SUMMARY' $(BUILD_DIR)-fuzz/$$h.log; \
+	done; \
+	if [ -n "$$failed" ]; then echo "Findings of:$$failed (inputs in $(BUILD_DIR)-fuzz/findings)"; exit 1; fi
 
 check-asan: setup
 	@cmake -S . -B $(BUILD_DIR)-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS=$(SANITIZERS)" \
