@@ -1,10 +1,65 @@
 #include "records/LineStore.h"
 
+#include <QByteArrayView>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <cstring>
+
 namespace quilo {
+
+namespace {
+
+const QByteArrayView Utf8Mark("\xEF\xBB\xBF");
+
+// The UTF-8 bytes of a file cut into lines straight away, without the whole text in
+// between: a large file then needs its bytes and its lines in memory, not a third copy.
+// In valid UTF-8 the bytes CR and LF stand only for themselves, so cutting the bytes
+// gives the same lines as cutting the decoded text.
+void SplitUtf8Lines(QByteArrayView bytes, QStringList& lines, bool& finalBreak) {
+    const char* const begin = bytes.data();
+    const char* const end = begin + bytes.size();
+    lines.reserve(qsizetype(std::count(begin, end, '\n')) + 1);
+    // Any further byte-order mark is content; the decoder keeps it.
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
+    const char* start = begin;
+    while (start < end) {
+        // The next LF, and a lone CR before it, if any, ends the line first.
+        const void* lf = std::memchr(start, '\n', size_t(end - start));
+        const char* stop = lf ? static_cast<const char*>(lf) : end;
+        const void* cr = std::memchr(start, '\r', size_t(stop - start));
+        const char* lineEnd = cr ? static_cast<const char*>(cr) : stop;
+        lines.append(lineEnd == start ? QString(QLatin1String(""))
+                                      : QString(decoder.decode(QByteArrayView(start, lineEnd - start))));
+        if (lineEnd == end) {
+            finalBreak = false;
+            return;
+        }
+        start = lineEnd + 1;
+        if (*lineEnd == '\r' && start < end && *start == '\n')
+            ++start;
+    }
+    finalBreak = !lines.isEmpty();
+}
+
+} // namespace
 
 void LineStore::LoadFromFile(const QString& path) {
     Clear();
-    const DecodedText decoded = DecodeText(ReadWholeFile(path));
+    const QByteArray bytes = ReadWholeFile(path);
+    // The program's own files are UTF-8: they are read line by line. Every other
+    // encoding is decoded whole first.
+    const bool marked = QByteArrayView(bytes).startsWith(Utf8Mark);
+    const QByteArrayView content = QByteArrayView(bytes).sliced(marked ? Utf8Mark.size() : 0);
+    const bool utf16 = QByteArrayView(bytes).startsWith("\xFF\xFE") || QByteArrayView(bytes).startsWith("\xFE\xFF");
+    if (!utf16 && content.isValidUtf8()) {
+        SplitUtf8Lines(content, m_lines, m_finalBreak);
+        m_encoding = marked ? TextEncoding::Utf8Bom : TextEncoding::Utf8;
+        m_hasEncoding = true;
+        return;
+    }
+    const DecodedText decoded = DecodeText(bytes);
     SetText(decoded.text);
     m_encoding = decoded.encoding;
     m_hasEncoding = true;
@@ -47,14 +102,43 @@ QString LineStore::Text() const {
     return text;
 }
 
+namespace {
+
+// The bytes of the lines joined by CR LF in UTF-8, encoded line by line: the same bytes
+// as encoding Text() whole, without the whole text in memory beside them.
+QByteArray EncodeUtf8Lines(const QStringList& lines, bool finalBreak, bool mark) {
+    qsizetype size = mark ? Utf8Mark.size() : 0;
+    for (const QString& line : lines)
+        size += line.size() + 2; // most characters take one byte; the array grows if not
+    QByteArray bytes;
+    bytes.reserve(size);
+    if (mark)
+        bytes.append(Utf8Mark);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            bytes.append("\r\n", 2);
+        // A surrogate without its partner becomes "?" alone or at the end of a line alike.
+        bytes.append(lines.at(i).toUtf8());
+    }
+    if (finalBreak)
+        bytes.append("\r\n", 2);
+    return bytes;
+}
+
+} // namespace
+
 QByteArray LineStore::ToBytes() const {
     TextEncoding encoding = m_hasEncoding ? m_encoding : NewFileEncoding();
+    if (encoding == TextEncoding::Utf8 || encoding == TextEncoding::Utf8Bom)
+        return EncodeUtf8Lines(m_lines, m_finalBreak, encoding == TextEncoding::Utf8Bom);
     return EncodeText(Text(), encoding);
 }
 
 void LineStore::SaveToFile(const QString& path) {
     TextEncoding encoding = m_hasEncoding ? m_encoding : NewFileEncoding();
-    const QByteArray bytes = EncodeText(Text(), encoding);
+    const QByteArray bytes = encoding == TextEncoding::Utf8 || encoding == TextEncoding::Utf8Bom
+                                 ? EncodeUtf8Lines(m_lines, m_finalBreak, encoding == TextEncoding::Utf8Bom)
+                                 : EncodeText(Text(), encoding);
     WriteWholeFile(path, bytes);
     if (encoding != (m_hasEncoding ? m_encoding : NewFileEncoding())) {
         // The text needed characters the old encoding lacks; the file is UTF-8 now.
