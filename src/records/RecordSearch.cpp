@@ -1,11 +1,17 @@
 #include "records/RecordSearch.h"
 #include "records/LicenceLine.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quilo {
 
 namespace {
 
-inline char16_t FoldAscii(char16_t u) { return (u >= u'A' && u <= u'Z') ? char16_t(u + 32) : u; }
+inline char16_t FoldAscii(char16_t u) {
+    return (u >= u'A' && u <= u'Z') ? char16_t(u + 32) : u;
+}
 
 } // namespace
 
@@ -16,21 +22,50 @@ bool LineContainsFolded(QStringView line, QStringView foldedTerm) {
         return false;
     const char16_t* text = line.utf16();
     const char16_t* term = foldedTerm.utf16();
-    const char16_t first = term[0];
+    // Folding never gives a capital A to Z, so a term holding one is found nowhere.
+    for (qsizetype j = 0; j < m; ++j)
+        if (term[j] >= u'A' && term[j] <= u'Z')
+            return false;
+    const auto matchesAt = [&](qsizetype i) {
+        for (qsizetype j = 0; j < m; ++j)
+            if (FoldAscii(text[i + j]) != term[j])
+                return false;
+        return true;
+    };
     const qsizetype lastStart = n - m;
-    for (qsizetype i = 0; i <= lastStart; ++i) {
-        if (FoldAscii(text[i]) != first)
-            continue;
-        qsizetype j = 1;
-        while (j < m && FoldAscii(text[i + j]) == term[j])
-            ++j;
-        if (j == m)
-            return true;
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // Eight places at a time: where the first and the last unit of the term both match,
+    // the rest is compared. A unit u folds to a letter a to z exactly when (u | 0x20)
+    // is that letter; any other unit must be equal.
+    const auto isLetter = [](char16_t u) { return u >= u'a' && u <= u'z'; };
+    const __m128i first = _mm_set1_epi16(short(term[0]));
+    const __m128i last = _mm_set1_epi16(short(term[m - 1]));
+    const __m128i firstFold = _mm_set1_epi16(isLetter(term[0]) ? 0x20 : 0);
+    const __m128i lastFold = _mm_set1_epi16(isLetter(term[m - 1]) ? 0x20 : 0);
+    for (; i + 8 <= lastStart + 1; i += 8) {
+        const __m128i atFirst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        const __m128i atLast = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + m - 1));
+        const __m128i both = _mm_and_si128(_mm_cmpeq_epi16(_mm_or_si128(atFirst, firstFold), first),
+                                           _mm_cmpeq_epi16(_mm_or_si128(atLast, lastFold), last));
+        unsigned bits = unsigned(_mm_movemask_epi8(both)); // two bits for each place
+        while (bits != 0) {
+            const int place = __builtin_ctz(bits) / 2;
+            if (matchesAt(i + place))
+                return true;
+            bits &= ~(3u << (2 * place));
+        }
     }
+#endif
+    for (; i <= lastStart; ++i)
+        if (FoldAscii(text[i]) == term[0] && matchesAt(i))
+            return true;
     return false;
 }
 
-bool LineContains(const QString& line, const QString& term) { return LineContainsFolded(line, AsciiLower(term)); }
+bool LineContains(const QString& line, const QString& term) {
+    return LineContainsFolded(line, AsciiLower(term));
+}
 
 int RecordSearch::FindFrom(const QStringList& lines, const QString& term, int from) {
     const QString folded = AsciiLower(term);
