@@ -4,7 +4,12 @@
 #include "records/LicenceLine.h"
 #include "records/RecordSearch.h"
 
+#include <algorithm>
+#include <functional>
 #include <numeric>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace quilo {
 
@@ -34,14 +39,146 @@ const ColumnDesign Columns[ListRowsModel::ColumnCount] = {
 
 ListRowsModel::ListRowsModel(QObject* parent) : QAbstractTableModel(parent) {}
 
+namespace {
+
+// The highest field index a row shows.
+constexpr int LastShownField = FieldPreis;
+
+// Cell texts repeat a great deal (the same software, vendor, end date or price on many
+// licences): a row takes the text an earlier row already holds, sharing its memory, so
+// a large list costs little more than its row table. Each column remembers a bounded
+// number of texts, so a column whose texts all differ costs no more than before.
+class SharedTexts {
+public:
+    explicit SharedTexts(qsizetype lines) : m_limit(std::max<qsizetype>(1024, lines / 8)) {}
+
+    // Text of its own for a cell (a null cell stays null, an empty one stays empty).
+    QString Take(int column, QStringView text) {
+        if (text.isNull())
+            return QString();
+        Table& table = m_tables[column];
+        const std::u16string_view key(text.utf16(), size_t(text.size()));
+        const size_t hash = std::hash<std::u16string_view>()(key);
+        if (!table.slots.empty()) {
+            const size_t mask = table.slots.size() - 1;
+            for (size_t i = hash & mask;; i = (i + 1) & mask) {
+                const Slot& slot = table.slots[i];
+                if (slot.text.isNull())
+                    break;
+                if (slot.hash == hash && QStringView(slot.text) == text)
+                    return slot.text;
+            }
+        }
+        QString value = text.toString();
+        if (table.used < m_limit) {
+            if (2 * (table.used + 1) > qsizetype(table.slots.size()))
+                Grow(table);
+            Put(table, hash, value);
+        }
+        return value;
+    }
+
+private:
+    struct Slot {
+        size_t hash = 0;
+        QString text; // null: a free slot (a null cell is never stored)
+    };
+    struct Table {
+        std::vector<Slot> slots; // a power of two in size, at most half used
+        qsizetype used = 0;
+    };
+
+    static void Put(Table& table, size_t hash, const QString& text) {
+        const size_t mask = table.slots.size() - 1;
+        size_t i = hash & mask;
+        while (!table.slots[i].text.isNull())
+            i = (i + 1) & mask;
+        table.slots[i] = Slot{hash, text};
+        ++table.used;
+    }
+
+    static void Grow(Table& table) {
+        std::vector<Slot> old = std::move(table.slots);
+        table.slots.assign(std::max<size_t>(256, old.size() * 2), Slot());
+        table.used = 0;
+        for (Slot& slot : old)
+            if (!slot.text.isNull())
+                Put(table, slot.hash, slot.text);
+    }
+
+    qsizetype m_limit;
+    Table m_tables[5];
+};
+
+// The end dates of one fill, each text converted once.
+class EndDates {
+public:
+    QDate Convert(const QString& text, const QDate& today, const QLocale& locale) {
+        const auto found = m_known.find(text);
+        if (found != m_known.end())
+            return found->second;
+        const QDate date = TextToDate(text, today, locale);
+        if (m_known.size() < 65536)
+            m_known.emplace(text, date); // the key keeps its text
+        return date;
+    }
+
+private:
+    struct Hash {
+        size_t operator()(const QString& text) const {
+            return std::hash<std::u16string_view>()(
+                std::u16string_view(QStringView(text).utf16(), size_t(text.size())));
+        }
+    };
+    std::unordered_map<QString, QDate, Hash> m_known;
+};
+
+} // namespace
+
+// The cells of a row from its licence line, as SplitFields gives its fields. A line in
+// which no field up to the price starts with a double quote is read in one pass over its
+// separators; any other line is split in full. The cells look into `line` (or `scratch`)
+// without text of their own: the caller gives them their own text before either changes.
 bool ListRowsModel::MakeRow(const QString& line, int recordIndex, QStringList& scratch, Row& row) {
-    SplitFields(FieldSeparator, line, scratch);
     row.recordIndex = recordIndex;
+    QStringView fields[LastShownField + 1];
+    int count = 0; // the fields found, up to LastShownField + 1
+    bool quoted = false;
+    const QStringView text(line);
+    if (!text.isEmpty()) {
+        qsizetype start = 0;
+        for (;;) {
+            if (start == text.size()) {
+                fields[count++] = QStringView(); // a final separator adds one null field
+                break;
+            }
+            if (text[start] == QLatin1Char('"')) {
+                quoted = true;
+                break;
+            }
+            // Fields are short: a plain loop finds the separator sooner than a library call.
+            const char16_t* data = text.utf16();
+            qsizetype end = start;
+            while (end < text.size() && data[end] != u';')
+                ++end;
+            fields[count++] = text.sliced(start, end - start);
+            if (end == text.size() || count > LastShownField)
+                break;
+            start = end + 1;
+        }
+    }
+    if (quoted) {
+        SplitFields(FieldSeparator, line, scratch);
+        count = int(std::min<qsizetype>(scratch.size(), LastShownField + 1));
+        for (int f = 0; f < count; ++f)
+            fields[f] = scratch.at(f);
+    }
     for (int c = 0; c < 5; ++c) {
         const int field = ShownFields[c];
-        row.fields[c] = field < scratch.size() ? scratch.at(field) : QString();
+        const QStringView cell = field < count ? fields[field] : QStringView();
+        row.fields[c] = QString::fromRawData(reinterpret_cast<const QChar*>(cell.utf16()), cell.size());
     }
-    return FieldEnde < scratch.size();
+    return FieldEnde < count;
 }
 
 void ListRowsModel::FillAll(const QStringList& lines) {
@@ -49,9 +186,13 @@ void ListRowsModel::FillAll(const QStringList& lines) {
     m_rows.clear();
     m_rows.resize(size_t(lines.size()));
     QStringList scratch;
-    scratch.reserve(FieldCount);
-    for (int i = 0; i < int(lines.size()); ++i)
-        MakeRow(lines.at(i), i, scratch, m_rows[size_t(i)]);
+    SharedTexts shared(lines.size());
+    for (int i = 0; i < int(lines.size()); ++i) {
+        Row& row = m_rows[size_t(i)];
+        MakeRow(lines.at(i), i, scratch, row);
+        for (int c = 0; c < 5; ++c)
+            row.fields[c] = shared.Take(c, row.fields[c]);
+    }
     m_order.resize(lines.size());
     std::iota(m_order.begin(), m_order.end(), 0);
     endResetModel();
@@ -61,13 +202,19 @@ int ListRowsModel::FillExpired(const QStringList& lines, const QDate& today, con
     std::vector<Row> rows;
     try {
         QStringList scratch;
-        scratch.reserve(FieldCount);
+        SharedTexts shared(lines.size());
+        EndDates dates;
         Row row;
         for (int i = 0; i < int(lines.size()); ++i) {
             if (!MakeRow(lines.at(i), i, scratch, row))
                 continue; // no end date field at all: nothing to compare
-            if (TextToDate(row.fields[1], today, locale) < today)
+            row.fields[1] = shared.Take(1, row.fields[1]);
+            if (dates.Convert(row.fields[1], today, locale) < today) {
+                for (int c = 0; c < 5; ++c)
+                    if (c != 1)
+                        row.fields[c] = shared.Take(c, row.fields[c]);
                 rows.push_back(row);
+            }
         }
     } catch (...) {
         Clear();
@@ -121,7 +268,9 @@ QList<int> ListRowsModel::RecordOrder() const {
     return result;
 }
 
-int ListRowsModel::ColumnTag(int column) { return column >= 0 && column < ColumnCount ? Columns[column].tag : 0; }
+int ListRowsModel::ColumnTag(int column) {
+    return column >= 0 && column < ColumnCount ? Columns[column].tag : 0;
+}
 
 int ListRowsModel::DesignWidth(int column) {
     return column >= 0 && column < ColumnCount ? Columns[column].width : 0;
@@ -140,12 +289,26 @@ Qt::Alignment ListRowsModel::ColumnAlignment(int column) {
 void ListRowsModel::SortByColumn(int column, bool reversed, const QDate& today, const QLocale& locale) {
     if (column < 0 || column >= ColumnCount)
         return;
-    QStringList cells;
-    cells.reserve(qsizetype(m_rows.size()));
-    for (const Row& row : m_rows)
-        cells.append(RowCell(row, column));
     QList<int> order = m_order;
-    SortRowOrder(order, cells, ColumnTag(column), reversed, today, locale);
+    if (column == NumberColumn && SortKindForTag(ColumnTag(column)) == SortKind::Integer) {
+        // The cell shows the record index in decimal, and reading it back gives the index:
+        // sort by the index itself rather than writing and reading 100,000 numbers.
+        std::vector<std::pair<int, int>> keyed; // record index, row
+        keyed.reserve(size_t(order.size()));
+        for (int row : order)
+            keyed.emplace_back(m_rows[size_t(row)].recordIndex, row);
+        std::stable_sort(keyed.begin(), keyed.end(), [reversed](const auto& a, const auto& b) {
+            return reversed ? a.first > b.first : a.first < b.first;
+        });
+        for (qsizetype i = 0; i < order.size(); ++i)
+            order[i] = keyed[size_t(i)].second;
+    } else {
+        QStringList cells;
+        cells.reserve(qsizetype(m_rows.size()));
+        for (const Row& row : m_rows)
+            cells.append(RowCell(row, column));
+        SortRowOrder(order, cells, ColumnTag(column), reversed, today, locale);
+    }
     if (order == m_order)
         return;
 
@@ -180,9 +343,13 @@ int ListRowsModel::FindRow(const QString& term) const {
     return -1;
 }
 
-int ListRowsModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : RowCount(); }
+int ListRowsModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : RowCount();
+}
 
-int ListRowsModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
+int ListRowsModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
 
 QVariant ListRowsModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid())

@@ -7,15 +7,22 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <numeric>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace quilo {
 
 namespace {
 
-inline char16_t FoldUpper(char16_t u) { return (u >= u'a' && u <= u'z') ? char16_t(u - 32) : u; }
+inline char16_t FoldUpper(char16_t u) {
+    return (u >= u'a' && u <= u'z') ? char16_t(u - 32) : u;
+}
 
-int Sign(double d) { return (d > 0) - (d < 0); }
+int Sign(double d) {
+    return (d > 0) - (d < 0);
+}
 
 // Whole days between two values plus one, with the sign of their difference.
 int DayDistance(double first, double second) {
@@ -26,7 +33,9 @@ int DayDistance(double first, double second) {
     return int(std::clamp(days, double(INT_MIN), double(INT_MAX)));
 }
 
-bool IsBlank(QChar c) { return c.unicode() <= 0x20; }
+bool IsBlank(QChar c) {
+    return c.unicode() <= 0x20;
+}
 
 // A time of day: hours and minutes, optionally seconds.
 QTime ReadTime(const QString& text) {
@@ -53,11 +62,15 @@ SortKind SortKindForTag(int tag) {
     }
 }
 
-int CompareText(const QString& s1, const QString& s2) {
+namespace {
+
+int CompareFolded(QStringView s1, QStringView s2) {
     const qsizetype n1 = s1.size(), n2 = s2.size();
     const qsizetype n = std::min(n1, n2);
-    const char16_t* a = QStringView(s1).utf16();
-    const char16_t* b = QStringView(s2).utf16();
+    const char16_t* a = s1.utf16();
+    const char16_t* b = s2.utf16();
+    if (a == b)
+        return int(n1 - n2); // the same text (shared), or one the beginning of the other
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t x = FoldUpper(a[i]);
         const char16_t y = FoldUpper(b[i]);
@@ -65,6 +78,12 @@ int CompareText(const QString& s1, const QString& s2) {
             return int(x) - int(y);
     }
     return int(n1 - n2);
+}
+
+} // namespace
+
+int CompareText(const QString& s1, const QString& s2) {
+    return CompareFolded(s1, s2);
 }
 
 qint64 IntegerOrZero(const QString& text) {
@@ -131,38 +150,96 @@ int CompareCells(int tag, const QString& s1, const QString& s2, bool reversed, c
     return CompareText(first, second);
 }
 
+namespace {
+
+// A cell's text as a key; the cells outlive the sort.
+std::u16string_view View(QStringView text) {
+    return std::u16string_view(text.utf16(), size_t(text.size()));
+}
+
+// A row and the key it sorts by.
+struct KeyedRow {
+    double key;
+    int row;
+};
+
+// Text keys: the rank of each cell among the column's different texts, equal ranks for
+// texts that compare equal. Sorting the few different texts and then the rows by a number
+// gives the order the text compare gives, without comparing long texts row by row.
+void RankTexts(std::vector<KeyedRow>& keyed, const QStringList& cells) {
+    std::unordered_map<std::u16string_view, int> idOf; // text -> its number among the different texts
+    std::vector<QStringView> texts;
+    for (KeyedRow& k : keyed) {
+        const QStringView text(cells.at(k.row));
+        const auto [found, added] = idOf.try_emplace(View(text), int(texts.size()));
+        if (added)
+            texts.push_back(text);
+        k.key = found->second;
+    }
+    std::vector<int> byText(texts.size());
+    std::iota(byText.begin(), byText.end(), 0);
+    std::sort(byText.begin(), byText.end(),
+              [&](int a, int b) { return CompareFolded(texts[size_t(a)], texts[size_t(b)]) < 0; });
+    std::vector<double> rank(texts.size());
+    double current = 0;
+    for (size_t i = 0; i < byText.size(); ++i) {
+        if (i > 0 && CompareFolded(texts[size_t(byText[i - 1])], texts[size_t(byText[i])]) != 0)
+            ++current;
+        rank[size_t(byText[i])] = current;
+    }
+    for (KeyedRow& k : keyed)
+        k.key = rank[size_t(k.key)];
+}
+
+// Date and number keys: each different text converted once, in the order the rows are
+// shown, so the first text that does not convert is the one named, as before.
+template <typename Convert> void ConvertOnce(std::vector<KeyedRow>& keyed, const QStringList& cells, Convert convert) {
+    std::unordered_map<std::u16string_view, double> known;
+    for (KeyedRow& k : keyed) {
+        const std::u16string_view text = View(cells.at(k.row));
+        const auto found = known.find(text);
+        if (found != known.end()) {
+            k.key = found->second;
+        } else {
+            k.key = convert(cells.at(k.row));
+            if (known.size() < 65536)
+                known.emplace(text, k.key);
+        }
+    }
+}
+
+} // namespace
+
 void SortRowOrder(QList<int>& order, const QStringList& cells, int tag, bool reversed, const QDate& today,
                   const QLocale& locale) {
     if (order.size() < 2)
         return;
-    std::vector<int> sorted(order.cbegin(), order.cend());
-    const SortKind kind = SortKindForTag(tag);
-    if (kind == SortKind::Text) {
-        std::stable_sort(sorted.begin(), sorted.end(), [&](int a, int b) {
-            const int c = CompareText(cells.at(a), cells.at(b));
-            return reversed ? c > 0 : c < 0;
-        });
-    } else {
-        // Every cell takes part in at least one compare, so converting each one once up
-        // front fails exactly when the compares would.
-        std::vector<double> keys(cells.size());
-        for (int row : sorted) {
-            const QString& cell = cells.at(row);
-            switch (kind) {
-            case SortKind::Integer:
-                keys[row] = double(IntegerOrZero(cell));
-                break;
-            case SortKind::Date:
-                keys[row] = DateTimeDays(cell, today, locale);
-                break;
-            default:
-                keys[row] = NumberValue(cell, locale);
-            }
-        }
-        std::stable_sort(sorted.begin(), sorted.end(),
-                         [&](int a, int b) { return reversed ? keys[a] > keys[b] : keys[a] < keys[b]; });
+    // Every cell takes part in at least one compare, so finding each row's key up front
+    // fails exactly when the compares would.
+    std::vector<KeyedRow> keyed;
+    keyed.reserve(size_t(order.size()));
+    for (int row : order)
+        keyed.push_back({0, row});
+    switch (SortKindForTag(tag)) {
+    case SortKind::Text:
+        RankTexts(keyed, cells);
+        break;
+    case SortKind::Integer:
+        for (KeyedRow& k : keyed)
+            k.key = double(IntegerOrZero(cells.at(k.row)));
+        break;
+    case SortKind::Date:
+        ConvertOnce(keyed, cells, [&](const QString& cell) { return DateTimeDays(cell, today, locale); });
+        break;
+    case SortKind::Number:
+        ConvertOnce(keyed, cells, [&](const QString& cell) { return NumberValue(cell, locale); });
+        break;
     }
-    order = QList<int>(sorted.cbegin(), sorted.cend());
+    std::stable_sort(keyed.begin(), keyed.end(), [reversed](const KeyedRow& a, const KeyedRow& b) {
+        return reversed ? a.key > b.key : a.key < b.key;
+    });
+    for (qsizetype i = 0; i < order.size(); ++i)
+        order[i] = keyed[size_t(i)].row;
 }
 
 void ListSortState::HeaderClick(int column) {
