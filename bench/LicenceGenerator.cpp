@@ -25,8 +25,7 @@ public:
     int Below(int n) { return int(Next() % std::uint64_t(n)); }
     int Between(int low, int high) { return low + Below(high - low + 1); }
     bool Chance(int percent) { return Below(100) < percent; }
-    template <typename T, std::size_t N>
-    const T& Pick(const std::array<T, N>& items) {
+    template <typename T, std::size_t N> const T& Pick(const std::array<T, N>& items) {
         return items[std::size_t(Below(int(N)))];
     }
 
@@ -41,47 +40,66 @@ struct Maker {
 };
 
 const std::array<Maker, 40> Makers = {{
-    {"Adler Software", "adler-software"},     {"Bergmann IT-Systeme", "bergmann-it"},
-    {"Celsius Datentechnik", "celsius-daten"}, {"Dorn & Partner", "dorn-partner"},
-    {"Elbtal Informatik", "elbtal-info"},      {"Falkenstein Systemhaus", "falkenstein-sh"},
-    {"Gärtner Softwarebau", "gaertner-sw"},    {"Hansa Datenwerk", "hansa-datenwerk"},
-    {"Isartal Computer", "isartal-computer"},  {"Jägerhof Programme", "jaegerhof"},
-    {"Kranich Solutions", "kranich-solutions"}, {"Lindenberg EDV", "lindenberg-edv"},
-    {"Möwe Netzwerke", "moewe-netz"},          {"Nordlicht Data", "nordlicht-data"},
-    {"Oberland Software", "oberland-sw"},      {"Pfeiffer Informationssysteme", "pfeiffer-is"},
-    {"Quellwerk", "quellwerk"},                {"Rheinblick Digital", "rheinblick"},
-    {"Sonnenberg & Söhne", "sonnenberg-soehne"}, {"Tannhäuser Systeme", "tannhaeuser"},
-    {"Uferweg Labs", "uferweg-labs"},          {"Vogelsang Computer", "vogelsang-pc"},
-    {"Weißdorn Software", "weissdorn"},        {"Xylon Datentechnik", "xylon-daten"},
-    {"Ypsilon Werkzeuge", "ypsilon-werk"},     {"Zirbel IT", "zirbel-it"},
-    {"Alpenglühen Software", "alpengluehen"},  {"Brückner Büroprogramme", "brueckner-buero"},
-    {"Dachs Digitaltechnik", "dachs-digital"}, {"Eichhorn Rechenzentrum", "eichhorn-rz"},
-    {"Fuchsbau Informatik", "fuchsbau"},       {"Grünwald Systemhaus", "gruenwald-sh"},
-    {"Heidekraut Software", "heidekraut"},     {"Iltis Netzdienste", "iltis-netz"},
-    {"Kiebitz Programme", "kiebitz"},          {"Löwenzahn EDV", "loewenzahn-edv"},
-    {"Marder Computertechnik", "marder-ct"},   {"Nachtigall Datensysteme", "nachtigall-ds"},
-    {"Ostwind Software", "ostwind-sw"},        {"Pirol Lizenzdienst", "pirol-lizenz"},
+    {"Adler Software", "adler-software"},
+    {"Bergmann IT-Systeme", "bergmann-it"},
+    {"Celsius Datentechnik", "celsius-daten"},
+    {"Dorn & Partner", "dorn-partner"},
+    {"Elbtal Informatik", "elbtal-info"},
+    {"Falkenstein Systemhaus", "falkenstein-sh"},
+    {"Gärtner Softwarebau", "gaertner-sw"},
+    {"Hansa Datenwerk", "hansa-datenwerk"},
+    {"Isartal Computer", "isartal-computer"},
+    {"Jägerhof Programme", "jaegerhof"},
+    {"Kranich Solutions", "kranich-solutions"},
+    {"Lindenberg EDV", "lindenberg-edv"},
+    {"Möwe Netzwerke", "moewe-netz"},
+    {"Nordlicht Data", "nordlicht-data"},
+    {"Oberland Software", "oberland-sw"},
+    {"Pfeiffer Informationssysteme", "pfeiffer-is"},
+    {"Quellwerk", "quellwerk"},
+    {"Rheinblick Digital", "rheinblick"},
+    {"Sonnenberg & Söhne", "sonnenberg-soehne"},
+    {"Tannhäuser Systeme", "tannhaeuser"},
+    {"Uferweg Labs", "uferweg-labs"},
+    {"Vogelsang Computer", "vogelsang-pc"},
+    {"Weißdorn Software", "weissdorn"},
+    {"Xylon Datentechnik", "xylon-daten"},
+    {"Ypsilon Werkzeuge", "ypsilon-werk"},
+    {"Zirbel IT", "zirbel-it"},
+    {"Alpenglühen Software", "alpengluehen"},
+    {"Brückner Büroprogramme", "brueckner-buero"},
+    {"Dachs Digitaltechnik", "dachs-digital"},
+    {"Eichhorn Rechenzentrum", "eichhorn-rz"},
+    {"Fuchsbau Informatik", "fuchsbau"},
+    {"Grünwald Systemhaus", "gruenwald-sh"},
+    {"Heidekraut Software", "heidekraut"},
+    {"Iltis Netzdienste", "iltis-netz"},
+    {"Kiebitz Programme", "kiebitz"},
+    {"Löwenzahn EDV", "loewenzahn-edv"},
+    {"Marder Computertechnik", "marder-ct"},
+    {"Nachtigall Datensysteme", "nachtigall-ds"},
+    {"Ostwind Software", "ostwind-sw"},
+    {"Pirol Lizenzdienst", "pirol-lizenz"},
 }};
 
 const std::array<std::string_view, 6> LegalForms = {"GmbH", "AG", "KG", "GmbH & Co. KG", "e.K.", "OHG"};
 
 const std::array<std::string_view, 32> Products = {
-    "Kontor",      "Lohnbuch",   "Archivar",   "Rechnungsmeister", "Zeiterfassung", "Lagerwirt",
-    "Planwerk",    "CAD-Werk",   "Virenwächter", "Datentresor",    "Fernwartung",   "Terminbuch",
-    "Kassenbuch",  "Bildwerk",   "Notenheft",  "Formularprofi",    "Übersetzer",    "Mailwächter",
-    "Baustelle",   "Praxisplan", "Kanzlei",    "Fuhrpark",         "Gehaltsrechner", "Netzmonitor",
-    "Druckserver", "Scanstation", "Reisekosten", "Projektlotse",   "Adressbuch",    "Zahlwerk",
-    "Belegleser",  "Dokumentenmappe",
+    "Kontor",     "Lohnbuch",       "Archivar",    "Rechnungsmeister", "Zeiterfassung", "Lagerwirt",   "Planwerk",
+    "CAD-Werk",   "Virenwächter",   "Datentresor", "Fernwartung",      "Terminbuch",    "Kassenbuch",  "Bildwerk",
+    "Notenheft",  "Formularprofi",  "Übersetzer",  "Mailwächter",      "Baustelle",     "Praxisplan",  "Kanzlei",
+    "Fuhrpark",   "Gehaltsrechner", "Netzmonitor", "Druckserver",      "Scanstation",   "Reisekosten", "Projektlotse",
+    "Adressbuch", "Zahlwerk",       "Belegleser",  "Dokumentenmappe",
 };
 
 const std::array<std::string_view, 8> Editions = {"Standard", "Professional", "Enterprise", "Basic",
                                                   "Plus",     "Server",       "Client",     "Team"};
 
 const std::array<std::string_view, 24> Streets = {
-    "Hauptstraße", "Bahnhofstraße", "Gartenweg",     "Industriestraße", "Am Markt",     "Lindenallee",
-    "Schillerstraße", "Goethestraße", "Mühlenweg",   "Kirchplatz",      "Ringstraße",   "Parkstraße",
-    "Bergstraße",  "Am Hafen",      "Feldweg",       "Rosenstraße",     "Uferstraße",   "Lange Reihe",
-    "Talstraße",   "Schloßallee",   "Gewerbepark",   "Kastanienweg",    "Wiesenstraße", "Brunnengasse",
+    "Hauptstraße",    "Bahnhofstraße", "Gartenweg",   "Industriestraße", "Am Markt",     "Lindenallee",
+    "Schillerstraße", "Goethestraße",  "Mühlenweg",   "Kirchplatz",      "Ringstraße",   "Parkstraße",
+    "Bergstraße",     "Am Hafen",      "Feldweg",     "Rosenstraße",     "Uferstraße",   "Lange Reihe",
+    "Talstraße",      "Schloßallee",   "Gewerbepark", "Kastanienweg",    "Wiesenstraße", "Brunnengasse",
 };
 
 struct Place {
@@ -92,22 +110,22 @@ struct Place {
 };
 
 const std::array<Place, 20> Places = {{
-    {"München", "Deutschland", "+49 89", 5},   {"Köln", "Deutschland", "+49 221", 5},
-    {"Hamburg", "Deutschland", "+49 40", 5},   {"Berlin", "Deutschland", "+49 30", 5},
+    {"München", "Deutschland", "+49 89", 5},     {"Köln", "Deutschland", "+49 221", 5},
+    {"Hamburg", "Deutschland", "+49 40", 5},     {"Berlin", "Deutschland", "+49 30", 5},
     {"Düsseldorf", "Deutschland", "+49 211", 5}, {"Nürnberg", "Deutschland", "+49 911", 5},
-    {"Lübeck", "Deutschland", "+49 451", 5},   {"Würzburg", "Deutschland", "+49 931", 5},
-    {"Göttingen", "Deutschland", "+49 551", 5}, {"Freiburg", "Deutschland", "+49 761", 5},
-    {"Stuttgart", "Deutschland", "+49 711", 5}, {"Leipzig", "Deutschland", "+49 341", 5},
-    {"Osnabrück", "Deutschland", "+49 541", 5}, {"Saarbrücken", "Deutschland", "+49 681", 5},
-    {"Wien", "Österreich", "+43 1", 4},        {"Graz", "Österreich", "+43 316", 4},
-    {"Zürich", "Schweiz", "+41 44", 4},        {"Bern", "Schweiz", "+41 31", 4},
-    {"Utrecht", "Niederlande", "+31 30", 4},   {"Bozen", "Italien", "+39 0471", 5},
+    {"Lübeck", "Deutschland", "+49 451", 5},     {"Würzburg", "Deutschland", "+49 931", 5},
+    {"Göttingen", "Deutschland", "+49 551", 5},  {"Freiburg", "Deutschland", "+49 761", 5},
+    {"Stuttgart", "Deutschland", "+49 711", 5},  {"Leipzig", "Deutschland", "+49 341", 5},
+    {"Osnabrück", "Deutschland", "+49 541", 5},  {"Saarbrücken", "Deutschland", "+49 681", 5},
+    {"Wien", "Österreich", "+43 1", 4},          {"Graz", "Österreich", "+43 316", 4},
+    {"Zürich", "Schweiz", "+41 44", 4},          {"Bern", "Schweiz", "+41 31", 4},
+    {"Utrecht", "Niederlande", "+31 30", 4},     {"Bozen", "Italien", "+39 0471", 5},
 }};
 
 const std::array<std::string_view, 16> Owners = {
-    "Buchhaltung",     "IT-Abteilung",    "Vertrieb",           "Geschäftsführung", "Lager",
+    "Buchhaltung",       "IT-Abteilung",       "Vertrieb",       "Geschäftsführung", "Lager",
     "Personalabteilung", "Praxis Dr. Lehmann", "Kanzlei Brandt", "Filiale Nord",     "Filiale Süd",
-    "Einkauf",         "Konstruktion",    "Empfang",            "Schulungsraum",    "Außendienst",
+    "Einkauf",           "Konstruktion",       "Empfang",        "Schulungsraum",    "Außendienst",
     "Marketing",
 };
 
@@ -207,7 +225,8 @@ void AppendLine(std::string& out, Random& random, const QDate& reference) {
     out += domain;
     out += ';';
     // 8 postcode, 9 city
-    AppendNumber(out, random.Between(place.postcodeDigits == 5 ? 10000 : 1000, place.postcodeDigits == 5 ? 99999 : 9999));
+    AppendNumber(out,
+                 random.Between(place.postcodeDigits == 5 ? 10000 : 1000, place.postcodeDigits == 5 ? 99999 : 9999));
     out += ';';
     out += place.city;
     out += ';';
@@ -225,8 +244,8 @@ void AppendLine(std::string& out, Random& random, const QDate& reference) {
     out += ';';
     // 12 price: mostly small, some large
     const int kind = random.Below(10);
-    const long long cents = kind < 6 ? random.Between(990, 49900) : (kind < 9 ? random.Between(50000, 499900)
-                                                                             : random.Between(500000, 4999900));
+    const long long cents = kind < 6 ? random.Between(990, 49900)
+                                     : (kind < 9 ? random.Between(50000, 499900) : random.Between(500000, 4999900));
     AppendPrice(out, cents - cents % 10);
     out += ';';
     // 13 users
@@ -248,7 +267,9 @@ void AppendLine(std::string& out, Random& random, const QDate& reference) {
 
 } // namespace
 
-QDate ReferenceDate() { return QDate(2025, 7, 1); }
+QDate ReferenceDate() {
+    return QDate(2025, 7, 1);
+}
 
 QByteArray GenerateLicenceFile(int count, std::uint64_t seed) {
     Random random(seed);

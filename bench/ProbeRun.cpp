@@ -95,7 +95,7 @@ std::optional<ProbeResult> RunProbe(const QString& probe, const QString& dataHom
     const QStringList lines = QString::fromUtf8(outFile.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (const QString& line : lines) {
         const QStringList parts = line.split(QLatin1Char(' '));
-        if (parts.value(0) == QLatin1String("moment") && parts.size() == 3)
+        if (parts.value(0) == QLatin1String("moment") && parts.size() >= 3)
             moments.insert(parts.at(1), parts.at(2).toLongLong());
         else if (parts.value(0) == QLatin1String("records"))
             result.records = parts.value(1).toInt();

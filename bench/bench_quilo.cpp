@@ -63,14 +63,14 @@ const QString NoHitTerm = QStringLiteral("Nirgendwo");
 // One generated licence file and what the benchmarks derive from it.
 struct DataSet {
     int records = 0;
-    QString folder;      // XDG_DATA_HOME for the whole program: folder/licenses/license.csv
-    QString file;        // the licence file
-    QString saveTarget;  // the store is saved over this copy
-    QString rawTarget;   // the baseline writes a new file here
-    QByteArray bytes;    // the file's bytes
-    LineStore store;     // the file, loaded
-    QStringList lines;   // store.Lines()
-    QByteArray encoded;  // what saving the store writes
+    QString folder;     // XDG_DATA_HOME for the whole program: folder/licenses/license.csv
+    QString file;       // the licence file
+    QString saveTarget; // the store is saved over this copy
+    QString rawTarget;  // the baseline writes a new file here
+    QByteArray bytes;   // the file's bytes
+    LineStore store;    // the file, loaded
+    QStringList lines;  // store.Lines()
+    QByteArray encoded; // what saving the store writes
 };
 
 struct Options {
@@ -113,13 +113,16 @@ double Median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-std::string Key(const char* step, int records) { return std::string(step) + "/" + std::to_string(records); }
-std::string BaseKey(const char* step, int records) { return Key(step, records) + "/baseline"; }
+std::string Key(const char* step, int records) {
+    return std::string(step) + "/" + std::to_string(records);
+}
+std::string BaseKey(const char* step, int records) {
+    return Key(step, records) + "/baseline";
+}
 
 // ---- the benchmarks ------------------------------------------------------------------------
 
-template <typename Body>
-void Register(const std::string& name, int repetitions, Body body) {
+template <typename Body> void Register(const std::string& name, int repetitions, Body body) {
     benchmark::RegisterBenchmark(name.c_str(), body)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
@@ -190,7 +193,8 @@ void RegisterCore(DataSet& d, int reps) {
     Register(BaseKey("search", n), reps, [&d](benchmark::State& state) {
         const QByteArray term = NoHitTerm.toUtf8();
         for (auto _ : state) {
-            const void* hit = ::memmem(d.bytes.constData(), size_t(d.bytes.size()), term.constData(), size_t(term.size()));
+            const void* hit =
+                ::memmem(d.bytes.constData(), size_t(d.bytes.size()), term.constData(), size_t(term.size()));
             benchmark::DoNotOptimize(hit);
         }
     });
@@ -266,7 +270,7 @@ void RegisterCore(DataSet& d, int reps) {
                 for (int r = 0; r < rows; ++r) {
                     const QString cell = model.Cell(r, sc.column);
                     keys.push_back(sc.column == ListRowsModel::EndDateColumn ? DateTimeDays(cell, today)
-                                                                            : double(IntegerOrZero(cell)));
+                                                                             : double(IntegerOrZero(cell)));
                 }
                 for (auto _ : state) {
                     state.PauseTiming();
@@ -502,8 +506,8 @@ int main(int argc, char* argv[]) {
                         return 1;
                     }
                     if (loaded && (result->records != d->records || result->rows != d->records)) {
-                        std::fprintf(stderr, "\nthe program loaded %d records and listed %d, not %d\n",
-                                     result->records, result->rows, d->records);
+                        std::fprintf(stderr, "\nthe program loaded %d records and listed %d, not %d\n", result->records,
+                                     result->rows, d->records);
                         return 1;
                     }
                     (loaded ? withFile : withoutFile)[d->records].push_back(*result);
@@ -543,15 +547,21 @@ int main(int argc, char* argv[]) {
             row.figures[d->records] = micro(step, d->records);
         rows.push_back(row);
     };
-    addMicro("load", QStringLiteral("Load the licence file into the store"), QStringLiteral("read its bytes, count the lines"), NAN, 3);
+    addMicro("load", QStringLiteral("Load the licence file into the store"),
+             QStringLiteral("read its bytes, count the lines"), NAN, 3);
     addMicro("save", QStringLiteral("Save the store (all-or-nothing, synced)"),
              QStringLiteral("write the bytes to a new file, one fsync"), 0.25, NAN);
-    addMicro("search", QStringLiteral("SearchRecords, no hit"), QStringLiteral("memmem of the term over the raw file"), 0.05, 3);
-    addMicro("fill-all", QStringLiteral("Fill the list model: All"), QStringLiteral("find every \";\" of every line"), NAN, NAN);
-    addMicro("fill-expired", QStringLiteral("Fill the list model: Expired"), QStringLiteral("find every \";\" of every line"), NAN, NAN);
+    addMicro("search", QStringLiteral("SearchRecords, no hit"), QStringLiteral("memmem of the term over the raw file"),
+             0.05, 3);
+    addMicro("fill-all", QStringLiteral("Fill the list model: All"), QStringLiteral("find every \";\" of every line"),
+             NAN, NAN);
+    addMicro("fill-expired", QStringLiteral("Fill the list model: Expired"),
+             QStringLiteral("find every \";\" of every line"), NAN, NAN);
     addMicro("sort-nr", QStringLiteral("Sort by \"Nr.\""), QStringLiteral("std::stable_sort of the numbers"), NAN, 3);
-    addMicro("sort-end", QStringLiteral("Sort by \"Lizenzende\""), QStringLiteral("std::stable_sort of the dates (as days)"), NAN, 3);
-    addMicro("sort-software", QStringLiteral("Sort by \"Software\""), QStringLiteral("std::stable_sort of the texts"), NAN, 3);
+    addMicro("sort-end", QStringLiteral("Sort by \"Lizenzende\""),
+             QStringLiteral("std::stable_sort of the dates (as days)"), NAN, 3);
+    addMicro("sort-software", QStringLiteral("Sort by \"Software\""), QStringLiteral("std::stable_sort of the texts"),
+             NAN, 3);
     addMicro("show", QStringLiteral("ShowRecord"), QStringLiteral("set the 16 fields from a split line"), NAN, NAN);
     if (options.probe) {
         const auto addProgram = [&](double ProbeResult::*field, QString name, double maxSeconds) {
@@ -598,15 +608,16 @@ int main(int argc, char* argv[]) {
         }
         if (row.memoryBudget) {
             const double limit = 4 * fileMiB100k + f.baseline;
-            budget << QStringLiteral("< 4 × %1 + %2 = %3").arg(Mebibytes(fileMiB100k), Mebibytes(f.baseline), Mebibytes(limit));
+            budget << QStringLiteral("< 4 × %1 + %2 = %3")
+                          .arg(Mebibytes(fileMiB100k), Mebibytes(f.baseline), Mebibytes(limit));
             if (!(f.value < limit))
                 missed << QStringLiteral("memory");
         }
         if (has1M && row.growthBudget) {
             const Figure big = row.figures.at(1000000);
             // Memory grows by the file; the part with no records does not.
-            const double growth = row.unit == Unit::Memory ? (big.value - big.baseline) / (f.value - f.baseline)
-                                                           : big.value / f.value;
+            const double growth =
+                row.unit == Unit::Memory ? (big.value - big.baseline) / (f.value - f.baseline) : big.value / f.value;
             budget << QStringLiteral("1M ≤ ~12 × 100k (%1×)").arg(QString::number(growth, 'f', 1));
             if (!(growth <= 12.5))
                 missed << QStringLiteral("growth");
@@ -615,7 +626,8 @@ int main(int argc, char* argv[]) {
             return QStringLiteral("(none)");
         misses += int(missed.size());
         return budget.join(QStringLiteral("; ")) +
-               (missed.isEmpty() ? QStringLiteral(": **ok**") : QStringLiteral(": **MISSED** (%1)").arg(missed.join(QStringLiteral(", "))));
+               (missed.isEmpty() ? QStringLiteral(": **ok**")
+                                 : QStringLiteral(": **MISSED** (%1)").arg(missed.join(QStringLiteral(", "))));
     };
 
     // ---- the table ----
@@ -631,11 +643,12 @@ int main(int argc, char* argv[]) {
     }
     QStringList files;
     for (auto& d : sets)
-        files << QStringLiteral("%1 records = %2").arg(Thousands(d->records), Mebibytes(double(d->bytes.size()) / (1024.0 * 1024.0)));
+        files << QStringLiteral("%1 records = %2")
+                     .arg(Thousands(d->records), Mebibytes(double(d->bytes.size()) / (1024.0 * 1024.0)));
     QString out;
     out += QStringLiteral("Quilo speed, measured %1 on %2 (%3 cores), Release build; licence files: %4.\n")
-               .arg(QDate::currentDate().toString(Qt::ISODate), cpu, QString::number(std::thread::hardware_concurrency()),
-                    files.join(QStringLiteral(", ")));
+               .arg(QDate::currentDate().toString(Qt::ISODate), cpu,
+                    QString::number(std::thread::hardware_concurrency()), files.join(QStringLiteral(", ")));
     out += QStringLiteral("Each cell: median time ÷ median baseline time (same run, same data) = ratio. ");
     out += QStringLiteral("Micro steps: %1 interleaved repetitions; whole program: median of %2 runs.\n\n")
                .arg(options.repetitions)
@@ -654,12 +667,14 @@ int main(int argc, char* argv[]) {
         out += QStringLiteral(" %1 |\n").arg(verdict(row));
     }
     for (const auto& [name, message] : collector.errors) {
-        out += QStringLiteral("\nBenchmark %1 failed: %2").arg(QString::fromStdString(name), QString::fromStdString(message));
+        out += QStringLiteral("\nBenchmark %1 failed: %2")
+                   .arg(QString::fromStdString(name), QString::fromStdString(message));
         ++misses;
     }
     std::fputs(qPrintable(out), stdout);
-    std::fputs(has100k ? (misses == 0 ? "\nEvery budget holds.\n" : "\nSome budgets are missed (see the last column).\n")
-                       : "\n",
+    std::fputs(has100k
+                   ? (misses == 0 ? "\nEvery budget holds.\n" : "\nSome budgets are missed (see the last column).\n")
+                   : "\n",
                stdout);
     benchmark::Shutdown();
     return 0;

@@ -6,7 +6,7 @@
 //   the list closed, then quitting.
 // bench_quilo starts this program with the licence file in place and reads the moments
 // it prints (steady clock, nanoseconds) from its standard output, one per line:
-//   moment <name> <ns>
+//   moment <name> <ns> <peak memory so far, KiB>
 // The starting program's own clock gives the moment the process was started, and
 // its wait for the exit gives the end; the program reports its own peak memory.
 
@@ -35,14 +35,6 @@
 
 namespace {
 
-void Moment(const char* name) {
-    const auto ns =
-        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count();
-    std::printf("moment %s %lld\n", name, static_cast<long long>(ns));
-    std::fflush(stdout);
-}
-
 // The peak resident memory of this program, from the kernel's high-water mark. (The
 // starting process's own memory would count in its wait4 figures: posix_spawn runs the
 // child in the parent's memory until exec.)
@@ -54,6 +46,14 @@ long long PeakKibibytes() {
         if (line.startsWith("VmHWM:"))
             return line.mid(6).trimmed().split(' ').value(0).toLongLong();
     return -1;
+}
+
+void Moment(const char* name) {
+    const auto ns =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    std::printf("moment %s %lld %lld\n", name, static_cast<long long>(ns), PeakKibibytes());
+    std::fflush(stdout);
 }
 
 [[noreturn]] void Fail(const char* what) {
@@ -148,7 +148,8 @@ private:
     void ClickHeader() {
         QHeaderView* header = List()->header();
         const int column = 2; // "Software": text, the slowest compare
-        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                        header->height() / 2);
         m_stage = Stage::SortPaint;
         Moment("click-start");
         QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
@@ -191,7 +192,8 @@ int main(int argc, char* argv[]) {
 
     window.show();
     // Start-up is queued when the window is first shown; this runs right after it.
-    QMetaObject::invokeMethod(&session, [&session] { session.StartUpDone(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &session, [&session] { session.StartUpDone(); }, Qt::QueuedConnection);
     const int result = app.exec();
     Moment("exec-returned");
     std::printf("records %d\n", window.MemoData.Count());
