@@ -7,13 +7,44 @@
 #include "platform/Shell.h"
 
 #include <QApplication>
+#include <QSocketNotifier>
 
+#include <csignal>
 #include <cstdio>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
 // The exit code of a start refused because the program is running already.
 constexpr int AlreadyRunningExitCode = 3;
+
+int g_signalPipe[2] = {-1, -1};
+
+void OnTerminationSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[0], &byte, 1);
+}
+
+// SIGTERM (log-out, shut-down, kill), SIGINT and SIGHUP end the event loop instead of the
+// process, so that the program ends as after its window closed: nothing is written, and the
+// lock file goes with the lock. (Before, these signals ended the process on the spot.)
+void QuitOnTerminationSignals() {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(g_signalPipe[1], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
+        char byte = 0;
+        [[maybe_unused]] const ssize_t read = ::read(g_signalPipe[1], &byte, 1);
+        QCoreApplication::quit();
+    });
+    struct sigaction action {};
+    action.sa_handler = OnTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        ::sigaction(signal, &action, nullptr);
+}
 
 } // namespace
 
@@ -45,6 +76,7 @@ int main(int argc, char* argv[]) {
         return AlreadyRunningExitCode;
     }
 
+    QuitOnTerminationSignals();
     TFormLizenz window(quilo::Services{messages, shell, clock, paths});
     window.show();
     return app.exec();

@@ -193,6 +193,13 @@ void TestSecondInstance::secondStartIsRefusedAndKilledLockTakenOver() {
     QFile lockFile(m_dataDir + QStringLiteral("quilo.lock"));
     QVERIFY(lockFile.open(QIODevice::ReadOnly));
     QCOMPARE(lockFile.readLine().trimmed().toLongLong(), third->processId());
+
+    // Ended by the system (SIGTERM, as at log-out), the program lets go of its lock.
+    third->terminate();
+    QVERIFY(third->waitForFinished(20000));
+    QCOMPARE(third->exitStatus(), QProcess::NormalExit);
+    QVERIFY(!QFile::exists(m_dataDir + QStringLiteral("quilo.lock")));
+    QCOMPARE(DataFilesIn(watch.take()).filter(QStringLiteral("*")), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestSecondInstance)
