@@ -28,8 +28,8 @@ run: build
 
 bench: setup
 	@cmake -S . -B $(BUILD_DIR)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILO_BENCHMARKS=ON >/dev/null
-	@cmake --build $(BUILD_DIR)-bench -j $(JOBS)
-	@for b in $(BUILD_DIR)-bench/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+	@cmake --build $(BUILD_DIR)-bench --target bench_quilo -j $(JOBS)
+	@$(BUILD_DIR)-bench/bench/bench_quilo $(BENCH_ARGS)
 
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -430,6 +430,18 @@ int main(int argc, char* argv[]) {
     benchArgs.push_back(interleave.data());
     int benchArgc = int(benchArgs.size());
 
+    // The data and every file the benchmarks write stay in one temporary folder.
+    QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/quilo-bench-XXXXXX"));
+    if (!scratch.isValid()) {
+        std::fprintf(stderr, "no temporary folder\n");
+        return 1;
+    }
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        QDir().mkpath(scratch.path() + QStringLiteral("/runtime"));
+        QFile::setPermissions(scratch.path() + QStringLiteral("/runtime"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(scratch.path() + QStringLiteral("/runtime")));
+    }
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
@@ -437,11 +449,6 @@ int main(int argc, char* argv[]) {
     if (benchmark::ReportUnrecognizedArguments(benchArgc, benchArgs.data()))
         return 2;
 
-    QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/quilo-bench-XXXXXX"));
-    if (!scratch.isValid()) {
-        std::fprintf(stderr, "no temporary folder\n");
-        return 1;
-    }
     std::fprintf(stderr, "Generating licence files in %s ...\n", qPrintable(scratch.path()));
 
     std::vector<std::unique_ptr<DataSet>> sets;
