@@ -35,6 +35,8 @@
 #include <QStatusBar>
 #include <QToolButton>
 
+#include <limits>
+
 using namespace quilo;
 
 namespace {
@@ -161,6 +163,7 @@ void TFormLizenz::BuildFields() {
         edit->setObjectName(QString::fromLatin1(FieldNames[place.field]));
         edit->setFont(TahomaFont(10));
         edit->setGeometry(place.left, place.top, place.width, 22);
+        edit->setMaxLength(std::numeric_limits<int>::max()); // a stored value of any length is shown whole
         auto* label = new QLabel(QString::fromUtf8(GermanLabels[place.field]), this);
         label->setObjectName(QStringLiteral("Label") + edit->objectName().mid(4));
         label->setFont(TahomaFont(10));
@@ -333,23 +336,24 @@ void TFormLizenz::FormShow() {
     if (!Guarded(this, m_services.messages, [this] { EnsureFolder(DataDir); }))
         return; // without the data folder nothing further can be loaded
 
-    // Settings; a mail client found on this machine is recorded at every start.
-    const bool settingsRead = Guarded(this, m_services.messages, [this] {
-        LoadSettings();
+    // Settings; a mail client found on this machine is recorded at every start. A settings
+    // file that cannot be read or written is reported, and start-up goes on with the
+    // settings it has: the licence file must still be loaded, or the next save would
+    // replace it with the one record on screen.
+    if (!Guarded(this, m_services.messages, [this] { LoadSettings(); })) {
+        m_settings = Settings();
+        Language = m_settings.Language;
+    }
+    Run([this] {
         const QString mailClient = m_services.paths.mailClientCandidate();
         if (!mailClient.isEmpty() && QFileInfo(mailClient).isFile()) {
             m_settings.MailClientPath = mailClient;
             SaveSettings();
         }
     });
-    if (!settingsRead)
-        return;
 
     // A first record whose end date does not convert is reported; start-up goes on.
-    Run([this] {
-        if (QFileInfo::exists(LicenceFile))
-            LoadLicenceFile();
-    });
+    Run([this] { LoadLicenceFile(); });
     if (MemoData.Count() == 0)
         RecordIsNew = true;
 
@@ -465,7 +469,8 @@ bool TFormLizenz::SaveRecord() {
 
 void TFormLizenz::WriteStore(const LineStore& before) {
     try {
-        if (m_licenceUnreadable)
+        // A file that exists but was never read into the store is never overwritten.
+        if (!m_licenceLoaded && QFileInfo::exists(LicenceFile))
             throw FileError(LicenceFile, QStringLiteral("The file could not be read when Quilo started, so Quilo "
                                                         "does not overwrite it. Close Quilo, repair or move the "
                                                         "file, and start again."));
@@ -478,15 +483,13 @@ void TFormLizenz::WriteStore(const LineStore& before) {
 
 void TFormLizenz::LoadLicenceFile() {
     MemoData.Clear();
-    if (!QFileInfo::exists(LicenceFile))
+    if (!QFileInfo::exists(LicenceFile)) {
+        m_licenceLoaded = true;
         return;
-    try {
-        MemoData.LoadFromFile(LicenceFile);
-        m_licenceUnreadable = false;
-    } catch (const FileError&) {
-        m_licenceUnreadable = true;
-        throw;
     }
+    m_licenceLoaded = false;
+    MemoData.LoadFromFile(LicenceFile);
+    m_licenceLoaded = true;
     if (MemoData.Count() == 0)
         return;
     SetRecordCount(MemoData.Count());

@@ -183,8 +183,9 @@ private:
 
     quilo::Services m_services;
     bool m_started = false;
-    // Set when the licence file existed but could not be read: it is then never overwritten.
-    bool m_licenceUnreadable = false;
+    // Set once the licence file has been read into the store (or found missing). A file that
+    // exists but was not read is never overwritten.
+    bool m_licenceLoaded = false;
 
     quilo::SettingsFile m_settingsFile;
     quilo::Settings m_settings;

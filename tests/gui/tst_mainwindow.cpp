@@ -75,6 +75,7 @@ private Q_SLOTS:
     void oddLinesShowWhatTheyHave_data();
     void oddLinesShowWhatTheyHave();
     void unchangedRecordWritesBackTheSameBytes();
+    void longFieldIsShownAndSavedWhole();
     void editsMarkTheRecordModified_data();
     void editsMarkTheRecordModified();
     void quitWithNoAsksOnce();
@@ -438,6 +439,16 @@ void TestMainWindow::unchangedRecordWritesBackTheSameBytes() {
                             Lines(1);
     TFormLizenz& w = start(&file);
     QCOMPARE(w.EditProg->text(), QStringLiteral("\"Q\" Soft"));
+    w.ButtonSaveClick();
+    QCOMPARE(ReadBytes(m_paths->licenceFile()), file);
+}
+
+void TestMainWindow::longFieldIsShownAndSavedWhole() {
+    QStringList fields = SplitFields(Line(1));
+    fields[FieldCode] = QString(40000, QLatin1Char('K'));
+    const QByteArray file = (fields.join(QLatin1Char(';')) + "\r\n").toUtf8();
+    TFormLizenz& w = start(&file);
+    QCOMPARE(w.EditCode->text().size(), 40000);
     w.ButtonSaveClick();
     QCOMPARE(ReadBytes(m_paths->licenceFile()), file);
 }

@@ -359,11 +359,8 @@ void TestFailedSaves::failedSettingsAtStartCostNoRecord() {
     fill(w.EditEmail, QStringLiteral("n@v.example"));
     w.ButtonSaveClick();
     const QByteArray now = ReadBytes(m_paths->licenceFile());
-    // TFormLizenz::FormShow skips loading the licence file when the settings fail, and the
-    // next save then writes the empty store over it. Mended in the main window (see
-    // notes/safety.md); until then this check is expected to fail.
-    QEXPECT_FAIL("", "main window: a settings failure at start-up skips loading license.csv", Continue);
     QVERIFY2(now.startsWith(old), now.constData());
+    QCOMPARE(now.count('\n'), 4);
 }
 
 QTEST_MAIN(TestFailedSaves)
