@@ -9,6 +9,7 @@ namespace {
 struct NumericPattern {
     bool numeric = false;
     char order[3] = {0, 0, 0}; // 'd', 'M', 'y' in the order they appear
+    QString suffix;            // the literal text after the last number (Bulgarian " г.", Hungarian ".")
 };
 
 NumericPattern Analyse(const QString& pattern) {
@@ -21,8 +22,11 @@ NumericPattern Analyse(const QString& pattern) {
             inQuote = !inQuote;
             continue;
         }
-        if (inQuote)
+        if (inQuote) {
+            if (found == 3)
+                result.suffix += c;
             continue;
+        }
         if (c == QLatin1Char('d') || c == QLatin1Char('M') || c == QLatin1Char('y')) {
             int run = 1;
             while (i + run < pattern.size() && pattern.at(i + run) == c)
@@ -38,6 +42,8 @@ NumericPattern Analyse(const QString& pattern) {
             i += run - 1;
         } else if (c.isLetter()) {
             return {}; // anything else (era, weekday) is not a plain numeric date
+        } else if (found == 3) {
+            result.suffix += c;
         }
     }
     result.numeric = found == 3;
@@ -46,34 +52,51 @@ NumericPattern Analyse(const QString& pattern) {
 
 bool IsBlank(QChar c) { return c.unicode() <= 0x20; }
 
-// Reads three groups of digits separated by single non-digit, non-letter characters.
+// Reads three groups of ASCII digits. Between them stands a separator: a run of characters
+// that are neither letters nor digits (blanks and direction marks included), the same run
+// both times. The pattern's text after the year, such as " г." or ".", may follow.
 bool ReadNumericDate(const QString& text, const NumericPattern& pattern, const QDate& today, QDate& out) {
-    int begin = 0, end = int(text.size());
+    qsizetype begin = 0, end = text.size();
     while (begin < end && IsBlank(text.at(begin)))
         ++begin;
     while (end > begin && IsBlank(text.at(end - 1)))
         --end;
+    const QString suffix = [&] {
+        qsizetype b = 0, e = pattern.suffix.size();
+        while (b < e && IsBlank(pattern.suffix.at(b)))
+            ++b;
+        while (e > b && IsBlank(pattern.suffix.at(e - 1)))
+            --e;
+        return pattern.suffix.mid(b, e - b);
+    }();
+    if (!suffix.isEmpty() && QStringView(text).sliced(begin, end - begin).endsWith(suffix)) {
+        end -= suffix.size();
+        while (end > begin && IsBlank(text.at(end - 1)))
+            --end;
+    }
     int values[3] = {0, 0, 0};
     int digits[3] = {0, 0, 0};
     int group = 0;
-    QChar separator;
-    for (int i = begin; i < end; ++i) {
+    QStringView separators[2];
+    qsizetype i = begin;
+    while (i < end) {
         const ushort u = text.at(i).unicode();
         if (u >= '0' && u <= '9') {
             if (++digits[group] > 4)
                 return false;
             values[group] = values[group] * 10 + (u - '0');
-        } else {
-            const QChar c = text.at(i);
-            if (c.isLetterOrNumber() || IsBlank(c) || digits[group] == 0 || group == 2)
-                return false;
-            if (group == 1 && c != separator)
-                return false;
-            separator = c;
-            ++group;
+            ++i;
+            continue;
         }
+        if (text.at(i).isLetterOrNumber() || digits[group] == 0 || group == 2)
+            return false;
+        const qsizetype runStart = i;
+        while (i < end && !text.at(i).isLetterOrNumber())
+            ++i;
+        separators[group] = QStringView(text).sliced(runStart, i - runStart);
+        ++group;
     }
-    if (group != 2 || digits[2] == 0)
+    if (group != 2 || digits[2] == 0 || separators[0] != separators[1])
         return false;
     int day = 0, month = 0, year = 0, yearDigits = 0;
     for (int k = 0; k < 3; ++k) {
@@ -149,7 +172,11 @@ QString ShortDatePattern(const QLocale& locale) {
 }
 
 QString DateToText(const QDate& date, const QLocale& locale) {
-    return locale.toString(date, CacheFor(locale).pattern);
+    const PatternCache& cache = CacheFor(locale);
+    // Numbers always in ASCII digits, so that every date written reads back.
+    if (cache.numeric.numeric)
+        return QLocale::c().toString(date, cache.pattern);
+    return locale.toString(date, cache.pattern);
 }
 
 QDate TryTextToDate(const QString& text, const QDate& today, const QLocale& locale) {

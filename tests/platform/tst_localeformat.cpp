@@ -30,6 +30,12 @@ void TestLocaleFormat::writesFourDigitYears_data() {
     QTest::newRow("US English") << QLocale(QLocale::English, QLocale::UnitedStates) << "1/5/2025";
     QTest::newRow("British English") << QLocale(QLocale::English, QLocale::UnitedKingdom) << "05/01/2025";
     QTest::newRow("C") << QLocale::c() << "2025-01-05";
+    QTest::newRow("Hungarian, text after the day") << QLocale(QLocale::Hungarian, QLocale::Hungary) << "2025. 01. 05.";
+    QTest::newRow("Bulgarian, a word after the year") << QLocale(QLocale::Bulgarian, QLocale::Bulgaria)
+                                                        << QStringLiteral("5.01.2025 г.");
+    QTest::newRow("Korean") << QLocale(QLocale::Korean, QLocale::SouthKorea) << "2025. 1. 5.";
+    QTest::newRow("Egyptian Arabic, ASCII digits and direction marks")
+        << QLocale(QLocale::Arabic, QLocale::Egypt) << QStringLiteral("5\u200F/1\u200F/2025");
 }
 
 void TestLocaleFormat::writesFourDigitYears() {
