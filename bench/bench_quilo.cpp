@@ -392,7 +392,8 @@ struct Row {
     double maxSeconds = NAN; // budget at 100,000 records
     double maxRatio = NAN;   // ratio budget
     bool memoryBudget = false;
-    bool growthBudget = true; // 1,000,000 at most about 12 times 100,000
+    bool growthBudget = true;     // 1,000,000 at most about 12 times 100,000
+    bool baselineIsLinear = true; // the baseline's own work grows with the data
 };
 
 QString Cell(const Row& row, const Figure& f) {
@@ -573,6 +574,7 @@ int main(int argc, char* argv[]) {
     if (options.probe) {
         const auto addProgram = [&](double ProbeResult::*field, QString name, double maxSeconds) {
             Row row(std::move(name), QStringLiteral("the same with no licence file"));
+            row.baselineIsLinear = false;
             row.maxSeconds = maxSeconds;
             for (auto& d : sets)
                 row.figures[d->records] = program(field, d->records);
@@ -593,10 +595,10 @@ int main(int argc, char* argv[]) {
     // ---- checks ----
     const bool has100k = std::count(options.sizes.begin(), options.sizes.end(), 100000) > 0;
     const bool has1M = has100k && std::count(options.sizes.begin(), options.sizes.end(), 1000000) > 0;
-    double fileMiB100k = NAN;
+    std::map<int, double> fileMiB;
     for (auto& d : sets)
-        if (d->records == 100000)
-            fileMiB100k = double(d->bytes.size()) / (1024.0 * 1024.0);
+        fileMiB[d->records] = double(d->bytes.size()) / (1024.0 * 1024.0);
+    const double fileMiB100k = has100k ? fileMiB[100000] : NAN;
     int misses = 0;
     const auto verdict = [&](const Row& row) -> QString {
         if (!has100k)
@@ -619,14 +621,29 @@ int main(int argc, char* argv[]) {
                           .arg(Mebibytes(fileMiB100k), Mebibytes(f.baseline), Mebibytes(limit));
             if (!(f.value < limit))
                 missed << QStringLiteral("memory");
+            if (has1M) {
+                const Figure big = row.figures.at(1000000);
+                const double bigLimit = 4 * fileMiB[1000000] + big.baseline;
+                budget << QStringLiteral("1M: < %1").arg(Mebibytes(bigLimit));
+                if (!(big.value < bigLimit))
+                    missed << QStringLiteral("memory at 1M");
+            }
         }
         if (has1M && row.growthBudget) {
             const Figure big = row.figures.at(1000000);
             // Memory grows by the file; the part with no records does not.
-            const double growth =
-                row.unit == Unit::Memory ? (big.value - big.baseline) / (f.value - f.baseline) : big.value / f.value;
-            budget << QStringLiteral("1M ≤ ~12 × 100k (%1×)").arg(QString::number(growth, 'f', 1));
-            if (!(growth <= 12.5))
+            const bool memory = row.unit == Unit::Memory;
+            const double growth = memory ? (big.value - big.baseline) / (f.value - f.baseline) : big.value / f.value;
+            // A micro step's baseline is linear work on the same data: when the machine makes
+            // ten times the data cost more than ten times as much, the baseline shows it too.
+            const double baselineGrowth = big.baseline / f.baseline;
+            const bool linearBaseline = !memory && row.baselineIsLinear;
+            if (linearBaseline)
+                budget << QStringLiteral("1M ≤ ~12 × 100k: %1× (baseline %2×)")
+                              .arg(QString::number(growth, 'f', 1), QString::number(baselineGrowth, 'f', 1));
+            else
+                budget << QStringLiteral("1M ≤ ~12 × 100k: %1×").arg(QString::number(growth, 'f', 1));
+            if (!(growth <= 12.5 || (linearBaseline && growth <= 1.15 * baselineGrowth)))
                 missed << QStringLiteral("growth");
         }
         if (budget.isEmpty())
@@ -657,6 +674,10 @@ int main(int argc, char* argv[]) {
                .arg(QDate::currentDate().toString(Qt::ISODate), cpu,
                     QString::number(std::thread::hardware_concurrency()), files.join(QStringLiteral(", ")));
     out += QStringLiteral("Each cell: median time ÷ median baseline time (same run, same data) = ratio. ");
+    if (std::count(options.sizes.begin(), options.sizes.end(), 1000000) > 0)
+        out +=
+            QStringLiteral("Growth from 100,000 to 1,000,000 records holds when it is at most about 12×, or no more "
+                           "than 1.15 times its baseline's own growth (a baseline is linear work on the same data). ");
     out += QStringLiteral("Micro steps: %1 interleaved repetitions; whole program: median of %2 runs.\n\n")
                .arg(options.repetitions)
                .arg(options.probeRuns);

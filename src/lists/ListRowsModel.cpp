@@ -35,12 +35,6 @@ const ColumnDesign Columns[ListRowsModel::ColumnCount] = {
     {"Email", "Email", 190, 0},
 };
 
-} // namespace
-
-ListRowsModel::ListRowsModel(QObject* parent) : QAbstractTableModel(parent) {}
-
-namespace {
-
 // The highest field index a row shows.
 constexpr int LastShownField = FieldPreis;
 
@@ -134,6 +128,8 @@ private:
 };
 
 } // namespace
+
+ListRowsModel::ListRowsModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 // The cells of a row from its licence line, as SplitFields gives its fields. A line in
 // which no field up to the price starts with a double quote is read in one pass over its
