@@ -49,7 +49,8 @@ package: setup
 # Data safety checks.
 #   make fuzz        each libFuzzer harness (clang, ASan + UBSan) for FUZZ_SECONDS, seeded
 #                    from fuzz/corpus; what it finds lands in $(BUILD_DIR)-fuzz/findings
-#   make check-asan  the core and its tests once more with ASan + UBSan (g++), in $(BUILD_DIR)-asan
+#   make check-asan  the core, the windows and every test once more with ASan + UBSan (g++),
+#                    in $(BUILD_DIR)-asan
 FUZZ_SECONDS ?= 60
 FUZZ_MAX_LEN ?= 16384
 FUZZ_HARNESSES := licencefile settings date decimal
@@ -72,18 +73,11 @@ fuzz: setup
 	done; \
 	if [ -n "$$failed" ]; then echo "Findings of:$$failed (inputs in $(BUILD_DIR)-fuzz/findings)"; exit 1; fi
 
-# The core and its tests: every test that links quilo_core alone, and the corpus replays.
-ASAN_TESTS ?= tst_licenceline tst_linestore tst_recordsearch tst_localeformat tst_paths tst_settingsfile \
-	tst_maintexts tst_databackup tst_costs tst_handover tst_version tst_listsort tst_listrows tst_printlayout \
-	tst_failedwrites tst_crashsave replay_licencefile replay_settings replay_date replay_decimal
-empty :=
-space := $(empty) $(empty)
-
 check-asan: setup
 	@cmake -S . -B $(BUILD_DIR)-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS=$(SANITIZERS)" \
 		"-DCMAKE_EXE_LINKER_FLAGS=$(SANITIZERS)" "-DCMAKE_SHARED_LINKER_FLAGS=$(SANITIZERS)" >/dev/null
-	@cmake --build $(BUILD_DIR)-asan -j $(JOBS) --target $(ASAN_TESTS) crash_saver
+	@cmake --build $(BUILD_DIR)-asan -j $(JOBS)
 	@cd $(BUILD_DIR)-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/safety/lsan.supp:print_suppressions=0 \
 		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-		ctest --output-on-failure -j $(JOBS) --timeout 900 -R "^($(subst $(space),|,$(strip $(ASAN_TESTS))))$$"
+		ctest --output-on-failure -j $(JOBS) --timeout 900
