@@ -8,6 +8,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -26,6 +27,16 @@ QString Decode(QStringConverter::Encoding encoding, QByteArrayView bytes) {
 }
 
 QString SystemReason() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+// True when the bytes hold a byte above 127 and are valid UTF-8: DecodeText would take
+// them for UTF-8.
+bool ReadsAsUtf8(const QByteArray& bytes) {
+    if (std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) < 0x80; }))
+        return false;
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    return !utf8.hasError();
+}
 
 // The name under which a new file is made whole before it replaces `target`: hidden, in
 // the same folder, and telling whose it is.
@@ -102,9 +113,11 @@ QByteArray EncodeText(const QString& text, TextEncoding& encoding) {
     case TextEncoding::Windows1252: {
         QStringEncoder encoder(kAnsiCodePage, QStringConverter::Flag::Stateless);
         QByteArray bytes = encoder.encode(text);
-        if (!encoder.hasError())
+        if (!encoder.hasError() && !ReadsAsUtf8(bytes))
             return bytes;
-        // A character the code page lacks: keep it by switching the file to UTF-8.
+        // A character the code page lacks: keep it by switching the file to UTF-8. The same
+        // when the bytes would read back as UTF-8 (say "Ã¼" once the last "ü" of the file is
+        // gone): without a mark they would no longer read as the text that was written.
         encoding = TextEncoding::Utf8Bom;
         return EncodeText(text, encoding);
     }

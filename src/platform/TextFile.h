@@ -24,8 +24,9 @@ struct DecodedText {
 // any other bytes are Windows-1252.
 DecodedText DecodeText(const QByteArray& bytes);
 
-// Encodes the text with its mark. When the encoding cannot represent a character,
-// the text is encoded as UTF-8 with a mark instead and `encoding` says so.
+// Encodes the text with its mark. When the encoding cannot represent a character, or
+// when Windows-1252 bytes would read back as UTF-8 (and so as another text), the text is
+// encoded as UTF-8 with a mark instead and `encoding` says so.
 QByteArray EncodeText(const QString& text, TextEncoding& encoding);
 
 // The encoding of a file the program creates: UTF-8 without a mark.

@@ -66,6 +66,7 @@ private Q_SLOTS:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
     void unchangedSaveKeepsTheBytes_data() { AddCorpusRows(); }
     void unchangedSaveKeepsTheBytes();
+    void ambiguousWindows1252StaysReadable();
     void programOpensEveryFile_data() { AddCorpusRows(); }
     void programOpensEveryFile();
 };
@@ -93,6 +94,27 @@ void TestRoundTrip::unchangedSaveKeepsTheBytes() {
     QVERIFY2(SameBytes(ReadBytes(path), saved, where), where.constData());
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("license.csv")});
+}
+
+void TestRoundTrip::ambiguousWindows1252StaysReadable() {
+    // Windows-1252 text whose bytes would also be valid UTF-8 ("Ã¼" is C3 BC) stays apart from
+    // UTF-8 only while some other byte is not: here the "ü" of the second record.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("license.csv"));
+    WriteBytes(path, "\xC3\xBC" "ber;x\r\nM\xFCller;y\r\n");
+    LineStore store;
+    store.LoadFromFile(path);
+    QCOMPARE(store.Encoding(), TextEncoding::Windows1252);
+    const QString first = store.Get(0);
+    QCOMPARE(first, QStringLiteral("Ã¼ber;x"));
+    store.Delete(1);
+    store.SaveToFile(path);
+    // Written as Windows-1252, "Ã¼ber" would read back as "über": the file gets a mark instead.
+    LineStore reread;
+    reread.LoadFromFile(path);
+    QCOMPARE(reread.Lines(), QStringList{first});
+    QCOMPARE(reread.Encoding(), TextEncoding::Utf8Bom);
+    QCOMPARE(store.Encoding(), TextEncoding::Utf8Bom);
 }
 
 void TestRoundTrip::programOpensEveryFile() {
