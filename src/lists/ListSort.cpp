@@ -163,36 +163,8 @@ struct KeyedRow {
     int row;
 };
 
-// Text keys: the rank of each cell among the column's different texts, equal ranks for
-// texts that compare equal. Sorting the few different texts and then the rows by a number
-// gives the order the text compare gives, without comparing long texts row by row.
-void RankTexts(std::vector<KeyedRow>& keyed, const QStringList& cells) {
-    std::unordered_map<std::u16string_view, int> idOf; // text -> its number among the different texts
-    std::vector<QStringView> texts;
-    for (KeyedRow& k : keyed) {
-        const QStringView text(cells.at(k.row));
-        const auto [found, added] = idOf.try_emplace(View(text), int(texts.size()));
-        if (added)
-            texts.push_back(text);
-        k.key = found->second;
-    }
-    std::vector<int> byText(texts.size());
-    std::iota(byText.begin(), byText.end(), 0);
-    std::sort(byText.begin(), byText.end(),
-              [&](int a, int b) { return CompareFolded(texts[size_t(a)], texts[size_t(b)]) < 0; });
-    std::vector<double> rank(texts.size());
-    double current = 0;
-    for (size_t i = 0; i < byText.size(); ++i) {
-        if (i > 0 && CompareFolded(texts[size_t(byText[i - 1])], texts[size_t(byText[i])]) != 0)
-            ++current;
-        rank[size_t(byText[i])] = current;
-    }
-    for (KeyedRow& k : keyed)
-        k.key = rank[size_t(k.key)];
-}
-
-// Date and number keys: each different text converted once, in the order the rows are
-// shown, so the first text that does not convert is the one named, as before.
+// Number keys: each different text converted once, in the order the rows are shown, so
+// the first text that does not convert is the one named, as before.
 template <typename Convert> void ConvertOnce(std::vector<KeyedRow>& keyed, const QStringList& cells, Convert convert) {
     std::unordered_map<std::u16string_view, double> known;
     for (KeyedRow& k : keyed) {
@@ -208,6 +180,58 @@ template <typename Convert> void ConvertOnce(std::vector<KeyedRow>& keyed, const
     }
 }
 
+// Numbers the different texts of the cells in the order the rows show them first:
+// `ids` gets each row's number, `texts` one text for each number. Gives up (false) once
+// more than `limit` texts differ, when numbering would cost more than it saves.
+bool NumberTexts(const std::vector<KeyedRow>& keyed, const QStringList& cells, size_t limit, std::vector<int>& ids,
+                 std::vector<QStringView>& texts) {
+    std::unordered_map<std::u16string_view, int> idOf;
+    ids.reserve(keyed.size());
+    for (const KeyedRow& k : keyed) {
+        const QStringView text(cells.at(k.row));
+        const auto [found, added] = idOf.try_emplace(View(text), int(texts.size()));
+        if (added) {
+            if (texts.size() == limit)
+                return false;
+            texts.push_back(text);
+        }
+        ids.push_back(found->second);
+    }
+    return true;
+}
+
+// Ranks for numbered texts: `before` orders two numbers, and numbers that neither comes
+// before share a rank.
+template <typename Before> std::vector<int> Ranks(size_t count, Before before) {
+    std::vector<int> byOrder(count);
+    std::iota(byOrder.begin(), byOrder.end(), 0);
+    std::sort(byOrder.begin(), byOrder.end(), before);
+    std::vector<int> rank(count);
+    int current = 0;
+    for (size_t i = 0; i < count; ++i) {
+        if (i > 0 && before(byOrder[i - 1], byOrder[i]))
+            ++current;
+        rank[size_t(byOrder[i])] = current;
+    }
+    return rank;
+}
+
+// A stable sort of the rows by their ranks (a counting sort), highest first when reversed.
+void SortByRank(std::vector<KeyedRow>& keyed, const std::vector<int>& ids, const std::vector<int>& rank, bool reversed,
+                QList<int>& order) {
+    const int ranks = rank.empty() ? 0 : *std::max_element(rank.begin(), rank.end()) + 1;
+    const auto rankOf = [&](size_t i) {
+        const int r = rank[size_t(ids[i])];
+        return reversed ? ranks - 1 - r : r;
+    };
+    std::vector<qsizetype> start(size_t(ranks) + 1, 0);
+    for (size_t i = 0; i < keyed.size(); ++i)
+        ++start[size_t(rankOf(i)) + 1];
+    std::partial_sum(start.begin(), start.end(), start.begin());
+    for (size_t i = 0; i < keyed.size(); ++i)
+        order[start[size_t(rankOf(i))]++] = keyed[i].row;
+}
+
 } // namespace
 
 void SortRowOrder(QList<int>& order, const QStringList& cells, int tag, bool reversed, const QDate& today,
@@ -220,24 +244,53 @@ void SortRowOrder(QList<int>& order, const QStringList& cells, int tag, bool rev
     keyed.reserve(size_t(order.size()));
     for (int row : order)
         keyed.push_back({0, row});
-    switch (SortKindForTag(tag)) {
+    const SortKind kind = SortKindForTag(tag);
+    // Texts and dates repeat: sorting the different ones and then the rows by their rank
+    // gives the same order as comparing row by row, in a fraction of the time.
+    const size_t limit = std::max<size_t>(4096, keyed.size() / 2);
+    std::vector<int> ids;
+    std::vector<QStringView> texts;
+    if ((kind == SortKind::Text || kind == SortKind::Date) && NumberTexts(keyed, cells, limit, ids, texts)) {
+        std::vector<int> rank;
+        if (kind == SortKind::Text) {
+            rank = Ranks(texts.size(),
+                         [&](int a, int b) { return CompareFolded(texts[size_t(a)], texts[size_t(b)]) < 0; });
+        } else {
+            // Numbered in the order first shown, so the first text that does not convert is
+            // the one named, as when converting row by row.
+            std::vector<double> days(texts.size());
+            for (size_t id = 0; id < texts.size(); ++id)
+                days[id] = DateTimeDays(texts[id].toString(), today, locale);
+            rank = Ranks(texts.size(), [&](int a, int b) { return days[size_t(a)] < days[size_t(b)]; });
+        }
+        QList<int> sorted(order.size());
+        SortByRank(keyed, ids, rank, reversed, sorted);
+        order = std::move(sorted);
+        return;
+    }
+    switch (kind) {
     case SortKind::Text:
-        RankTexts(keyed, cells);
+        std::stable_sort(keyed.begin(), keyed.end(), [&](const KeyedRow& a, const KeyedRow& b) {
+            const int c = CompareFolded(cells.at(a.row), cells.at(b.row));
+            return reversed ? c > 0 : c < 0;
+        });
         break;
     case SortKind::Integer:
         for (KeyedRow& k : keyed)
             k.key = double(IntegerOrZero(cells.at(k.row)));
         break;
     case SortKind::Date:
-        ConvertOnce(keyed, cells, [&](const QString& cell) { return DateTimeDays(cell, today, locale); });
+        for (KeyedRow& k : keyed)
+            k.key = DateTimeDays(cells.at(k.row), today, locale);
         break;
     case SortKind::Number:
         ConvertOnce(keyed, cells, [&](const QString& cell) { return NumberValue(cell, locale); });
         break;
     }
-    std::stable_sort(keyed.begin(), keyed.end(), [reversed](const KeyedRow& a, const KeyedRow& b) {
-        return reversed ? a.key > b.key : a.key < b.key;
-    });
+    if (kind != SortKind::Text)
+        std::stable_sort(keyed.begin(), keyed.end(), [reversed](const KeyedRow& a, const KeyedRow& b) {
+            return reversed ? a.key > b.key : a.key < b.key;
+        });
     for (qsizetype i = 0; i < order.size(); ++i)
         order[i] = keyed[size_t(i)].row;
 }
