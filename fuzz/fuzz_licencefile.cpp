@@ -4,7 +4,8 @@
 // - joining split fields and splitting again gives the stored values back;
 // - saving without a change writes the bytes that were read, with each line end as CR LF
 //   (only bytes that are invalid in the encoding a byte-order mark names may differ);
-// - a second read and save of what was written changes nothing.
+// - a second read and save of what was written changes nothing;
+// - after a record is deleted, the file written reads back as the remaining lines.
 
 #include "FuzzCheck.h"
 #include "RoundTrip.h"
@@ -13,12 +14,10 @@
 #include "records/LicenceLine.h"
 #include "records/LineStore.h"
 
-
 #include <algorithm>
 
-using namespace quilo::fuzz;
-
 using namespace quilo;
+using namespace quilo::fuzz;
 
 namespace {
 
@@ -82,5 +81,16 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     FUZZ_CHECK(reread.EndsWithLineBreak() == store.EndsWithLineBreak(), "the final line break changed");
     TextEncoding encodingAgain = again.encoding;
     FUZZ_CHECK(EncodeText(reread.Text(), encodingAgain) == saved, "a second save changed the bytes");
+
+    // An edit: one record deleted (which one follows from the input), then saved and read.
+    if (store.Count() > 0) {
+        LineStore edited = store;
+        edited.Delete(int(size % std::size_t(store.Count())));
+        TextEncoding editedEncoding = decoded.encoding;
+        const DecodedText afterEdit = DecodeText(EncodeText(edited.Text(), editedEncoding));
+        LineStore editedAgain;
+        editedAgain.SetText(afterEdit.text);
+        FUZZ_CHECK(editedAgain.Lines() == edited.Lines(), "the edited file reads back as other lines");
+    }
     return 0;
 }

@@ -39,6 +39,8 @@ def text_files(folder, big):
     write(folder, "umlauts-utf8-bom", b"\xef\xbb\xbf" + umlauts.encode("utf-8"))
     write(folder, "umlauts-cp1252", umlauts.encode("cp1252"))
     write(folder, "cp1252-euro-quotes", "Preis € 12,50;„Zitat“;–".encode("cp1252") + b"\r\n")
+    # 19 bytes: the harness deletes record 19 % 2 = 1, the only byte that is not UTF-8.
+    write(folder, "cp1252-reads-as-utf8-after-a-delete", b"\xc3\xbcber;x\r\nM\xfcller;y\r\n")
     write(folder, "cp1252-undefined-bytes", b"a\x81b\x8dc\x8fd\x90e\x9d\r\n")
     write(folder, "all-bytes", bytes(range(256)))
     write(folder, "invalid-utf8-sequences",
