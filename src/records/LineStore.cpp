@@ -12,17 +12,14 @@ namespace {
 
 const QByteArrayView Utf8Mark("\xEF\xBB\xBF");
 
-// The UTF-8 bytes of a file cut into lines straight away, without the whole text in
-// between: a large file then needs its bytes and its lines in memory, not a third copy.
-// In valid UTF-8 the bytes CR and LF stand only for themselves, so cutting the bytes
-// gives the same lines as cutting the decoded text.
-void SplitUtf8Lines(QByteArrayView bytes, QStringList& lines, bool& finalBreak) {
+// The bytes of a file cut into lines straight away and each line decoded, without the
+// whole text in between: a large file then needs its bytes and its lines in memory, not
+// a third copy. In valid UTF-8 and in Windows-1252 the bytes CR and LF stand only for
+// themselves, so cutting the bytes gives the same lines as cutting the decoded text.
+void SplitLines(QByteArrayView bytes, QStringDecoder& decoder, QStringList& lines, bool& finalBreak) {
     const char* const begin = bytes.data();
     const char* const end = begin + bytes.size();
     lines.reserve(qsizetype(std::count(begin, end, '\n')) + 1);
-    // Any further byte-order mark is content; the decoder keeps it.
-    QStringDecoder decoder(QStringConverter::Utf8,
-                           QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
     const char* start = begin;
     while (start < end) {
         // The next LF, and a lone CR before it, if any, ends the line first.
@@ -30,8 +27,15 @@ void SplitUtf8Lines(QByteArrayView bytes, QStringList& lines, bool& finalBreak) 
         const char* stop = lf ? static_cast<const char*>(lf) : end;
         const void* cr = std::memchr(start, '\r', size_t(stop - start));
         const char* lineEnd = cr ? static_cast<const char*>(cr) : stop;
-        lines.append(lineEnd == start ? QString(QLatin1String(""))
-                                      : QString(decoder.decode(QByteArrayView(start, lineEnd - start))));
+        if (lineEnd == start) {
+            lines.append(QString(QLatin1String("")));
+        } else {
+            QString line = decoder.decode(QByteArrayView(start, lineEnd - start));
+            // A decoder may leave room for more than it wrote (Windows-1252: twice over).
+            if (line.capacity() > line.size() + line.size() / 8 + 8)
+                line.squeeze();
+            lines.append(std::move(line));
+        }
         if (lineEnd == end) {
             finalBreak = false;
             return;
@@ -48,16 +52,30 @@ void SplitUtf8Lines(QByteArrayView bytes, QStringList& lines, bool& finalBreak) 
 void LineStore::LoadFromFile(const QString& path) {
     Clear();
     const QByteArray bytes = ReadWholeFile(path);
-    // The program's own files are UTF-8: they are read line by line. Every other
-    // encoding is decoded whole first.
-    const bool marked = QByteArrayView(bytes).startsWith(Utf8Mark);
-    const QByteArrayView content = QByteArrayView(bytes).sliced(marked ? Utf8Mark.size() : 0);
-    const bool utf16 = QByteArrayView(bytes).startsWith("\xFF\xFE") || QByteArrayView(bytes).startsWith("\xFE\xFF");
+    // A byte-order mark decides; without one, valid UTF-8 is UTF-8 and anything else is
+    // Windows-1252 (as DecodeText has it). These are read line by line; UTF-16, and UTF-8
+    // with a mark but faulty bytes, are decoded whole first.
+    const QByteArrayView all(bytes);
+    const bool marked = all.startsWith(Utf8Mark);
+    const bool utf16 = all.startsWith("\xFF\xFE") || all.startsWith("\xFE\xFF");
+    const QByteArrayView content = all.sliced(marked ? Utf8Mark.size() : 0);
     if (!utf16 && content.isValidUtf8()) {
-        SplitUtf8Lines(content, m_lines, m_finalBreak);
+        // Any further byte-order mark is content; the decoder keeps it.
+        QStringDecoder utf8(QStringConverter::Utf8,
+                            QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
+        SplitLines(content, utf8, m_lines, m_finalBreak);
         m_encoding = marked ? TextEncoding::Utf8Bom : TextEncoding::Utf8;
         m_hasEncoding = true;
         return;
+    }
+    if (!utf16 && !marked) {
+        QStringDecoder ansi("windows-1252", QStringConverter::Flag::Stateless);
+        if (ansi.isValid()) {
+            SplitLines(content, ansi, m_lines, m_finalBreak);
+            m_encoding = TextEncoding::Windows1252;
+            m_hasEncoding = true;
+            return;
+        }
     }
     const DecodedText decoded = DecodeText(bytes);
     SetText(decoded.text);
