@@ -41,7 +41,7 @@ constexpr int LastShownField = FieldPreis;
 // Cell texts repeat a great deal (the same software, vendor, end date or price on many
 // licences): a row takes the text an earlier row already holds, sharing its memory, so
 // a large list costs little more than its row table. Each column remembers a bounded
-// number of texts, so a column whose texts all differ costs no more than before.
+// number of texts, and a column whose texts mostly differ soon stops looking.
 class SharedTexts {
 public:
     explicit SharedTexts(qsizetype lines) : m_limit(std::max<qsizetype>(1024, lines / 8)) {}
@@ -51,6 +51,11 @@ public:
         if (text.isNull())
             return QString();
         Table& table = m_tables[column];
+        // A column whose texts mostly differ (prices, say) is not worth the look-ups.
+        if (table.off || (++table.asked >= 16384 && table.used * 2 > table.asked)) {
+            table.off = true;
+            return text.toString();
+        }
         const std::u16string_view key(text.utf16(), size_t(text.size()));
         const size_t hash = std::hash<std::u16string_view>()(key);
         if (!table.slots.empty()) {
@@ -80,6 +85,8 @@ private:
     struct Table {
         std::vector<Slot> slots; // a power of two in size, at most half used
         qsizetype used = 0;
+        qsizetype asked = 0;
+        bool off = false;
     };
 
     static void Put(Table& table, size_t hash, const QString& text) {
