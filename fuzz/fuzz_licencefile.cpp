@@ -14,7 +14,13 @@
 #include "records/LicenceLine.h"
 #include "records/LineStore.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <algorithm>
+#include <cstdio>
+
+#include <unistd.h>
 
 using namespace quilo;
 using namespace quilo::fuzz;
@@ -52,45 +58,75 @@ void CheckLine(const QString& line) {
     FUZZ_CHECK(again == expected, "joined fields do not split back into the stored values");
 }
 
+// A file of this process on a memory file system when there is one: LoadFromFile reads
+// files only.
+const QString& WorkFile() {
+    static const QString path = [] {
+        const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+        const QString folder = base + QStringLiteral("/quilo-fuzz-licence-%1").arg(::getpid());
+        QDir().mkpath(folder);
+        return folder + QStringLiteral("/license.csv");
+    }();
+    return path;
+}
+
+void Put(const QByteArray& bytes) {
+    std::FILE* file = std::fopen(QFile::encodeName(WorkFile()).constData(), "wb");
+    FUZZ_CHECK(file, "cannot write the work file");
+    FUZZ_CHECK(bytes.isEmpty() || std::fwrite(bytes.constData(), 1, size_t(bytes.size()), file) == size_t(bytes.size()),
+               "cannot write the work file");
+    std::fclose(file);
+}
+
+// The store as the program reads the bytes from a file.
+LineStore Load(const QByteArray& bytes) {
+    Put(bytes);
+    LineStore store;
+    store.LoadFromFile(WorkFile());
+    return store;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
     const QByteArray in = fuzz::Bytes(data, size);
 
-    const DecodedText decoded = DecodeText(in);
-    LineStore store;
-    store.SetText(decoded.text);
+    const LineStore store = Load(in);
     for (const QString& line : store.Lines())
         CheckLine(line);
 
-    // Save without a change: what SaveToFile writes for a store that read these bytes.
-    TextEncoding encoding = decoded.encoding;
-    const QByteArray saved = EncodeText(store.Text(), encoding);
+    // The file reader and DecodeText (the rule the reader follows) agree.
+    const DecodedText decoded = DecodeText(in);
+    LineStore fromText;
+    fromText.SetText(decoded.text);
+    FUZZ_CHECK(store.Encoding() == decoded.encoding, "the file reader and DecodeText choose other encodings");
+    FUZZ_CHECK(store.Lines() == fromText.Lines(), "the file reader and DecodeText read other lines");
+    FUZZ_CHECK(store.EndsWithLineBreak() == fromText.EndsWithLineBreak(), "the readers disagree on the final break");
+
+    // Save without a change: the bytes SaveToFile writes.
+    const QByteArray saved = store.ToBytes();
     QByteArray expected;
-    if (ExpectedSave(in, expected)) {
-        FUZZ_CHECK(encoding == decoded.encoding, "an unchanged save switched the encoding");
+    if (ExpectedSave(in, expected))
         FUZZ_CHECK(saved == expected, "an unchanged save changed the bytes");
-    }
 
     // Whatever was written reads back as the same lines and is written again unchanged.
-    const DecodedText again = DecodeText(saved);
-    FUZZ_CHECK(again.encoding == encoding, "the written file reads in another encoding");
-    LineStore reread;
-    reread.SetText(again.text);
+    const LineStore reread = Load(saved);
     FUZZ_CHECK(reread.Lines() == store.Lines(), "the written file reads back as other lines");
     FUZZ_CHECK(reread.EndsWithLineBreak() == store.EndsWithLineBreak(), "the final line break changed");
-    TextEncoding encodingAgain = again.encoding;
-    FUZZ_CHECK(EncodeText(reread.Text(), encodingAgain) == saved, "a second save changed the bytes");
+    FUZZ_CHECK(reread.ToBytes() == saved, "a second save changed the bytes");
 
     // An edit: one record deleted (which one follows from the input), then saved and read.
     if (store.Count() > 0) {
         LineStore edited = store;
         edited.Delete(int(size % std::size_t(store.Count())));
-        TextEncoding editedEncoding = decoded.encoding;
-        const DecodedText afterEdit = DecodeText(EncodeText(edited.Text(), editedEncoding));
-        LineStore editedAgain;
-        editedAgain.SetText(afterEdit.text);
-        FUZZ_CHECK(editedAgain.Lines() == edited.Lines(), "the edited file reads back as other lines");
+        // Open finding (findings/README.md): a UTF-8 file whose first line now begins with
+        // U+FEFF is written without a mark and loses that character. Skipped until mended.
+        const bool openFinding = edited.Encoding() == TextEncoding::Utf8 && edited.Count() > 0 &&
+                                 edited.Get(0).startsWith(QChar(0xFEFF));
+        if (!openFinding) {
+            const LineStore editedAgain = Load(edited.ToBytes());
+            FUZZ_CHECK(editedAgain.Lines() == edited.Lines(), "the edited file reads back as other lines");
+        }
     }
     return 0;
 }

@@ -28,6 +28,12 @@ QString Decode(QStringConverter::Encoding encoding, QByteArrayView bytes) {
 
 QString SystemReason() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
+// True when the bytes begin like a byte-order mark, so that DecodeText would take them
+// for one.
+bool StartsLikeAMark(const QByteArray& bytes) {
+    return bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+}
+
 // True when the bytes hold a byte above 127 and are valid UTF-8: DecodeText would take
 // them for UTF-8.
 bool ReadsAsUtf8(const QByteArray& bytes) {
@@ -98,8 +104,15 @@ DecodedText DecodeText(const QByteArray& bytes) {
 
 QByteArray EncodeText(const QString& text, TextEncoding& encoding) {
     switch (encoding) {
-    case TextEncoding::Utf8:
-        return text.toUtf8();
+    case TextEncoding::Utf8: {
+        QByteArray bytes = text.toUtf8();
+        if (!StartsLikeAMark(bytes))
+            return bytes;
+        // Text that begins with U+FEFF: without a mark of its own, the reader would take
+        // that character for the mark.
+        encoding = TextEncoding::Utf8Bom;
+        return EncodeText(text, encoding);
+    }
     case TextEncoding::Utf8Bom:
         return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
     case TextEncoding::Utf16LE: {
@@ -113,11 +126,12 @@ QByteArray EncodeText(const QString& text, TextEncoding& encoding) {
     case TextEncoding::Windows1252: {
         QStringEncoder encoder(kAnsiCodePage, QStringConverter::Flag::Stateless);
         QByteArray bytes = encoder.encode(text);
-        if (!encoder.hasError() && !ReadsAsUtf8(bytes))
+        if (!encoder.hasError() && !ReadsAsUtf8(bytes) && !StartsLikeAMark(bytes))
             return bytes;
         // A character the code page lacks: keep it by switching the file to UTF-8. The same
-        // when the bytes would read back as UTF-8 (say "Ã¼" once the last "ü" of the file is
-        // gone): without a mark they would no longer read as the text that was written.
+        // when the bytes would read back as something else: as UTF-8 (say "Ã¼" once the last
+        // "ü" of the file is gone), or as a file with a mark (text that begins with "ÿþ",
+        // "þÿ" or "ï»¿").
         encoding = TextEncoding::Utf8Bom;
         return EncodeText(text, encoding);
     }

@@ -25,8 +25,9 @@ struct DecodedText {
 DecodedText DecodeText(const QByteArray& bytes);
 
 // Encodes the text with its mark. When the encoding cannot represent a character, or
-// when Windows-1252 bytes would read back as UTF-8 (and so as another text), the text is
-// encoded as UTF-8 with a mark instead and `encoding` says so.
+// when bytes without a mark would read back as another text (Windows-1252 bytes that are
+// valid UTF-8, bytes that begin like a mark), the text is encoded as UTF-8 with a mark
+// instead and `encoding` says so.
 QByteArray EncodeText(const QString& text, TextEncoding& encoding);
 
 // The encoding of a file the program creates: UTF-8 without a mark.

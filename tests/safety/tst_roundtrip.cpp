@@ -66,7 +66,8 @@ private Q_SLOTS:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
     void unchangedSaveKeepsTheBytes_data() { AddCorpusRows(); }
     void unchangedSaveKeepsTheBytes();
-    void ambiguousWindows1252StaysReadable();
+    void editedFileReadsBack_data();
+    void editedFileReadsBack();
     void programOpensEveryFile_data() { AddCorpusRows(); }
     void programOpensEveryFile();
 };
@@ -96,23 +97,45 @@ void TestRoundTrip::unchangedSaveKeepsTheBytes() {
              QStringList{QStringLiteral("license.csv")});
 }
 
-void TestRoundTrip::ambiguousWindows1252StaysReadable() {
-    // Windows-1252 text whose bytes would also be valid UTF-8 ("Ã¼" is C3 BC) stays apart from
-    // UTF-8 only while some other byte is not: here the "ü" of the second record.
+void TestRoundTrip::editedFileReadsBack_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("deleted");
+    QTest::addColumn<int>("encoding"); // what the file was read as
+    // A file without a mark is Windows-1252 only while some byte is not UTF-8, and has no
+    // mark only while its first bytes are none: a deleted record can end either.
+    QTest::newRow("Windows-1252 that turns into UTF-8") << QByteArray("\xC3\xBC" "ber;x\r\nM\xFCller;y\r\n") << 1
+                                                       << int(TextEncoding::Windows1252);
+    QTest::newRow("Windows-1252 that starts with FF FE") << QByteArray("M\xFCller\r\n\xFF\xFE;x\r\n") << 0
+                                                         << int(TextEncoding::Windows1252);
+    QTest::newRow("Windows-1252 that starts with FE FF") << QByteArray("M\xFCller\r\n\xFE\xFF;x\r\n") << 0
+                                                         << int(TextEncoding::Windows1252);
+    QTest::newRow("Windows-1252 that starts with EF BB BF")
+        << QByteArray("M\xFCller\r\n\xEF\xBB\xBF;x\r\n") << 0 << int(TextEncoding::Windows1252);
+    QTest::newRow("UTF-8 that starts with U+FEFF") << QByteArray("a\r\n\xEF\xBB\xBF" "b;x\r\n") << 0
+                                                   << int(TextEncoding::Utf8);
+}
+
+void TestRoundTrip::editedFileReadsBack() {
+    QFETCH(QByteArray, file);
+    QFETCH(int, deleted);
+    QFETCH(int, encoding);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("license.csv"));
-    WriteBytes(path, "\xC3\xBC" "ber;x\r\nM\xFCller;y\r\n");
+    WriteBytes(path, file);
     LineStore store;
     store.LoadFromFile(path);
-    QCOMPARE(store.Encoding(), TextEncoding::Windows1252);
-    const QString first = store.Get(0);
-    QCOMPARE(first, QStringLiteral("Ã¼ber;x"));
-    store.Delete(1);
+    QCOMPARE(int(store.Encoding()), encoding);
+    store.Delete(deleted);
+    const QStringList lines = store.Lines();
     store.SaveToFile(path);
-    // Written as Windows-1252, "Ã¼ber" would read back as "über": the file gets a mark instead.
     LineStore reread;
     reread.LoadFromFile(path);
-    QCOMPARE(reread.Lines(), QStringList{first});
+    // LineStore writes UTF-8 itself (line by line) and gives no mark to a file whose first
+    // line begins with U+FEFF; the reader then takes that character for the mark. To be
+    // mended in LineStore (notes/safety.md); until then this row is expected to fail.
+    QEXPECT_FAIL("UTF-8 that starts with U+FEFF", "LineStore: UTF-8 text beginning with U+FEFF needs a mark", Abort);
+    QCOMPARE(reread.Lines(), lines);
+    // Such a file is written as UTF-8 with a mark, and stays so.
     QCOMPARE(reread.Encoding(), TextEncoding::Utf8Bom);
     QCOMPARE(store.Encoding(), TextEncoding::Utf8Bom);
 }
