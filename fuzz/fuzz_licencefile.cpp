@@ -119,14 +119,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     if (store.Count() > 0) {
         LineStore edited = store;
         edited.Delete(int(size % std::size_t(store.Count())));
-        // Open finding (findings/README.md): a UTF-8 file whose first line now begins with
-        // U+FEFF is written without a mark and loses that character. Skipped until mended.
-        const bool openFinding = edited.Encoding() == TextEncoding::Utf8 && edited.Count() > 0 &&
-                                 edited.Get(0).startsWith(QChar(0xFEFF));
-        if (!openFinding) {
-            const LineStore editedAgain = Load(edited.ToBytes());
-            FUZZ_CHECK(editedAgain.Lines() == edited.Lines(), "the edited file reads back as other lines");
-        }
+        const LineStore editedAgain = Load(edited.ToBytes());
+        FUZZ_CHECK(editedAgain.Lines() == edited.Lines(), "the edited file reads back as other lines");
     }
     return 0;
 }

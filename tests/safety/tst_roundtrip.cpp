@@ -130,10 +130,6 @@ void TestRoundTrip::editedFileReadsBack() {
     store.SaveToFile(path);
     LineStore reread;
     reread.LoadFromFile(path);
-    // LineStore writes UTF-8 itself (line by line) and gives no mark to a file whose first
-    // line begins with U+FEFF; the reader then takes that character for the mark. To be
-    // mended in LineStore (notes/safety.md); until then this row is expected to fail.
-    QEXPECT_FAIL("UTF-8 that starts with U+FEFF", "LineStore: UTF-8 text beginning with U+FEFF needs a mark", Abort);
     QCOMPARE(reread.Lines(), lines);
     // Such a file is written as UTF-8 with a mark, and stays so.
     QCOMPARE(reread.Encoding(), TextEncoding::Utf8Bom);
