@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace quilo {
 
@@ -127,7 +128,8 @@ namespace {
 QByteArray EncodeUtf8Lines(const QStringList& lines, bool finalBreak, bool mark) {
     qsizetype size = mark ? Utf8Mark.size() : 0;
     for (const QString& line : lines)
-        size += line.size() + 2; // most characters take one byte; the array grows if not
+        size += line.size() + 2;
+    size += size / 8; // room for some characters of two or three bytes, so a large file is not copied over
     QByteArray bytes;
     bytes.reserve(size);
     if (mark)
@@ -143,23 +145,34 @@ QByteArray EncodeUtf8Lines(const QStringList& lines, bool finalBreak, bool mark)
     return bytes;
 }
 
+// The bytes of the whole text in `encoding`, as EncodeText gives them (and, like it,
+// switching `encoding` when the text needs a mark). UTF-8 is encoded line by line.
+QByteArray EncodeLines(const QStringList& lines, bool finalBreak, TextEncoding& encoding,
+                       const std::function<QString()>& wholeText) {
+    if (encoding == TextEncoding::Utf8 && !lines.isEmpty()) {
+        // Whether UTF-8 needs a mark depends on how the bytes begin, and the first line's
+        // bytes begin the file: EncodeText decides on those.
+        EncodeText(lines.first(), encoding);
+    }
+    if (encoding == TextEncoding::Utf8 || encoding == TextEncoding::Utf8Bom)
+        return EncodeUtf8Lines(lines, finalBreak, encoding == TextEncoding::Utf8Bom);
+    return EncodeText(wholeText(), encoding);
+}
+
 } // namespace
 
 QByteArray LineStore::ToBytes() const {
     TextEncoding encoding = m_hasEncoding ? m_encoding : NewFileEncoding();
-    if (encoding == TextEncoding::Utf8 || encoding == TextEncoding::Utf8Bom)
-        return EncodeUtf8Lines(m_lines, m_finalBreak, encoding == TextEncoding::Utf8Bom);
-    return EncodeText(Text(), encoding);
+    return EncodeLines(m_lines, m_finalBreak, encoding, [this] { return Text(); });
 }
 
 void LineStore::SaveToFile(const QString& path) {
     TextEncoding encoding = m_hasEncoding ? m_encoding : NewFileEncoding();
-    const QByteArray bytes = encoding == TextEncoding::Utf8 || encoding == TextEncoding::Utf8Bom
-                                 ? EncodeUtf8Lines(m_lines, m_finalBreak, encoding == TextEncoding::Utf8Bom)
-                                 : EncodeText(Text(), encoding);
+    const QByteArray bytes = EncodeLines(m_lines, m_finalBreak, encoding, [this] { return Text(); });
     WriteWholeFile(path, bytes);
     if (encoding != (m_hasEncoding ? m_encoding : NewFileEncoding())) {
-        // The text needed characters the old encoding lacks; the file is UTF-8 now.
+        // The text needed what the old encoding lacks (a character, or a mark); the file is
+        // UTF-8 with a mark now.
         m_encoding = encoding;
         m_hasEncoding = true;
     }
