@@ -1,6 +1,8 @@
+#include "records/LicenceLine.h"
 #include "records/RecordSearch.h"
 
 #include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QTest>
 
 using namespace quilo;
@@ -18,6 +20,7 @@ private Q_SLOTS:
     void searchAgainStartsAtTheTop();
     void linesShrunkBelowLastHitReset();
     void fastOnManyLongLines();
+    void agreesWithPlainSearchAtEveryPosition();
 };
 
 void TestRecordSearch::lineContains_data() {
@@ -159,6 +162,35 @@ void TestRecordSearch::fastOnManyLongLines() {
     qInfo("search through 100000 lines of %d characters: %lld ms", int(lines.first().size()), ms);
     // Generous: catches a fold per line or a quadratic scan, not a slow machine.
     QVERIFY2(ms < 3000, qPrintable(QString::number(ms)));
+}
+
+// The fast search compares several places at a time; a plain fold-and-find must agree at
+// every length and position, right up to the end of the line.
+void TestRecordSearch::agreesWithPlainSearchAtEveryPosition() {
+    const QString alphabet = QStringLiteral("aAbBzZ@[`{;Ää ");
+    QRandomGenerator rng(20261212);
+    auto randomText = [&](int length) {
+        QString text;
+        for (int i = 0; i < length; ++i)
+            text += alphabet.at(rng.bounded(int(alphabet.size())));
+        return text;
+    };
+    for (int round = 0; round < 4000; ++round) {
+        const QString line = randomText(rng.bounded(300));
+        QString term;
+        if (!line.isEmpty() && rng.bounded(2) == 0) {
+            // A piece of the line with the case of some ASCII letters flipped.
+            const int from = rng.bounded(int(line.size()));
+            term = line.mid(from, 1 + rng.bounded(40));
+            for (QChar& c : term)
+                if (rng.bounded(2) && c.unicode() < 128 && c.isLetter())
+                    c = c.isUpper() ? c.toLower() : c.toUpper();
+        } else {
+            term = randomText(1 + rng.bounded(6));
+        }
+        const bool expected = quilo::AsciiLower(line).contains(quilo::AsciiLower(term));
+        QVERIFY2(quilo::LineContains(line, term) == expected, qPrintable(line + QStringLiteral(" / ") + term));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestRecordSearch)
