@@ -10,7 +10,6 @@
 #include <QLocale>
 
 #include <array>
-#include <cstdlib>
 
 using namespace quilo;
 
@@ -30,19 +29,12 @@ const std::array<QLocale, 8>& Locales() {
     return locales;
 }
 
-// The two last locales write dates that do not read back yet (see findings/README.md);
-// they take part only with QUILO_FUZZ_ALL_LOCALES=1 set.
-std::size_t LocaleCount() {
-    static const std::size_t count = std::getenv("QUILO_FUZZ_ALL_LOCALES") ? Locales().size() : Locales().size() - 2;
-    return count;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
     if (size < 3)
         return 0;
-    const QLocale& locale = Locales()[data[0] % LocaleCount()];
+    const QLocale& locale = Locales()[data[0] % Locales().size()];
     // Today somewhere between 1990 and 2079.
     const QDate today = QDate(1990, 1, 1).addDays((data[1] << 8 | data[2]) % 32850);
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data + 3), qsizetype(size - 3));
