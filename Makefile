@@ -1,7 +1,7 @@
 # Quilo: the two commands a newcomer needs.
 #   make run    install what is missing, build, start the program
 #   make test   install what is missing, build, run every test
-# Also: make build, make bench, make format, make clean
+# Also: make build, make bench, make package, make fuzz, make check-asan, make format, make clean
 
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
@@ -35,7 +35,7 @@ format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	@rm -rf $(BUILD_DIR) $(BUILD_DIR)-bench
+	@rm -rf $(BUILD_DIR) $(BUILD_DIR)-bench $(BUILD_DIR)-package $(BUILD_DIR)-fuzz $(BUILD_DIR)-asan
 
 # The Debian package, from a release build of the program alone:
 #   make package && apt-get install ./$(BUILD_DIR)-package/quilo_*.deb
