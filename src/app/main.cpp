@@ -51,6 +51,8 @@ void QuitOnTerminationSignals() {
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quilo"));
+    // Lets a Wayland desktop match the window to its menu entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Quilo"));
 
     quilo::BoxMessages messages;
     quilo::DesktopShell shell;
