@@ -247,17 +247,17 @@ void TFormLizenz::BuildToolBar() {
         {&ToolButton1, "ToolButton1", "menu", "Menü", &TFormLizenz::ToolButton1Click},
     };
     int x = 150;
-    for (const Button& spec : buttons) {
+    for (const Button& button : buttons) {
         auto* b = new QToolButton(bar);
-        b->setObjectName(QString::fromLatin1(spec.name));
+        b->setObjectName(QString::fromLatin1(button.name));
         b->setAutoRaise(true);
         b->setFocusPolicy(Qt::NoFocus);
-        b->setIcon(QIcon(QStringLiteral(":/app/%1.png").arg(QLatin1String(spec.icon))));
+        b->setIcon(QIcon(QStringLiteral(":/app/%1.png").arg(QLatin1String(button.icon))));
         b->setIconSize(QSize(22, 22));
-        b->setToolTip(QString::fromUtf8(spec.hint));
+        b->setToolTip(QString::fromUtf8(button.hint));
         b->setGeometry(x, 1, 32, 27);
-        connect(b, &QToolButton::clicked, this, spec.handler);
-        *spec.member = b;
+        connect(b, &QToolButton::clicked, this, button.handler);
+        *button.member = b;
         x += 32;
     }
 }
