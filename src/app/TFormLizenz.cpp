@@ -72,6 +72,24 @@ const char* const GermanLabels[FieldCount] = {
     "Land",                "Webseite",           "Plz",   "Stadt",       "Tel",        "Fax",
     "Preis",               "Nutzeranzahl",       "Lizenznehmer", "Product Key"};
 
+// `key` with `required` held, followed by the same with every combination of the other
+// modifier keys; the first is the one a menu shows.
+QList<QKeySequence> KeysWithAnyModifiers(Qt::Key key, Qt::KeyboardModifiers required = {}) {
+    const Qt::KeyboardModifier others[] = {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier,
+                                           Qt::MetaModifier};
+    QList<QKeySequence> keys;
+    for (int mask = 0; mask < 16; ++mask) {
+        Qt::KeyboardModifiers modifiers = required;
+        for (int bit = 0; bit < 4; ++bit)
+            if (mask & (1 << bit))
+                modifiers |= others[bit];
+        const QKeySequence sequence(QKeyCombination(modifiers, key));
+        if (!keys.contains(sequence))
+            keys.append(sequence);
+    }
+    return keys;
+}
+
 } // namespace
 
 TFormLizenz::TFormLizenz(Services services, QWidget* parent)
@@ -95,6 +113,8 @@ TFormLizenz::TFormLizenz(Services services, QWidget* parent)
     FormIni->setObjectName(QStringLiteral("TFormIni"));
     FormBackup = new TFormBackup(m_services.messages, m_services.shell, FormIni);
     FormIni->setBackupWindow(FormBackup);
+    // A restore replaces the licence file: the record on screen gets the save question first.
+    FormIni->BeforeRestore = [this] { return maybeSave(); };
     FormFrage = new TFormFrage(this);
     FormFrage->setObjectName(QStringLiteral("TFormFrage"));
     FormKosten = new TFormKosten(m_services.messages, this);
@@ -110,15 +130,12 @@ TFormLizenz::TFormLizenz(Services services, QWidget* parent)
     m_textFirstRecord = QStringLiteral("Erster Datensatz");
     m_textLastRecord = QStringLiteral("Letzter Datensatz");
     m_textDeleteQuestion = QStringLiteral("Datensatz löschen?");
-
-    // The window sees every key before the focused control.
-    qApp->installEventFilter(this);
+    m_textInvalidDate = MainTexts(0).messages.InvalidDate;
+    m_textLongValue = MainTexts(0).messages.LongValue;
+    m_textWebRefused = MainTexts(0).messages.WebRefused;
 }
 
-TFormLizenz::~TFormLizenz() {
-    if (qApp)
-        qApp->removeEventFilter(this);
-}
+TFormLizenz::~TFormLizenz() = default;
 
 void TFormLizenz::BuildFrame() {
     // The partner strip on the left, the gradient behind the fields.
@@ -272,9 +289,8 @@ void TFormLizenz::BuildMenu() {
         member->setObjectName(QString::fromLatin1(name));
         connect(member, &QAction::triggered, this, handler);
     };
-    // The shortcut labels only show the keys; the window's key handler runs them.
-    item(Suchen1, "Suchen1", QStringLiteral("Suchen\tCtrl+F"), &TFormLizenz::ButtonSearchClick);
-    item(Weitersuchen1, "Weitersuchen1", QStringLiteral("Weitersuchen\tF3"), &TFormLizenz::Weitersuchen1Click);
+    item(Suchen1, "Suchen1", QStringLiteral("Suchen"), &TFormLizenz::ButtonSearchClick);
+    item(Weitersuchen1, "Weitersuchen1", QStringLiteral("Weitersuchen"), &TFormLizenz::Weitersuchen1Click);
     PopupMenu1->addSeparator();
     item(Einstellungen1, "Einstellungen1", QStringLiteral("Einstellungen"), &TFormLizenz::Einstellungen1Click);
     item(Kalkulieren1, "Kalkulieren1", QStringLiteral("Kosten kalkulieren"), &TFormLizenz::Kalkulieren1Click);
@@ -296,6 +312,18 @@ void TFormLizenz::BuildMenu() {
     item(Info1, "Info1", QStringLiteral("Info"), &TFormLizenz::Info1Click);
     PopupMenu1->addSeparator();
     item(Beenden1, "Beenden1", QStringLiteral("Beenden"), &TFormLizenz::Beenden1Click);
+
+    // The window's keys: Ctrl+F with any further modifiers searches, F3 finds the next hit and
+    // F1 opens the help, each with or without modifiers. They are shortcuts of the menu's
+    // actions, so the menu shows the first of each and every key press runs its command
+    // exactly once, wherever the focus is in the window (or when no control has it).
+    Suchen1->setShortcuts(KeysWithAnyModifiers(Qt::Key_F, Qt::ControlModifier));
+    Weitersuchen1->setShortcuts(KeysWithAnyModifiers(Qt::Key_F3));
+    Help1->setShortcuts(KeysWithAnyModifiers(Qt::Key_F1));
+    for (QAction* action : {Suchen1, Weitersuchen1, Help1}) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+    }
 
     connect(ButtonSend, &QToolButton::clicked, this, &TFormLizenz::Mailsenden1Click);
     connect(SpeedButton1, &QToolButton::clicked, this, &TFormLizenz::Webseiteffnen1Click);
@@ -340,11 +368,15 @@ void TFormLizenz::FormShow() {
     // file that cannot be read or written is reported, and start-up goes on with the
     // settings it has: the licence file must still be loaded, or the next save would
     // replace it with the one record on screen.
-    if (!Guarded(this, m_services.messages, [this] { LoadSettings(); })) {
+    const bool settingsRead = Guarded(this, m_services.messages, [this] { LoadSettings(); });
+    if (!settingsRead) {
         m_settings = Settings();
         Language = m_settings.Language;
     }
-    Run([this] {
+    Run([this, settingsRead] {
+        // A settings file that was not read whole is never written over.
+        if (!settingsRead)
+            return;
         const QString mailClient = m_services.paths.mailClientCandidate();
         if (!mailClient.isEmpty() && QFileInfo(mailClient).isFile()) {
             m_settings.MailClientPath = mailClient;
@@ -375,8 +407,8 @@ void TFormLizenz::ApplyLanguage() {
     StatusPanels[0]->setText(t.status.Panel0);
     StatusPanels[2]->setText(t.status.Panel2);
     Beenden1->setText(t.menu.Beenden1);
-    Suchen1->setText(t.menu.Suchen1 + QStringLiteral("\tCtrl+F"));
-    Weitersuchen1->setText(t.menu.Weitersuchen1 + QStringLiteral("\tF3"));
+    Suchen1->setText(t.menu.Suchen1);
+    Weitersuchen1->setText(t.menu.Weitersuchen1);
     Einstellungen1->setText(t.menu.Einstellungen1);
     Kalkulieren1->setText(t.menu.Kalkulieren1);
     Liste1->setTitle(t.menu.Liste1);
@@ -394,6 +426,12 @@ void TFormLizenz::ApplyLanguage() {
     m_textDeleteQuestion = t.messages.DeleteRecord;
     m_textNothingExpired = t.messages.NothingExpired;
     m_textNotFound = t.messages.NotFound;
+    m_textInvalidDate = t.messages.InvalidDate;
+    m_textLongValue = t.messages.LongValue;
+    m_textWebRefused = t.messages.WebRefused;
+    for (int i = 0; i < FieldCount; ++i)
+        if (m_heldValues[i])
+            Fields[i]->setToolTip(m_textLongValue.arg(m_heldValues[i]->size()));
     HelpFile = ProgramDir + t.HelpFile;
 }
 
@@ -409,13 +447,43 @@ void TFormLizenz::SaveSettings() {
 
 // ---- the record editor ----------------------------------------------------------------
 
+void TFormLizenz::ClearFields() {
+    for (int i = 0; i < FieldCount; ++i) {
+        if (m_heldValues[i]) {
+            m_heldValues[i].reset();
+            Fields[i]->setReadOnly(false);
+            Fields[i]->setToolTip(QString());
+        }
+        Fields[i]->clear();
+    }
+}
+
+void TFormLizenz::SetFieldValue(int field, const QString& value) {
+    QLineEdit* edit = Fields[field];
+    if (value.size() <= LongValueLimit) {
+        edit->setText(value);
+        return;
+    }
+    // Laying out a line of millions of characters freezes the window for seconds and takes
+    // gigabytes: the field shows the beginning, read-only, and the value is kept whole for
+    // the save.
+    m_heldValues[field] = value;
+    edit->setReadOnly(true);
+    edit->setText(value.left(LongValueShown) + QChar(0x2026));
+    edit->setCursorPosition(0);
+    edit->setToolTip(m_textLongValue.arg(value.size()));
+}
+
+QString TFormLizenz::FieldValue(int field) const {
+    return m_heldValues[field] ? *m_heldValues[field] : Fields[field]->text();
+}
+
 void TFormLizenz::ShowRecord(const QString& line) {
     const QDate today = m_services.clock.today();
-    for (QLineEdit* edit : Fields)
-        edit->clear();
+    ClearFields();
     const QStringList fields = SplitFields(line);
     for (int i = 0; i < FieldCount && i < fields.size(); ++i)
-        Fields[i]->setText(TrimBlanks(fields.at(i)));
+        SetFieldValue(i, TrimBlanks(fields.at(i)));
     if (TrimBlanks(EditOwner->text()).isEmpty() && !TrimBlanks(m_settings.DefaultLicensee).isEmpty())
         EditOwner->setText(m_settings.DefaultLicensee);
 
@@ -430,8 +498,7 @@ void TFormLizenz::ShowCurrentRecord() {
 }
 
 void TFormLizenz::NewRecord() {
-    for (QLineEdit* edit : Fields)
-        edit->clear();
+    ClearFields();
     Search.Forget();
     RecordModified = false;
     const QDate today = m_services.clock.today();
@@ -445,11 +512,28 @@ bool TFormLizenz::SaveRecord() {
         m_services.messages.warn(this, m_textIncomplete);
         return false;
     }
+    // A date that does not convert would stop every later showing of the record (and the
+    // list of expired licences): it is refused here, naming the field and the format.
+    const QDate today = m_services.clock.today();
+    for (int field : {int(FieldEnde), int(FieldStart)}) {
+        const QString text = TrimBlanks(Fields[field]->text());
+        if (field == FieldStart && text.isEmpty())
+            continue;
+        if (!TryTextToDate(text, today).isValid()) {
+            m_services.messages.warn(this, m_textInvalidDate.arg(Labels[field]->text(), text, ShortDatePattern(),
+                                                                 DateToText(QDate(today.year(), 12, 31))));
+            Fields[field]->setFocus();
+            return false;
+        }
+    }
     QStringList values;
     values.reserve(FieldCount);
-    for (QLineEdit* edit : Fields)
-        values.append(edit->text());
-    const QString line = JoinFields(values);
+    for (int i = 0; i < FieldCount; ++i)
+        values.append(FieldValue(i));
+    QString line = JoinFields(values);
+    // Fields after the sixteenth (another tool's columns) are written back as they were read.
+    if (!RecordIsNew)
+        line += FieldsAfter(MemoData.Get(RecordIndex), FieldCount);
 
     const LineStore before = MemoData;
     if (RecordIsNew)
@@ -496,16 +580,18 @@ void TFormLizenz::LoadLicenceFile() {
     ShowRecord(MemoData.Get(RecordIndex));
 }
 
-void TFormLizenz::AskSaveChanges() {
-    if (RecordIsNew || RecordModified) {
-        if (m_services.messages.ask(this, m_textSaveQuestion))
-            SaveRecord();
-    }
+bool TFormLizenz::maybeSave() {
+    if (!RecordIsNew && !RecordModified)
+        return true;
+    if (m_services.messages.ask(this, m_textSaveQuestion) && !SaveRecord())
+        return false; // refused: the record and the typing stay on screen
     RecordModified = false;
+    return true;
 }
 
 void TFormLizenz::MoveTo(int index) {
     RecordIndex = index;
+    RecordModified = false;
     ShowCurrentRecord();
 }
 
@@ -513,7 +599,8 @@ void TFormLizenz::ButtonFirstClick() {
     Run([this] {
         if (MemoData.Count() == 0)
             return;
-        AskSaveChanges();
+        if (!maybeSave())
+            return;
         MoveTo(0);
     });
 }
@@ -522,7 +609,8 @@ void TFormLizenz::ButtonBackClick() {
     Run([this] {
         if (MemoData.Count() == 0)
             return;
-        AskSaveChanges();
+        if (!maybeSave())
+            return;
         if (RecordIndex <= 0) {
             m_services.messages.inform(this, m_textFirstRecord);
             return;
@@ -535,7 +623,8 @@ void TFormLizenz::ButtonNextClick() {
     Run([this] {
         if (MemoData.Count() == 0)
             return;
-        AskSaveChanges();
+        if (!maybeSave())
+            return;
         if (RecordIndex >= MemoData.Count() - 1) {
             m_services.messages.inform(this, m_textLastRecord);
             return;
@@ -548,7 +637,8 @@ void TFormLizenz::ButtonLastClick() {
     Run([this] {
         if (MemoData.Count() == 0)
             return;
-        AskSaveChanges();
+        if (!maybeSave())
+            return;
         MoveTo(MemoData.Count() - 1);
     });
 }
@@ -595,54 +685,26 @@ void TFormLizenz::ToolButton1Click() {
 }
 
 void TFormLizenz::Beenden1Click() {
-    const bool finished = Guarded(this, m_services.messages, [this] {
-        if (RecordIsNew || RecordModified) {
-            if (m_services.messages.ask(this, m_textSaveQuestion))
-                SaveRecord();
-        }
-        RecordModified = false;
-    });
-    if (finished)
+    bool mayClose = false;
+    Guarded(this, m_services.messages, [&] { mayClose = maybeSave(); });
+    if (mayClose)
         close();
 }
 
 void TFormLizenz::closeEvent(QCloseEvent* event) {
-    const bool saved = Guarded(this, m_services.messages, [this] {
-        if (RecordModified && m_services.messages.ask(this, m_textSaveQuestion))
-            SaveRecord(); // an incomplete record is refused with a warning; the window closes all the same
+    // Closing asks only about an edited record (a new, untouched one is not worth a question).
+    bool mayClose = false;
+    Guarded(this, m_services.messages, [&] {
+        mayClose = !RecordModified || !m_services.messages.ask(this, m_textSaveQuestion) || SaveRecord();
     });
-    if (!saved) {
-        // The licence file could not be written: stay open so that the edit is not lost.
+    if (!mayClose) {
+        // The save was refused or could not be written: stay open so that the typing is not lost.
         event->ignore();
         return;
     }
     RecordModified = false;
     RestoreWarningBeep();
     event->accept();
-}
-
-bool TFormLizenz::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        // Each key press is seen once, at the control that has the focus, before it.
-        QWidget* focus = QApplication::focusWidget();
-        if (watched == (focus ? static_cast<QObject*>(focus) : static_cast<QObject*>(this)) &&
-            (!focus || focus->window() == this)) {
-            auto* key = static_cast<QKeyEvent*>(event);
-            FormKeyDown(key->key(), key->modifiers());
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void TFormLizenz::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
-    if (key == Qt::Key_F && (modifiers & Qt::ControlModifier)) {
-        ButtonSearchClick();
-        RecordModified = false;
-    }
-    if (key == Qt::Key_F3)
-        Weitersuchen1Click();
-    if (key == Qt::Key_F1)
-        Help1Click();
 }
 
 // ---- search ------------------------------------------------------------------------------
@@ -667,20 +729,20 @@ void TFormLizenz::ButtonSearchClick() {
         const int found = Search.SearchRecords(MemoData.Lines(), FormFrage->SuchString);
         if (Search.SearchTerm.isEmpty())
             return;
-        if (found >= 0)
-            MoveTo(found);
-        else
+        if (found < 0)
             m_services.messages.inform(this, m_textNotFound);
+        else if (maybeSave())
+            MoveTo(found);
     });
 }
 
 void TFormLizenz::Weitersuchen1Click() {
     Run([this] {
         const int found = Search.SearchNextRecord(MemoData.Lines());
-        if (found >= 0)
-            MoveTo(found);
-        else
+        if (found < 0)
             m_services.messages.inform(this, m_textNotFound);
+        else if (maybeSave())
+            MoveTo(found);
     });
 }
 
@@ -692,7 +754,10 @@ void TFormLizenz::Einstellungen1Click() {
         FormIni->NewLanguage = Language;
         FormIni->exec();
         if (FormIni->DataRestored) {
-            // The data files were restored from a backup: show what is on disk now.
+            // The data files were restored from a backup: the restored settings stand, and the
+            // window shows the records on disk now.
+            if (Guarded(this, m_services.messages, [this] { LoadSettings(); }))
+                ApplyLanguage();
             RecordIndex = 0;
             RecordIsNew = false;
             RecordModified = false;
@@ -742,7 +807,7 @@ void TFormLizenz::Liste1Click() {
         ListAllRecords();
         FormAppListe->Language = Language;
         FormAppListe->exec();
-        if (FormAppListe->SatzNr >= 0)
+        if (FormAppListe->SatzNr >= 0 && maybeSave())
             MoveTo(FormAppListe->SatzNr);
     });
 }
@@ -754,7 +819,7 @@ void TFormLizenz::ListExpiredRecords() {
     }
     FormAppListe->Language = Language;
     FormAppListe->exec();
-    if (FormAppListe->SatzNr >= 0)
+    if (FormAppListe->SatzNr >= 0 && maybeSave())
         MoveTo(FormAppListe->SatzNr);
 }
 
@@ -780,7 +845,10 @@ void TFormLizenz::Mailsenden1Click() {
 }
 
 void TFormLizenz::Webseiteffnen1Click() {
-    Run([this] { OpenWebSite(m_services.shell, EditWeb->text()); });
+    Run([this] {
+        if (OpenWebSite(m_services.shell, EditWeb->text()) == WebSiteResult::Refused)
+            m_services.messages.warn(this, m_textWebRefused.arg(TrimBlanks(EditWeb->text())));
+    });
 }
 
 // ---- help and about ----------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <array>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -156,19 +157,25 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormShow();
-    void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
 public:
     // Sets every text of the window from the language flag.
     void ApplyLanguage();
 
 private:
-    // Asks whether to save unsaved changes and saves on Yes; clears RecordModified.
-    void AskSaveChanges();
+    // The unsaved-changes question, asked before the window moves away from a new or edited
+    // record. True when it may move on: nothing to save, No (the edit is dropped), or saved.
+    // False when the save was refused: the record and its typing stay on screen. A file
+    // that cannot be written throws FileError, with the same effect.
+    bool maybeSave();
     void MoveTo(int index);
+    void ClearFields();
+    // Shows a stored value in a field; an over-long one only in part (see m_heldValues).
+    void SetFieldValue(int field, const QString& value);
+    // The value of a field as it is saved.
+    QString FieldValue(int field) const;
     void SetStatusNumbers(const QString& number, const QString& count);
     void SetRecordNumber(int number);
     void SetRecordCount(int count);
@@ -192,5 +199,11 @@ private:
 
     // Message texts of the current language.
     QString m_textIncomplete, m_textSaveQuestion, m_textFirstRecord, m_textLastRecord, m_textDeleteQuestion,
-        m_textNothingExpired, m_textNotFound;
+        m_textNothingExpired, m_textNotFound, m_textInvalidDate, m_textLongValue, m_textWebRefused;
+
+    // Values longer than this are shown in part, read-only; the field holds the first
+    // LongValueShown characters and the whole value is kept here until another record is shown.
+    static constexpr int LongValueLimit = 100000;
+    static constexpr int LongValueShown = 1000;
+    std::array<std::optional<QString>, 16> m_heldValues;
 };

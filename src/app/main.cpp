@@ -1,4 +1,5 @@
 #include "app/TFormLizenz.h"
+#include "app/Termination.h"
 #include "platform/Clock.h"
 #include "platform/Errors.h"
 #include "platform/InstanceLock.h"
@@ -26,17 +27,17 @@ void OnTerminationSignal(int) {
     [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[0], &byte, 1);
 }
 
-// SIGTERM (log-out, shut-down, kill), SIGINT and SIGHUP end the event loop instead of the
-// process, so that the program ends as after its window closed: nothing is written, and the
-// lock file goes with the lock. (Before, these signals ended the process on the spot.)
-void QuitOnTerminationSignals() {
+// SIGTERM (log-out, shut-down, kill), SIGINT and SIGHUP close the program through its window
+// instead of ending the process on the spot, whatever dialog is open (see CloseForTermination),
+// so that the lock file goes with the lock.
+void CloseOnTerminationSignals(QWidget* window) {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0)
         return;
     auto* notifier = new QSocketNotifier(g_signalPipe[1], QSocketNotifier::Read, qApp);
-    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
+    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [window] {
         char byte = 0;
         [[maybe_unused]] const ssize_t read = ::read(g_signalPipe[1], &byte, 1);
-        QCoreApplication::quit();
+        quilo::CloseForTermination(window);
     });
     struct sigaction action {};
     action.sa_handler = OnTerminationSignal;
@@ -78,8 +79,8 @@ int main(int argc, char* argv[]) {
         return AlreadyRunningExitCode;
     }
 
-    QuitOnTerminationSignals();
     TFormLizenz window(quilo::Services{messages, shell, clock, paths});
+    CloseOnTerminationSignals(&window);
     window.show();
     return app.exec();
 }

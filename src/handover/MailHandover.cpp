@@ -13,10 +13,12 @@ void OpenMailClient(Shell& shell, Messages& messages, QWidget* parent, const QSt
         messages.error(parent, QStringLiteral("Errot open mail"));
 }
 
-void OpenWebSite(Shell& shell, const QString& webFieldText) {
+WebSiteResult OpenWebSite(Shell& shell, const QString& webFieldText) {
     const QString address = WebAddress(webFieldText);
-    if (IsWebAddress(address))
-        shell.openUrl(address);
+    if (!IsWebAddress(address))
+        return WebSiteResult::Refused;
+    shell.openUrl(address);
+    return WebSiteResult::Opened;
 }
 
 } // namespace quilo

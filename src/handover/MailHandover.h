@@ -17,9 +17,14 @@ class Shell;
 void OpenMailClient(Shell& shell, Messages& messages, QWidget* parent, const QString& program,
                     const QString& emailFieldText, const QString& progFieldText);
 
+enum class WebSiteResult {
+    Opened,        // handed to the browser (whether the browser started is not shown)
+    Refused,       // not an http or https address: not opened, the caller tells the user why
+};
+
 // Opens the vendor's web site (see WebAddress) in the default browser. A text that does
 // not make a web address (another scheme, a local file, a malformed address) is not
 // opened. Nothing is shown when the browser does not start.
-void OpenWebSite(Shell& shell, const QString& webFieldText);
+WebSiteResult OpenWebSite(Shell& shell, const QString& webFieldText);
 
 } // namespace quilo

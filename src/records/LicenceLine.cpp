@@ -94,6 +94,22 @@ QString FieldAt(const QString& line, int index, bool* exists) {
     return result;
 }
 
+QString FieldsAfter(const QString& line, int count) {
+    const qsizetype n = line.size();
+    qsizetype pos = 0;
+    for (int index = 0; index < count; ++index) {
+        if (pos >= n)
+            return QString();
+        if (index > 0 && line.at(pos) == FieldSeparator) {
+            ++pos;
+            if (pos == n)
+                return QString(); // the final separator ends the field being read
+        }
+        ReadField(FieldSeparator, line, pos);
+    }
+    return line.mid(pos);
+}
+
 QString TrimBlanks(const QString& text) {
     qsizetype begin = 0, end = text.size();
     while (begin < end && text.at(begin).unicode() <= 0x20)

@@ -40,6 +40,12 @@ QStringList SplitFields(const QString& text);
 // tells whether the line has that many fields. Cheaper than splitting the whole line.
 QString FieldAt(const QString& line, int index, bool* exists = nullptr);
 
+// The text of a licence line behind its first `count` fields, exactly as it stands (it
+// starts with the separator, or with the characters behind a closing quote); empty when
+// the line has no more than `count` fields. Joined to `count` fields, it gives their
+// followers back unchanged.
+QString FieldsAfter(const QString& line, int count);
+
 // Removes leading and trailing characters whose code is U+0020 or below.
 QString TrimBlanks(const QString& text);
 

@@ -66,6 +66,12 @@ MainWindowTexts GermanTexts() {
     t.messages.FirstRecord = QStringLiteral("Erster Datensatz");
     t.messages.LastRecord = QStringLiteral("Letzter Datensatz");
     t.messages.DeleteRecord = QStringLiteral("Datensatz löschen?");
+    t.messages.InvalidDate =
+        QStringLiteral("%1: „%2“ ist kein gültiges Datum.\nBitte das Datum als %3 eingeben (zum Beispiel %4).");
+    t.messages.LongValue = QStringLiteral("Dieser Wert ist %1 Zeichen lang: Nur sein Anfang wird gezeigt, und er "
+                                          "kann hier nicht bearbeitet werden. Beim Speichern bleibt er unverändert.");
+    t.messages.WebRefused =
+        QStringLiteral("Nur Webadressen (http oder https) können geöffnet werden: %1");
 
     t.HelpFile = QStringLiteral("quilo.chm");
     return t;
@@ -118,6 +124,11 @@ MainWindowTexts EnglishTexts() {
     t.messages.FirstRecord = QStringLiteral("First record");
     t.messages.LastRecord = QStringLiteral("Last record");
     t.messages.DeleteRecord = QStringLiteral("Delete record?");
+    t.messages.InvalidDate =
+        QStringLiteral("%1: \"%2\" is not a valid date.\nPlease enter the date as %3 (for example %4).");
+    t.messages.LongValue = QStringLiteral("This value is %1 characters long: only its beginning is shown, and it "
+                                          "cannot be edited here. It is kept unchanged when the record is saved.");
+    t.messages.WebRefused = QStringLiteral("Only web addresses (http or https) can be opened: %1");
 
     t.HelpFile = QStringLiteral("quiloe.chm");
     return t;

@@ -52,6 +52,9 @@ struct MainWindowTexts {
         QString FirstRecord;    // previous record on the first record (information)
         QString LastRecord;     // next record on the last record (information)
         QString DeleteRecord;   // the delete command (question)
+        QString InvalidDate;    // saving a date that does not convert: %1 field, %2 text, %3 format, %4 example
+        QString LongValue;      // tool tip of a field that shows only the beginning of a long value: %1 length
+        QString WebRefused;     // the web field holds no http or https address: %1 the address (warning)
     } messages;
 
     // The help file's name; it lies in the program folder.

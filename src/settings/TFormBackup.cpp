@@ -50,8 +50,8 @@ const BackupTexts& Texts(int language) {
         QStringLiteral("Die Daten in %1 durch die Sicherung %2 ersetzen?\n\n"
                        "Die jetzigen Daten werden vorher gesichert."),
         QStringLiteral("Die Sicherung %1 wurde wiederhergestellt.\n\n"
-                       "Die wiederhergestellten Datensätze werden geladen, sobald die Einstellungen "
-                       "geschlossen werden; wiederhergestellte Einstellungen gelten ab dem nächsten Start."),
+                       "Die wiederhergestellten Datensätze und Einstellungen werden geladen, sobald die "
+                       "Einstellungen geschlossen werden."),
         QStringLiteral("\n\nDie vorherigen Daten liegen in der Sicherung %1."),
         QStringLiteral("Das Verzeichnis konnte nicht geöffnet werden:\n%1"),
     };
@@ -73,8 +73,7 @@ const BackupTexts& Texts(int language) {
         QStringLiteral("Replace the data in %1 with the backup %2?\n\n"
                        "The present data is backed up first."),
         QStringLiteral("The backup %1 has been restored.\n\n"
-                       "The restored records are loaded when the settings dialog is closed; "
-                       "restored settings take effect at the next start."),
+                       "The restored records and settings are loaded when the settings dialog is closed."),
         QStringLiteral("\n\nThe previous data is kept in the backup %1."),
         QStringLiteral("The folder could not be opened:\n%1"),
     };
@@ -246,18 +245,21 @@ void TFormBackup::RefreshList() {
 }
 
 void TFormBackup::ButtonBackupClick() {
-    quilo::Guarded(this, m_messages, [this] {
-        const BackupTexts& t = Texts(Language);
+    QString made;
+    const bool done = quilo::Guarded(this, m_messages, [&] {
         BackupFolder = CurrentBackupFolder();
         m_editBackupFolder->setText(BackupFolder);
-        const QString made = quilo::MakeBackup(SourceFolder, BackupFolder, QDateTime::currentDateTime());
-        if (made.isEmpty()) {
-            m_messages.warn(this, t.nothingToBackUp);
-            return;
-        }
-        RefreshList();
-        m_messages.inform(this, t.backedUp.arg(QDir::toNativeSeparators(made)));
+        made = quilo::MakeBackup(SourceFolder, BackupFolder, QDateTime::currentDateTime());
     });
+    // The list shows what the folder holds now, whether or not the backup was made.
+    RefreshList();
+    if (!done)
+        return;
+    const BackupTexts& t = Texts(Language);
+    if (made.isEmpty())
+        m_messages.warn(this, t.nothingToBackUp);
+    else
+        m_messages.inform(this, t.backedUp.arg(QDir::toNativeSeparators(made)));
 }
 
 void TFormBackup::ButtonRestoreClick() {
@@ -271,21 +273,31 @@ void TFormBackup::ButtonRestoreClick() {
     const QString backupName = QDir(backupPath).dirName();
     if (!m_messages.ask(this, t.askRestore.arg(QDir::toNativeSeparators(TargetFolder), DisplayName(backupName))))
         return;
-    quilo::Guarded(this, m_messages, [&] {
+    QString previous;
+    bool cancelled = false;
+    const bool done = quilo::Guarded(this, m_messages, [&] {
+        if (BeforeRestore && !BeforeRestore()) {
+            cancelled = true;
+            return;
+        }
         const QDateTime now = QDateTime::currentDateTime();
         BackupFolder = CurrentBackupFolder();
         // Keep what is about to be replaced, so that the restore can be undone.
-        const QString previous = quilo::MakeBackup(TargetFolder, BackupFolder, now);
+        previous = quilo::MakeBackup(TargetFolder, BackupFolder, now);
         quilo::RestoreBackup(backupPath, TargetFolder);
         Restored = true;
         LastRestore = quilo::RestoreNote(now, backupPath, Language);
         ShowLastRestore();
-        RefreshList();
-        QString text = t.restored.arg(DisplayName(backupName));
-        if (!previous.isEmpty())
-            text += t.previousKept.arg(DisplayName(QDir(previous).dirName()));
-        m_messages.inform(this, text);
     });
+    // The list shows what the folder holds now: a failed restore may have made the safety
+    // backup, or found a backup gone.
+    RefreshList();
+    if (!done || cancelled)
+        return;
+    QString text = t.restored.arg(DisplayName(backupName));
+    if (!previous.isEmpty())
+        text += t.previousKept.arg(DisplayName(QDir(previous).dirName()));
+    m_messages.inform(this, text);
 }
 
 void TFormBackup::ButtonOpenClick() {

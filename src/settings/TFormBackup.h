@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
+
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -38,6 +40,9 @@ public:
     QString BackupFolder;
     // Out: true when a restore replaced data files during this showing.
     bool Restored = false;
+    // Asked after the user confirmed a restore and before anything is replaced (the main
+    // window asks about its unsaved record here); false or a thrown error calls it off.
+    std::function<bool()> BeforeRestore;
 
     // Prepares the window; runs each time it is shown.
     void FormShow();

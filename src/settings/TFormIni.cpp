@@ -239,15 +239,20 @@ void TFormIni::EditDataDblClick() {
     m_backupWindow->SourceFolder = folder;
     m_backupWindow->TargetFolder = folder;
     m_backupWindow->LastRestore = LastRestore;
+    m_backupWindow->BeforeRestore = BeforeRestore;
     m_backupWindow->exec();
-    const bool restored = m_backupWindow->Restored;
+    if (!m_backupWindow->Restored)
+        return; // nothing changed: ini.dat is left as it is
+    DataRestored = true;
     quilo::Guarded(this, m_messages, [&] {
-        if (restored) {
-            DataRestored = true;
-            // The restore may have brought back another ini.dat: take its values over
-            // before writing, so the restored settings are not overwritten at once.
-            if (quilo::FileIsPresent(IniDatei))
-                ReadIniFile();
+        // The restore may have brought back another ini.dat: the dialog takes its values
+        // over (language included), so the restored settings stand; only the note of the
+        // restore is added to it.
+        if (quilo::FileIsPresent(IniDatei)) {
+            ReadIniFile();
+            NewLanguage = quilo::SettingsFromStore(MemoIni).Language;
+            SetItemIndex(NewLanguage > 1 ? 1 : NewLanguage);
+            ApplyLanguage();
         }
         LastRestore = m_backupWindow->LastRestore;
         WriteIniFile();

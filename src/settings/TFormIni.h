@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
+
 class QButtonGroup;
 class QFrame;
 class QGroupBox;
@@ -39,6 +41,8 @@ public:
     // True when the backup window restored data files during this showing: the
     // licence file on disk is then no longer the one the main window loaded.
     bool DataRestored = false;
+    // Handed to the backup window: asked before a restore replaces the data files.
+    std::function<bool()> BeforeRestore;
 
     // The backup and restore window SpeedButton1 opens; not owned (give it this dialog
     // as parent). Without one, SpeedButton1 does nothing.

@@ -1,4 +1,6 @@
 #include "app/TFormLizenz.h"
+#include "app/Termination.h"
+#include "info/HelpViewer.h"
 #include "records/LicenceLine.h"
 #include "records/TFormFrage.h"
 #include "settings/TFormIni.h"
@@ -9,6 +11,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -21,6 +24,7 @@
 #include <QTreeView>
 #include <QTest>
 #include <QTimer>
+#include <QPointer>
 
 #include <memory>
 
@@ -98,6 +102,21 @@ private Q_SLOTS:
     void mailAndWebHandOver();
     void aboutBoxShowsVersion();
     void menuOrderAndSeparators();
+    void windowKeysRunOnce_data();
+    void windowKeysRunOnce();
+    void movingAwayAsksFirst_data();
+    void movingAwayAsksFirst();
+    void listTakeOverAsksFirst();
+    void refusedSaveKeepsWindowOpen_data();
+    void refusedSaveKeepsWindowOpen();
+    void fieldsAfterTheSixteenthAreKept_data();
+    void fieldsAfterTheSixteenthAreKept();
+    void invalidDateIsRefused_data();
+    void invalidDateIsRefused();
+    void refusedWebAddressIsExplained_data();
+    void refusedWebAddressIsExplained();
+    void terminationClosesOpenDialog();
+    void hugeValueShowsInPartAndSavesWhole();
 
 private:
     TFormLizenz& start(const QByteArray* licence = nullptr);
@@ -105,6 +124,8 @@ private:
     void fill(QLineEdit* edit, const QString& text) {
         edit->setFocus();
         edit->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(edit, Qt::Key_Backspace);
         QTest::keyClicks(edit, text);
     }
 
@@ -605,15 +626,19 @@ void TestMainWindow::searchKeys() {
     QFETCH(bool, searches);
     const QByteArray file = Lines(4);
     TFormLizenz& w = start(&file);
-    fill(w.EditCode, QStringLiteral("typed")); // an edit, dropped by the search
+    fill(w.EditCode, QStringLiteral("typed")); // an edit: the hit asks about it before moving
     QVERIFY(w.RecordModified);
-    if (searches)
+    if (searches) {
         answerSearch(QStringLiteral("VENDOR3"));
+        m_messages.answer(false);
+    }
     pressOnWindow(Qt::Key_F, Qt::KeyboardModifiers(modifiers));
     if (searches) {
+        QCOMPARE(m_messages.texts(ScriptedMessages::Ask), QStringList{QStringLiteral("Änderungen speichern?")});
         QCOMPARE(w.EditName->text(), QStringLiteral("Vendor3"));
         QCOMPARE(status(1), QStringLiteral("3"));
         QVERIFY(!w.RecordModified);
+        m_messages.clear();
     } else {
         QCOMPARE(w.EditName->text(), QStringLiteral("Vendor1"));
         QVERIFY(w.RecordModified);
@@ -817,10 +842,339 @@ void TestMainWindow::menuOrderAndSeparators() {
     }
     QCOMPARE(shown, (QStringList{"Suchen", "Weitersuchen", "-", "Einstellungen", "Kosten kalkulieren", "-",
                                  "Lizenzliste", "-", "Hilfe", "Info", "-", "Beenden"}));
-    QCOMPARE(w.Suchen1->text(), QStringLiteral("Suchen\tCtrl+F"));
+    QCOMPARE(w.Suchen1->shortcut(), QKeySequence(QStringLiteral("Ctrl+F")));
+    QCOMPARE(w.Weitersuchen1->shortcut(), QKeySequence(QStringLiteral("F3")));
+    QCOMPARE(w.Help1->shortcut(), QKeySequence(QStringLiteral("F1")));
     QCOMPARE(w.Liste1->actions().size(), 2);
     QVERIFY(!w.Mailsenden1->isVisible());
     QVERIFY(!w.Webseiteffnen1->isVisible());
+}
+
+namespace {
+
+// Answers every search dialog that opens while it lives: the first with `term`, any later
+// one (a key run twice) is cancelled and counted.
+class SearchDialogWatch : public QObject {
+public:
+    explicit SearchDialogWatch(const QString& term) : m_term(term) {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
+            auto* dialog = qobject_cast<TFormFrage*>(QApplication::activeModalWidget());
+            if (!dialog || dialog == m_last)
+                return;
+            m_last = dialog;
+            ++opened;
+            if (opened == 1) {
+                QTest::keyClicks(dialog->EditInput, m_term);
+                QTest::keyClick(dialog->EditInput, Qt::Key_Return);
+            } else {
+                dialog->ButtonCancelClick();
+            }
+            m_last = nullptr;
+        });
+        m_timer.start();
+    }
+    int opened = 0;
+
+private:
+    QString m_term;
+    QTimer m_timer;
+    QPointer<TFormFrage> m_last;
+};
+
+} // namespace
+
+void TestMainWindow::windowKeysRunOnce_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("fieldHasFocus");
+    QTest::addColumn<bool>("throughWindow");
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {{"Ctrl+F", Qt::Key_F, Qt::ControlModifier},
+                {"Ctrl+Shift+F", Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier},
+                {"F3", Qt::Key_F3, Qt::NoModifier},
+                {"Shift+F3", Qt::Key_F3, Qt::ShiftModifier},
+                {"F1", Qt::Key_F1, Qt::NoModifier}};
+    for (const auto& k : keys)
+        for (bool field : {true, false})
+            for (bool window : {false, true})
+                QTest::addRow("%s, %s, %s", k.name, field ? "field focused" : "no focus",
+                              window ? "from the window system" : "to the widget")
+                    << int(k.key) << int(k.modifiers) << field << window;
+}
+
+void TestMainWindow::windowKeysRunOnce() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, fieldHasFocus);
+    QFETCH(bool, throughWindow);
+    const QByteArray file = Lines(5);
+    TFormLizenz& w = start(&file);
+    // A search for a term every record holds stands at record 1; F3 steps one record on.
+    answerSearch(QStringLiteral("vendor"));
+    w.ButtonSearchClick();
+    QCOMPARE(w.RecordIndex, 0);
+    // A modal dialog opens and closes first (the About box), then the focus is set.
+    onModal<TAboutBox>([](TAboutBox* box) { box->close(); });
+    w.Info1Click();
+    QApplication::setActiveWindow(&w);
+    if (fieldHasFocus)
+        w.EditCode->setFocus();
+    else if (QApplication::focusWidget())
+        QApplication::focusWidget()->clearFocus();
+    QCOMPARE(QApplication::focusWidget() != nullptr, fieldHasFocus);
+
+    SearchDialogWatch watch(QStringLiteral("vendor4"));
+    const auto mods = Qt::KeyboardModifiers(modifiers);
+    if (throughWindow)
+        QTest::keyClick(w.windowHandle(), Qt::Key(key), mods);
+    else
+        QTest::keyClick(fieldHasFocus ? static_cast<QWidget*>(w.EditCode) : static_cast<QWidget*>(&w), Qt::Key(key),
+                        mods);
+    QCoreApplication::processEvents();
+    QVERIFY(m_messages.shown().isEmpty());
+    if (key == Qt::Key_F) {
+        QCOMPARE(watch.opened, 1);
+        QCOMPARE(w.RecordIndex, 3);
+    } else if (key == Qt::Key_F3) {
+        QCOMPARE(watch.opened, 0);
+        QCOMPARE(w.RecordIndex, 1); // one step, not two
+    } else {
+        QCOMPARE(watch.opened, 0);
+        QVERIFY(w.Help->isVisible());
+        w.Help->close();
+    }
+}
+
+void TestMainWindow::movingAwayAsksFirst_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("complete");
+    QTest::addColumn<bool>("moves");
+    QTest::addColumn<QString>("savedCode");
+    for (const char* how : {"search", "find next", "next"}) {
+        QTest::addRow("%s, Yes saves and moves", how) << how << true << true << true << "edited";
+        QTest::addRow("%s, No drops the edit and moves", how) << how << false << true << true << "";
+        QTest::addRow("%s, Yes on an incomplete record stays", how) << how << true << false << false << "";
+    }
+}
+
+void TestMainWindow::movingAwayAsksFirst() {
+    QFETCH(QString, how);
+    QFETCH(bool, answer);
+    QFETCH(bool, complete);
+    QFETCH(bool, moves);
+    QFETCH(QString, savedCode);
+    const QByteArray file = Lines(3);
+    TFormLizenz& w = start(&file);
+    if (how == QStringLiteral("find next")) {
+        answerSearch(QStringLiteral("vendor"));
+        w.ButtonSearchClick();
+    }
+    fill(w.EditCode, QStringLiteral("edited"));
+    if (!complete)
+        fill(w.EditEmail, QString());
+    m_messages.clear();
+    m_messages.answer(answer);
+    if (how == QStringLiteral("search")) {
+        answerSearch(QStringLiteral("vendor2"));
+        w.ButtonSearchClick();
+    } else if (how == QStringLiteral("find next")) {
+        w.Weitersuchen1Click();
+    } else {
+        w.ButtonNextClick();
+    }
+    QCOMPARE(m_messages.texts(ScriptedMessages::Ask), QStringList{QStringLiteral("Änderungen speichern?")});
+    QCOMPARE(m_messages.texts(ScriptedMessages::Warn).size(), complete ? 0 : 1);
+    QCOMPARE(w.RecordIndex, moves ? 1 : 0);
+    if (!moves) {
+        QCOMPARE(w.EditCode->text(), QStringLiteral("edited")); // the typing is still there
+        QVERIFY(w.RecordModified);
+    } else {
+        QVERIFY(!w.RecordModified);
+    }
+    QCOMPARE(FieldAt(QString::fromUtf8(ReadBytes(m_paths->licenceFile()).split('\n').at(0)).trimmed(), FieldCode),
+             savedCode);
+}
+
+void TestMainWindow::listTakeOverAsksFirst() {
+    const QByteArray file = Lines(3);
+    TFormLizenz& w = start(&file);
+    fill(w.EditCode, QStringLiteral("edited"));
+    m_messages.clear();
+    m_messages.answer(false);
+    onModal<TFormAppListe>([](TFormAppListe* list) {
+        list->MyList->setCurrentIndex(list->MyList->model()->index(2, 0));
+        list->ToolButton1Click();
+    });
+    w.Liste1Click();
+    QCOMPARE(m_messages.texts(ScriptedMessages::Ask).size(), 1);
+    QCOMPARE(w.RecordIndex, 2);
+    QVERIFY(!w.RecordModified);
+    // The record taken over is clean: moving on asks nothing.
+    m_messages.clear();
+    w.ButtonFirstClick();
+    QVERIFY(m_messages.shown().isEmpty());
+    QCOMPARE(ReadBytes(m_paths->licenceFile()), file);
+}
+
+void TestMainWindow::refusedSaveKeepsWindowOpen_data() {
+    QTest::addColumn<bool>("quitCommand");
+    QTest::newRow("close box") << false;
+    QTest::newRow("quit command") << true;
+}
+
+void TestMainWindow::refusedSaveKeepsWindowOpen() {
+    QFETCH(bool, quitCommand);
+    TFormLizenz& w = start();
+    fill(w.EditName, QStringLiteral("Half Typed Ltd")); // no e-mail address: the save is refused
+    m_messages.answer(true);
+    if (quitCommand)
+        w.Beenden1Click();
+    else
+        w.close();
+    QCOMPARE(m_messages.texts(ScriptedMessages::Warn), QStringList{QStringLiteral("Datensatz unvollständig!")});
+    QVERIFY(w.isVisible());
+    QCOMPARE(w.EditName->text(), QStringLiteral("Half Typed Ltd"));
+    QVERIFY(w.RecordModified);
+    QVERIFY(!QFileInfo::exists(m_paths->licenceFile()));
+}
+
+void TestMainWindow::fieldsAfterTheSixteenthAreKept_data() {
+    QTest::addColumn<QString>("tail");
+    QTest::newRow("four more fields") << ";x;y;z;";
+    QTest::newRow("quoted fields") << ";\"a;b\";\"say \"\"hi\"\"\"";
+    QTest::newRow("one empty field") << ";";
+    QTest::newRow("none") << "";
+}
+
+void TestMainWindow::fieldsAfterTheSixteenthAreKept() {
+    QFETCH(QString, tail);
+    const QString line = Line(1) + tail;
+    const QByteArray file = (line + "\r\n" + Line(2) + "\r\n").toUtf8();
+    TFormLizenz& w = start(&file);
+    w.ButtonSaveClick(); // unchanged: the same bytes
+    QCOMPARE(ReadBytes(m_paths->licenceFile()), file);
+    fill(w.EditCode, QStringLiteral("KEY;1"));
+    w.ButtonSaveClick();
+    QStringList expected = SplitFields(Line(1));
+    expected[FieldCode] = QStringLiteral("KEY;1");
+    QCOMPARE(ReadBytes(m_paths->licenceFile()),
+             (JoinFields(expected) + tail + "\r\n" + Line(2) + "\r\n").toUtf8());
+    QCOMPARE(SplitFields(w.MemoData.Get(0)).mid(FieldCount), SplitFields(line).mid(FieldCount));
+}
+
+void TestMainWindow::invalidDateIsRefused_data() {
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("end date no date") << int(FieldEnde) << "next year" << "Lizenzende";
+    QTest::newRow("end date impossible") << int(FieldEnde) << "31.02.2026" << "Lizenzende";
+    QTest::newRow("end date empty") << int(FieldEnde) << "" << "Lizenzende";
+    QTest::newRow("start date no date") << int(FieldStart) << "soon" << "Lizenzdatum";
+}
+
+void TestMainWindow::invalidDateIsRefused() {
+    QFETCH(int, field);
+    QFETCH(QString, text);
+    QFETCH(QString, label);
+    const QByteArray file = Lines(2);
+    TFormLizenz& w = start(&file);
+    fill(w.Fields[field], text);
+    w.ButtonSaveClick();
+    const QStringList warnings = m_messages.texts(ScriptedMessages::Warn);
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings.first().startsWith(label + QStringLiteral(": „") + text + QStringLiteral("“")),
+             qPrintable(warnings.first()));
+    QVERIFY2(warnings.first().contains(QStringLiteral("dd.MM.yyyy")), qPrintable(warnings.first()));
+    QCOMPARE(ReadBytes(m_paths->licenceFile()), file);
+    QCOMPARE(w.Fields[field]->text(), text);
+    QVERIFY(w.RecordModified);
+    // An empty start date is no error; a good end date saves.
+    fill(w.EditStart, QString());
+    fill(w.EditEnde, QStringLiteral("1.2.2027"));
+    m_messages.clear();
+    w.ButtonSaveClick();
+    QVERIFY(m_messages.shown().isEmpty());
+    QVERIFY(!w.RecordModified);
+}
+
+void TestMainWindow::refusedWebAddressIsExplained_data() {
+    QTest::addColumn<QString>("web");
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no scheme") << "zeta.example/http-docs" << 1
+                               << "Only web addresses (http or https) can be opened: zeta.example/http-docs";
+    QTest::newRow("ftp") << "ftp://x.example/http" << 0
+                         << "Nur Webadressen (http oder https) können geöffnet werden: ftp://x.example/http";
+    QTest::newRow("blank inside") << "http://a b.example" << 1
+                                  << "Only web addresses (http or https) can be opened: http://a b.example";
+    QTest::newRow("good address") << "www.example.com" << 1 << "";
+}
+
+void TestMainWindow::refusedWebAddressIsExplained() {
+    QFETCH(QString, web);
+    QFETCH(int, language);
+    QFETCH(QString, message);
+    WriteBytes(m_paths->settingsFile(), QByteArray("\r\n\r\n\r\n\r\n") + QByteArray::number(language) +
+                                            "\r\n\r\n\r\n\r\n");
+    const QByteArray file = Lines(1);
+    TFormLizenz& w = start(&file);
+    m_shell.openedUrls.clear();
+    fill(w.EditWeb, web);
+    w.SpeedButton1->click();
+    QCOMPARE(m_messages.texts(ScriptedMessages::Warn), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(m_shell.openedUrls.size(), message.isEmpty() ? 1 : 0);
+}
+
+void TestMainWindow::terminationClosesOpenDialog() {
+    const QByteArray file = Lines(2);
+    TFormLizenz& w = start(&file);
+    // The system asks the program to end while the search dialog is open.
+    bool dialogWasOpen = false;
+    QTimer::singleShot(0, this, [&] {
+        dialogWasOpen = qobject_cast<TFormFrage*>(QApplication::activeModalWidget()) != nullptr;
+        CloseForTermination(&w);
+    });
+    QTimer guard;
+    guard.setSingleShot(true);
+    guard.start(5000);
+    w.ButtonSearchClick(); // returns once the dialog is cancelled
+    QVERIFY(guard.isActive());
+    QVERIFY(dialogWasOpen);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.isVisible(), 2000);
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    QVERIFY(m_messages.shown().isEmpty());
+    QCOMPARE(ReadBytes(m_paths->licenceFile()), file);
+}
+
+void TestMainWindow::hugeValueShowsInPartAndSavesWhole() {
+    QStringList fields = SplitFields(Line(1));
+    fields[FieldStrasse] = QString(20'000'000, QLatin1Char('S')) + QStringLiteral("end");
+    fields[FieldCode] = QString(60'000, QLatin1Char('K')); // long, but shown whole
+    const QByteArray file = (fields.join(QLatin1Char(';')) + "\r\n" + Line(2) + "\r\n").toUtf8();
+    QElapsedTimer timer;
+    timer.start();
+    TFormLizenz& w = start(&file);
+    QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(w.EditCode->text().size(), 60'000);
+    QVERIFY(!w.EditCode->isReadOnly());
+    QVERIFY(w.EditStrasse->isReadOnly());
+    QVERIFY(w.EditStrasse->text().size() < 2000);
+    QVERIFY(w.EditStrasse->text().startsWith(QStringLiteral("SSSS")));
+    QVERIFY(w.EditStrasse->toolTip().contains(QStringLiteral("20000003")));
+    // Saving with another field changed writes the long value back whole.
+    fill(w.EditProg, QStringLiteral("Renamed"));
+    w.ButtonSaveClick();
+    fields[FieldProg] = QStringLiteral("Renamed");
+    QCOMPARE(ReadBytes(m_paths->licenceFile()), (fields.join(QLatin1Char(';')) + "\r\n" + Line(2) + "\r\n").toUtf8());
+    // The next record is an ordinary one again.
+    w.ButtonNextClick();
+    QVERIFY(!w.EditStrasse->isReadOnly());
+    QVERIFY(w.EditStrasse->toolTip().isEmpty());
 }
 
 QTEST_MAIN(TestMainWindow)

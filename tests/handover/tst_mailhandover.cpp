@@ -71,6 +71,9 @@ void TestMailHandover::webSiteOpensBuiltAddress_data() {
     QTest::newRow("empty field") << "" << QStringList{"http://"};
     QTest::newRow("local file refused") << "file:///tmp/http.desktop" << QStringList{};
     QTest::newRow("path refused") << "/home/u/http.sh" << QStringList{};
+    QTest::newRow("no scheme, http in the path") << "zeta.example/http-docs" << QStringList{};
+    QTest::newRow("ftp refused") << "ftp://files.example/http" << QStringList{};
+    QTest::newRow("blank inside refused") << "http://a b.example" << QStringList{};
 }
 
 void TestMailHandover::webSiteOpensBuiltAddress() {
@@ -79,8 +82,10 @@ void TestMailHandover::webSiteOpensBuiltAddress() {
     for (bool succeed : {true, false}) {
         RecordingShell shell;
         shell.succeed = succeed;
-        OpenWebSite(shell, field);
+        const WebSiteResult result = OpenWebSite(shell, field);
         QCOMPARE(shell.openedUrls, opened);
+        // A refused address is reported to the caller, which tells the user why.
+        QCOMPARE(result, opened.isEmpty() ? WebSiteResult::Refused : WebSiteResult::Opened);
         QVERIFY(shell.startedPrograms.isEmpty());
         QCOMPARE(shell.clipboard, QString());
     }

@@ -116,7 +116,7 @@ void TestFormBackup::backUpThenRestoreRoundTrip() {
         QVERIFY2(note.match(m_form->LastRestore).hasMatch(), qPrintable(m_form->LastRestore));
         QVERIFY(Child<QLabel>("LabelLastRestore")->text().contains(m_form->LastRestore));
         const QString done = m_messages.texts(ScriptedMessages::Inform).last();
-        QVERIFY2(done.contains(QStringLiteral("restored records are loaded")), qPrintable(done));
+        QVERIFY2(done.contains(QStringLiteral("restored records and settings are loaded")), qPrintable(done));
 
         // What the restore replaced was backed up first and is listed.
         QCOMPARE(list->count(), 2);

@@ -340,12 +340,14 @@ void TestFormIni::backupHandOverStoresLastRestore() {
         QVERIFY(m_form->DataRestored);
         // The restored settings are taken over, not overwritten.
         QCOMPARE(Child<QLineEdit>("EditFirma")->text(), QStringLiteral("Old Corp"));
+        QVERIFY(Child<QRadioButton>("RadioGroup1Item1")->isChecked()); // the restored language
         Click(Child<QPushButton>("ButtonClose"));
     });
     QCOMPARE(ReadBytes(data + "license.csv"), QByteArray("old;records\r\n"));
     QVERIFY(m_form->LastRestore.endsWith(QStringLiteral(" aus ") + backups + "/2026-01-01_10-00-00"));
-    // Written at once, with the language chosen in the dialog and the new note.
-    QCOMPARE(ReadBytes(Ini()), "m\r\n\r\n\r\nOld Corp\r\n0\r\n\r\n\r\n" + m_form->LastRestore.toUtf8() + "\r\n");
+    // Written at once: the restored settings, language included, with the new note.
+    QCOMPARE(ReadBytes(Ini()), "m\r\n\r\n\r\nOld Corp\r\n1\r\n\r\n\r\n" + m_form->LastRestore.toUtf8() + "\r\n");
+    QCOMPARE(m_form->NewLanguage, 1);
     QVERIFY(m_form->Abbruch);
 }
 
