@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QKeySequence>
 #include <QLocale>
 #include <QScreen>
@@ -50,25 +51,46 @@ QUrl HelpBrowser::pageUrl(const QString& objectPath) const {
     return url;
 }
 
-QVariant HelpBrowser::loadResource(int type, const QUrl& name) {
-    // Only pages and pictures of the open help file are shown; nothing is read from the
-    // disk or fetched from anywhere else, and the addresses of an earlier file lead nowhere.
-    // A refused resource is answered with empty data, not with nothing: the document would
-    // otherwise go and read a local file of that name itself.
-    const QVariant refused = QVariant(QByteArray());
+std::optional<QByteArray> HelpBrowser::readObject(int type, const QUrl& name) {
     QUrl url = name;
     if (url.isRelative())
         url = (m_lastPage.isValid() ? m_lastPage : source()).resolved(name);
     if (!m_file || !m_file->isOpen() || url.scheme() != PageScheme || url.host() != m_host || m_host.isEmpty())
-        return refused;
-    const std::optional<QByteArray> bytes = m_file->read(url.path(QUrl::FullyDecoded));
-    if (!bytes)
-        return refused;
-    if (type == QTextDocument::HtmlResource)
+        return std::nullopt;
+    std::optional<QByteArray> bytes = m_file->read(url.path(QUrl::FullyDecoded));
+    if (bytes && type == QTextDocument::HtmlResource)
         m_lastPage = url.adjusted(QUrl::RemoveFragment | QUrl::RemoveQuery);
-    if (type == QTextDocument::StyleSheetResource)
-        return QString::fromUtf8(*bytes);
-    return *bytes;
+    return bytes;
+}
+
+QVariant HelpBrowser::loadResource(int type, const QUrl& name) {
+    // Only pages and pictures of the open help file are shown; nothing is read from the
+    // disk or fetched from anywhere else, and the addresses of an earlier file lead nowhere.
+    // Every resource is answered with data of its kind, never with nothing and never with
+    // a picture that does not decode: the text document would then read a local file of
+    // that name itself (a picture even by a plain path, absolute or relative to the
+    // working folder), and a pipe of that name would stop the program.
+    const std::optional<QByteArray> bytes = readObject(type, name);
+    switch (type) {
+    case QTextDocument::ImageResource: {
+        QImage picture;
+        if (bytes)
+            picture.loadFromData(*bytes);
+        if (picture.isNull()) {
+            picture = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
+            picture.fill(Qt::transparent);
+        }
+        return picture;
+    }
+    case QTextDocument::HtmlResource:
+    case QTextDocument::MarkdownResource:
+        // A page's bytes go to the document as they are, which reads their character set.
+        return bytes ? QVariant(*bytes) : QVariant(QStringLiteral(""));
+    case QTextDocument::StyleSheetResource:
+        return bytes ? QString::fromUtf8(*bytes) : QStringLiteral("");
+    default:
+        return bytes.value_or(QByteArray(""));
+    }
 }
 
 HelpViewer::HelpViewer(QWidget* parent) : QWidget(parent, Qt::Window) {

@@ -2,10 +2,13 @@
 
 #include "info/ChmFile.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QWidget>
+
+#include <optional>
 
 class QAction;
 class QToolBar;
@@ -27,6 +30,9 @@ public:
     QVariant loadResource(int type, const QUrl& name) override;
 
 private:
+    // The bytes of the help file object that `name` leads to, if it leads to one.
+    std::optional<QByteArray> readObject(int type, const QUrl& name);
+
     const ChmFile* m_file = nullptr;
     QString m_host;
     QUrl m_lastPage;

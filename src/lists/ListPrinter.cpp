@@ -4,8 +4,11 @@
 #include "platform/LocaleFormat.h"
 
 #include <QFontMetrics>
+#include <QPageRanges>
 #include <QPainter>
 #include <QPrinter>
+
+#include <algorithm>
 
 namespace quilo {
 
@@ -29,6 +32,11 @@ void TextClipped(QPainter& painter, const QRect& clip, int x, int y, const QStri
     painter.restore();
 }
 
+// `text` as it fits into `width`: whole, or its beginning followed by an ellipsis.
+QString Fitted(const QFontMetrics& metrics, const QString& text, int width) {
+    return metrics.elidedText(text, Qt::ElideRight, std::max(0, width));
+}
+
 void TextAt(QPainter& painter, int x, int y, const QString& text) {
     painter.drawText(x, y + painter.fontMetrics().ascent(), text);
 }
@@ -42,6 +50,13 @@ public:
         : m_printer(printer), m_table(table), m_title(title), m_today(today) {}
 
     void Run() {
+        // The layout is measured with the printer's own font metrics before anything is
+        // sent to it, so that a choice of pages that holds none of the list starts no job.
+        m_geometry = Layout();
+        const PrintGeometry& g = m_geometry;
+        if (!g.pages.isEmpty() && std::none_of(g.pages.begin(), g.pages.end(),
+                                               [this](const PrintedPage& page) { return Chosen(page.number); }))
+            return;
         if (!m_painter.begin(&m_printer))
             throw Error(QStringLiteral("The printer could not start the document."));
         try {
@@ -56,23 +71,40 @@ public:
     }
 
 private:
-    void Print() {
+    PrintGeometry Layout() const {
         const int PW = m_printer.width();
         const int PH = m_printer.height();
         const QRectF pageRect = m_printer.pageRect(QPrinter::DevicePixel);
         const int OX = RoundHalfEven(pageRect.left());
         const int OY = RoundHalfEven(pageRect.top());
+        const int r = QFontMetrics(TimesFont(10, false), &m_printer).height();
+        return ComputePrintGeometry(PW, PH, OX, OY, r, m_table.widths, m_table.rowCount);
+    }
 
+    // Whether the page numbered `number` of the whole list is to be printed: all pages,
+    // unless a range of pages was chosen in the print dialog. The dialog offers neither
+    // the current page nor a selection; a printer set to either prints all pages.
+    bool Chosen(int number) const {
+        if (m_printer.printRange() != QPrinter::PageRange)
+            return true;
+        const QPageRanges ranges = m_printer.pageRanges();
+        return ranges.isEmpty() || ranges.contains(number);
+    }
+
+    void Print() {
+        const PrintGeometry& g = m_geometry;
         m_painter.setPen(QPen(Qt::black, 0));
         m_painter.setFont(TimesFont(10, false));
-        const int r = m_painter.fontMetrics().height();
-        m_geometry = ComputePrintGeometry(PW, PH, OX, OY, r, m_table.widths, m_table.rowCount);
-        const PrintGeometry& g = m_geometry;
 
+        // Pages keep their numbers in the whole list, also when only some are printed.
+        bool first = true;
         for (const PrintedPage& page : g.pages) {
-            if (page.number > 1 && !m_printer.newPage())
+            if (!Chosen(page.number))
+                continue;
+            if (!first && !m_printer.newPage())
                 throw Error(QStringLiteral("The printer could not begin page %1.").arg(page.number));
-            PageHead(page, PW);
+            first = false;
+            PageHead(page, m_printer.width());
             for (int m = 1; m <= page.rowCount; ++m)
                 Row(page.firstRow + m - 1, g.LineTop(m));
         }
@@ -84,13 +116,15 @@ private:
         for (int i = page.firstRuleColumn; i <= n - 1; ++i)
             m_painter.drawLine(g.X[i], g.top, g.X[i], page.ruleBottom);
 
+        // A caption wider than its column keeps its beginning and ends in an ellipsis; the
+        // caption as printed stands centred in its column.
         m_painter.setFont(TimesFont(10, true));
+        const QFontMetrics header = m_painter.fontMetrics();
         for (int i = 0; i < n; ++i) {
-            const QString caption = m_table.captions.value(i);
             const QRect clip(QPoint(g.X[i] + g.insetX, g.top - g.insetY),
                              QPoint(g.X[i + 1] - g.insetX - 1, g.top + g.r - g.insetY - 1));
-            TextClipped(m_painter, clip, g.HeaderX(i, m_painter.fontMetrics().horizontalAdvance(caption)),
-                        g.top - g.insetY, caption);
+            const QString caption = Fitted(header, m_table.captions.value(i), clip.width());
+            TextClipped(m_painter, clip, g.HeaderX(i, header.horizontalAdvance(caption)), g.top - g.insetY, caption);
         }
         m_painter.drawLine(g.headerRuleLeft, g.headerRuleY, g.headerRuleRight, g.headerRuleY);
 
@@ -107,15 +141,18 @@ private:
         m_painter.setFont(TimesFont(10, false));
     }
 
+    // A cell wider than its column keeps its beginning and ends in an ellipsis, flush
+    // left or flush right alike.
     void Row(int row, int y1) {
         const PrintGeometry& g = m_geometry;
         const int n = int(m_table.widths.size());
+        const QFontMetrics metrics = m_painter.fontMetrics();
         for (int i = 0; i < n; ++i) {
-            const QString text = m_table.cell ? m_table.cell(row, i) : QString();
             const int left = g.X[i] + g.insetX;
             const int right = g.X[i + 1] - g.insetX;
+            const QString text = Fitted(metrics, m_table.cell ? m_table.cell(row, i) : QString(), right - left);
             const QRect clip(left, y1, right - left, g.r);
-            const int x = RightAligned(i) ? right - m_painter.fontMetrics().horizontalAdvance(text) : left;
+            const int x = RightAligned(i) ? right - metrics.horizontalAdvance(text) : left;
             TextClipped(m_painter, clip, x, y1, text);
         }
     }

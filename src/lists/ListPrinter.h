@@ -22,9 +22,12 @@ struct PrintTable {
 
 // Prints the list as a ruled table on portrait pages: the title, a date and page line,
 // the bold header row and one line per row, the columns as wide in proportion as on
-// screen. First asks `runDialog` (the print dialog); when it says no, nothing is printed
-// and false is returned. The document is called "Listview Print" and printed once. When
-// the printer fails, the job is aborted and quilo::Error is thrown.
+// screen; a caption or cell too wide for its column keeps its beginning and ends in an
+// ellipsis. First asks `runDialog` (the print dialog); when it says no, nothing is printed
+// and false is returned. A range of pages chosen there prints only those pages, each with
+// its number in the whole list; a range that holds no page of the list starts no job.
+// The document is called "Listview Print" and printed once. When the printer fails, the
+// job is aborted and quilo::Error is thrown.
 bool PrintListView(QPrinter& printer, const std::function<bool(QPrinter&)>& runDialog, const PrintTable& table,
                    const QString& title, const QDate& today);
 

@@ -147,6 +147,11 @@ TFormAppListe::TFormAppListe(quilo::Messages& messages, TFormFrage& frage, QWidg
     Today = [] { return QDate::currentDate(); };
     RunPrintDialog = [this](QPrinter& printer) {
         QPrintDialog dialog(&printer, this);
+        // The printout honours a range of pages; the list has no current page and its
+        // selection is not what is printed.
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+        dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+        dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
         return dialog.exec() == QDialog::Accepted;
     };
 

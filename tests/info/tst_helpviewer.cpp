@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -18,6 +19,15 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QWindow>
+
+#include <atomic>
+#include <functional>
+#include <chrono>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using quilo::ChmFile;
 using quilo::HelpViewer;
@@ -34,6 +44,50 @@ QImage ImageOf(const QVariant& resource) {
     image.loadFromData(resource.toByteArray());
     return image;
 }
+
+// The red 8 x 8 probe picture that the tests put on the disk.
+bool IsProbe(const QImage& image) {
+    return image.size() == QSize(8, 8) && image.pixelColor(0, 0) == QColor(Qt::red);
+}
+
+// Pixels of a picture of the window that match `wanted`.
+int CountPixels(const QImage& image, const std::function<bool(const QColor&)>& wanted) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += wanted(image.pixelColor(x, y)) ? 1 : 0;
+    return count;
+}
+
+// Lets go of whoever opens the pipe at `path` for reading: as soon as a reader has it
+// open, it is opened for writing and closed again, so that the reader sees an empty file
+// instead of waiting for ever for a writer. Counts the readers it let go.
+class PipeWatch {
+public:
+    explicit PipeWatch(const QString& path) : m_path(QFile::encodeName(path)), m_thread([this] { Run(); }) {}
+    ~PipeWatch() {
+        m_stop = true;
+        m_thread.join();
+    }
+    int readers() const { return m_readers; }
+
+private:
+    void Run() {
+        while (!m_stop) {
+            const int fd = ::open(m_path.constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                ++m_readers;
+                ::close(fd);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+
+    QByteArray m_path;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_readers{0};
+    std::thread m_thread;
+};
 
 QString ShownText(const HelpViewer& viewer) { return viewer.Browser()->toPlainText(); }
 
@@ -70,6 +124,7 @@ private Q_SLOTS:
     void unknownTopicIsReported();
     void damagedFilesAreReportedNotFatal();
     void pagesCannotReachOutsideTheFile();
+    void picturesNamedByPlainPathsAreNotReadFromTheDisk();
     void usableWhileAModalDialogIsOpen();
     void oneWindowThroughHelpFile();
     void cleanPath_data();
@@ -126,9 +181,7 @@ void TestHelpViewer::followsLinksBackAndForward() {
 
     // The start page's logo comes from inside the help file.
     const QVariant logo = viewer.Browser()->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("logo.png")));
-    QImage image;
-    QVERIFY(image.loadFromData(logo.toByteArray()));
-    QCOMPARE(image.size(), QSize(195, 65));
+    QCOMPARE(ImageOf(logo).size(), QSize(195, 65));
 
     QVERIFY(ClickLink(viewer, QStringLiteral("Die Lizenzliste")));
     QCOMPARE(viewer.CurrentPage(), QStringLiteral("/list.html"));
@@ -292,9 +345,8 @@ void TestHelpViewer::pagesCannotReachOutsideTheFile() {
     // A picture inside the file shows; the local files are not read.
     QCOMPARE(ImageOf(document->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("inside.png")))).size(),
              QSize(4, 4));
-    QVERIFY(ImageOf(document->resource(QTextDocument::ImageResource,
-                                       QUrl::fromLocalFile(QStringLiteral(QUILO_PROBE_IMAGE))))
-                .isNull());
+    QVERIFY(!IsProbe(ImageOf(document->resource(QTextDocument::ImageResource,
+                                                 QUrl::fromLocalFile(QStringLiteral(QUILO_PROBE_IMAGE))))));
     const QVariant css =
         document->resource(QTextDocument::StyleSheetResource, QUrl::fromLocalFile(QStringLiteral(QUILO_PROBE_CSS)));
     QVERIFY(css.toString().isEmpty() && css.toByteArray().isEmpty());
@@ -306,6 +358,51 @@ void TestHelpViewer::pagesCannotReachOutsideTheFile() {
     }
     QVERIFY(ClickLink(viewer, QStringLiteral("second")));
     QCOMPARE(viewer.CurrentPage(), QStringLiteral("/second.html"));
+    viewer.close();
+}
+
+void TestHelpViewer::picturesNamedByPlainPathsAreNotReadFromTheDisk() {
+    // Red pictures and red style sheets where the page's plain paths lead, absolute and
+    // relative to the working folder (one of them has the name of a help file object that
+    // is no picture), and pipes there, which would block whoever reads them.
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    QVERIFY(QDir().mkpath(QFileInfo(QStringLiteral(QUILO_PROBE_IMAGE)).absolutePath()));
+    QImage red(8, 8, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    for (const QString& path : {QStringLiteral(QUILO_PROBE_IMAGE), work.filePath(QStringLiteral("relative-outside.png")),
+                                work.filePath(QStringLiteral("broken.png"))})
+        QVERIFY(red.save(path, "PNG"));
+    for (const QString& path : {QStringLiteral(QUILO_PROBE_CSS), work.filePath(QStringLiteral("relative-outside.css"))})
+        quilo::test::WriteBytes(path, "body { color: red; }");
+    const QString pipe = QStringLiteral(QUILO_PROBE_FIFO);
+    const QString relativePipe = work.filePath(QStringLiteral("relative.fifo"));
+    for (const QString& path : {pipe, relativePipe}) {
+        QFile::remove(path);
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    }
+    const QString wasCurrent = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(work.path()));
+    const auto restoreCurrent = qScopeGuard([&] { QDir::setCurrent(wasCurrent); });
+
+    PipeWatch watchPipe(pipe);
+    PipeWatch watchRelativePipe(relativePipe);
+    HelpViewer viewer;
+    viewer.resize(700, 500);
+    viewer.ShowHelp(QStringLiteral(QUILO_HOSTILE_CHM), 8);
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    QCOMPARE(viewer.CurrentPage(), QStringLiteral("/disk.html"));
+    const QImage shown = viewer.Browser()->viewport()->grab().toImage();
+    QVERIFY(ShownText(viewer).contains(QStringLiteral("page's own colour")));
+
+    QCOMPARE(watchPipe.readers(), 0);
+    QCOMPARE(watchRelativePipe.readers(), 0);
+    // No red: neither a probe picture nor text coloured by a probe style sheet. The help
+    // file's own picture (4 x 4, purple) shows.
+    const int redPixels =
+        CountPixels(shown, [](const QColor& c) { return c.red() > 160 && c.green() < 100 && c.blue() < 100; });
+    QCOMPARE(redPixels, 0);
+    QCOMPARE(CountPixels(shown, [](const QColor& c) { return c == QColor(128, 0, 128); }), 16);
     viewer.close();
 }
 

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QPageRanges>
+#include <QPrintDialog>
 #include <QProcess>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -44,6 +46,19 @@ int PdfPageCount(const QString& path) {
     return int(QString::fromLatin1(file.readAll()).count(page));
 }
 
+QString PdfToText() { return QStandardPaths::findExecutable(QStringLiteral("pdftotext")); }
+
+// The text of each page of a PDF file, read back with pdftotext (which must exist).
+QStringList PdfPages(const QString& path) {
+    QProcess process;
+    process.start(PdfToText(), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!process.waitForFinished(30000))
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+}
+
+QString Vendor(int i) { return QStringLiteral("Vendor%1").arg(i, 4, 10, QLatin1Char('0')); }
+
 } // namespace
 
 class TestListPrint : public QObject {
@@ -58,11 +73,16 @@ private Q_SLOTS:
     void cancelPrintsNothing();
     void printerFailureIsReported();
     void printedText();
+    void pageRangePrintsOnlyThosePages_data();
+    void pageRangePrintsOnlyThosePages();
+    void printDialogOffersPageRangeOnly();
+    void longTextsKeepTheirBeginningAndEndInAnEllipsis();
 
 private:
-    // Prints the list to `pdf` with the print button; m_k is then the number of rows
-    // one page of that printer holds.
-    void PrintTo(const QString& pdf);
+    // Prints the list to `pdf` with the print button, choosing `pages` in the print
+    // dialog (all pages when empty); m_k is then the number of rows one page of that
+    // printer holds.
+    void PrintTo(const QString& pdf, const QString& pages = QString());
     void RunOpen(const std::function<void()>& act);
     QString Pdf(const QString& name) const { return m_dir.filePath(name); }
 
@@ -106,10 +126,12 @@ void TestListPrint::RunOpen(const std::function<void()>& act) {
     QVERIFY(ran);
 }
 
-void TestListPrint::PrintTo(const QString& pdf) {
-    m_list->RunPrintDialog = [this, pdf](QPrinter& printer) {
+void TestListPrint::PrintTo(const QString& pdf, const QString& pages) {
+    m_list->RunPrintDialog = [this, pdf, pages](QPrinter& printer) {
         ++m_dialogs;
         m_printer = &printer;
+        printer.setPrintRange(pages.isEmpty() ? QPrinter::AllPages : QPrinter::PageRange);
+        printer.setPageRanges(QPageRanges::fromString(pages));
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
         printer.setPageSize(QPageSize(QPageSize::A4));
@@ -193,8 +215,7 @@ void TestListPrint::printerFailureIsReported() {
 }
 
 void TestListPrint::printedText() {
-    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (pdftotext.isEmpty())
+    if (PdfToText().isEmpty())
         QSKIP("pdftotext (poppler-utils) is not installed");
     m_list->FillAllRows(Lines(1), true);
     RunOpen([&] { PrintTo(Pdf("probe.pdf")); });
@@ -207,11 +228,7 @@ void TestListPrint::printedText() {
         QTest::mouseClick(m_list->ButtonClose, Qt::LeftButton);
         PrintTo(Pdf("text.pdf"));
     });
-    QProcess process;
-    process.start(pdftotext, {QStringLiteral("-layout"), Pdf("text.pdf"), QStringLiteral("-")});
-    QVERIFY(process.waitForFinished(30000));
-    const QString text = QString::fromUtf8(process.readAllStandardOutput());
-    const QStringList pages = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    const QStringList pages = PdfPages(Pdf("text.pdf"));
     QCOMPARE(pages.size(), 2);
     QVERIFY(pages[0].contains(QStringLiteral("Date: 10.03.2025 Page: 1 / 2")));
     QVERIFY(pages[1].contains(QStringLiteral("Date: 10.03.2025 Page: 2 / 2")));
@@ -226,6 +243,109 @@ void TestListPrint::printedText() {
     QVERIFY(pages[1].contains(QStringLiteral("Vendor0001")));
     QVERIFY(pages[1].contains(QStringLiteral("Vendor0000")));
     QVERIFY(!pages[1].contains(QStringLiteral("Vendor0002")));
+}
+
+void TestListPrint::pageRangePrintsOnlyThosePages_data() {
+    QTest::addColumn<QString>("range");
+    QTest::addColumn<QList<int>>("printed");
+    QTest::newRow("2-2") << "2-2" << QList<int>{2};
+    QTest::newRow("1-1") << "1-1" << QList<int>{1};
+    QTest::newRow("2-3") << "2-3" << QList<int>{2, 3};
+    QTest::newRow("1 and 3") << "1,3" << QList<int>{1, 3};
+    QTest::newRow("3-9, past the end") << "3-9" << QList<int>{3};
+    QTest::newRow("4-5, no page of the list") << "4-5" << QList<int>{};
+}
+
+void TestListPrint::pageRangePrintsOnlyThosePages() {
+    QFETCH(QString, range);
+    QFETCH(QList<int>, printed);
+    m_list->FillAllRows(Lines(1), true);
+    RunOpen([&] { PrintTo(Pdf("probe.pdf")); });
+    const int k = m_k;
+    // Three pages: k rows, k rows, one row.
+    const int rows = 2 * k + 1;
+    m_list->FillAllRows(Lines(rows), true);
+    const QString pdf = Pdf(QStringLiteral("range %1.pdf").arg(range));
+    RunOpen([&] { PrintTo(pdf, range); });
+    QVERIFY(m_messages.shown().isEmpty());
+    if (printed.isEmpty()) {
+        // Nothing to print: no job at all, not a blank sheet.
+        QVERIFY(!QFile::exists(pdf));
+        return;
+    }
+    QCOMPARE(PdfPageCount(pdf), printed.size());
+
+    if (PdfToText().isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    const QStringList pages = PdfPages(pdf);
+    QCOMPARE(pages.size(), printed.size());
+    for (int i = 0; i < printed.size(); ++i) {
+        // The page keeps its number in the whole list and holds its own rows.
+        const int number = printed[i];
+        const QString& page = pages[i];
+        const int first = (number - 1) * k;
+        const int last = std::min(number * k, rows) - 1;
+        QVERIFY2(page.contains(QStringLiteral("Date: 10.03.2025 Page: %1 / 3").arg(number)), qPrintable(page.left(300)));
+        QVERIFY2(page.contains(Vendor(first)) && page.contains(Vendor(last)), qPrintable(QString::number(number)));
+        QVERIFY2(!page.contains(Vendor(first - 1)) && !page.contains(Vendor(last + 1)),
+                 qPrintable(QString::number(number)));
+    }
+}
+
+void TestListPrint::printDialogOffersPageRangeOnly() {
+    // The window's own print dialog: a range of pages may be chosen, the current page or
+    // a selection may not (the list knows neither).
+    m_list->FillAllRows(Lines(3), true);
+    bool seen = false;
+    QAbstractPrintDialog::PrintDialogOptions options;
+    RunOpen([&] {
+        QTimer::singleShot(0, m_list.get(), [&] {
+            if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+                seen = true;
+                options = dialog->options();
+                dialog->reject();
+            }
+        });
+        QTest::mouseClick(m_list->ToolButton2, Qt::LeftButton);
+    });
+    QVERIFY(seen);
+    QVERIFY(options.testFlag(QAbstractPrintDialog::PrintPageRange));
+    QVERIFY(!options.testFlag(QAbstractPrintDialog::PrintCurrentPage));
+    QVERIFY(!options.testFlag(QAbstractPrintDialog::PrintSelection));
+    QVERIFY(m_messages.shown().isEmpty());
+}
+
+void TestListPrint::longTextsKeepTheirBeginningAndEndInAnEllipsis() {
+    if (PdfToText().isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    // English captions in the columns' own widths: "Expiration date" is wider than its
+    // column. The e-mail column is right-aligned, the software column left-aligned.
+    QStringList fields = Line(0).split(QLatin1Char(';'));
+    fields[2] = QStringLiteral("beginning.of.a.long.mailbox.name@an-extremely-long-domain-name.example.com");
+    fields[5] = QStringLiteral("ExtraordinarilyLongSoftwareProductNameProfessionalEdition");
+    fields[12] = QStringLiteral("7,50");
+    m_list->FillAllRows({fields.join(QLatin1Char(';')), Line(1)}, true);
+    m_list->Language = 1;
+    RunOpen([&] { PrintTo(Pdf("long.pdf")); });
+    const QStringList pages = PdfPages(Pdf("long.pdf"));
+    QCOMPARE(pages.size(), 1);
+    const QString& page = pages[0];
+    const auto ellipsis = [](const char* beginning) {
+        return QRegularExpression(QRegularExpression::escape(QLatin1String(beginning)) + QStringLiteral("\\S*…"));
+    };
+    QVERIFY2(page.contains(ellipsis("beginning.of.a.long")), qPrintable(page));
+    QVERIFY2(!page.contains(QStringLiteral("example.com")), qPrintable(page));
+    QVERIFY2(page.contains(ellipsis("ExtraordinarilyLong")), qPrintable(page));
+    QVERIFY2(!page.contains(QStringLiteral("Edition")), qPrintable(page));
+    QVERIFY2(page.contains(ellipsis("Expir")), qPrintable(page));
+    QVERIFY2(!page.contains(QStringLiteral("Expiration date")), qPrintable(page));
+    // What fits prints whole, without a mark.
+    for (const char* whole : {"Manufacturer/Vendor", "Software", "Email", "Price", "7,50", "mail1@x.de", "Software1"})
+        QVERIFY2(page.contains(QRegularExpression(QStringLiteral("(^|\\s)") +
+                                                  QRegularExpression::escape(QLatin1String(whole)) +
+                                                  QStringLiteral("(\\s|$)"),
+                                                  QRegularExpression::MultilineOption)),
+                 whole);
 }
 
 QTEST_MAIN(TestListPrint)
