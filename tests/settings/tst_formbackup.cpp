@@ -32,6 +32,8 @@ private Q_SLOTS:
     void nothingToBackUpWarns();
     void openFolderHandsTheDataDirectoryToTheDesktop();
     void germanTexts();
+    void failedRestoreRefreshesTheList();
+    void restoreCanBeCalledOffBeforeItStarts();
 
 private:
     void Run(const std::function<void()>& whileOpen);
@@ -188,6 +190,50 @@ void TestFormBackup::germanTexts() {
         QCOMPARE(Child<QPushButton>("ButtonClose")->text(), QStringLiteral("Schliessen"));
         QCOMPARE(Child<QLabel>("LabelLastRestore")->text(), QStringLiteral("Letzte Wiederherstellung: keine"));
     });
+}
+
+void TestFormBackup::failedRestoreRefreshesTheList() {
+    WriteBytes(Data("license.csv"), "A;;a@b.c\r\n");
+    Run([&] {
+        auto* list = Child<QListWidget>("ListBackups");
+        Click("ButtonBackup");
+        QCOMPARE(list->count(), 1);
+        const QString gone = list->item(0)->data(Qt::UserRole).toString();
+        // The backup disappears while the window shows it; the restore then fails.
+        QVERIFY(QDir(gone).removeRecursively());
+        QTest::qWait(1100); // the safety backup gets a time stamp of its own
+        list->setCurrentRow(0);
+        m_messages.answer(true);
+        Click("ButtonRestore");
+        QCOMPARE(m_messages.texts(ScriptedMessages::Stop).size(), 1);
+        QVERIFY(!m_form->Restored);
+        // The list shows the folder as it is now: the safety backup, not the one that went.
+        QCOMPARE(list->count(), 1);
+        QVERIFY(list->item(0)->data(Qt::UserRole).toString() != gone);
+    });
+    QCOMPARE(ReadBytes(Data("license.csv")), QByteArray("A;;a@b.c\r\n"));
+}
+
+void TestFormBackup::restoreCanBeCalledOffBeforeItStarts() {
+    WriteBytes(Data("license.csv"), "A;;a@b.c\r\n");
+    int asked = 0;
+    m_form->BeforeRestore = [&] {
+        ++asked;
+        return false; // e.g. the record on screen could not be saved
+    };
+    Run([&] {
+        auto* list = Child<QListWidget>("ListBackups");
+        Click("ButtonBackup");
+        WriteBytes(Data("license.csv"), "B;;b@b.c\r\n");
+        list->setCurrentRow(0);
+        m_messages.answer(true);
+        Click("ButtonRestore");
+        QCOMPARE(asked, 1);
+        QVERIFY(!m_form->Restored);
+        QCOMPARE(list->count(), 1); // no safety backup either
+    });
+    QCOMPARE(ReadBytes(Data("license.csv")), QByteArray("B;;b@b.c\r\n"));
+    QCOMPARE(m_messages.texts(ScriptedMessages::Inform).size(), 1); // only the backup's own notice
 }
 
 QTEST_MAIN(TestFormBackup)

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QDateTime>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -49,6 +51,7 @@ private Q_SLOTS:
     void unreadableFileIsReportedAndNothingWritten();
     void backupHandOverStoresLastRestore();
     void speedButtonWithoutBackupWindowDoesNothing();
+    void openingTheBackupWindowWritesNothing();
 
 private:
     // Shows the dialog modally and runs `whileOpen` inside it; returns whether the
@@ -349,6 +352,25 @@ void TestFormIni::backupHandOverStoresLastRestore() {
     QCOMPARE(ReadBytes(Ini()), "m\r\n\r\n\r\nOld Corp\r\n1\r\n\r\n\r\n" + m_form->LastRestore.toUtf8() + "\r\n");
     QCOMPARE(m_form->NewLanguage, 1);
     QVERIFY(m_form->Abbruch);
+}
+
+void TestFormIni::openingTheBackupWindowWritesNothing() {
+    RecordingShell shell;
+    auto* backup = new TFormBackup(m_messages, shell, m_form.get());
+    m_form->setBackupWindow(backup);
+    const QByteArray file("m\r\n\r\n\r\nCorp\r\n0\r\n\r\n\r\nnote\r\n");
+    WriteBytes(Ini(), file);
+    const QDateTime written = QFileInfo(Ini()).lastModified();
+    QTest::qWait(20);
+    m_form->NewLanguage = 1; // the dialog's choice differs from the file's
+    Run([&] {
+        QTimer::singleShot(0, this, [&] { backup->close(); });
+        Click(Child<QToolButton>("SpeedButton1"));
+        QVERIFY(!m_form->DataRestored);
+        Click(Child<QPushButton>("ButtonClose"));
+    });
+    QCOMPARE(ReadBytes(Ini()), file);
+    QCOMPARE(QFileInfo(Ini()).lastModified(), written);
 }
 
 void TestFormIni::speedButtonWithoutBackupWindowDoesNothing() {
