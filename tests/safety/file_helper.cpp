@@ -1,8 +1,10 @@
-// The permission tests' helper, run as an ordinary user: one file step, its outcome on
-// standard output.
+// The permission tests' helper, run as an ordinary user: one file or lock step, its outcome
+// on standard output.
 //   file_helper save <path> <text>   "saved", or the FileError's message and exit code 1
+//   file_helper lock <data folder>   "acquired", "held", or "unavailable: <reason>"
 
 #include "platform/Errors.h"
+#include "platform/InstanceLock.h"
 #include "platform/TextFile.h"
 
 #include <QCoreApplication>
@@ -23,6 +25,15 @@ int main(int argc, char* argv[]) {
         std::printf("saved\n");
         return 0;
     }
-    std::fprintf(stderr, "usage: file_helper save <path> <text>\n");
+    if (args.size() == 3 && args.at(1) == QLatin1String("lock")) {
+        quilo::InstanceLock lock(args.at(2));
+        switch (lock.TryAcquire(50)) {
+        case quilo::InstanceLock::Acquired: std::printf("acquired\n"); break;
+        case quilo::InstanceLock::HeldByOther: std::printf("held\n"); break;
+        case quilo::InstanceLock::Unavailable: std::printf("unavailable: %s\n", qUtf8Printable(lock.Reason())); break;
+        }
+        return 0;
+    }
+    std::fprintf(stderr, "usage: file_helper save <path> <text> | lock <data folder>\n");
     return 2;
 }
