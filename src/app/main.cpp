@@ -19,6 +19,8 @@ namespace {
 
 // The exit code of a start refused because the program is running already.
 constexpr int AlreadyRunningExitCode = 3;
+// The exit code of a start refused because the data directory could not be locked.
+constexpr int NoLockExitCode = 4;
 
 int g_signalPipe[2] = {-1, -1};
 
@@ -61,22 +63,37 @@ int main(int argc, char* argv[]) {
     quilo::SystemPaths paths;
 
     // One program at a time works on the data directory. A second start says so and ends
-    // before it reads or writes any data file. When no lock can be made (the folder cannot
-    // be created), start-up goes on and reports the folder itself.
+    // before it reads or writes any data file. So does a start that cannot take the lock (the
+    // folder cannot be made, the disk is full, a folder stands where the lock file should
+    // be): running without it could let two programs replace each other's saves.
+    // QUILO_NO_MESSAGE_BOX: the notices go to standard error instead of a box that nobody
+    // would close (the tests start the program without anyone to answer).
+    const auto notify = [&messages](const QString& text, bool isError) {
+        if (qEnvironmentVariableIsSet("QUILO_NO_MESSAGE_BOX"))
+            std::fprintf(stderr, "%s\n", qUtf8Printable(text));
+        else if (isError)
+            messages.stop(nullptr, text);
+        else
+            messages.inform(nullptr, text);
+    };
     const QString dataDirectory = quilo::DataDirectory(paths);
+    QString folderProblem;
     try {
         quilo::EnsureFolder(dataDirectory);
-    } catch (const quilo::Error&) {
+    } catch (const quilo::Error& e) {
+        folderProblem = e.message();
     }
     quilo::InstanceLock lock(dataDirectory);
-    if (lock.TryAcquire() == quilo::InstanceLock::HeldByOther) {
-        // QUILO_NO_MESSAGE_BOX: the notice goes to standard error instead of a box that
-        // nobody would close (the tests start the program twice).
-        if (qEnvironmentVariableIsSet("QUILO_NO_MESSAGE_BOX"))
-            std::fprintf(stderr, "%s\n", qUtf8Printable(quilo::AlreadyRunningText()));
-        else
-            messages.inform(nullptr, quilo::AlreadyRunningText());
+    switch (lock.TryAcquire()) {
+    case quilo::InstanceLock::Acquired:
+        break;
+    case quilo::InstanceLock::HeldByOther:
+        notify(quilo::AlreadyRunningText(), false);
         return AlreadyRunningExitCode;
+    case quilo::InstanceLock::Unavailable:
+        notify(quilo::LockUnavailableText(lock.FilePath(), folderProblem.isEmpty() ? lock.Reason() : folderProblem),
+               true);
+        return NoLockExitCode;
     }
 
     TFormLizenz window(quilo::Services{messages, shell, clock, paths});

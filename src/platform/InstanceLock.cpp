@@ -1,6 +1,74 @@
 #include "platform/InstanceLock.h"
 
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSysInfo>
+#include <QThread>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace quilo {
+
+namespace {
+
+QString SystemText(int error) { return QString::fromLocal8Bit(std::strerror(error)) + QLatin1Char('.'); }
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// No link is followed and no open waits (a named pipe in its place).
+constexpr int OpenFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+
+// Opens the lock file, making it when it is missing. Another user's lock file is opened for
+// reading: that is enough to lock it. -1 with `error` set when it cannot be opened at all.
+int OpenLockFile(const QByteArray& path, bool& writable, int& error) {
+    writable = true;
+    int fd = ::open(path.constData(), O_RDWR | O_CREAT | OpenFlags, 0644);
+    error = errno;
+    if (fd < 0 && error == EACCES) {
+        writable = false;
+        fd = ::open(path.constData(), O_RDONLY | OpenFlags);
+    }
+    return fd;
+}
+
+// Held while a lock file that cannot be opened is removed: the folder's own flock, so that
+// of two programs starting at once, the second does not remove the lock file the first has
+// just made in its place. Where the folder cannot be locked (some network file systems), it
+// guards nothing.
+class FolderGuard {
+public:
+    explicit FolderGuard(const QString& folder)
+        : m_fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        const QDeadlineTimer deadline(2000);
+        while (m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EINTR) &&
+               !deadline.hasExpired())
+            QThread::msleep(2);
+    }
+    ~FolderGuard() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FolderGuard(const FolderGuard&) = delete;
+    FolderGuard& operator=(const FolderGuard&) = delete;
+
+private:
+    int m_fd;
+};
+
+// What the lock file says for people who look at it: process id, program and host, one a
+// line.
+QByteArray HolderLines() {
+    return QByteArray::number(qint64(::getpid())) + '\n' + QByteArray(program_invocation_short_name) + '\n' +
+           QSysInfo::machineHostName().toUtf8() + '\n';
+}
+
+} // namespace
 
 QString InstanceLockPath(const QString& dataDirectory) { return dataDirectory + QStringLiteral("quilo.lock"); }
 
@@ -8,18 +76,136 @@ QString AlreadyRunningText() {
     return QStringLiteral("Quilo läuft bereits.\nQuilo is already running.");
 }
 
+QString LockUnavailableText(const QString& lockFile, const QString& reason) {
+    return QStringLiteral("Quilo cannot start: it cannot lock its data folder with the file \"%1\".\n%2")
+        .arg(lockFile, reason);
+}
+
 InstanceLock::InstanceLock(const QString& dataDirectory)
-    : m_path(InstanceLockPath(dataDirectory)), m_lock(m_path) {
-    // Never stale by age: only a lock whose program has ended is taken over.
-    m_lock.setStaleLockTime(0);
+    : m_folder(QFileInfo(InstanceLockPath(dataDirectory)).absolutePath()), m_path(InstanceLockPath(dataDirectory)) {}
+
+InstanceLock::~InstanceLock() {
+    if (m_fd < 0)
+        return;
+    // Removed while still locked, and only while the name still is this lock file.
+    const QByteArray path = QFile::encodeName(m_path);
+    struct stat held {}, now {};
+    if (::fstat(m_fd, &held) == 0 && ::lstat(path.constData(), &now) == 0 && SameFile(held, now))
+        ::unlink(path.constData());
+    ::close(m_fd);
 }
 
 InstanceLock::Result InstanceLock::TryAcquire(int waitMs) {
-    if (m_lock.isLocked())
+    const QDeadlineTimer deadline(qMax(0, waitMs));
+    for (;;) {
+        const Result result = TryOnce();
+        if (result != HeldByOther || deadline.hasExpired())
+            return result;
+        QThread::msleep(20);
+    }
+}
+
+InstanceLock::Result InstanceLock::Fail(const QString& reason) {
+    m_reason = reason;
+    return Unavailable;
+}
+
+InstanceLock::Result InstanceLock::TryOnce() {
+    if (m_fd >= 0)
         return Acquired;
-    if (m_lock.tryLock(waitMs))
+    m_reason.clear();
+    const QByteArray path = QFile::encodeName(m_path);
+    const QString removeIt = QStringLiteral(" Delete it, then start Quilo again.");
+    QString lastReason;
+    // Another program may remove or replace the lock file between two of these steps: then
+    // it is looked at again, a few times at most.
+    for (int round = 0; round < 20; ++round) {
+        bool writable = true;
+        int openError = 0;
+        const int fd = OpenLockFile(path, writable, openError);
+        struct stat held {};
+        if (fd >= 0 && ::fstat(fd, &held) != 0) {
+            const int error = errno;
+            ::close(fd);
+            return Fail(SystemText(error));
+        }
+        if (fd < 0 || !S_ISREG(held.st_mode)) {
+            if (fd >= 0)
+                ::close(fd);
+            struct stat there {};
+            if (::lstat(path.constData(), &there) != 0) {
+                if (errno != ENOENT)
+                    return Fail(SystemText(errno));
+                // Nothing there: it could not be made (folder missing or not writable, disk
+                // full), unless another program removed it meanwhile.
+                lastReason = SystemText(openError);
+                continue;
+            }
+            if (S_ISDIR(there.st_mode))
+                return Fail(QStringLiteral("It is a folder.") + removeIt);
+            // A lock file that cannot be opened (unreadable), a link or a special file: no
+            // program holds it as its lock, so it is removed and made anew.
+            const bool unusable = fd >= 0 || openError == EACCES || openError == EPERM || openError == ELOOP ||
+                                  openError == ENXIO || openError == ENODEV || openError == EWOULDBLOCK;
+            if (!unusable)
+                return Fail(SystemText(openError));
+            if (!RemoveUnusable())
+                return Fail(QStringLiteral("It is left from an earlier start and cannot be removed (%1).")
+                                .arg(QString::fromLocal8Bit(std::strerror(errno))) +
+                            removeIt);
+            continue;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            ::close(fd);
+            if (error == EWOULDBLOCK)
+                return HeldByOther;
+            if (error == EINTR)
+                continue;
+            return Fail(QStringLiteral("It cannot be locked (%1).").arg(QString::fromLocal8Bit(std::strerror(error))));
+        }
+        // Locked: but a program that was ending may have removed the file just before, and
+        // another may have made a new one under the name since. Only the file under the name
+        // counts.
+        struct stat now {};
+        if (::lstat(path.constData(), &now) != 0 || !SameFile(held, now)) {
+            ::close(fd);
+            continue;
+        }
+        if (writable) {
+            // Readable by every user, whatever the umask: another user's program that shares
+            // the folder must be able to open it to see that it is held.
+            if (held.st_uid == ::geteuid())
+                ::fchmod(fd, 0644);
+            // The lines only inform; a lock whose file cannot take them (a full disk) holds all
+            // the same.
+            const QByteArray lines = HolderLines();
+            if (::ftruncate(fd, 0) == 0) {
+                [[maybe_unused]] const ssize_t written = ::pwrite(fd, lines.constData(), size_t(lines.size()), 0);
+            }
+        }
+        m_fd = fd;
         return Acquired;
-    return m_lock.error() == QLockFile::LockFailedError ? HeldByOther : Unavailable;
+    }
+    return Fail(lastReason.isEmpty() ? QStringLiteral("It keeps changing.") : lastReason);
+}
+
+bool InstanceLock::RemoveUnusable() {
+    const FolderGuard guard(m_folder);
+    const QByteArray path = QFile::encodeName(m_path);
+    // Looked at once more under the guard: what stands there now may be another program's
+    // new lock file, which is left alone.
+    const int fd = ::open(path.constData(), O_RDONLY | OpenFlags);
+    if (fd >= 0) {
+        struct stat st {};
+        const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+        ::close(fd);
+        if (regular)
+            return true;
+    } else if (errno == ENOENT) {
+        return true;
+    }
+    return ::unlink(path.constData()) == 0 || errno == ENOENT;
 }
 
 } // namespace quilo

@@ -1,31 +1,46 @@
 #pragma once
 
-#include <QLockFile>
 #include <QString>
 
 namespace quilo {
 
 // Keeps a second copy of the program away from the data directory while one runs: a lock
-// file in the data directory, held for as long as the object lives. A lock file left by a
-// program that no longer runs (killed, crashed) is taken over.
+// file in the data directory, locked (flock) for as long as the object lives. The system lets
+// go of the lock when the program ends in any way, so a lock file that no running program
+// holds is stale whatever it contains (empty after a power cut, garbage, another program's
+// process id) and is taken over. The file names the holder (process id, program, host) only
+// for people who look at it.
 class InstanceLock {
 public:
     enum Result {
         Acquired,     // this program holds the lock now
         HeldByOther,  // another running program holds it
-        Unavailable,  // no lock file can be made there (folder missing or not writable)
+        Unavailable,  // no lock can be taken there; Reason() says why
     };
 
     explicit InstanceLock(const QString& dataDirectory);
+    ~InstanceLock();
+    InstanceLock(const InstanceLock&) = delete;
+    InstanceLock& operator=(const InstanceLock&) = delete;
 
     // Tries to take the lock, waiting at most `waitMs` for another program to let go.
     Result TryAcquire(int waitMs = 300);
 
     QString FilePath() const { return m_path; }
 
+    // Why the last TryAcquire gave Unavailable, in short English, with what the user can do
+    // when there is something to do.
+    QString Reason() const { return m_reason; }
+
 private:
+    Result TryOnce();
+    Result Fail(const QString& reason);
+    bool RemoveUnusable();
+
+    QString m_folder;
     QString m_path;
-    QLockFile m_lock;
+    QString m_reason;
+    int m_fd = -1;
 };
 
 // The lock file: "quilo.lock" in the data directory (which ends with a separator).
@@ -34,5 +49,9 @@ QString InstanceLockPath(const QString& dataDirectory);
 // The notice of a second start, in German and in English: it is shown before the settings
 // (and with them the language) are read, so both languages stand in it.
 QString AlreadyRunningText();
+
+// The notice of a start refused because no lock could be taken: names the lock file and the
+// reason.
+QString LockUnavailableText(const QString& lockFile, const QString& reason);
 
 } // namespace quilo

@@ -10,8 +10,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quilo {
@@ -141,22 +144,177 @@ QByteArray EncodeText(const QString& text, TextEncoding& encoding) {
 
 TextEncoding NewFileEncoding() { return TextEncoding::Utf8; }
 
-QByteArray ReadWholeFile(const QString& path) {
-    if (QFileInfo(path).isDir())
-        throw FileError(path, QStringLiteral("It is a folder, not a file."));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileError(path, file.errorString());
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw FileError(path, file.errorString());
+namespace {
+
+// The most a read takes in: far above any real register (100,000 records are about 20 MB).
+// A file beyond it is refused before it is read.
+constexpr qint64 MaxReadBytes = qint64(1) << 31; // 2 GiB
+
+QString SystemText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// The reason given for a file that is not a regular file.
+QString NotRegularReason(mode_t mode) {
+    if (S_ISDIR(mode))
+        return QStringLiteral("It is a folder, not a file.");
+    QString kind = QStringLiteral("special file");
+    if (S_ISFIFO(mode))
+        kind = QStringLiteral("named pipe");
+    else if (S_ISCHR(mode) || S_ISBLK(mode))
+        kind = QStringLiteral("device");
+    else if (S_ISSOCK(mode))
+        kind = QStringLiteral("socket");
+    return QStringLiteral("It is a %1, not a regular file.").arg(kind);
+}
+
+QString TooLargeReason() { return QStringLiteral("It is larger than 2 GiB."); }
+
+class FileCloser {
+public:
+    explicit FileCloser(int fd) : m_fd(fd) {}
+    ~FileCloser() { ::close(m_fd); }
+    FileCloser(const FileCloser&) = delete;
+    FileCloser& operator=(const FileCloser&) = delete;
+
+private:
+    int m_fd;
+};
+
+// Reads to the end, `expected` bytes by the size the file had when it was opened; a file
+// that grows past the limit meanwhile is refused all the same.
+QByteArray ReadToEnd(int fd, qint64 expected, const QString& path) {
+    QByteArray bytes;
+    bytes.resize(qMax<qint64>(expected + 1, 4096)); // one more, to meet the end without growing
+    qint64 got = 0;
+    for (;;) {
+        if (got == bytes.size()) {
+            if (got > MaxReadBytes)
+                throw FileError(path, TooLargeReason());
+            bytes.resize(qMin<qint64>(bytes.size() * 2, MaxReadBytes + 1));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw FileError(path, SystemReason());
+        }
+        if (n == 0)
+            break;
+        got += n;
+    }
+    if (got > MaxReadBytes)
+        throw FileError(path, TooLargeReason());
+    bytes.truncate(got);
     return bytes;
 }
 
-void WriteWholeFile(const QString& path, const QByteArray& bytes) {
-    const QFileInfo target(path);
-    if (target.isDir())
+// The real folder of `file` (every link resolved), or its folder as written when that
+// folder is missing.
+QString RealFolder(const QString& file) {
+    const QString folder = QFileInfo(file).path();
+    char resolved[PATH_MAX];
+    if (::realpath(QFile::encodeName(folder).constData(), resolved))
+        return QFile::decodeName(resolved);
+    return folder;
+}
+
+// The file a save replaces: `path` with its symbolic links followed to the end, named by its
+// real folder. The new file is made in that folder and renamed over the target there, so
+// that a link (into a synced folder, say) stays a link and its target gets the bytes. A link
+// whose target is missing names the file that the save makes.
+QString ReplacedFile(const QString& path) {
+    QString current = QFileInfo(path).absoluteFilePath();
+    for (int links = 0;; ++links) {
+        const QByteArray name = QFile::encodeName(current);
+        struct stat st {};
+        if (::lstat(name.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+            break;
+        if (links == 40)
+            throw FileError(path, SystemText(ELOOP));
+        char text[PATH_MAX];
+        const ssize_t n = ::readlink(name.constData(), text, sizeof text);
+        if (n < 0 || size_t(n) >= sizeof text)
+            throw FileError(path, n < 0 ? SystemReason() : SystemText(ENAMETOOLONG));
+        const QString target = QFile::decodeName(QByteArray(text, int(n)));
+        // A relative link counts from the real folder of the link (".." as the system reads it).
+        current = QDir::isAbsolutePath(target) ? target : RealFolder(current) + QLatin1Char('/') + target;
+    }
+    return RealFolder(current) + QLatin1Char('/') + QFileInfo(current).fileName();
+}
+
+// Throws when the existing file `st` may not be replaced by a save of the user.
+void CheckReplaceable(const QString& path, const QByteArray& target, const struct stat& st) {
+    if (S_ISDIR(st.st_mode))
         throw FileError(path, QStringLiteral("A folder stands where the file should be."));
+    if (!S_ISREG(st.st_mode))
+        throw FileError(path, NotRegularReason(st.st_mode));
+    // A new file renamed over one name of a file with several hard links would leave the
+    // other names with the old bytes, cut off without a word. Written in place instead, a
+    // failed save would leave a half-written file. So such a file is not saved: the user
+    // keeps one name, or makes the others symbolic links, which are followed.
+    if (st.st_nlink > 1)
+        throw FileError(path, QStringLiteral("It has other hard links, which a save would cut off from it."));
+    // The rename needs only the folder's permission: the file's own is checked here, as
+    // the real user, as a write in place would meet it.
+    if (::access(target.constData(), W_OK) != 0) {
+        if (errno != EACCES && errno != EPERM)
+            throw FileError(path, SystemReason());
+        throw FileError(path, st.st_uid != ::getuid() ? QStringLiteral("It belongs to another user.")
+                                                       : QStringLiteral("It is read-only."));
+    }
+}
+
+// The new file takes the old one's mode, and its owner and group where the user may give
+// them (root, or a group the user is in); the owner first, as a change of owner clears
+// set-id bits.
+void KeepOwnerAndMode(int fd, const struct stat& old) {
+    if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+            [[maybe_unused]] const int groupOnly = ::fchown(fd, uid_t(-1), old.st_gid);
+        }
+    }
+    ::fchmod(fd, old.st_mode & 07777);
+}
+
+} // namespace
+
+QByteArray ReadWholeFile(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    // Looked at before it is opened: opening a named pipe would wait for a writer for good,
+    // and a device such as /dev/zero has no end.
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0)
+        throw FileError(path, SystemReason());
+    if (!S_ISREG(st.st_mode))
+        throw FileError(path, NotRegularReason(st.st_mode));
+    if (st.st_size > MaxReadBytes)
+        throw FileError(path, TooLargeReason());
+    // Opened without waiting, and looked at once more: another file may have taken the
+    // name in between.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        throw FileError(path, SystemReason());
+    const FileCloser closer(fd);
+    if (::fstat(fd, &st) != 0)
+        throw FileError(path, SystemReason());
+    if (!S_ISREG(st.st_mode))
+        throw FileError(path, NotRegularReason(st.st_mode));
+    if (st.st_size > MaxReadBytes)
+        throw FileError(path, TooLargeReason());
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        throw FileError(path, SystemReason());
+    return ReadToEnd(fd, st.st_size, path);
+}
+
+void WriteWholeFile(const QString& path, const QByteArray& bytes) {
+    const QFileInfo target(ReplacedFile(path));
+    const QByteArray targetName = QFile::encodeName(target.filePath());
+    struct stat old {};
+    const bool existing = ::lstat(targetName.constData(), &old) == 0;
+    if (!existing && errno != ENOENT)
+        throw FileError(path, SystemReason());
+    if (existing)
+        CheckReplaceable(path, targetName, old);
     const QString folder = target.absolutePath();
     const QString staging = StagingName(target);
     RemoveLeftovers(folder, QFileInfo(staging).fileName());
@@ -169,6 +327,8 @@ void WriteWholeFile(const QString& path, const QByteArray& bytes) {
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly))
         throw FileError(path, file.errorString());
+    if (existing)
+        KeepOwnerAndMode(file.handle(), old);
     // The bytes go straight to the temporary file, so that a failing write is seen with the
     // system's reason, however many writes it takes.
     if (!WriteAll(file.handle(), bytes)) {
@@ -188,9 +348,7 @@ void WriteWholeFile(const QString& path, const QByteArray& bytes) {
         QFile::remove(staging);
         throw FileError(path, reason);
     }
-    if (target.exists())
-        QFile::setPermissions(staging, target.permissions());
-    if (::rename(QFile::encodeName(staging).constData(), QFile::encodeName(path).constData()) != 0) {
+    if (::rename(QFile::encodeName(staging).constData(), targetName.constData()) != 0) {
         const QString reason = SystemReason();
         QFile::remove(staging);
         throw FileError(path, reason);

@@ -33,7 +33,9 @@ QByteArray EncodeText(const QString& text, TextEncoding& encoding);
 // The encoding of a file the program creates: UTF-8 without a mark.
 TextEncoding NewFileEncoding();
 
-// Reads every byte of a file. Throws FileError when it cannot be opened or read.
+// Reads every byte of a regular file (a symbolic link is followed) of at most 2 GiB.
+// Throws FileError when it cannot be opened or read, when it is larger, and when it is no
+// regular file: a named pipe or a device is never opened.
 QByteArray ReadWholeFile(const QString& path);
 
 // Replaces the file all-or-nothing: the bytes go to a temporary file in the same
@@ -41,6 +43,11 @@ QByteArray ReadWholeFile(const QString& path);
 // one. Throws FileError and leaves the old file untouched when any step fails.
 // The temporary files are named ".quilo-save-<file name>..."; what a killed save left
 // of them is removed by the next save of the same file.
+// Only what the user may write is replaced: FileError, before anything is written, for a
+// file the user could not write in place (read-only, another user's), for one with other
+// hard links, and for anything but a regular file. A symbolic link is followed and its
+// target replaced in the target's own folder; the link stays. The new file keeps the old
+// one's mode, and its owner and group where the user may give them.
 void WriteWholeFile(const QString& path, const QByteArray& bytes);
 
 } // namespace quilo

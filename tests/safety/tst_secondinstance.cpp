@@ -2,24 +2,37 @@
 // one runs, another start says "Quilo läuft bereits." / "Quilo is already running.", ends
 // with a non-zero exit code and opens no data file; a lock left by a killed program is
 // taken over. The data directory is watched with inotify to see every file opened in it.
+// A lock file that no running program holds (empty after a power cut, garbage, naming
+// another process, unreadable) is taken over; one that cannot be made or removed stops the
+// start with a message that names it. The lock steps that depend on permissions run as an
+// ordinary user (file_helper, see Unprivileged.h).
+
+#include "FaultShim.h"
+#include "Unprivileged.h"
 
 #include "platform/InstanceLock.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <poll.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
 using namespace quilo;
+using namespace quilo::test;
+namespace fault = quilo::fault;
 
 namespace {
 
@@ -76,6 +89,18 @@ private:
     int m_fd = -1;
 };
 
+// The process id on the first line of the lock file, 0 without one.
+qint64 LockHolder(const QString& lockFile) {
+    QFile f(lockFile);
+    return f.open(QIODevice::ReadOnly) ? f.readLine().trimmed().toLongLong() : 0;
+}
+
+void Write(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
 QStringList DataFilesIn(const QStringList& events) {
     QStringList touched;
     for (const QString& e : events)
@@ -91,10 +116,17 @@ class TestSecondInstance : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void lockInOneProcess();
+    void staleLocksAreTakenOver_data();
+    void staleLocksAreTakenOver();
+    void lockThatCannotBeUsed();
+    void lockAsOrdinaryUser_data();
+    void lockAsOrdinaryUser();
     void secondStartIsRefusedAndKilledLockTakenOver();
+    void startRefusedWithoutLock_data();
+    void startRefusedWithoutLock();
 
 private:
-    QProcess* startProgram();
+    QProcess* startProgram(const QString& home = {}, bool unprivileged = false);
     QTemporaryDir m_home;
     QString m_dataDir;
     QList<QProcess*> m_processes;
@@ -125,18 +157,126 @@ void TestSecondInstance::lockInOneProcess() {
     QCOMPARE(AlreadyRunningText(), QStringLiteral("Quilo läuft bereits.\nQuilo is already running."));
 }
 
-QProcess* TestSecondInstance::startProgram() {
+void TestSecondInstance::staleLocksAreTakenOver_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("empty, as a power cut after a start leaves it") << QByteArray();
+    QTest::newRow("garbage") << QByteArray("\x01\xFF\x00 not a lock\n", 17);
+    QTest::newRow("names a running process that is not Quilo")
+        << QByteArray::number(qint64(::getpid())) + "\nquilo\n" + QSysInfo::machineHostName().toUtf8() + "\n";
+    QTest::newRow("names a process that has ended") << QByteArray("2147483646\nquilo\n");
+}
+
+void TestSecondInstance::staleLocksAreTakenOver() {
+    QFETCH(QByteArray, content);
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QLatin1Char('/');
+    Write(InstanceLockPath(folder), content);
+    InstanceLock lock(folder);
+    QCOMPARE(lock.TryAcquire(50), InstanceLock::Acquired);
+    QCOMPARE(LockHolder(lock.FilePath()), qint64(::getpid()));
+    InstanceLock second(folder);
+    QCOMPARE(second.TryAcquire(50), InstanceLock::HeldByOther);
+    // What the file says only informs: a held lock keeps others out whatever it says.
+    Write(lock.FilePath(), content);
+    InstanceLock third(folder);
+    QCOMPARE(third.TryAcquire(50), InstanceLock::HeldByOther);
+}
+
+void TestSecondInstance::lockThatCannotBeUsed() {
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QLatin1Char('/');
+    {
+        // No lock file can be made (the disk is full): no lock, and the reason.
+        InstanceLock lock(folder);
+        fault::Arm(QFile::encodeName(dir.path()).constData(), {fault::Step::Create, 1, true, ENOSPC});
+        const InstanceLock::Result result = lock.TryAcquire(50);
+        fault::Disarm();
+        QCOMPARE(result, InstanceLock::Unavailable);
+        QVERIFY2(lock.Reason().contains(QString::fromLocal8Bit(std::strerror(ENOSPC))), qPrintable(lock.Reason()));
+        QVERIFY(!QFileInfo::exists(lock.FilePath()));
+    }
+    {
+        // A folder of that name is not removed (it may hold anything): the user is told to.
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("quilo.lock/inside")));
+        InstanceLock lock(folder);
+        QCOMPARE(lock.TryAcquire(50), InstanceLock::Unavailable);
+        QVERIFY2(lock.Reason().contains(QStringLiteral("It is a folder.")) &&
+                     lock.Reason().contains(QStringLiteral("Delete it")),
+                 qPrintable(lock.Reason()));
+        QVERIFY(QFileInfo(lock.FilePath()).isDir());
+        const QString text = LockUnavailableText(lock.FilePath(), lock.Reason());
+        QVERIFY2(text.contains(lock.FilePath()) && text.contains(lock.Reason()), qPrintable(text));
+    }
+}
+
+void TestSecondInstance::lockAsOrdinaryUser_data() {
+    QTest::addColumn<bool>("folderOfUser"); // the data folder belongs to the user, else to root
+    QTest::addColumn<bool>("lockOfUser");   // the old lock file belongs to the user, else to root
+    QTest::addColumn<int>("lockMode");      // -1: there is no lock file
+    QTest::addColumn<QString>("expected");  // file_helper's answer (its start)
+    QTest::newRow("the user's unreadable lock") << true << true << 0000 << QStringLiteral("acquired");
+    QTest::newRow("another user's unreadable lock") << true << false << 0000 << QStringLiteral("acquired");
+    QTest::newRow("another user's lock, read-only") << true << false << 0644 << QStringLiteral("acquired");
+    QTest::newRow("unreadable lock that cannot be removed")
+        << false << false << 0600
+        << QStringLiteral("unavailable: It is left from an earlier start and cannot be removed (%1). Delete it, then "
+                          "start Quilo again.")
+               .arg(QString::fromLocal8Bit(std::strerror(EACCES)));
+    QTest::newRow("no lock file can be made")
+        << false << false << -1 << QStringLiteral("unavailable: %1.").arg(QString::fromLocal8Bit(std::strerror(EACCES)));
+}
+
+void TestSecondInstance::lockAsOrdinaryUser() {
+    QFETCH(bool, folderOfUser);
+    QFETCH(bool, lockOfUser);
+    QFETCH(int, lockMode);
+    QFETCH(QString, expected);
+    const QString why = UnprivilegedUnavailable();
+    if (!why.isEmpty())
+        QSKIP(qPrintable(why));
+    if ((!folderOfUser || !lockOfUser) && !RunningAsRoot())
+        QSKIP("giving a file to another user needs root");
+
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("licenses")) + QLatin1Char('/');
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(OpenPathToEveryone(dir.path()));
+    const QString lockFile = InstanceLockPath(folder);
+    if (lockMode >= 0) {
+        Write(lockFile, "4242\nquilo\nelsewhere\n");
+        QVERIFY(SetOwnerAndMode(lockFile, lockOfUser ? UnprivilegedUid() : 0, lockOfUser ? UnprivilegedGid() : 0,
+                                mode_t(lockMode)));
+    }
+    QVERIFY(SetOwnerAndMode(folder, folderOfUser ? UnprivilegedUid() : 0, folderOfUser ? UnprivilegedGid() : 0, 0755));
+
+    QProcess helper;
+    StartUnprivileged(helper, QStringLiteral(QUILO_FILE_HELPER), {QStringLiteral("lock"), folder});
+    QVERIFY(helper.waitForFinished(20000));
+    const QString output = QString::fromUtf8(helper.readAllStandardOutput() + helper.readAllStandardError()).trimmed();
+    QCOMPARE(output, expected);
+    // A lock that was taken over is gone with the helper; one that could not be removed is left.
+    QCOMPARE(QFileInfo::exists(lockFile), lockMode >= 0 && !folderOfUser);
+}
+
+QProcess* TestSecondInstance::startProgram(const QString& home, bool unprivileged) {
+    const QString root = home.isEmpty() ? m_home.path() : home;
     auto* p = new QProcess(this);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("HOME"), m_home.path());
-    env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.path() + QStringLiteral("/.local/share"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.path() + QStringLiteral("/.config"));
+    env.insert(QStringLiteral("HOME"), root);
+    env.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/.local/share"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/.config"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), root + QStringLiteral("/.cache"));
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     env.insert(QStringLiteral("PATH"), QStringLiteral("/nonexistent")); // no mail client is found
     env.insert(QStringLiteral("QUILO_NO_MESSAGE_BOX"), QStringLiteral("1"));
     p->setProcessEnvironment(env);
-    p->setProgram(QStringLiteral(QUILO_PROGRAM));
-    p->start();
+    if (unprivileged) {
+        StartUnprivileged(*p, QStringLiteral(QUILO_PROGRAM), {});
+    } else {
+        p->setProgram(QStringLiteral(QUILO_PROGRAM));
+        p->start();
+    }
     m_processes.append(p);
     return p;
 }
@@ -200,6 +340,59 @@ void TestSecondInstance::secondStartIsRefusedAndKilledLockTakenOver() {
     QCOMPARE(third->exitStatus(), QProcess::NormalExit);
     QVERIFY(!QFile::exists(m_dataDir + QStringLiteral("quilo.lock")));
     QCOMPARE(DataFilesIn(watch.take()).filter(QStringLiteral("*")), QStringList());
+}
+
+void TestSecondInstance::startRefusedWithoutLock_data() {
+    QTest::addColumn<bool>("unprivileged");
+    QTest::addColumn<QString>("reason");
+    // A folder where the lock file should be: no lock, and the user is told what to delete.
+    QTest::newRow("a folder named quilo.lock") << false << QStringLiteral("It is a folder.");
+    // A data folder the user may not write (as a full disk): no lock file can be made.
+    QTest::newRow("no lock file can be made") << true << QString::fromLocal8Bit(std::strerror(EACCES));
+}
+
+void TestSecondInstance::startRefusedWithoutLock() {
+    QFETCH(bool, unprivileged);
+    QFETCH(QString, reason);
+    if (unprivileged) {
+        const QString why = UnprivilegedUnavailable();
+        if (!why.isEmpty())
+            QSKIP(qPrintable(why));
+        if (!RunningAsRoot())
+            QSKIP("a data folder of another user needs root");
+    }
+    QTemporaryDir home;
+    const QString data = home.path() + QStringLiteral("/.local/share/licenses/");
+    QVERIFY(QDir().mkpath(data));
+    Write(data + QStringLiteral("license.csv"), Licence);
+    Write(data + QStringLiteral("ini.dat"), Settings);
+    const QString lockFile = InstanceLockPath(data);
+    if (unprivileged) {
+        QVERIFY(OpenPathToEveryone(home.path()));
+        for (const QString& folder : {home.path(), home.path() + QStringLiteral("/.local"),
+                                      home.path() + QStringLiteral("/.local/share")})
+            QVERIFY(SetOwnerAndMode(folder, UnprivilegedUid(), UnprivilegedGid(), 0755));
+        QVERIFY(SetOwnerAndMode(data, 0, 0, 0755));
+    } else {
+        QVERIFY(QDir().mkpath(lockFile));
+    }
+    FolderWatch watch(data);
+    QVERIFY(watch.valid());
+    const auto cleanup = qScopeGuard([this] {
+        for (QProcess* p : m_processes)
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished();
+            }
+    });
+
+    QProcess* program = startProgram(home.path(), unprivileged);
+    QVERIFY2(program->waitForFinished(10000), "the program started without a lock");
+    QCOMPARE(program->exitStatus(), QProcess::NormalExit);
+    QVERIFY(program->exitCode() != 0);
+    const QString err = QString::fromUtf8(program->readAllStandardError());
+    QVERIFY2(err.contains(lockFile) && err.contains(reason), qPrintable(err));
+    QCOMPARE(DataFilesIn(watch.take()), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestSecondInstance)
