@@ -28,6 +28,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 using namespace quilo;
 using namespace quilo::test;
 
@@ -117,6 +119,7 @@ private Q_SLOTS:
     void refusedWebAddressIsExplained();
     void terminationClosesOpenDialog();
     void hugeValueShowsInPartAndSavesWhole();
+    void settingsNotReadAreNeverWritten();
 
 private:
     TFormLizenz& start(const QByteArray* licence = nullptr);
@@ -1175,6 +1178,23 @@ void TestMainWindow::hugeValueShowsInPartAndSavesWhole() {
     w.ButtonNextClick();
     QVERIFY(!w.EditStrasse->isReadOnly());
     QVERIFY(w.EditStrasse->toolTip().isEmpty());
+}
+
+void TestMainWindow::settingsNotReadAreNeverWritten() {
+    // ini.dat is there but cannot be read (a named pipe is refused); a mail client is found.
+    EnsureFolder(m_paths->dataDir());
+    QVERIFY(::mkfifo(QFile::encodeName(m_paths->settingsFile()).constData(), 0600) == 0);
+    m_paths->mailClient = m_paths->root() + QStringLiteral("/bin/thunderbird");
+    WriteBytes(m_paths->mailClient, "#!/bin/sh\n");
+    const QByteArray file = Lines(1);
+    WriteBytes(m_paths->licenceFile(), file);
+    m_window = std::make_unique<TFormLizenz>(Services{m_messages, m_shell, m_clock, *m_paths});
+    m_window->show();
+    QCoreApplication::processEvents();
+    QCOMPARE(m_messages.texts(ScriptedMessages::Stop).size(), 1);
+    QVERIFY(m_messages.texts(ScriptedMessages::Stop).first().contains(m_paths->settingsFile()));
+    QVERIFY(QFileInfo(m_paths->settingsFile()).isFile() == false); // still the pipe, not replaced
+    QCOMPARE(m_window->EditName->text(), QStringLiteral("Vendor1")); // the records load all the same
 }
 
 QTEST_MAIN(TestMainWindow)
