@@ -453,6 +453,7 @@ void TFormLizenz::ClearFields() {
             m_heldValues[i].reset();
             Fields[i]->setReadOnly(false);
             Fields[i]->setToolTip(QString());
+            Fields[i]->setPalette(QPalette());
         }
         Fields[i]->clear();
     }
@@ -469,6 +470,9 @@ void TFormLizenz::SetFieldValue(int field, const QString& value) {
     // the save.
     m_heldValues[field] = value;
     edit->setReadOnly(true);
+    QPalette grey = edit->palette();
+    grey.setColor(QPalette::Base, QColor(212, 212, 212)); // read-only, as the tool tip says
+    edit->setPalette(grey);
     edit->setText(value.left(LongValueShown) + QChar(0x2026));
     edit->setCursorPosition(0);
     edit->setToolTip(m_textLongValue.arg(value.size()));
