@@ -1,0 +1,125 @@
+#include "records/RecordEditor.h"
+
+#include "platform/Errors.h"
+#include "platform/LocaleFormat.h"
+#include "records/LicenceLine.h"
+
+#include <QFileInfo>
+
+namespace quilo {
+
+RecordEditor::RecordEditor(QString licenceFile) : m_file(std::move(licenceFile)) {}
+
+void RecordEditor::load() {
+    m_store.Clear();
+    if (!QFileInfo::exists(m_file)) {
+        m_loaded = true;
+        return;
+    }
+    m_loaded = false;
+    m_store.LoadFromFile(m_file);
+    m_loaded = true;
+}
+
+void RecordEditor::startNew() {
+    m_isNew = true;
+    m_index = m_store.Count();
+    m_modified = false;
+}
+
+void RecordEditor::moveTo(int index) {
+    m_index = index;
+    m_isNew = false;
+    m_modified = false;
+}
+
+void RecordEditor::resetToEmpty() {
+    m_isNew = true;
+    m_index = 0;
+    m_modified = false;
+}
+
+RecordEditor::Refusal RecordEditor::check(const QStringList& values, const QDate& today) {
+    const auto value = [&values](int field) { return TrimBlanks(values.value(field)); };
+    if (value(FieldName).isEmpty() || value(FieldEmail).isEmpty())
+        return Refusal::Incomplete;
+    // A date that does not convert would stop every later showing of the record and the
+    // list of expired licences.
+    if (!TryTextToDate(value(FieldEnde), today).isValid())
+        return Refusal::InvalidEndDate;
+    if (!value(FieldStart).isEmpty() && !TryTextToDate(value(FieldStart), today).isValid())
+        return Refusal::InvalidStartDate;
+    return Refusal::None;
+}
+
+RecordEditor::Refusal RecordEditor::save(const QStringList& values, const QDate& today) {
+    const Refusal refusal = check(values, today);
+    if (refusal != Refusal::None)
+        return refusal;
+    QString line = JoinFields(values.mid(0, FieldCount));
+    // Fields after the sixteenth (another tool's columns) are written back as they were read.
+    if (!m_isNew)
+        line += FieldsAfter(m_store.Get(m_index), FieldCount);
+    const LineStore before = m_store;
+    if (m_isNew)
+        m_store.Add(line);
+    else
+        m_store.Put(m_index, line);
+    write(before);
+    if (m_isNew)
+        m_index = m_store.Count() - 1;
+    m_isNew = false;
+    m_modified = false;
+    return Refusal::None;
+}
+
+bool RecordEditor::deleteCurrent() {
+    if (m_store.Count() == 0 || m_index < 0)
+        return false;
+    const LineStore before = m_store;
+    m_store.Delete(m_index);
+    write(before);
+    if (m_store.Count() == 0) {
+        resetToEmpty();
+        return true;
+    }
+    load(); // the file just written, read anew
+    moveTo(0);
+    return true;
+}
+
+RecordEditor::Target RecordEditor::target(Step step) const {
+    const int count = m_store.Count();
+    if (count == 0)
+        return {};
+    switch (step) {
+    case Step::First:
+        return {Target::Record, 0};
+    case Step::Last:
+        return {Target::Record, count - 1};
+    case Step::Previous:
+        if (m_index <= 0)
+            return {Target::AtFirst, -1};
+        return {Target::Record, m_index - 1};
+    case Step::Next:
+        if (m_index >= count - 1)
+            return {Target::AtLast, -1};
+        return {Target::Record, m_index + 1};
+    }
+    return {};
+}
+
+void RecordEditor::write(const LineStore& before) {
+    try {
+        if (!m_loaded && QFileInfo::exists(m_file))
+            throw FileError(m_file, QStringLiteral("The file could not be read when Quilo started, so Quilo "
+                                                   "does not overwrite it. Close Quilo, repair or move the "
+                                                   "file, and start again."));
+        m_store.SaveToFile(m_file);
+    } catch (const Error&) {
+        m_store = before; // the store goes back to what the file still holds
+        throw;
+    }
+}
+
+} // namespace quilo

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "records/LineStore.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+namespace quilo {
+
+// The rules of editing licence records, without any window: the store of licence lines in
+// file order, the index of the record being edited, whether it is new or modified, saving
+// and deleting (the file is written all-or-nothing, and a failed write puts the store back),
+// the rule never to overwrite a licence file that was not read, and where each navigation
+// command leads. The licence window shows what it decides and words its refusals.
+class RecordEditor {
+public:
+    explicit RecordEditor(QString licenceFile = QString());
+
+    void setLicenceFile(const QString& path) { m_file = path; }
+    const QString& licenceFile() const { return m_file; }
+
+    // Reads the licence file into the store (a missing file is an empty store). The index and
+    // the marks stay as they are. Throws FileError; the store is then empty and the file is
+    // never written over until it has been read.
+    void load();
+
+    const LineStore& store() const { return m_store; }
+    int count() const { return m_store.Count(); }
+    // The stored line at the index, or an empty text.
+    QString currentLine() const { return m_store.Get(m_index); }
+
+    // The record being edited: its index is the count while it is new (where a save appends it).
+    int index() const { return m_index; }
+    bool isNew() const { return m_isNew; }
+    bool isModified() const { return m_modified; }
+    void markModified() { m_modified = true; }
+    // Starts a new record: new, not modified, placed after the last line.
+    void startNew();
+    // Edits the stored record at `index` (a valid index): neither new nor modified.
+    void moveTo(int index);
+    // As after a start without records: a new record at index 0.
+    void resetToEmpty();
+
+    // Whether leaving the record should ask about saving it: it is new or modified.
+    bool hasUnsavedChanges() const { return m_isNew || m_modified; }
+
+    // Why a record cannot be saved as it stands.
+    enum class Refusal {
+        None,
+        Incomplete,       // the vendor or the e-mail address is blank
+        InvalidEndDate,   // the end date does not convert (blank included)
+        InvalidStartDate, // a start date is given and does not convert
+    };
+    // Checks the sixteen values as the window shows them.
+    static Refusal check(const QStringList& values, const QDate& today);
+
+    // Saves the sixteen values: a new record is appended, a stored one replaced (the fields
+    // after the sixteenth of its line stay as they were read). Returns the refusal and changes
+    // nothing when the values cannot be saved. Throws FileError when the file cannot be
+    // written; the store, the index and the marks then stay as they were.
+    Refusal save(const QStringList& values, const QDate& today);
+
+    // Deletes the stored record at the index and writes the file; then the first record is
+    // edited (the file is read anew), or, when none is left, a new record at index 0.
+    // Returns false when there is nothing to delete. Throws FileError as save does.
+    bool deleteCurrent();
+
+    // Where a navigation command leads.
+    enum class Step { First, Previous, Next, Last };
+    struct Target {
+        enum Kind { Nowhere, AtFirst, AtLast, Record } kind = Nowhere;
+        int index = -1;
+    };
+    // Nowhere without records; AtFirst / AtLast when previous / next would leave the records.
+    Target target(Step step) const;
+
+private:
+    // Writes the store; on failure puts `before` back and rethrows.
+    void write(const LineStore& before);
+
+    QString m_file;
+    LineStore m_store;
+    int m_index = 0;
+    bool m_isNew = false;
+    bool m_modified = false;
+    // The licence file has been read (or found missing); a file that exists but was not read
+    // is never overwritten.
+    bool m_loaded = false;
+};
+
+} // namespace quilo
