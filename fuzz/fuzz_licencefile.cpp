@@ -94,7 +94,7 @@ LineStore Load(const QByteArray& bytes) {
 
 // The text put into a line: what an editor would write (one field changed), or another
 // line's text; chosen by the input, so that every kind is tried on every file.
-QString PutText(const LineStore& store, int index, std::size_t choice) {
+QString ChooseText(const LineStore& store, int index, std::size_t choice) {
     const QString line = store.Get(index);
     QStringList fields = SplitFields(line);
     if (fields.isEmpty())
@@ -123,6 +123,12 @@ QString PutText(const LineStore& store, int index, std::size_t choice) {
     default:
         return line + QStringLiteral(";x"); // the same fields and one more
     }
+}
+
+// The same, but never the text the line has: that would change nothing.
+QString PutText(const LineStore& store, int index, std::size_t choice) {
+    const QString text = ChooseText(store, index, choice);
+    return text == store.Get(index) ? ChooseText(store, index, 6) : text;
 }
 
 // True when `bytes` are UTF-8 and `text` the Windows-1252 text of `read`: a line re-encoded
