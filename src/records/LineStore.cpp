@@ -129,7 +129,8 @@ void LineStore::ReadUtf16(QByteArrayView content, bool bigEndian) {
             Append(Decode(decoder, line), LineForm::Utf16);
             return;
         }
-        // The decoder would drop a byte that comes alone.
+        // A byte left over is no character: U+FFFD stands for it (the decoder alone drops
+        // such a byte when it is all there is).
         Append(Decode(decoder, line.chopped(1)) + QChar(QChar::ReplacementCharacter), LineForm::Kept);
         Keep(m_lines.size() - 1, line);
     });
