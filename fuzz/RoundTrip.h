@@ -1,101 +1,75 @@
 #pragma once
 
-// What an unchanged save of a licence file must write, worked out from the bytes read:
-// the same bytes, with every line end as CR LF. Shared by the fuzz harness and the round
-// trip test.
+// A licence file cut into the bytes of its lines, and what an unchanged save of it must
+// write: the same bytes, with every line end as CR LF. Shared by the fuzz harness and the
+// round trip test.
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QStringDecoder>
+#include <QList>
 
 namespace quilo::fuzz {
 
-// Every CR LF, lone CR and lone LF as CR LF; `unit` is the width of a code unit
-// (1 for 8-bit text, 2 for UTF-16), `bigEndian` its byte order.
-inline QByteArray NormaliseLineEnds(const QByteArray& bytes, int unit, bool bigEndian) {
-    auto at = [&](qsizetype i) -> int {
-        if (unit == 1)
-            return uchar(bytes[i]);
-        const int a = uchar(bytes[i]), b = uchar(bytes[i + 1]);
-        return bigEndian ? (a << 8) | b : (b << 8) | a;
-    };
-    QByteArray cr, lf;
-    if (unit == 1) {
-        cr = "\r";
-        lf = "\n";
-    } else if (bigEndian) {
-        cr = QByteArray("\0\r", 2);
-        lf = QByteArray("\0\n", 2);
-    } else {
-        cr = QByteArray("\r\0", 2);
-        lf = QByteArray("\n\0", 2);
-    }
-    QByteArray out;
-    out.reserve(bytes.size() + bytes.size() / 4);
-    for (qsizetype i = 0; i + unit <= bytes.size(); i += unit) {
-        const int c = at(i);
-        if (c == '\r') {
-            out += cr + lf;
-            if (i + 2 * unit <= bytes.size() && at(i + unit) == '\n')
-                i += unit;
-        } else if (c == '\n') {
-            out += cr + lf;
-        } else {
-            out += bytes.mid(i, unit);
-        }
-    }
-    return out;
-}
+struct FileLines {
+    QByteArray mark;         // the byte-order mark, or nothing
+    bool utf16 = false;      // lines are cut at UTF-16 code units
+    bool bigEndian = false;  // their byte order
+    QList<QByteArray> lines; // each line's bytes, without its line end
+    bool finalBreak = false; // the last line ends with a line end
+};
 
-inline bool ValidUtf8(QByteArrayView bytes) {
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const QString text = decoder.decode(bytes); // decoding is lazy: it runs here
-    (void)text;
-    return !decoder.hasError();
-}
-
-// Even length and every surrogate paired.
-inline bool ValidUtf16(QByteArrayView bytes, bool bigEndian) {
-    if (bytes.size() % 2)
-        return false;
-    for (qsizetype i = 0; i < bytes.size(); i += 2) {
-        const int a = uchar(bytes[i]), b = uchar(bytes[i + 1]);
-        const int u = bigEndian ? (a << 8) | b : (b << 8) | a;
-        if (u >= 0xD800 && u <= 0xDBFF) {
-            if (i + 3 >= bytes.size())
-                return false;
-            const int c = uchar(bytes[i + 2]), d = uchar(bytes[i + 3]);
-            const int next = bigEndian ? (c << 8) | d : (d << 8) | c;
-            if (next < 0xDC00 || next > 0xDFFF)
-                return false;
-            i += 2;
-        } else if (u >= 0xDC00 && u <= 0xDFFF) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// The bytes an unchanged save must write into `expected`; false when the input holds bytes
-// that the encoding its byte-order mark names cannot hold (those may be replaced).
-inline bool ExpectedSave(const QByteArray& in, QByteArray& expected) {
+// Cuts the bytes as a reader does: a byte-order mark (EF BB BF, FF FE, FE FF) first, then
+// lines ended by CR LF, a lone CR or a lone LF; in UTF-16 these are code units, and a byte
+// left over at the end belongs to the last line.
+inline FileLines SplitFileLines(const QByteArray& in) {
+    FileLines f;
     const QByteArrayView view(in);
     if (view.startsWith("\xEF\xBB\xBF")) {
-        if (!ValidUtf8(view.sliced(3)))
-            return false;
-        expected = QByteArray("\xEF\xBB\xBF") + NormaliseLineEnds(in.sliced(3), 1, false);
-        return true;
+        f.mark = in.first(3);
+    } else if (view.startsWith("\xFF\xFE") || view.startsWith("\xFE\xFF")) {
+        f.mark = in.first(2);
+        f.utf16 = true;
+        f.bigEndian = view.startsWith("\xFE\xFF");
     }
-    if (view.startsWith("\xFF\xFE") || view.startsWith("\xFE\xFF")) {
-        const bool big = view.startsWith("\xFE\xFF");
-        if (!ValidUtf16(view.sliced(2), big))
-            return false;
-        expected = in.first(2) + NormaliseLineEnds(in.sliced(2), 2, big);
-        return true;
+    const QByteArrayView content = view.sliced(f.mark.size());
+    const qsizetype unit = f.utf16 ? 2 : 1;
+    const auto at = [&](qsizetype i) -> int {
+        if (!f.utf16)
+            return uchar(content[i]);
+        const int a = uchar(content[i]), b = uchar(content[i + 1]);
+        return f.bigEndian ? (a << 8) | b : (b << 8) | a;
+    };
+    qsizetype start = 0;
+    for (qsizetype i = 0; i + unit <= content.size(); i += unit) {
+        const int c = at(i);
+        if (c != '\r' && c != '\n')
+            continue;
+        f.lines.append(content.sliced(start, i - start).toByteArray());
+        if (c == '\r' && i + 2 * unit <= content.size() && at(i + unit) == '\n')
+            i += unit;
+        start = i + unit;
     }
-    // No mark: UTF-8 or Windows-1252, both written back as they were read.
-    expected = NormaliseLineEnds(in, 1, false);
-    return true;
+    if (start < content.size())
+        f.lines.append(content.sliced(start).toByteArray());
+    else
+        f.finalBreak = !f.lines.isEmpty();
+    return f;
+}
+
+// The line end CR LF in the file's encoding.
+inline QByteArray LineEnd(const FileLines& f) {
+    if (!f.utf16)
+        return QByteArray("\r\n");
+    return f.bigEndian ? QByteArray("\0\r\0\n", 4) : QByteArray("\r\0\n\0", 4);
+}
+
+// The bytes an unchanged save must write: every line as it was read, each line end CR LF.
+inline QByteArray ExpectedSave(const QByteArray& in) {
+    const FileLines f = SplitFileLines(in);
+    QByteArray out = f.mark + f.lines.join(LineEnd(f));
+    if (f.finalBreak)
+        out += LineEnd(f);
+    return out;
 }
 
 } // namespace quilo::fuzz

@@ -3,9 +3,13 @@
 // - FieldAt agrees with SplitFields;
 // - joining split fields and splitting again gives the stored values back;
 // - saving without a change writes the bytes that were read, with each line end as CR LF
-//   (only bytes that are invalid in the encoding a byte-order mark names may differ);
+//   (bytes that are invalid in their encoding included);
 // - a second read and save of what was written changes nothing;
-// - after a record is deleted, the file written reads back as the remaining lines.
+// - after one record is put (changed) or deleted, the file written reads back as the
+//   store's lines, and every other line keeps its bytes. Only two cases may change them, as
+//   the store documents: a line that comes to begin the file like a byte-order mark, and a
+//   first line that begins with U+FEFF in a file without a mark, which gives the file a
+//   UTF-8 mark (its Windows-1252 lines are then UTF-8).
 
 #include "FuzzCheck.h"
 #include "RoundTrip.h"
@@ -16,6 +20,8 @@
 
 #include <QDir>
 #include <QFile>
+
+#include <QStringEncoder>
 
 #include <algorithm>
 #include <cstdio>
@@ -86,6 +92,79 @@ LineStore Load(const QByteArray& bytes) {
     return store;
 }
 
+// The text put into a line: what an editor would write (one field changed), or another
+// line's text; chosen by the input, so that every kind is tried on every file.
+QString ChooseText(const LineStore& store, int index, std::size_t choice) {
+    const QString line = store.Get(index);
+    QStringList fields = SplitFields(line);
+    if (fields.isEmpty())
+        fields.append(QString());
+    switch (choice % 7) {
+    case 0:
+        fields[0] = QStringLiteral("Łódź"); // not in Windows-1252
+        return JoinFields(fields);
+    case 1:
+        fields[0] = QStringLiteral("Müller"); // in Windows-1252
+        return JoinFields(fields);
+    case 2:
+        fields[0] = QStringLiteral("Ã¼ber"); // its Windows-1252 bytes are UTF-8 for "über"
+        return JoinFields(fields);
+    case 3:
+        fields[0] = QStringLiteral("ÿþ"); // its Windows-1252 bytes are the UTF-16 mark
+        return JoinFields(fields);
+    case 4:
+        return QChar(0xFEFF) + line; // its UTF-8 bytes begin with the UTF-8 mark
+    case 5: {
+        // Copied. Never empty, as no record is: an empty last line without a line break is
+        // the same text as none ("a\r\n"), which the store does not tell apart.
+        const QString copied = store.Get(int((std::size_t(index) + 1) % std::size_t(store.Count())));
+        return copied.isEmpty() ? QStringLiteral("x") : copied;
+    }
+    default:
+        return line + QStringLiteral(";x"); // the same fields and one more
+    }
+}
+
+// The same, but never the text the line has: that would change nothing.
+QString PutText(const LineStore& store, int index, std::size_t choice) {
+    const QString text = ChooseText(store, index, choice);
+    return text == store.Get(index) ? ChooseText(store, index, 6) : text;
+}
+
+// True when `bytes` are UTF-8 and `text` the Windows-1252 text of `read`: a line re-encoded
+// because the file got a UTF-8 mark, or because it came to begin the file like a mark.
+bool SameTextInUtf8(const QByteArray& read, const QByteArray& bytes) {
+    QStringDecoder ansi("windows-1252", QStringConverter::Flag::Stateless);
+    const QString text = ansi.decode(read);
+    return !QByteArrayView(read).isValidUtf8() && text.toUtf8() == bytes;
+}
+
+// The lines of `after` (the file written) against those of `before` (the file read), with
+// `changed` (-1: none) the line put: any line not changed has its bytes.
+void CheckUntouchedLines(const QByteArray& before, const QByteArray& after, int changed, int deleted,
+                         const char* what) {
+    const FileLines in = SplitFileLines(before);
+    const FileLines out = SplitFileLines(after);
+    QList<QByteArray> expected = in.lines;
+    if (deleted >= 0)
+        expected.removeAt(deleted);
+    FUZZ_CHECK(out.lines.size() == expected.size(), what);
+    // A file without a mark gets a UTF-8 mark only for a first line that begins with U+FEFF.
+    const bool gainedMark = in.mark.isEmpty() && !out.mark.isEmpty();
+    if (gainedMark)
+        FUZZ_CHECK(out.mark == "\xEF\xBB\xBF" && out.lines.first().startsWith("\xEF\xBB\xBF"), what);
+    else
+        FUZZ_CHECK(out.mark == in.mark, what);
+    for (qsizetype i = 0; i < out.lines.size(); ++i) {
+        if (i == changed || out.lines.at(i) == expected.at(i))
+            continue;
+        const bool newFirstLine = i == 0 && deleted == 0 && in.mark.isEmpty();
+        FUZZ_CHECK((gainedMark || newFirstLine) && SameTextInUtf8(expected.at(i), out.lines.at(i)), what);
+        if (!gainedMark)
+            FUZZ_CHECK(StartsLikeAMark(expected.at(i)), what);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
@@ -105,9 +184,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
 
     // Save without a change: the bytes SaveToFile writes.
     const QByteArray saved = store.ToBytes();
-    QByteArray expected;
-    if (ExpectedSave(in, expected))
-        FUZZ_CHECK(saved == expected, "an unchanged save changed the bytes");
+    FUZZ_CHECK(saved == ExpectedSave(in), "an unchanged save changed the bytes");
 
     // Whatever was written reads back as the same lines and is written again unchanged.
     const LineStore reread = Load(saved);
@@ -115,11 +192,28 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     FUZZ_CHECK(reread.EndsWithLineBreak() == store.EndsWithLineBreak(), "the final line break changed");
     FUZZ_CHECK(reread.ToBytes() == saved, "a second save changed the bytes");
 
-    // An edit: one record deleted (which one follows from the input), then saved and read.
-    if (store.Count() > 0) {
+    if (store.Count() == 0)
+        return 0;
+    // One record changed (which one, and to what, follows from the input), then saved and read.
+    {
+        const int index = int(size % std::size_t(store.Count()));
         LineStore edited = store;
-        edited.Delete(int(size % std::size_t(store.Count())));
-        const LineStore editedAgain = Load(edited.ToBytes());
+        edited.Put(index, PutText(store, index, size / std::size_t(store.Count()) + (size ? data[0] : 0)));
+        const QByteArray written = edited.ToBytes();
+        CheckUntouchedLines(in, written, index, -1, "a put changed the bytes of another line");
+        const LineStore editedAgain = Load(written);
+        FUZZ_CHECK(editedAgain.Lines() == edited.Lines(), "the changed file reads back as other lines");
+        FUZZ_CHECK(editedAgain.EndsWithLineBreak() == edited.EndsWithLineBreak(), "a put changed the final break");
+        FUZZ_CHECK(editedAgain.ToBytes() == written, "a second save of the changed file changed the bytes");
+    }
+    // One record deleted.
+    {
+        const int index = int(size % std::size_t(store.Count()));
+        LineStore edited = store;
+        edited.Delete(index);
+        const QByteArray written = edited.ToBytes();
+        CheckUntouchedLines(in, written, -1, index, "a delete changed the bytes of another line");
+        const LineStore editedAgain = Load(written);
         FUZZ_CHECK(editedAgain.Lines() == edited.Lines(), "the edited file reads back as other lines");
     }
     return 0;

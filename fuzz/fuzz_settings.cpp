@@ -1,7 +1,7 @@
 // Reading ini.dat: any bytes are read as settings without a crash; writing them back gives
 // exactly eight lines that read as the same settings, in the encoding the file was read in
-// (or UTF-8 with a mark when a value needs characters that encoding lacks); the language line
-// reads as the documented whole number.
+// (a Windows-1252 file: each line that Windows-1252 cannot hold, or whose bytes would read as
+// UTF-8, in UTF-8); the language line reads as the documented whole number.
 
 #include "FuzzCheck.h"
 
@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 
 #include <algorithm>
 #include <charconv>
@@ -98,12 +99,19 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     const Settings again = ReadSettingsFile(storeAgain, path);
     FUZZ_CHECK(storeAgain.Count() == 8 && storeAgain.EndsWithLineBreak(), "ini.dat is not eight whole lines");
     FUZZ_CHECK(Same(read, again), "the settings written do not read back the same");
-    // The encoding stays, or becomes UTF-8 with a mark for a character the old one lacks. A
-    // Windows-1252 file whose eight lines are plain ASCII reads back as UTF-8: the same bytes.
-    const QByteArray written = ReadWholeFile(path);
-    const bool ascii = std::all_of(written.cbegin(), written.cend(), [](char c) { return uchar(c) < 0x80; });
-    FUZZ_CHECK(storeAgain.Encoding() == readEncoding || storeAgain.Encoding() == TextEncoding::Utf8Bom ||
-                   (readEncoding == TextEncoding::Windows1252 && storeAgain.Encoding() == TextEncoding::Utf8 && ascii),
-               "ini.dat changed its encoding");
+    // The encoding stays. A Windows-1252 file reads back as UTF-8 only when no line was
+    // written in Windows-1252 that could be: each has plain ASCII text, or a character that
+    // code page lacks, or Windows-1252 bytes that are valid UTF-8.
+    if (storeAgain.Encoding() != readEncoding) {
+        FUZZ_CHECK(readEncoding == TextEncoding::Windows1252 && storeAgain.Encoding() == TextEncoding::Utf8,
+                   "ini.dat changed its encoding");
+        for (const QString& line : storeAgain.Lines()) {
+            QStringEncoder ansi("windows-1252", QStringConverter::Flag::Stateless);
+            const QByteArray bytes = ansi.encode(line);
+            const bool ascii = std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) < 0x80; });
+            FUZZ_CHECK(ascii || ansi.hasError() || QByteArrayView(bytes).isValidUtf8(),
+                       "a line Windows-1252 holds was written in UTF-8");
+        }
+    }
     return 0;
 }

@@ -41,6 +41,12 @@ def text_files(folder, big):
     write(folder, "cp1252-euro-quotes", "Preis € 12,50;„Zitat“;–".encode("cp1252") + b"\r\n")
     # 19 bytes: the harness deletes record 19 % 2 = 1, the only byte that is not UTF-8.
     write(folder, "cp1252-reads-as-utf8-after-a-delete", b"\xc3\xbcber;x\r\nM\xfcller;y\r\n")
+    # A file Quilo wrote in UTF-8 without a mark, to which another tool added Windows-1252 lines.
+    mixed = [("Vendor 1;S;v1@x.example;01.01.2024;01.01.2030;P", "utf-8"),
+             ("Müller;S;v2@x.example;01.01.2024;01.01.2030;P", "utf-8"),
+             ("Jürgen;S;v3@x.example;01.01.2024;01.01.2030;P", "cp1252")]
+    write(folder, "mixed-utf8-cp1252", b"".join(t.encode(e) + b"\r\n" for t, e in mixed))
+    write(folder, "mixed-cp1252-utf8-no-final-break", b"\r\n".join(t.encode(e) for t, e in reversed(mixed)))
     write(folder, "cp1252-undefined-bytes", b"a\x81b\x8dc\x8fd\x90e\x9d\r\n")
     write(folder, "all-bytes", bytes(range(256)))
     write(folder, "invalid-utf8-sequences",

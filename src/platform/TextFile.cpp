@@ -29,22 +29,20 @@ QString Decode(QStringConverter::Encoding encoding, QByteArrayView bytes) {
     return decoder.decode(bytes);
 }
 
-QString SystemReason() { return QString::fromLocal8Bit(std::strerror(errno)); }
-
-// True when the bytes begin like a byte-order mark, so that DecodeText would take them
-// for one.
-bool StartsLikeAMark(const QByteArray& bytes) {
-    return bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+// UTF-16 with a byte left over at the end: that byte is no character (U+FFFD), also when it
+// is the only one, which the decoder alone would drop.
+QString DecodeUtf16(QStringConverter::Encoding encoding, QByteArrayView bytes) {
+    if (bytes.size() % 2 == 0)
+        return Decode(encoding, bytes);
+    return Decode(encoding, bytes.chopped(1)) + QChar(QChar::ReplacementCharacter);
 }
 
-// True when the bytes hold a byte above 127 and are valid UTF-8: DecodeText would take
-// them for UTF-8.
-bool ReadsAsUtf8(const QByteArray& bytes) {
-    if (std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) < 0x80; }))
-        return false;
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const QString text = utf8.decode(bytes);
-    return !utf8.hasError();
+QString SystemReason() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+// True when the bytes hold a byte above 127 and are valid UTF-8: a reader would take them
+// for UTF-8.
+bool ReadsAsUtf8(QByteArrayView bytes) {
+    return std::any_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) >= 0x80; }) && bytes.isValidUtf8();
 }
 
 // The name under which a new file is made whole before it replaces `target`: hidden, in
@@ -92,54 +90,56 @@ DecodedText DecodeText(const QByteArray& bytes) {
     if (view.startsWith("\xEF\xBB\xBF"))
         return {Decode(QStringConverter::Utf8, view.sliced(3)), TextEncoding::Utf8Bom};
     if (view.startsWith("\xFF\xFE"))
-        return {Decode(QStringConverter::Utf16LE, view.sliced(2)), TextEncoding::Utf16LE};
+        return {DecodeUtf16(QStringConverter::Utf16LE, view.sliced(2)), TextEncoding::Utf16LE};
     if (view.startsWith("\xFE\xFF"))
-        return {Decode(QStringConverter::Utf16BE, view.sliced(2)), TextEncoding::Utf16BE};
+        return {DecodeUtf16(QStringConverter::Utf16BE, view.sliced(2)), TextEncoding::Utf16BE};
+    if (view.isValidUtf8())
+        return {Decode(QStringConverter::Utf8, view), TextEncoding::Utf8};
 
-    QStringDecoder utf8(QStringConverter::Utf8,
-                        QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
-    QString text = utf8.decode(view);
-    if (!utf8.hasError())
-        return {text, TextEncoding::Utf8};
+    // Line by line, the line ends kept as they are.
     QStringDecoder ansi(kAnsiCodePage, QStringConverter::Flag::Stateless);
-    return {ansi.decode(view), TextEncoding::Windows1252};
+    QString text;
+    qsizetype start = 0;
+    while (start <= view.size()) {
+        qsizetype end = start;
+        while (end < view.size() && view[end] != '\r' && view[end] != '\n')
+            ++end;
+        const QByteArrayView line = view.sliced(start, end - start);
+        text += line.isValidUtf8() ? Decode(QStringConverter::Utf8, line) : QString(ansi.decode(line));
+        if (end < view.size())
+            text += QLatin1Char(view[end]);
+        start = end + 1;
+    }
+    return {text, TextEncoding::Windows1252};
 }
 
-QByteArray EncodeText(const QString& text, TextEncoding& encoding) {
+bool StartsLikeAMark(QByteArrayView bytes) {
+    return bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+}
+
+QByteArray EncodeLine(const QString& line, TextEncoding& encoding) {
     switch (encoding) {
-    case TextEncoding::Utf8: {
-        QByteArray bytes = text.toUtf8();
-        if (!StartsLikeAMark(bytes))
-            return bytes;
-        // Text that begins with U+FEFF: without a mark of its own, the reader would take
-        // that character for the mark.
-        encoding = TextEncoding::Utf8Bom;
-        return EncodeText(text, encoding);
-    }
+    case TextEncoding::Utf8:
     case TextEncoding::Utf8Bom:
-        return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
-    case TextEncoding::Utf16LE: {
-        QStringEncoder encoder(QStringConverter::Utf16LE, QStringConverter::Flag::Stateless);
-        return QByteArray("\xFF\xFE") + QByteArray(encoder.encode(text));
-    }
+        // A surrogate without its partner becomes "?".
+        return line.toUtf8();
+    case TextEncoding::Utf16LE:
     case TextEncoding::Utf16BE: {
-        QStringEncoder encoder(QStringConverter::Utf16BE, QStringConverter::Flag::Stateless);
-        return QByteArray("\xFE\xFF") + QByteArray(encoder.encode(text));
+        QStringEncoder encoder(encoding == TextEncoding::Utf16LE ? QStringConverter::Utf16LE
+                                                                 : QStringConverter::Utf16BE,
+                               QStringConverter::Flag::Stateless);
+        return encoder.encode(line);
     }
     case TextEncoding::Windows1252: {
         QStringEncoder encoder(kAnsiCodePage, QStringConverter::Flag::Stateless);
-        QByteArray bytes = encoder.encode(text);
-        if (!encoder.hasError() && !ReadsAsUtf8(bytes) && !StartsLikeAMark(bytes))
+        QByteArray bytes = encoder.encode(line);
+        if (!encoder.hasError() && !ReadsAsUtf8(bytes))
             return bytes;
-        // A character the code page lacks: keep it by switching the file to UTF-8. The same
-        // when the bytes would read back as something else: as UTF-8 (say "Ã¼" once the last
-        // "ü" of the file is gone), or as a file with a mark (text that begins with "ÿþ",
-        // "þÿ" or "ï»¿").
-        encoding = TextEncoding::Utf8Bom;
-        return EncodeText(text, encoding);
+        encoding = TextEncoding::Utf8;
+        return line.toUtf8();
     }
     }
-    return text.toUtf8();
+    return line.toUtf8();
 }
 
 TextEncoding NewFileEncoding() { return TextEncoding::Utf8; }

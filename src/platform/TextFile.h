@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace quilo {
@@ -20,15 +21,21 @@ struct DecodedText {
     TextEncoding encoding = TextEncoding::Utf8;
 };
 
-// A byte-order mark decides; without one, bytes that are valid UTF-8 are UTF-8 and
-// any other bytes are Windows-1252.
+// A byte-order mark decides. Without one, each line is UTF-8 when its bytes are valid
+// UTF-8 and Windows-1252 otherwise (CR and LF end a line in both), and the encoding of the
+// whole is UTF-8 when every line is, else Windows-1252.
 DecodedText DecodeText(const QByteArray& bytes);
 
-// Encodes the text with its mark. When the encoding cannot represent a character, or
-// when bytes without a mark would read back as another text (Windows-1252 bytes that are
-// valid UTF-8, bytes that begin like a mark), the text is encoded as UTF-8 with a mark
-// instead and `encoding` says so.
-QByteArray EncodeText(const QString& text, TextEncoding& encoding);
+// True when the bytes begin like a byte-order mark, so that a reader would take them for
+// one.
+bool StartsLikeAMark(QByteArrayView bytes);
+
+// One line (no line break, no mark) encoded anew for a file in `encoding`. UTF-8 and
+// UTF-16 hold every text. Windows-1252 is used when it holds every character and its bytes
+// read back as the same text: bytes above 127 that are valid UTF-8 would read as UTF-8
+// ("Ã¼" as "ü"). Otherwise the line is UTF-8, and `encoding` says so. Whether a line that
+// begins the file begins like a mark is the caller's matter.
+QByteArray EncodeLine(const QString& line, TextEncoding& encoding);
 
 // The encoding of a file the program creates: UTF-8 without a mark.
 TextEncoding NewFileEncoding();

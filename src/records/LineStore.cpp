@@ -2,25 +2,24 @@
 
 #include <QByteArrayView>
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 
 namespace quilo {
 
 namespace {
 
 const QByteArrayView Utf8Mark("\xEF\xBB\xBF");
+const char* const AnsiCodePage = "windows-1252";
 
-// The bytes of a file cut into lines straight away and each line decoded, without the
-// whole text in between: a large file then needs its bytes and its lines in memory, not
-// a third copy. In valid UTF-8 and in Windows-1252 the bytes CR and LF stand only for
-// themselves, so cutting the bytes gives the same lines as cutting the decoded text.
-void SplitLines(QByteArrayView bytes, QStringDecoder& decoder, QStringList& lines, bool& finalBreak) {
+// Calls `line` with the bytes of each line of 8-bit text (UTF-8 or Windows-1252, where the
+// bytes CR and LF stand only for themselves); CR LF, a lone CR and a lone LF each end a
+// line. Returns whether the last line ends with a line break.
+template <typename Line> bool ForEachLine(QByteArrayView bytes, Line&& line) {
     const char* const begin = bytes.data();
     const char* const end = begin + bytes.size();
-    lines.reserve(qsizetype(std::count(begin, end, '\n')) + 1);
     const char* start = begin;
     while (start < end) {
         // The next LF, and a lone CR before it, if any, ends the line first.
@@ -28,24 +27,49 @@ void SplitLines(QByteArrayView bytes, QStringDecoder& decoder, QStringList& line
         const char* stop = lf ? static_cast<const char*>(lf) : end;
         const void* cr = std::memchr(start, '\r', size_t(stop - start));
         const char* lineEnd = cr ? static_cast<const char*>(cr) : stop;
-        if (lineEnd == start) {
-            lines.append(QString(QLatin1String("")));
-        } else {
-            QString line = decoder.decode(QByteArrayView(start, lineEnd - start));
-            // A decoder may leave room for more than it wrote (Windows-1252: twice over).
-            if (line.capacity() > line.size() + line.size() / 8 + 8)
-                line.squeeze();
-            lines.append(std::move(line));
-        }
-        if (lineEnd == end) {
-            finalBreak = false;
-            return;
-        }
+        line(QByteArrayView(start, lineEnd - start));
+        if (lineEnd == end)
+            return false;
         start = lineEnd + 1;
         if (*lineEnd == '\r' && start < end && *start == '\n')
             ++start;
     }
-    finalBreak = !lines.isEmpty();
+    return !bytes.isEmpty();
+}
+
+// The same for UTF-16 code units in the given byte order. A byte left over at the end
+// belongs to the last line.
+template <typename Line> bool ForEachUtf16Line(QByteArrayView bytes, bool bigEndian, Line&& line) {
+    const auto unit = [&](qsizetype i) {
+        const uchar a = uchar(bytes[i]), b = uchar(bytes[i + 1]);
+        return bigEndian ? (a << 8) | b : (b << 8) | a;
+    };
+    const qsizetype size = bytes.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i + 1 < size; i += 2) {
+        const int u = unit(i);
+        if (u != '\r' && u != '\n')
+            continue;
+        line(bytes.sliced(start, i - start));
+        if (u == '\r' && i + 3 < size && unit(i + 2) == '\n')
+            i += 2;
+        start = i + 2;
+    }
+    if (start < size) {
+        line(bytes.sliced(start));
+        return false;
+    }
+    return size > 0;
+}
+
+QString Decode(QStringDecoder& decoder, QByteArrayView bytes) {
+    if (bytes.isEmpty())
+        return QString(QLatin1String(""));
+    QString text = decoder.decode(bytes);
+    // A decoder may leave room for more than it wrote (Windows-1252: twice over).
+    if (text.capacity() > text.size() + text.size() / 8 + 8)
+        text.squeeze();
+    return text;
 }
 
 } // namespace
@@ -53,40 +77,81 @@ void SplitLines(QByteArrayView bytes, QStringDecoder& decoder, QStringList& line
 void LineStore::LoadFromFile(const QString& path) {
     Clear();
     const QByteArray bytes = ReadWholeFile(path);
-    // A byte-order mark decides; without one, valid UTF-8 is UTF-8 and anything else is
-    // Windows-1252 (as DecodeText has it). These are read line by line; UTF-16, and UTF-8
-    // with a mark but faulty bytes, are decoded whole first.
     const QByteArrayView all(bytes);
-    const bool marked = all.startsWith(Utf8Mark);
-    const bool utf16 = all.startsWith("\xFF\xFE") || all.startsWith("\xFE\xFF");
-    const QByteArrayView content = all.sliced(marked ? Utf8Mark.size() : 0);
-    if (!utf16 && content.isValidUtf8()) {
-        // Any further byte-order mark is content; the decoder keeps it.
-        QStringDecoder utf8(QStringConverter::Utf8,
-                            QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
-        SplitLines(content, utf8, m_lines, m_finalBreak);
-        m_encoding = marked ? TextEncoding::Utf8Bom : TextEncoding::Utf8;
-        m_hasEncoding = true;
-        return;
-    }
-    if (!utf16 && !marked) {
-        QStringDecoder ansi("windows-1252", QStringConverter::Flag::Stateless);
-        if (ansi.isValid()) {
-            SplitLines(content, ansi, m_lines, m_finalBreak);
-            m_encoding = TextEncoding::Windows1252;
-            m_hasEncoding = true;
-            return;
-        }
-    }
-    const DecodedText decoded = DecodeText(bytes);
-    SetText(decoded.text);
-    m_encoding = decoded.encoding;
+    if (all.startsWith(Utf8Mark))
+        Read8Bit(all.sliced(Utf8Mark.size()), true);
+    else if (all.startsWith("\xFF\xFE") || all.startsWith("\xFE\xFF"))
+        ReadUtf16(all.sliced(2), all.startsWith("\xFE\xFF"));
+    else
+        Read8Bit(all, false);
     m_hasEncoding = true;
 }
 
+// UTF-8 with a mark, or a file without a mark. The lines are cut from the bytes and decoded
+// one by one, without the whole text in between: a large file then needs its bytes and its
+// lines in memory, not a third copy.
+void LineStore::Read8Bit(QByteArrayView content, bool marked) {
+    const qsizetype expected = qsizetype(std::count(content.cbegin(), content.cend(), '\n')) + 1;
+    m_lines.reserve(expected);
+    m_encoding = marked ? TextEncoding::Utf8Bom : TextEncoding::Utf8;
+    // Any further byte-order mark is content; the decoder keeps it.
+    QStringDecoder utf8(QStringConverter::Utf8,
+                        QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
+    if (content.isValidUtf8()) {
+        m_finalBreak = ForEachLine(content, [&](QByteArrayView line) { m_lines.append(Decode(utf8, line)); });
+        m_forms.fill(LineForm::Utf8, m_lines.size());
+        return;
+    }
+    m_forms.reserve(expected);
+    QStringDecoder ansi(AnsiCodePage, QStringConverter::Flag::Stateless);
+    m_finalBreak = ForEachLine(content, [&](QByteArrayView line) {
+        if (line.isValidUtf8()) {
+            Append(Decode(utf8, line), LineForm::Utf8);
+        } else if (!marked) {
+            // Windows-1252 gives every byte a character of its own and back.
+            Append(Decode(ansi, line), LineForm::Windows1252);
+            m_encoding = TextEncoding::Windows1252;
+        } else {
+            Append(Decode(utf8, line), LineForm::Kept);
+            Keep(m_lines.size() - 1, line);
+        }
+    });
+}
+
+void LineStore::ReadUtf16(QByteArrayView content, bool bigEndian) {
+    m_encoding = bigEndian ? TextEncoding::Utf16BE : TextEncoding::Utf16LE;
+    // Any further byte-order mark is content, and a surrogate without its partner is kept
+    // as it is: only a byte left over is no character.
+    QStringDecoder decoder(bigEndian ? QStringConverter::Utf16BE : QStringConverter::Utf16LE,
+                           QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
+    m_finalBreak = ForEachUtf16Line(content, bigEndian, [&](QByteArrayView line) {
+        if (line.size() % 2 == 0) {
+            Append(Decode(decoder, line), LineForm::Utf16);
+            return;
+        }
+        // A byte left over is no character: U+FFFD stands for it (the decoder alone drops
+        // such a byte when it is all there is).
+        Append(Decode(decoder, line.chopped(1)) + QChar(QChar::ReplacementCharacter), LineForm::Kept);
+        Keep(m_lines.size() - 1, line);
+    });
+}
+
+void LineStore::Append(QString text, LineForm form) {
+    m_lines.append(std::move(text));
+    m_forms.append(form);
+    if (!m_kept.isEmpty())
+        m_kept.append(QByteArray());
+}
+
+void LineStore::Keep(qsizetype index, QByteArrayView bytes) {
+    // The first kept line makes room for all the lines so far.
+    if (m_kept.size() <= index)
+        m_kept.resize(index + 1);
+    m_kept[index] = bytes.toByteArray();
+}
+
 void LineStore::SetText(const QString& text) {
-    m_lines.clear();
-    m_finalBreak = false;
+    Clear();
     const qsizetype n = text.size();
     const QChar* data = text.constData();
     qsizetype start = 0;
@@ -94,15 +159,18 @@ void LineStore::SetText(const QString& text) {
         const ushort u = data[i].unicode();
         if (u != '\r' && u != '\n')
             continue;
-        m_lines.append(text.mid(start, i - start));
+        const QString line = text.mid(start, i - start);
+        Append(line, FormOfNewLine(line));
         if (u == '\r' && i + 1 < n && data[i + 1].unicode() == '\n')
             ++i;
         start = i + 1;
     }
-    if (start < n)
-        m_lines.append(text.mid(start));
-    else
+    if (start < n) {
+        const QString line = text.mid(start);
+        Append(line, FormOfNewLine(line));
+    } else {
         m_finalBreak = !m_lines.isEmpty();
+    }
 }
 
 QString LineStore::Text() const {
@@ -121,58 +189,110 @@ QString LineStore::Text() const {
     return text;
 }
 
-namespace {
+// How a line put or added now is written: in the file's encoding when that holds it.
+LineStore::LineForm LineStore::FormOfNewLine(const QString& text) const {
+    TextEncoding encoding = m_hasEncoding ? m_encoding : NewFileEncoding();
+    switch (encoding) {
+    case TextEncoding::Utf16LE:
+    case TextEncoding::Utf16BE:
+        return LineForm::Utf16;
+    case TextEncoding::Windows1252:
+        EncodeLine(text, encoding);
+        return encoding == TextEncoding::Windows1252 ? LineForm::Windows1252 : LineForm::Utf8;
+    case TextEncoding::Utf8:
+    case TextEncoding::Utf8Bom:
+        break;
+    }
+    return LineForm::Utf8;
+}
 
-// The bytes of the lines joined by CR LF in UTF-8, encoded line by line: the same bytes
-// as encoding Text() whole, without the whole text in memory beside them.
-QByteArray EncodeUtf8Lines(const QStringList& lines, bool finalBreak, bool mark) {
-    qsizetype size = mark ? Utf8Mark.size() : 0;
-    for (const QString& line : lines)
+// The bytes of the whole file, line by line; `encoding` is the file's, and what it becomes
+// when the first line needs a mark.
+QByteArray LineStore::Encode(TextEncoding& encoding) const {
+    encoding = m_hasEncoding ? m_encoding : NewFileEncoding();
+    const qsizetype count = m_lines.size();
+    const bool utf16 = encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE;
+    QStringEncoder ansi(AnsiCodePage, QStringConverter::Flag::Stateless);
+    QStringEncoder utf16Encoder(encoding == TextEncoding::Utf16BE ? QStringConverter::Utf16BE
+                                                                  : QStringConverter::Utf16LE,
+                                QStringConverter::Flag::Stateless);
+
+    // Without a mark, the first line must not begin like one. A Windows-1252 line that
+    // does ("ÿþ", "þÿ", "ï»¿") is written as UTF-8, which never begins so for text without
+    // U+FEFF; a UTF-8 line begins so only with U+FEFF, which only a mark keeps.
+    bool firstAsUtf8 = false;
+    if (!utf16 && encoding != TextEncoding::Utf8Bom && count > 0) {
+        const LineForm form = m_forms.first();
+        if (form == LineForm::Windows1252 && StartsLikeAMark(QByteArray(ansi.encode(m_lines.first()))))
+            firstAsUtf8 = true;
+        else if (form == LineForm::Utf8 && m_lines.first().startsWith(QChar(0xFEFF)))
+            encoding = TextEncoding::Utf8Bom;
+    }
+    const bool marked = encoding != TextEncoding::Utf8 && encoding != TextEncoding::Windows1252;
+
+    qsizetype size = 0;
+    for (const QString& line : m_lines)
         size += line.size() + 2;
-    size += size / 8; // room for some characters of two or three bytes, so a large file is not copied over
+    size = utf16 ? 2 * size + 2 : size + size / 8 + 3; // UTF-8: room for some longer characters
     QByteArray bytes;
     bytes.reserve(size);
-    if (mark)
+    if (encoding == TextEncoding::Utf8Bom)
         bytes.append(Utf8Mark);
-    for (qsizetype i = 0; i < lines.size(); ++i) {
+    else if (encoding == TextEncoding::Utf16LE)
+        bytes.append("\xFF\xFE", 2);
+    else if (encoding == TextEncoding::Utf16BE)
+        bytes.append("\xFE\xFF", 2);
+    const QByteArray lineBreak = !utf16 ? QByteArray("\r\n")
+                                 : encoding == TextEncoding::Utf16LE ? QByteArray("\r\0\n\0", 4)
+                                                                     : QByteArray("\0\r\0\n", 4);
+
+    for (qsizetype i = 0; i < count; ++i) {
         if (i > 0)
-            bytes.append("\r\n", 2);
-        // A surrogate without its partner becomes "?" alone or at the end of a line alike.
-        bytes.append(lines.at(i).toUtf8());
+            bytes.append(lineBreak);
+        const QString& line = m_lines.at(i);
+        switch (m_forms.at(i)) {
+        case LineForm::Kept:
+            // In UTF-16 a byte left over may end the file, nowhere else: every later line
+            // would be read a byte out of step.
+            if (!utf16 || m_kept.at(i).size() % 2 == 0 || (i == count - 1 && !m_finalBreak)) {
+                bytes.append(m_kept.at(i));
+                break;
+            }
+            bytes.append(utf16Encoder.encode(line));
+            break;
+        case LineForm::Windows1252:
+            if (!marked && !(i == 0 && firstAsUtf8)) {
+                bytes.append(ansi.encode(line));
+                break;
+            }
+            // A file that has a mark now is UTF-8 throughout.
+            bytes.append(line.toUtf8());
+            break;
+        case LineForm::Utf16:
+            bytes.append(utf16Encoder.encode(line));
+            break;
+        case LineForm::Utf8:
+            // A surrogate without its partner becomes "?".
+            bytes.append(line.toUtf8());
+            break;
+        }
     }
-    if (finalBreak)
-        bytes.append("\r\n", 2);
+    if (m_finalBreak)
+        bytes.append(lineBreak);
     return bytes;
 }
 
-// The bytes of the whole text in `encoding`, as EncodeText gives them (and, like it,
-// switching `encoding` when the text needs a mark). UTF-8 is encoded line by line.
-QByteArray EncodeLines(const QStringList& lines, bool finalBreak, TextEncoding& encoding,
-                       const std::function<QString()>& wholeText) {
-    if (encoding == TextEncoding::Utf8 && !lines.isEmpty()) {
-        // Whether UTF-8 needs a mark depends on how the bytes begin, and the first line's
-        // bytes begin the file: EncodeText decides on those.
-        EncodeText(lines.first(), encoding);
-    }
-    if (encoding == TextEncoding::Utf8 || encoding == TextEncoding::Utf8Bom)
-        return EncodeUtf8Lines(lines, finalBreak, encoding == TextEncoding::Utf8Bom);
-    return EncodeText(wholeText(), encoding);
-}
-
-} // namespace
-
 QByteArray LineStore::ToBytes() const {
-    TextEncoding encoding = m_hasEncoding ? m_encoding : NewFileEncoding();
-    return EncodeLines(m_lines, m_finalBreak, encoding, [this] { return Text(); });
+    TextEncoding encoding;
+    return Encode(encoding);
 }
 
 void LineStore::SaveToFile(const QString& path) {
-    TextEncoding encoding = m_hasEncoding ? m_encoding : NewFileEncoding();
-    const QByteArray bytes = EncodeLines(m_lines, m_finalBreak, encoding, [this] { return Text(); });
+    TextEncoding encoding;
+    const QByteArray bytes = Encode(encoding);
     WriteWholeFile(path, bytes);
     if (encoding != (m_hasEncoding ? m_encoding : NewFileEncoding())) {
-        // The text needed what the old encoding lacks (a character, or a mark); the file is
-        // UTF-8 with a mark now.
+        // The first line needed a mark: the file is UTF-8 with a mark now.
         m_encoding = encoding;
         m_hasEncoding = true;
     }
@@ -180,6 +300,8 @@ void LineStore::SaveToFile(const QString& path) {
 
 void LineStore::Clear() {
     m_lines.clear();
+    m_forms.clear();
+    m_kept.clear();
     m_finalBreak = false;
 }
 
@@ -191,23 +313,22 @@ QString LineStore::Get(int index) const {
 
 void LineStore::Put(int index, const QString& text) {
     if (m_lines.isEmpty() && index == 0) {
-        m_lines.append(text);
+        Append(text, FormOfNewLine(text));
         m_finalBreak = false;
         return;
     }
-    if (index < 0 || index >= m_lines.size())
+    if (index < 0 || index >= m_lines.size() || m_lines.at(index) == text)
         return;
     m_lines[index] = text;
+    m_forms[index] = FormOfNewLine(text);
+    if (!m_kept.isEmpty())
+        m_kept[index].clear();
 }
 
 void LineStore::Add(const QString& text) {
-    if (m_lines.isEmpty() || m_finalBreak) {
-        m_lines.append(text);
-        m_finalBreak = true;
-    } else {
-        m_lines.append(text);
-        m_finalBreak = false;
-    }
+    Append(text, FormOfNewLine(text));
+    // When the last line had no line break, one goes before the new line and none after it.
+    m_finalBreak = m_lines.size() == 1 || m_finalBreak;
 }
 
 void LineStore::Delete(int index) {
@@ -215,6 +336,9 @@ void LineStore::Delete(int index) {
         return;
     const bool last = index == m_lines.size() - 1;
     m_lines.removeAt(index);
+    m_forms.removeAt(index);
+    if (!m_kept.isEmpty())
+        m_kept.removeAt(index);
     if (m_lines.isEmpty())
         m_finalBreak = false;
     else if (last)

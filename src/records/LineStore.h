@@ -10,6 +10,25 @@ namespace quilo {
 // An ordered list of text lines that is read from and written to a text file whole.
 // Its text is the lines joined by CR LF; whether that text ends with a line break is
 // part of its state. It remembers the encoding of the last file it read.
+//
+// A line that no command changed is written back byte for byte as it was read (only its
+// line break is always CR LF); a line that was put or added is encoded anew. Encodings:
+// - A byte-order mark (UTF-8, UTF-16 LE or BE) decides for every line, and is kept. A line
+//   whose bytes are not valid in that encoding shows its faulty bytes as U+FFFD and keeps
+//   them while it is not changed.
+// - Without a mark each line is read on its own: UTF-8 when its bytes are valid UTF-8, else
+//   Windows-1252. The file's encoding is UTF-8 when every line is, else Windows-1252.
+// - A changed line is written in the file's encoding when that holds its text and reads
+//   back as the same text, else in UTF-8; the other lines are never re-encoded for it.
+// - A store that has not read a file, or that read an empty one, writes UTF-8 without a
+//   mark: there is nothing to keep, and UTF-8 holds every text. An empty file with only a
+//   mark keeps the mark.
+// Two cases cannot keep every byte, as the text would read back otherwise: a Windows-1252
+// line that comes to begin the file with the bytes of a mark (say "ÿþ" once the lines
+// before it are deleted) is written as UTF-8; and a first line that begins with U+FEFF
+// needs a UTF-8 mark, which makes the file UTF-8 with a mark, its Windows-1252 lines
+// included. A byte left over at the end of a UTF-16 file stays only while nothing
+// follows it.
 class LineStore {
 public:
     // Replaces the contents with the lines of the file and remembers its encoding.
@@ -17,12 +36,11 @@ public:
     // cannot be read; the store is then empty.
     void LoadFromFile(const QString& path);
 
-    // Replaces the contents with the lines of already decoded text.
+    // Replaces the contents with the lines of already decoded text; they count as changed.
     void SetText(const QString& text);
 
-    // Writes the text to the file all-or-nothing, in the remembered encoding (a new
-    // file: UTF-8 without mark). Throws FileError when that fails; the store and the
-    // file then stay as they were.
+    // Writes the lines to the file all-or-nothing (see above for the bytes of each line).
+    // Throws FileError when that fails; the store and the file then stay as they were.
     void SaveToFile(const QString& path);
 
     // The bytes SaveToFile would write.
@@ -40,7 +58,8 @@ public:
 
     // Replaces the line at `index`, keeping its line break. On an empty store index 0
     // makes the text the only line, without a line break. Other indexes that name no
-    // line change nothing.
+    // line change nothing. Putting the text the line already has changes nothing either:
+    // its bytes stay as they were read.
     void Put(int index, const QString& text);
 
     // Appends a line. It is followed by CR LF when the store was empty or ended with a
@@ -57,7 +76,24 @@ public:
     const QStringList& Lines() const { return m_lines; }
 
 private:
+    // How a line's bytes are written.
+    enum class LineForm : quint8 {
+        Utf8,        // UTF-8 (after the file's mark, if it has one)
+        Windows1252, // Windows-1252 in a file without a mark; UTF-8 once the file has one
+        Utf16,       // in the UTF-16 byte order of the file
+        Kept,        // the bytes read, which the line's text cannot give back
+    };
+
+    LineForm FormOfNewLine(const QString& text) const;
+    void Append(QString text, LineForm form);
+    void Keep(qsizetype index, QByteArrayView bytes);
+    void Read8Bit(QByteArrayView content, bool marked);
+    void ReadUtf16(QByteArrayView content, bool bigEndian);
+    QByteArray Encode(TextEncoding& encoding) const;
+
     QStringList m_lines;
+    QList<LineForm> m_forms;  // one for each line
+    QList<QByteArray> m_kept; // empty while no line is Kept; else the bytes of each Kept line
     bool m_finalBreak = false;
     bool m_hasEncoding = false;
     TextEncoding m_encoding = TextEncoding::Utf8;

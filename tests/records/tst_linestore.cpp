@@ -23,6 +23,21 @@ QByteArray Crlf(QByteArray bytes) {
     return bytes;
 }
 
+QByteArray Utf16Le(const QString& text) {
+    QByteArray bytes;
+    for (QChar c : text)
+        bytes.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    return bytes;
+}
+
+// A file that Quilo wrote in UTF-8 without a mark, to which another tool added a line in
+// Windows-1252.
+const QByteArray MixedFile("Vendor 1;S;v1@x.example;01.01.2024;01.01.2030;P\r\n"
+                           "M\xC3\xBCller;S;v2@x.example;01.01.2024;01.01.2030;P\r\n"
+                           "J\xFCrgen;S;v3@x.example;01.01.2024;01.01.2030;P\r\n");
+const QByteArray MixedLine1("M\xC3\xBCller;S;v2@x.example;01.01.2024;01.01.2030;P\r\n");
+const QByteArray MixedLine2("J\xFCrgen;S;v3@x.example;01.01.2024;01.01.2030;P\r\n");
+
 } // namespace
 
 class TestLineStore : public QObject {
@@ -37,7 +52,10 @@ private Q_SLOTS:
     void encodingsRoundTrip_data();
     void encodingsRoundTrip();
     void newFileIsUtf8WithoutMark();
-    void unrepresentableCharacterSwitchesToUtf8();
+    void eachLineShowsItsText_data();
+    void eachLineShowsItsText();
+    void untouchedLinesKeepTheirBytes_data();
+    void untouchedLinesKeepTheirBytes();
     void utf8MarkKeptAfterDeletingEverything();
     void longLinesAreKeptWhole();
     void hostileFilesLoadAndWriteBack_data();
@@ -177,18 +195,112 @@ void TestLineStore::newFileIsUtf8WithoutMark() {
     QCOMPARE(ReadAll(file()), QByteArray("M\xC3\xBCller\r\n"));
 }
 
-void TestLineStore::unrepresentableCharacterSwitchesToUtf8() {
-    WriteAll(file(), QByteArray("M\xFCller\r\n"));
+void TestLineStore::eachLineShowsItsText_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("encoding");
+    // Lines that are not UTF-8 make the file Windows-1252 for the lines Quilo writes anew.
+    QTest::newRow("UTF-8 and Windows-1252 lines")
+        << MixedFile
+        << QStringList{"Vendor 1;S;v1@x.example;01.01.2024;01.01.2030;P", "Müller;S;v2@x.example;01.01.2024;01.01.2030;P",
+                       "Jürgen;S;v3@x.example;01.01.2024;01.01.2030;P"}
+        << int(TextEncoding::Windows1252);
+    // Faulty bytes in the encoding a mark names show as U+FFFD.
+    QTest::newRow("UTF-8 with mark, stray byte") << QByteArray("\xEF\xBB\xBF" "J\xFCrgen\r\nM\xC3\xBCller")
+                                                 << QStringList{"J\uFFFDrgen", "Müller"} << int(TextEncoding::Utf8Bom);
+    QTest::newRow("UTF-16, odd byte after a character")
+        << "\xFF\xFE" + Utf16Le("a\r\nb") + "c" << QStringList{"a", "b\uFFFD"} << int(TextEncoding::Utf16LE);
+    QTest::newRow("UTF-16, odd byte alone after the last line break")
+        << "\xFF\xFE" + Utf16Le("a\r\n") + "c" << QStringList{"a", "\uFFFD"} << int(TextEncoding::Utf16LE);
+}
+
+void TestLineStore::eachLineShowsItsText() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, lines);
+    QFETCH(int, encoding);
+    WriteAll(file(), bytes);
     LineStore store;
     store.LoadFromFile(file());
-    QCOMPARE(store.Encoding(), TextEncoding::Windows1252);
-    store.Add(QStringLiteral("Łódź 東京"));
+    QCOMPARE(store.Lines(), lines);
+    for (int i = 0; i < lines.size(); ++i)
+        QCOMPARE(store.Get(i), lines.at(i));
+    QCOMPARE(int(store.Encoding()), encoding);
+}
+
+// One line changed, added or deleted, then saved: every other line is written back byte
+// for byte as it was read, and the file reads back as the store's lines.
+void TestLineStore::untouchedLinesKeepTheirBytes_data() {
+    QTest::addColumn<QByteArray>("start");
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("result");
+    const QString lodz = QStringLiteral("Łódź;S;v1@x.example;01.01.2024;01.01.2030;P");
+    QTest::newRow("mixed file, put a line Windows-1252 cannot hold")
+        << MixedFile << "put" << 0 << lodz << lodz.toUtf8() + "\r\n" + MixedLine1 + MixedLine2;
+    QTest::newRow("mixed file, put a line Windows-1252 holds")
+        << MixedFile << "put" << 1 << QStringLiteral("Müller 2") << "Vendor 1;S;v1@x.example;01.01.2024;01.01.2030;P\r\n"
+        "M\xFCller 2\r\n" + MixedLine2;
+    QTest::newRow("mixed file, delete the Windows-1252 line")
+        << MixedFile << "delete" << 2 << QString()
+        << "Vendor 1;S;v1@x.example;01.01.2024;01.01.2030;P\r\n" + MixedLine1;
+    QTest::newRow("mixed file, delete the first line") << MixedFile << "delete" << 0 << QString()
+                                                       << MixedLine1 + MixedLine2;
+    // A record saved without a change keeps its bytes, though the file's encoding differs.
+    QTest::newRow("mixed file, put the text a line already has")
+        << MixedFile << "put" << 1 << QStringLiteral("Müller;S;v2@x.example;01.01.2024;01.01.2030;P") << MixedFile;
+    QTest::newRow("mixed file, add") << MixedFile << "add" << 0 << lodz << MixedFile + lodz.toUtf8() + "\r\n";
+    // Windows-1252 bytes that are valid UTF-8 would read back as other text ("ü").
+    QTest::newRow("Windows-1252 file, put text whose Windows-1252 bytes read as UTF-8")
+        << QByteArray("M\xFCller\r\nb\r\n") << "put" << 1 << QStringLiteral("Ã¼")
+        << QByteArray("M\xFCller\r\n\xC3\x83\xC2\xBC\r\n");
+    QTest::newRow("first save of an empty file is UTF-8 without mark")
+        << QByteArray() << "add" << 0 << QStringLiteral("Müller") << QByteArray("M\xC3\xBCller\r\n");
+    QTest::newRow("UTF-8 with mark, stray Windows-1252 byte")
+        << QByteArray("\xEF\xBB\xBF" "a\r\nJ\xFCrgen;x\r\n") << "put" << 0 << QStringLiteral("Łódź")
+        << QByteArray("\xEF\xBB\xBF" "\xC5\x81\xC3\xB3" "d\xC5\xBA\r\nJ\xFCrgen;x\r\n");
+    QTest::newRow("UTF-8 with mark, put the text a faulty line already has")
+        << QByteArray("\xEF\xBB\xBF" "a\r\nJ\xFCrgen;x\r\n") << "put" << 1 << QStringLiteral("J\uFFFDrgen;x")
+        << QByteArray("\xEF\xBB\xBF" "a\r\nJ\xFCrgen;x\r\n");
+    QTest::newRow("UTF-8 with mark, encoded surrogate")
+        << QByteArray("\xEF\xBB\xBF" "a\r\nb\xED\xA0\x80;x") << "put" << 0 << QStringLiteral("c")
+        << QByteArray("\xEF\xBB\xBF" "c\r\nb\xED\xA0\x80;x");
+    QTest::newRow("UTF-16 with odd trailing byte") << "\xFF\xFE" + Utf16Le("a\r\nb") + "c" << "put" << 0
+                                                   << QStringLiteral("Łódź")
+                                                   << "\xFF\xFE" + Utf16Le("Łódź\r\nb") + "c";
+    const QString lone = QStringLiteral("x") + QChar(0xD800) + QStringLiteral(";") + QChar(0xDC00);
+    QTest::newRow("UTF-16 with lone surrogates") << "\xFF\xFE" + Utf16Le("a\r\n" + lone + "\r\n" + QChar(0xDBFF))
+                                                 << "put" << 0 << QStringLiteral("Łódź")
+                                                 << "\xFF\xFE" + Utf16Le("Łódź\r\n" + lone + "\r\n" + QChar(0xDBFF));
+    // A byte left over cannot stay in the middle of UTF-16: it would shift every later line.
+    QTest::newRow("UTF-16 with odd trailing byte, add")
+        << "\xFF\xFE" + Utf16Le("a\r\nb") + "c" << "add" << 0 << QStringLiteral("d")
+        << "\xFF\xFE" + Utf16Le(QStringLiteral("a\r\nb") + QChar(0xFFFD) + "\r\nd");
+}
+
+void TestLineStore::untouchedLinesKeepTheirBytes() {
+    QFETCH(QByteArray, start);
+    QFETCH(QString, op);
+    QFETCH(int, index);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, result);
+    WriteAll(file(), start);
+    LineStore store;
+    store.LoadFromFile(file());
+    if (op == QLatin1String("add"))
+        store.Add(text);
+    else if (op == QLatin1String("put"))
+        store.Put(index, text);
+    else
+        store.Delete(index);
     store.SaveToFile(file());
-    QCOMPARE(store.Encoding(), TextEncoding::Utf8Bom);
-    QCOMPARE(ReadAll(file()), QByteArray("\xEF\xBB\xBF") + QStringLiteral("Müller\r\nŁódź 東京\r\n").toUtf8());
+    QCOMPARE(ReadAll(file()), result);
+    QCOMPARE(store.ToBytes(), result);
     LineStore again;
     again.LoadFromFile(file());
     QCOMPARE(again.Lines(), store.Lines());
+    again.SaveToFile(file());
+    QCOMPARE(ReadAll(file()), result);
 }
 
 void TestLineStore::utf8MarkKeptAfterDeletingEverything() {
@@ -227,9 +339,8 @@ void TestLineStore::hostileFilesLoadAndWriteBack_data() {
     QTest::newRow("every byte value") << allBytes << Crlf(allBytes);
     QTest::newRow("NUL bytes") << QByteArray("a\0b;c\0\r\n\0", 9) << QByteArray("a\0b;c\0\r\n\0", 9);
     QTest::newRow("invalid UTF-8 is read as 1252") << QByteArray("ok \xC3\x28 \xFF\r\n") << QByteArray("ok \xC3\x28 \xFF\r\n");
-    QTest::newRow("UTF-16 with odd byte count") << QByteArray("\xFF\xFE" "a\0b", 5) << QByteArray("\xFF\xFE" "a\0\xFD\xFF", 6);
-    QTest::newRow("invalid bytes after UTF-8 mark") << QByteArray("\xEF\xBB\xBF" "a\xFF")
-                                                    << QByteArray("\xEF\xBB\xBF" "a\xEF\xBF\xBD");
+    QTest::newRow("UTF-16 with odd byte count") << QByteArray("\xFF\xFE" "a\0b", 5) << QByteArray("\xFF\xFE" "a\0b", 5);
+    QTest::newRow("invalid bytes after UTF-8 mark") << QByteArray("\xEF\xBB\xBF" "a\xFF") << QByteArray("\xEF\xBB\xBF" "a\xFF");
 }
 
 void TestLineStore::hostileFilesLoadAndWriteBack() {

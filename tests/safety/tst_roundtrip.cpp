@@ -1,9 +1,8 @@
 // Every file of the fuzz corpus (licence files and settings files, hostile ones included)
-// opened and saved without a change: the bytes are the same, except that each line end is
-// written as CR LF and that bytes invalid in the encoding a byte-order mark names may be
-// replaced (and then a second save changes nothing). Opened in the main window, every file
-// loads into the store as the file layer reads it, and closing without an edit writes
-// nothing.
+// opened and saved without a change: the bytes are the same, bytes invalid in their
+// encoding included, except that each line end is written as CR LF (and then a second save
+// changes nothing). Opened in the main window, every file loads into the store as the file
+// layer reads it, and closing without an edit writes nothing.
 
 #include "RoundTrip.h"
 #include "support/TestDoubles.h"
@@ -83,9 +82,8 @@ void TestRoundTrip::unchangedSaveKeepsTheBytes() {
     store.LoadFromFile(path);
     store.SaveToFile(path);
     const QByteArray saved = ReadBytes(path);
-    QByteArray expected, where;
-    if (fuzz::ExpectedSave(in, expected))
-        QVERIFY2(SameBytes(saved, expected, where), where.constData());
+    QByteArray where;
+    QVERIFY2(SameBytes(saved, fuzz::ExpectedSave(in), where), where.constData());
 
     // What was written is stable: read and saved again, nothing changes.
     LineStore again;
@@ -100,40 +98,54 @@ void TestRoundTrip::unchangedSaveKeepsTheBytes() {
 void TestRoundTrip::editedFileReadsBack_data() {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<int>("deleted");
-    QTest::addColumn<int>("encoding"); // what the file was read as
-    // A file without a mark is Windows-1252 only while some byte is not UTF-8, and has no
-    // mark only while its first bytes are none: a deleted record can end either.
-    QTest::newRow("Windows-1252 that turns into UTF-8") << QByteArray("\xC3\xBC" "ber;x\r\nM\xFCller;y\r\n") << 1
-                                                       << int(TextEncoding::Windows1252);
+    QTest::addColumn<QByteArray>("written");
+    QTest::addColumn<int>("encoding"); // what the store says after the save
+    // Without a mark each line is read in its own encoding, so the lines that stay keep
+    // their bytes; only a line that comes to begin the file like a mark cannot.
+    QTest::newRow("UTF-8 line stays when the Windows-1252 line goes")
+        << QByteArray("\xC3\xBC" "ber;x\r\nM\xFCller;y\r\n") << 1 << QByteArray("\xC3\xBC" "ber;x\r\n")
+        << int(TextEncoding::Windows1252);
+    // "ÿþ" and "þÿ" in Windows-1252 would begin the file like a mark: that line turns UTF-8.
     QTest::newRow("Windows-1252 that starts with FF FE") << QByteArray("M\xFCller\r\n\xFF\xFE;x\r\n") << 0
+                                                         << QByteArray("\xC3\xBF\xC3\xBE;x\r\n")
                                                          << int(TextEncoding::Windows1252);
-    QTest::newRow("Windows-1252 that starts with FE FF") << QByteArray("M\xFCller\r\n\xFE\xFF;x\r\n") << 0
+    QTest::newRow("Windows-1252 that starts with FE FF") << QByteArray("M\xFCller\r\n\xFE\xFF;x\xFC\r\nb\xFC\r\n")
+                                                         << 0 << QByteArray("\xC3\xBE\xC3\xBF;x\xC3\xBC\r\nb\xFC\r\n")
                                                          << int(TextEncoding::Windows1252);
     QTest::newRow("Windows-1252 that starts with EF BB BF")
-        << QByteArray("M\xFCller\r\n\xEF\xBB\xBF;x\r\n") << 0 << int(TextEncoding::Windows1252);
+        << QByteArray("M\xFCller\r\n\xEF\xBB\xBF;x\xFC\r\n") << 0
+        << QByteArray("\xC3\xAF\xC2\xBB\xC2\xBF;x\xC3\xBC\r\n") << int(TextEncoding::Windows1252);
+    // A first line that begins with U+FEFF keeps it only behind a mark: the file becomes
+    // UTF-8 with a mark, its Windows-1252 lines with it.
     QTest::newRow("UTF-8 that starts with U+FEFF") << QByteArray("a\r\n\xEF\xBB\xBF" "b;x\r\n") << 0
-                                                   << int(TextEncoding::Utf8);
+                                                   << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF" "b;x\r\n")
+                                                   << int(TextEncoding::Utf8Bom);
+    QTest::newRow("UTF-8 that starts with U+FEFF, Windows-1252 after it")
+        << QByteArray("M\xFCller\r\n\xEF\xBB\xBF;x\r\nJ\xFCrgen\r\n") << 0
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF;x\r\nJ\xC3\xBCrgen\r\n") << int(TextEncoding::Utf8Bom);
 }
 
 void TestRoundTrip::editedFileReadsBack() {
     QFETCH(QByteArray, file);
     QFETCH(int, deleted);
+    QFETCH(QByteArray, written);
     QFETCH(int, encoding);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("license.csv"));
     WriteBytes(path, file);
     LineStore store;
     store.LoadFromFile(path);
-    QCOMPARE(int(store.Encoding()), encoding);
     store.Delete(deleted);
     const QStringList lines = store.Lines();
     store.SaveToFile(path);
+    QCOMPARE(ReadBytes(path), written);
+    QCOMPARE(int(store.Encoding()), encoding);
     LineStore reread;
     reread.LoadFromFile(path);
     QCOMPARE(reread.Lines(), lines);
-    // Such a file is written as UTF-8 with a mark, and stays so.
-    QCOMPARE(reread.Encoding(), TextEncoding::Utf8Bom);
-    QCOMPARE(store.Encoding(), TextEncoding::Utf8Bom);
+    // Saved again, nothing changes.
+    reread.SaveToFile(path);
+    QCOMPARE(ReadBytes(path), written);
 }
 
 void TestRoundTrip::programOpensEveryFile() {
