@@ -1,7 +1,8 @@
 # Quilo: the two commands a newcomer needs.
 #   make run    install what is missing, build, start the program
 #   make test   install what is missing, build, run every test
-# Also: make build, make bench, make package, make fuzz, make check-asan, make format, make clean
+# Also: make build, make bench, make package, make fuzz, make check-asan, make check-fresh, make format,
+#       make clean
 
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
@@ -81,3 +82,11 @@ check-asan: setup
 		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/safety/lsan.supp:print_suppressions=0 \
 		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --output-on-failure -j $(JOBS) --timeout 900
+
+# make check-fresh  make test as a new developer meets it: a bare Debian 12 (debootstrap minbase) in a
+#                   chroot with only build-essential, cmake and git, a fresh clone of the committed
+#                   HEAD, make test as root there. Needs root and Debian's mirrors; caches in
+#                   /var/tmp/quilo-check-fresh (FRESH_DIR).
+.PHONY: check-fresh
+check-fresh:
+	@bash scripts/check-fresh.sh

@@ -4,13 +4,21 @@
 set -euo pipefail
 
 packages=(
+    # building: compiler, CMake with Ninja, Qt 6 (Linguist for the translations)
     cmake ninja-build g++ make pkgconf
     qt6-base-dev qt6-base-dev-tools libgl-dev
+    qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
+    # the help files (chmcmd) and the help viewer (chmlib)
+    fp-utils libchm-dev
+    # the shared register: Qt's PostgreSQL driver; the tests start their own server
+    libqt6sql6-psql postgresql
+    # window tests, printouts (pdftotext) and make run without a display (Xvfb, screenshot)
     fonts-dejavu-core fonts-liberation
     xvfb xauth xdotool x11-utils imagemagick poppler-utils
-    fp-utils libchm-dev
+    # the Debian package (CPack's DEB generator reads its files with file(1)) and its checks
+    dpkg-dev file desktop-file-utils appstream lintian
+    # make bench, make fuzz (libFuzzer)
     libbenchmark-dev
-    dpkg-dev desktop-file-utils appstream
     clang libclang-rt-14-dev
 )
 
