@@ -14,7 +14,7 @@
 #include "LicenceGenerator.h"
 #include "ProbeRun.h"
 
-#include "app/TFormLizenz.h"
+#include "app/LicenceWindow.h"
 #include "lists/ListRowsModel.h"
 #include "lists/ListSort.h"
 #include "platform/Clock.h"
@@ -316,7 +316,7 @@ struct Window {
     DesktopShell shell;
     ReferenceClock clock;
     std::unique_ptr<FolderPaths> paths;
-    std::unique_ptr<TFormLizenz> window;
+    std::unique_ptr<LicenceWindow> window;
 };
 
 void RegisterShowRecord(Window& w, DataSet& d, int reps) {
@@ -484,7 +484,7 @@ int main(int argc, char* argv[]) {
     // The main window for ShowRecord, shown and started with no licence file.
     Window w;
     w.paths = std::make_unique<FolderPaths>(scratch.path() + QStringLiteral("/window"));
-    w.window = std::make_unique<TFormLizenz>(Services{w.messages, w.shell, w.clock, *w.paths});
+    w.window = std::make_unique<LicenceWindow>(Services{w.messages, w.shell, w.clock, *w.paths});
     w.window->show();
     QCoreApplication::processEvents();
 

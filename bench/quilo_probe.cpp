@@ -12,9 +12,9 @@
 
 #include "LicenceGenerator.h"
 
-#include "app/TFormLizenz.h"
+#include "app/LicenceWindow.h"
 #include "lists/ListSort.h"
-#include "lists/TFormAppListe.h"
+#include "lists/LicenceListWindow.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "platform/Paths.h"
@@ -88,7 +88,7 @@ public:
 // the moment is taken on the next turn of the event loop, once painting is done.
 class Session : public QObject {
 public:
-    explicit Session(TFormLizenz& window) : m_window(window) {}
+    explicit Session(quilo::LicenceWindow& window) : m_window(window) {}
 
     void StartUpDone() {
         Moment("startup-done");
@@ -166,7 +166,7 @@ private:
                 Fail("the rows are not sorted by software");
     }
 
-    TFormLizenz& m_window;
+    quilo::LicenceWindow& m_window;
     Stage m_stage = Stage::None;
 };
 
@@ -183,7 +183,7 @@ int main(int argc, char* argv[]) {
     ProbeClock clock;
     quilo::SystemPaths paths; // the data folder comes from XDG_DATA_HOME
 
-    TFormLizenz window(quilo::Services{messages, shell, clock, paths});
+    quilo::LicenceWindow window(quilo::Services{messages, shell, clock, paths});
     Session session(window);
     QTimer watchdog;
     watchdog.setSingleShot(true);

@@ -1,4 +1,4 @@
-#include "app/TFormLizenz.h"
+#include "app/LicenceWindow.h"
 #include "app/Termination.h"
 #include "platform/Clock.h"
 #include "platform/Errors.h"
@@ -96,7 +96,7 @@ int main(int argc, char* argv[]) {
         return NoLockExitCode;
     }
 
-    TFormLizenz window(quilo::Services{messages, shell, clock, paths});
+    quilo::LicenceWindow window(quilo::Services{messages, shell, clock, paths});
     CloseOnTerminationSignals(&window);
     window.show();
     return app.exec();

@@ -1,6 +1,6 @@
 #include "lists/PrintLayout.h"
-#include "lists/TFormAppListe.h"
-#include "records/TFormFrage.h"
+#include "lists/LicenceListWindow.h"
+#include "records/SearchDialog.h"
 #include "support/TestDoubles.h"
 
 #include <QApplication>
@@ -19,6 +19,8 @@
 #include <QToolButton>
 #include <QTreeView>
 
+using quilo::LicenceListWindow;
+using quilo::SearchDialog;
 using quilo::test::ScriptedMessages;
 
 namespace {
@@ -88,8 +90,8 @@ private:
 
     QTemporaryDir m_dir;
     ScriptedMessages m_messages;
-    std::unique_ptr<TFormFrage> m_frage;
-    std::unique_ptr<TFormAppListe> m_list;
+    std::unique_ptr<SearchDialog> m_frage;
+    std::unique_ptr<LicenceListWindow> m_list;
     QPrinter* m_printer = nullptr;
     int m_dialogs = 0;
     int m_k = 0;
@@ -103,8 +105,8 @@ void TestListPrint::initTestCase() {
 void TestListPrint::init() {
     m_messages.clear();
     m_dialogs = 0;
-    m_frage = std::make_unique<TFormFrage>();
-    m_list = std::make_unique<TFormAppListe>(m_messages, *m_frage);
+    m_frage = std::make_unique<SearchDialog>();
+    m_list = std::make_unique<LicenceListWindow>(m_messages, *m_frage);
     m_list->Today = [] { return QDate(2025, 3, 10); };
 }
 

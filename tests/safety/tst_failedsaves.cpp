@@ -7,9 +7,9 @@
 #include "FaultShim.h"
 #include "support/TestDoubles.h"
 
-#include "app/TFormLizenz.h"
+#include "app/LicenceWindow.h"
 #include "records/LicenceLine.h"
-#include "settings/TFormIni.h"
+#include "settings/SettingsDialog.h"
 
 #include <QApplication>
 #include <QDir>
@@ -85,14 +85,14 @@ private Q_SLOTS:
     void failedSettingsAtStartCostNoRecord();
 
 private:
-    TFormLizenz& start();
+    LicenceWindow& start();
     void fill(QLineEdit* edit, const QString& text) {
         edit->setFocus();
         edit->selectAll();
         QTest::keyClicks(edit, text);
     }
     // Makes the edit the rows name: a changed second record or a new one.
-    void edit(TFormLizenz& w, bool newRecord);
+    void edit(LicenceWindow& w, bool newRecord);
     QList<int> watchRecordSave(bool newRecord);
     QList<int> watchSettingsSave();
 
@@ -100,7 +100,7 @@ private:
     ScriptedMessages m_messages;
     RecordingShell m_shell;
     FixedClock m_clock{Today};
-    std::unique_ptr<TFormLizenz> m_window;
+    std::unique_ptr<LicenceWindow> m_window;
 };
 
 void TestFailedSaves::init() {
@@ -120,19 +120,19 @@ void TestFailedSaves::cleanup() {
     m_paths.reset();
 }
 
-TFormLizenz& TestFailedSaves::start() {
+LicenceWindow& TestFailedSaves::start() {
     if (!QFileInfo::exists(m_paths->settingsFile()))
         WriteBytes(m_paths->settingsFile(), GermanSettings);
     if (!QFileInfo::exists(m_paths->licenceFile()))
         WriteBytes(m_paths->licenceFile(), Lines(3));
-    m_window = std::make_unique<TFormLizenz>(Services{m_messages, m_shell, m_clock, *m_paths});
+    m_window = std::make_unique<LicenceWindow>(Services{m_messages, m_shell, m_clock, *m_paths});
     m_window->show();
     QApplication::setActiveWindow(m_window.get());
     QCoreApplication::processEvents();
     return *m_window;
 }
 
-void TestFailedSaves::edit(TFormLizenz& w, bool newRecord) {
+void TestFailedSaves::edit(LicenceWindow& w, bool newRecord) {
     if (newRecord) {
         w.ButtonClearClick();
         fill(w.EditName, QStringLiteral("New Vendor"));
@@ -145,7 +145,7 @@ void TestFailedSaves::edit(TFormLizenz& w, bool newRecord) {
 
 QList<int> TestFailedSaves::watchRecordSave(bool newRecord) {
     init();
-    TFormLizenz& w = start();
+    LicenceWindow& w = start();
     edit(w, newRecord);
     fault::Watch(Armable(m_paths->dataDir()).constData(), Chunk);
     w.ButtonSaveClick();
@@ -181,7 +181,7 @@ void TestFailedSaves::recordSaveKeepsTheEdit() {
     QFETCH(bool, sticky);
     QFETCH(int, error);
 
-    TFormLizenz& w = start();
+    LicenceWindow& w = start();
     const QByteArray old = ReadBytes(m_paths->licenceFile());
     const QStringList entries = Entries(m_paths->dataDir());
     edit(w, newRecord);
@@ -247,10 +247,10 @@ void TestFailedSaves::recordSaveKeepsTheEdit() {
 
 QList<int> TestFailedSaves::watchSettingsSave() {
     init();
-    TFormLizenz& w = start();
+    LicenceWindow& w = start();
     QList<int> calls;
     QTimer::singleShot(0, this, [&] {
-        auto* dialog = qobject_cast<TFormIni*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<SettingsDialog*>(QApplication::activeModalWidget());
         QVERIFY(dialog);
         fault::Watch(Armable(m_paths->dataDir()).constData(), Chunk);
         dialog->Button1Click();
@@ -281,12 +281,12 @@ void TestFailedSaves::settingsSaveKeepsTheEdit() {
     QFETCH(bool, sticky);
     QFETCH(int, error);
 
-    TFormLizenz& w = start();
+    LicenceWindow& w = start();
     const QByteArray old = ReadBytes(m_paths->settingsFile());
     const QStringList entries = Entries(m_paths->dataDir());
     bool dialogSeen = false;
     QTimer::singleShot(0, this, [&] {
-        auto* dialog = qobject_cast<TFormIni*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<SettingsDialog*>(QApplication::activeModalWidget());
         QVERIFY(dialog);
         dialogSeen = true;
         auto* firma = dialog->findChild<QLineEdit*>(QStringLiteral("EditFirma"));
@@ -347,7 +347,7 @@ void TestFailedSaves::failedSettingsAtStartCostNoRecord() {
     WriteBytes(m_paths->licenceFile(), Lines(3));
     const QByteArray old = ReadBytes(m_paths->licenceFile());
     fault::Arm(Armable(m_paths->dataDir()).constData(), {step, 1, false, EIO});
-    TFormLizenz& w = start();
+    LicenceWindow& w = start();
     fault::Disarm();
     QCOMPARE(m_messages.texts(ScriptedMessages::Stop).size(), 1);
     QVERIFY(m_messages.texts(ScriptedMessages::Stop).first().contains(m_paths->settingsFile()));

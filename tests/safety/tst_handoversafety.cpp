@@ -5,7 +5,7 @@
 
 #include "support/TestDoubles.h"
 
-#include "app/TFormLizenz.h"
+#include "app/LicenceWindow.h"
 #include "handover/Handover.h"
 #include "handover/MailHandover.h"
 
@@ -42,12 +42,12 @@ private Q_SLOTS:
     void mailClientGetsOneArgument();
 
 private:
-    TFormLizenz& start();
+    LicenceWindow& start();
     std::unique_ptr<TempPaths> m_paths;
     ScriptedMessages m_messages;
     RecordingShell m_shell;
     FixedClock m_clock{Today};
-    std::unique_ptr<TFormLizenz> m_window;
+    std::unique_ptr<LicenceWindow> m_window;
     QString m_client, m_argvFile;
 };
 
@@ -76,8 +76,8 @@ void TestHandoverSafety::cleanup() {
     m_paths.reset();
 }
 
-TFormLizenz& TestHandoverSafety::start() {
-    m_window = std::make_unique<TFormLizenz>(Services{m_messages, m_shell, m_clock, *m_paths});
+LicenceWindow& TestHandoverSafety::start() {
+    m_window = std::make_unique<LicenceWindow>(Services{m_messages, m_shell, m_clock, *m_paths});
     m_window->show();
     QCoreApplication::processEvents();
     return *m_window;
@@ -119,7 +119,7 @@ void TestHandoverSafety::onlyWebAddressesAreOpened_data() {
 void TestHandoverSafety::onlyWebAddressesAreOpened() {
     QFETCH(QString, web);
     QFETCH(int, opens);
-    TFormLizenz& w = start();
+    LicenceWindow& w = start();
     w.EditWeb->setText(web);
     w.Webseiteffnen1Click();
     w.SpeedButton1->click();
@@ -161,7 +161,7 @@ void TestHandoverSafety::mailClientGetsOneArgument_data() {
 void TestHandoverSafety::mailClientGetsOneArgument() {
     QFETCH(QString, email);
     QFETCH(QString, prog);
-    TFormLizenz& w = start();
+    LicenceWindow& w = start();
     w.EditEmail->setMaxLength(1 << 20);
     w.EditProg->setMaxLength(1 << 20);
     w.EditEmail->setText(email);

@@ -8,7 +8,7 @@
 #include "RoundTrip.h"
 #include "support/TestDoubles.h"
 
-#include "app/TFormLizenz.h"
+#include "app/LicenceWindow.h"
 #include "records/LineStore.h"
 
 #include <QApplication>
@@ -151,7 +151,7 @@ void TestRoundTrip::programOpensEveryFile() {
     QElapsedTimer clockTime;
     clockTime.start();
     {
-        TFormLizenz w(Services{messages, shell, clock, paths});
+        LicenceWindow w(Services{messages, shell, clock, paths});
         w.show();
         QCoreApplication::processEvents(); // start-up
         QCOMPARE(w.MemoData.Lines(), expected.Lines());

@@ -1,4 +1,4 @@
-#include "records/TFormFrage.h"
+#include "records/SearchDialog.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -9,7 +9,9 @@
 
 #include <functional>
 
-class TestFormFrage : public QObject {
+using quilo::SearchDialog;
+
+class TestSearchDialog : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void cleanup();
@@ -24,15 +26,15 @@ private Q_SLOTS:
 
 private:
     // Runs the dialog modally; `act` runs once it is open.
-    static void RunWith(TFormFrage& dialog, const std::function<void()>& act);
+    static void RunWith(SearchDialog& dialog, const std::function<void()>& act);
 };
 
-void TestFormFrage::cleanup() {
+void TestSearchDialog::cleanup() {
     for (QWidget* w : QApplication::topLevelWidgets())
         QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
 }
 
-void TestFormFrage::RunWith(TFormFrage& dialog, const std::function<void()>& act) {
+void TestSearchDialog::RunWith(SearchDialog& dialog, const std::function<void()>& act) {
     bool ran = false;
     QTimer::singleShot(0, &dialog, [&] {
         QVERIFY(dialog.isVisible());
@@ -45,7 +47,7 @@ void TestFormFrage::RunWith(TFormFrage& dialog, const std::function<void()>& act
     QVERIFY(ran);
 }
 
-void TestFormFrage::textsFollowTheLanguage_data() {
+void TestSearchDialog::textsFollowTheLanguage_data() {
     QTest::addColumn<int>("language");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("label");
@@ -56,12 +58,12 @@ void TestFormFrage::textsFollowTheLanguage_data() {
     QTest::newRow("-1 is English") << -1 << "Find" << "Search string" << "Cancel";
 }
 
-void TestFormFrage::textsFollowTheLanguage() {
+void TestSearchDialog::textsFollowTheLanguage() {
     QFETCH(int, language);
     QFETCH(QString, caption);
     QFETCH(QString, label);
     QFETCH(QString, cancel);
-    TFormFrage dialog;
+    SearchDialog dialog;
     dialog.FLanguage = 0;
     RunWith(dialog, [] {});
     dialog.FLanguage = language;
@@ -73,8 +75,8 @@ void TestFormFrage::textsFollowTheLanguage() {
     });
 }
 
-void TestFormFrage::okGivesTheTrimmedTerm() {
-    TFormFrage dialog;
+void TestSearchDialog::okGivesTheTrimmedTerm() {
+    SearchDialog dialog;
     RunWith(dialog, [&] {
         QTest::keyClicks(dialog.EditInput, QStringLiteral("  Nee dle "));
         // Pasted control characters count as blanks.
@@ -85,8 +87,8 @@ void TestFormFrage::okGivesTheTrimmedTerm() {
     QCOMPARE(dialog.SuchString, QStringLiteral("Nee dle"));
 }
 
-void TestFormFrage::enterConfirms() {
-    TFormFrage dialog;
+void TestSearchDialog::enterConfirms() {
+    SearchDialog dialog;
     RunWith(dialog, [&] {
         QTest::keyClicks(dialog.EditInput, QStringLiteral("abc def"));
         QTest::keyClick(dialog.EditInput, Qt::Key_Return);
@@ -100,8 +102,8 @@ void TestFormFrage::enterConfirms() {
     QCOMPARE(dialog.SuchString, QStringLiteral("x"));
 }
 
-void TestFormFrage::cancelGivesNothing() {
-    TFormFrage dialog;
+void TestSearchDialog::cancelGivesNothing() {
+    SearchDialog dialog;
     RunWith(dialog, [&] {
         QTest::keyClicks(dialog.EditInput, QStringLiteral("Needle"));
         QTest::mouseClick(dialog.ButtonCancel, Qt::LeftButton);
@@ -116,8 +118,8 @@ void TestFormFrage::cancelGivesNothing() {
     QVERIFY(dialog.SuchString.isEmpty());
 }
 
-void TestFormFrage::escapeAndCloseDoNothing() {
-    TFormFrage dialog;
+void TestSearchDialog::escapeAndCloseDoNothing() {
+    SearchDialog dialog;
     RunWith(dialog, [&] {
         QTest::keyClicks(dialog.EditInput, QStringLiteral("abc"));
         QTest::keyClick(dialog.EditInput, Qt::Key_Escape);
@@ -130,8 +132,8 @@ void TestFormFrage::escapeAndCloseDoNothing() {
     QCOMPARE(dialog.SuchString, QStringLiteral("abc"));
 }
 
-void TestFormFrage::everyShowingStartsEmpty() {
-    TFormFrage dialog;
+void TestSearchDialog::everyShowingStartsEmpty() {
+    SearchDialog dialog;
     RunWith(dialog, [&] {
         QTest::keyClicks(dialog.EditInput, QStringLiteral("first"));
         QTest::keyClick(dialog.EditInput, Qt::Key_Return);
@@ -146,8 +148,8 @@ void TestFormFrage::everyShowingStartsEmpty() {
     QVERIFY(dialog.SuchString.isEmpty());
 }
 
-void TestFormFrage::windowShape() {
-    TFormFrage dialog;
+void TestSearchDialog::windowShape() {
+    SearchDialog dialog;
     QCOMPARE(dialog.size(), QSize(358, 98));
     const Qt::WindowFlags flags = dialog.windowFlags();
     QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
@@ -160,5 +162,5 @@ void TestFormFrage::windowShape() {
     QCOMPARE(dialog.findChild<QPushButton*>(QStringLiteral("ButtonCancel")), dialog.ButtonCancel);
 }
 
-QTEST_MAIN(TestFormFrage)
-#include "tst_formfrage.moc"
+QTEST_MAIN(TestSearchDialog)
+#include "tst_searchdialog.moc"

@@ -1,4 +1,4 @@
-#include "info/TAboutBox.h"
+#include "info/AboutDialog.h"
 #include "support/TestDoubles.h"
 
 #include <QApplication>
@@ -9,12 +9,13 @@
 
 #include <functional>
 
+using quilo::AboutDialog;
 using quilo::test::RecordingShell;
 
 namespace {
 
 // Shows the box modally and runs `whileOpen` once it is open; returns when it has closed.
-void RunModal(TAboutBox& box, const std::function<void()>& whileOpen) {
+void RunModal(AboutDialog& box, const std::function<void()>& whileOpen) {
     QTimer::singleShot(0, &box, [&] {
         whileOpen();
         if (box.isVisible()) // close it if the step did not
@@ -30,7 +31,7 @@ Qt::CursorShape AppCursor() {
 
 } // namespace
 
-class TestAboutBox : public QObject {
+class TestAboutDialog : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void cleanup();
@@ -45,13 +46,13 @@ private Q_SLOTS:
     void handCursorOverLink();
 };
 
-void TestAboutBox::cleanup() {
+void TestAboutDialog::cleanup() {
     QCOMPARE(QApplication::overrideCursor(), nullptr);
     for (QWidget* w : QApplication::topLevelWidgets())
         QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
 }
 
-void TestAboutBox::textsByLanguage_data() {
+void TestAboutDialog::textsByLanguage_data() {
     QTest::addColumn<int>("language");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("rights");
@@ -61,12 +62,12 @@ void TestAboutBox::textsByLanguage_data() {
     QTest::newRow("-1 is English") << -1 << QStringLiteral("About...") << QStringLiteral("All rights reserved");
 }
 
-void TestAboutBox::textsByLanguage() {
+void TestAboutDialog::textsByLanguage() {
     QFETCH(int, language);
     QFETCH(QString, caption);
     QFETCH(QString, rights);
     RecordingShell shell;
-    TAboutBox box(shell);
+    AboutDialog box(shell);
     box.ALanguage = language;
     box.LabelVersion->setText(QStringLiteral("1.2.0.0"));
     QString shownCaption, shownRights, name, release, version, ok, link;
@@ -90,9 +91,9 @@ void TestAboutBox::textsByLanguage() {
     QVERIFY(shell.openedUrls.isEmpty());
 }
 
-void TestAboutBox::reusedBoxFollowsEachOpening() {
+void TestAboutDialog::reusedBoxFollowsEachOpening() {
     RecordingShell shell;
-    TAboutBox box(shell);
+    AboutDialog box(shell);
     QStringList captions, versions;
     const auto open = [&](int language, const QString& versionText) {
         box.ALanguage = language;
@@ -112,13 +113,13 @@ void TestAboutBox::reusedBoxFollowsEachOpening() {
                                     QStringLiteral("10.0.3.12")}));
 }
 
-void TestAboutBox::layout() {
+void TestAboutDialog::layout() {
     RecordingShell shell;
     QWidget owner;
     owner.setGeometry(200, 150, 506, 629);
     owner.show();
     QVERIFY(QTest::qWaitForWindowExposed(&owner));
-    TAboutBox box(shell, &owner);
+    AboutDialog box(shell, &owner);
     box.LabelVersion->setText(QStringLiteral("Nicht verfügbar"));
     QSize client;
     QPoint centre;
@@ -141,9 +142,9 @@ void TestAboutBox::layout() {
     QVERIFY(release.left() >= 0 && version.right() < 244);
 }
 
-void TestAboutBox::okCloses() {
+void TestAboutDialog::okCloses() {
     RecordingShell shell;
-    TAboutBox box(shell);
+    AboutDialog box(shell);
     bool wasOpen = false;
     QTimer::singleShot(0, &box, [&] {
         wasOpen = box.isVisible();
@@ -155,17 +156,17 @@ void TestAboutBox::okCloses() {
     QVERIFY(shell.openedUrls.isEmpty());
 }
 
-void TestAboutBox::linkOpensSiteAndCloses_data() {
+void TestAboutDialog::linkOpensSiteAndCloses_data() {
     QTest::addColumn<bool>("browserStarts");
     QTest::newRow("browser starts") << true;
     QTest::newRow("nothing opens: no message, the box closes") << false;
 }
 
-void TestAboutBox::linkOpensSiteAndCloses() {
+void TestAboutDialog::linkOpensSiteAndCloses() {
     QFETCH(bool, browserStarts);
     RecordingShell shell;
     shell.succeed = browserStarts;
-    TAboutBox box(shell);
+    AboutDialog box(shell);
     bool closedByClick = false;
     QTimer::singleShot(0, &box, [&] {
         QTest::mouseClick(box.Label5, Qt::LeftButton);
@@ -175,23 +176,23 @@ void TestAboutBox::linkOpensSiteAndCloses() {
     });
     box.exec();
     QVERIFY(closedByClick);
-    QCOMPARE(shell.openedUrls, QStringList{TAboutBox::PublisherUrl()});
-    QVERIFY(TAboutBox::PublisherUrl().startsWith(QLatin1String("https://")));
-    QVERIFY(TAboutBox::PublisherUrl().contains(QLatin1String(".example")));
+    QCOMPARE(shell.openedUrls, QStringList{AboutDialog::PublisherUrl()});
+    QVERIFY(AboutDialog::PublisherUrl().startsWith(QLatin1String("https://")));
+    QVERIFY(AboutDialog::PublisherUrl().contains(QLatin1String(".example")));
 }
 
-void TestAboutBox::openUrlWorksWhileHidden() {
+void TestAboutDialog::openUrlWorksWhileHidden() {
     // The main window's web site command uses the box's OpenUrl without showing it.
     RecordingShell shell;
-    TAboutBox box(shell);
+    AboutDialog box(shell);
     box.OpenUrl(QStringLiteral("http://vendor.example/licences"));
     QCOMPARE(shell.openedUrls, QStringList{QStringLiteral("http://vendor.example/licences")});
     QVERIFY(!box.isVisible());
 }
 
-void TestAboutBox::handCursorOverLink() {
+void TestAboutDialog::handCursorOverLink() {
     RecordingShell shell;
-    TAboutBox box(shell);
+    AboutDialog box(shell);
     Qt::CursorShape overLink = Qt::ArrowCursor, afterLeave = Qt::PointingHandCursor;
     bool overrideAfterLeave = true;
     RunModal(box, [&] {
@@ -212,5 +213,5 @@ void TestAboutBox::handCursorOverLink() {
     QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
-QTEST_MAIN(TestAboutBox)
-#include "tst_aboutbox.moc"
+QTEST_MAIN(TestAboutDialog)
+#include "tst_aboutdialog.moc"

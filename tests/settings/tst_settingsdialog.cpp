@@ -1,7 +1,7 @@
 #include "platform/Paths.h"
 #include "records/LicenceLine.h"
-#include "settings/TFormBackup.h"
-#include "settings/TFormIni.h"
+#include "settings/BackupDialog.h"
+#include "settings/SettingsDialog.h"
 #include "support/TestDoubles.h"
 
 #include <QApplication>
@@ -31,7 +31,7 @@ const QByteArray kFile("  mail  \r\n r1 \r\n\tr2\r\n ACME \r\n1\r\n  r5  \r\n\tr
 
 } // namespace
 
-class TestFormIni : public QObject {
+class TestSettingsDialog : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -74,25 +74,25 @@ private:
 
     ScriptedMessages m_messages;
     std::unique_ptr<TempPaths> m_paths;
-    std::unique_ptr<TFormIni> m_form;
+    std::unique_ptr<SettingsDialog> m_form;
 };
 
-void TestFormIni::init() {
+void TestSettingsDialog::init() {
     m_messages.clear();
     m_paths = std::make_unique<TempPaths>();
     EnsureFolder(m_paths->dataDir());
-    m_form = std::make_unique<TFormIni>(m_messages);
+    m_form = std::make_unique<SettingsDialog>(m_messages);
     m_form->IniDatei = Ini();
 }
 
-void TestFormIni::cleanup() {
+void TestSettingsDialog::cleanup() {
     m_form.reset();
     for (QWidget* w : QApplication::topLevelWidgets())
         QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
     QVERIFY(!m_messages.unexpectedQuestion());
 }
 
-bool TestFormIni::Run(const std::function<void()>& whileOpen) {
+bool TestSettingsDialog::Run(const std::function<void()>& whileOpen) {
     bool closed = false;
     QTimer::singleShot(0, this, [&] {
         whileOpen();
@@ -104,7 +104,7 @@ bool TestFormIni::Run(const std::function<void()>& whileOpen) {
     return closed;
 }
 
-void TestFormIni::layoutAndLook() {
+void TestSettingsDialog::layoutAndLook() {
     WriteBytes(Ini(), kFile);
     Run([&] {
         QCOMPARE(m_form->size(), QSize(439, 225));
@@ -133,7 +133,7 @@ void TestFormIni::layoutAndLook() {
     });
 }
 
-void TestFormIni::textsFollowTheFlag_data() {
+void TestSettingsDialog::textsFollowTheFlag_data() {
     QTest::addColumn<int>("flag");
     QTest::addColumn<QStringList>("texts");
     const QStringList german{
@@ -147,7 +147,7 @@ void TestFormIni::textsFollowTheFlag_data() {
     QTest::newRow("-1 English") << -1 << english;
 }
 
-void TestFormIni::textsFollowTheFlag() {
+void TestSettingsDialog::textsFollowTheFlag() {
     QFETCH(int, flag);
     QFETCH(QStringList, texts);
     m_form->NewLanguage = flag;
@@ -166,7 +166,7 @@ void TestFormIni::textsFollowTheFlag() {
     });
 }
 
-void TestFormIni::radioClickSwitchesTextsAtOnce() {
+void TestSettingsDialog::radioClickSwitchesTextsAtOnce() {
     WriteBytes(Ini(), kFile);
     m_form->NewLanguage = 1;
     Run([&] {
@@ -182,7 +182,7 @@ void TestFormIni::radioClickSwitchesTextsAtOnce() {
     });
 }
 
-void TestFormIni::saveWritesFirmaUntrimmedAndKeptLines() {
+void TestSettingsDialog::saveWritesFirmaUntrimmedAndKeptLines() {
     WriteBytes(Ini(), kFile);
     m_form->NewLanguage = 1;
     const bool closed = Run([&] {
@@ -200,7 +200,7 @@ void TestFormIni::saveWritesFirmaUntrimmedAndKeptLines() {
     QVERIFY(m_messages.shown().isEmpty());
 }
 
-void TestFormIni::closeButtonWritesNothing() {
+void TestSettingsDialog::closeButtonWritesNothing() {
     WriteBytes(Ini(), kFile);
     const bool closed = Run([&] {
         Child<QLineEdit>("EditFirma")->setText(QStringLiteral("Other"));
@@ -218,7 +218,7 @@ void TestFormIni::closeButtonWritesNothing() {
     QVERIFY(!QFile::exists(Ini()));
 }
 
-void TestFormIni::closeBoxKeepsAbbruchFalseAndTheChoice() {
+void TestSettingsDialog::closeBoxKeepsAbbruchFalseAndTheChoice() {
     WriteBytes(Ini(), kFile);
     m_form->Abbruch = true; // left from an earlier showing
     Run([&] {
@@ -231,7 +231,7 @@ void TestFormIni::closeBoxKeepsAbbruchFalseAndTheChoice() {
     QCOMPARE(ReadBytes(Ini()), kFile);
 }
 
-void TestFormIni::flagSelectsItemAndSaveWritesIt_data() {
+void TestSettingsDialog::flagSelectsItemAndSaveWritesIt_data() {
     QTest::addColumn<int>("flag");
     QTest::addColumn<bool>("item0");
     QTest::addColumn<bool>("item1");
@@ -242,7 +242,7 @@ void TestFormIni::flagSelectsItemAndSaveWritesIt_data() {
     QTest::newRow("-1 shows none") << -1 << false << false << QByteArray("-1");
 }
 
-void TestFormIni::flagSelectsItemAndSaveWritesIt() {
+void TestSettingsDialog::flagSelectsItemAndSaveWritesIt() {
     QFETCH(int, flag);
     QFETCH(bool, item0);
     QFETCH(bool, item1);
@@ -261,7 +261,7 @@ void TestFormIni::flagSelectsItemAndSaveWritesIt() {
     QCOMPARE(ReadBytes(Ini()), "\r\n\r\n\r\n\r\n" + written + "\r\n\r\n\r\n\r\n");
 }
 
-void TestFormIni::showingWithoutFileKeepsPreviousValues() {
+void TestSettingsDialog::showingWithoutFileKeepsPreviousValues() {
     WriteBytes(Ini(), kFile);
     Run([&] { Click(Child<QPushButton>("ButtonClose")); });
     QVERIFY(QFile::remove(Ini()));
@@ -275,7 +275,7 @@ void TestFormIni::showingWithoutFileKeepsPreviousValues() {
     QCOMPARE(ReadBytes(Ini()), QByteArray("  mail  \r\n r1 \r\n\tr2\r\nACME\r\n1\r\nr5\r\nr6\r\nnote\r\n"));
 }
 
-void TestFormIni::saveErrorKeepsDialogOpen() {
+void TestSettingsDialog::saveErrorKeepsDialogOpen() {
     // A folder stands where the file should be written.
     QVERIFY(QDir().mkpath(Ini()));
     const bool closed = Run([&] {
@@ -289,7 +289,7 @@ void TestFormIni::saveErrorKeepsDialogOpen() {
     QVERIFY(QFileInfo(Ini()).isDir());
 }
 
-void TestFormIni::unreadableFileIsReportedAndNothingWritten() {
+void TestSettingsDialog::unreadableFileIsReportedAndNothingWritten() {
     // A file that is there but cannot be read (reading this one fails with an I/O error).
     if (!QFile::exists(QStringLiteral("/proc/self/mem")))
         QSKIP("needs /proc");
@@ -300,9 +300,9 @@ void TestFormIni::unreadableFileIsReportedAndNothingWritten() {
     QCOMPARE(m_messages.texts(ScriptedMessages::Stop).size(), 1);
 }
 
-void TestFormIni::backupHandOverStoresLastRestore() {
+void TestSettingsDialog::backupHandOverStoresLastRestore() {
     RecordingShell shell;
-    auto* backup = new TFormBackup(m_messages, shell, m_form.get());
+    auto* backup = new BackupDialog(m_messages, shell, m_form.get());
     m_form->setBackupWindow(backup);
 
     // A backup holding the old licence file and the old settings.
@@ -354,9 +354,9 @@ void TestFormIni::backupHandOverStoresLastRestore() {
     QVERIFY(m_form->Abbruch);
 }
 
-void TestFormIni::openingTheBackupWindowWritesNothing() {
+void TestSettingsDialog::openingTheBackupWindowWritesNothing() {
     RecordingShell shell;
-    auto* backup = new TFormBackup(m_messages, shell, m_form.get());
+    auto* backup = new BackupDialog(m_messages, shell, m_form.get());
     m_form->setBackupWindow(backup);
     const QByteArray file("m\r\n\r\n\r\nCorp\r\n0\r\n\r\n\r\nnote\r\n");
     WriteBytes(Ini(), file);
@@ -373,7 +373,7 @@ void TestFormIni::openingTheBackupWindowWritesNothing() {
     QCOMPARE(QFileInfo(Ini()).lastModified(), written);
 }
 
-void TestFormIni::speedButtonWithoutBackupWindowDoesNothing() {
+void TestSettingsDialog::speedButtonWithoutBackupWindowDoesNothing() {
     WriteBytes(Ini(), kFile);
     Run([&] {
         Click(Child<QToolButton>("SpeedButton1"));
@@ -384,5 +384,5 @@ void TestFormIni::speedButtonWithoutBackupWindowDoesNothing() {
     QVERIFY(m_messages.shown().isEmpty());
 }
 
-QTEST_MAIN(TestFormIni)
-#include "tst_formini.moc"
+QTEST_MAIN(TestSettingsDialog)
+#include "tst_settingsdialog.moc"

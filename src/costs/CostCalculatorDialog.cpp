@@ -1,4 +1,4 @@
-#include "costs/TFormKosten.h"
+#include "costs/CostCalculatorDialog.h"
 
 #include "costs/Costs.h"
 #include "platform/Look.h"
@@ -43,7 +43,7 @@ QPushButton* AddPanelButton(QHBoxLayout* row, const QString& name) {
 
 } // namespace
 
-TFormKosten::TFormKosten(Messages& messages, QWidget* parent) : QDialog(parent), m_messages(messages) {
+CostCalculatorDialog::CostCalculatorDialog(Messages& messages, QWidget* parent) : QDialog(parent), m_messages(messages) {
     setObjectName(QStringLiteral("FormKosten"));
     setFont(TahomaFont(8));
     setFixedSize(ClientWidth, ClientHeight);
@@ -85,18 +85,18 @@ TFormKosten::TFormKosten(Messages& messages, QWidget* parent) : QDialog(parent),
     buttons->addStretch(1);
     column->addLayout(buttons);
 
-    connect(ButtonCalc, &QPushButton::clicked, this, &TFormKosten::ButtonCalcClick);
-    connect(ButtonClose, &QPushButton::clicked, this, &TFormKosten::ButtonCloseClick);
+    connect(ButtonCalc, &QPushButton::clicked, this, &CostCalculatorDialog::ButtonCalcClick);
+    connect(ButtonClose, &QPushButton::clicked, this, &CostCalculatorDialog::ButtonCloseClick);
 
     ApplyLanguage();
 }
 
-void TFormKosten::SetFigures(const QString& recordPrice, const QString& recordUsers) {
+void CostCalculatorDialog::SetFigures(const QString& recordPrice, const QString& recordUsers) {
     EditPreis->setText(NormalisePrice(TrimBlanks(recordPrice)));
     EditUser->setText(TrimBlanks(recordUsers));
 }
 
-void TFormKosten::showEvent(QShowEvent* event) {
+void CostCalculatorDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // Only a showing asked for by the program, not one the window system reports on
     // restoring the window.
@@ -104,22 +104,22 @@ void TFormKosten::showEvent(QShowEvent* event) {
         FormShow();
 }
 
-void TFormKosten::FormShow() {
+void CostCalculatorDialog::FormShow() {
     EditProUser->clear();
     EditTotal->clear();
     ApplyLanguage();
     Calculate();
 }
 
-void TFormKosten::ButtonCalcClick() {
+void CostCalculatorDialog::ButtonCalcClick() {
     Calculate();
 }
 
-void TFormKosten::ButtonCloseClick() {
+void CostCalculatorDialog::ButtonCloseClick() {
     close();
 }
 
-void TFormKosten::ApplyLanguage() {
+void CostCalculatorDialog::ApplyLanguage() {
     const bool german = KLanguage == 0;
     setWindowTitle(german ? QStringLiteral("Kalkulieren") : QStringLiteral("Calculate"));
     m_labelPreis->setText(german ? QStringLiteral("Preis") : QStringLiteral("Price"));
@@ -130,7 +130,7 @@ void TFormKosten::ApplyLanguage() {
     ButtonCalc->setText(german ? QStringLiteral("Berechnen") : QStringLiteral("Calc"));
 }
 
-void TFormKosten::Calculate() {
+void CostCalculatorDialog::Calculate() {
     const CostResult result = CalculateCosts({EditPreis->text(), EditUser->text(), EditProUser->text()});
     if (!result.ran)
         return;

@@ -1,4 +1,4 @@
-#include "settings/TFormIni.h"
+#include "settings/SettingsDialog.h"
 
 #include "platform/CommandGuard.h"
 #include "platform/Errors.h"
@@ -7,7 +7,7 @@
 #include "records/LicenceLine.h"
 #include "settings/FormParts.h"
 #include "settings/SettingsFile.h"
-#include "settings/TFormBackup.h"
+#include "settings/BackupDialog.h"
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -23,6 +23,8 @@
 #include <QShowEvent>
 #include <QTimer>
 #include <QToolButton>
+
+namespace quilo {
 
 namespace {
 
@@ -87,9 +89,9 @@ const IniTexts& Texts(int language) {
 
 } // namespace
 
-TFormIni::TFormIni(quilo::Messages& messages, QWidget* parent) : QDialog(parent), m_messages(messages) {
+SettingsDialog::SettingsDialog(Messages& messages, QWidget* parent) : QDialog(parent), m_messages(messages) {
     setObjectName(QStringLiteral("FormIni"));
-    setFont(quilo::TahomaFont(8));
+    setFont(TahomaFont(8));
     setFixedSize(439, 225);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
@@ -99,7 +101,7 @@ TFormIni::TFormIni(quilo::Messages& messages, QWidget* parent) : QDialog(parent)
     m_editData = new QLineEdit(this);
     m_editData->setObjectName(QStringLiteral("EditData"));
     m_editData->setGeometry(16, 28, 370, 23);
-    quilo::MakeGreyReadOnly(m_editData);
+    MakeGreyReadOnly(m_editData);
     m_labelData->setBuddy(m_editData);
 
     m_speedButton1 = new QToolButton(this);
@@ -131,28 +133,28 @@ TFormIni::TFormIni(quilo::Messages& messages, QWidget* parent) : QDialog(parent)
     m_radioButtons->addButton(m_item1, 1);
 
     QFrame* panel1 = nullptr;
-    m_buttonSave = quilo::PanelButton(this, QStringLiteral("Panel1"), QStringLiteral("ButtonSave"), &panel1);
+    m_buttonSave = PanelButton(this, QStringLiteral("Panel1"), QStringLiteral("ButtonSave"), &panel1);
     panel1->setGeometry(16, 176, 121, 33);
     QFrame* panel2 = nullptr;
-    m_buttonClose = quilo::PanelButton(this, QStringLiteral("Panel2"), QStringLiteral("ButtonClose"), &panel2);
+    m_buttonClose = PanelButton(this, QStringLiteral("Panel2"), QStringLiteral("ButtonClose"), &panel2);
     panel2->setGeometry(296, 176, 121, 33);
 
     // Only the user's choice counts as a click; selecting an item in FormShow does not.
     connect(m_radioButtons, &QButtonGroup::idClicked, this, [this] { RadioGroup1Click(); });
-    connect(m_buttonSave, &QPushButton::clicked, this, &TFormIni::Button1Click);
-    connect(m_buttonClose, &QPushButton::clicked, this, &TFormIni::Button2Click);
-    connect(m_speedButton1, &QToolButton::clicked, this, &TFormIni::EditDataDblClick);
+    connect(m_buttonSave, &QPushButton::clicked, this, &SettingsDialog::Button1Click);
+    connect(m_buttonClose, &QPushButton::clicked, this, &SettingsDialog::Button2Click);
+    connect(m_speedButton1, &QToolButton::clicked, this, &SettingsDialog::EditDataDblClick);
 
     ApplyLanguage();
 }
 
-void TFormIni::showEvent(QShowEvent* event) {
+void SettingsDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
     try {
         FormShow();
-    } catch (const quilo::Error& e) {
+    } catch (const Error& e) {
         // The file is there but cannot be read: report it and close, so that nothing
         // is written over it and the main window takes nothing from the dialog.
         const QString text = e.message();
@@ -164,22 +166,22 @@ void TFormIni::showEvent(QShowEvent* event) {
     }
 }
 
-void TFormIni::paintEvent(QPaintEvent*) {
+void SettingsDialog::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    quilo::PaintGradient(painter, rect());
+    PaintGradient(painter, rect());
 }
 
-void TFormIni::FormShow() {
+void SettingsDialog::FormShow() {
     Abbruch = false;
     DataRestored = false;
-    if (quilo::FileIsPresent(IniDatei))
+    if (FileIsPresent(IniDatei))
         ReadIniFile();
-    m_editData->setText(quilo::TrimBlanks(quilo::FolderOfPath(IniDatei)));
+    m_editData->setText(TrimBlanks(FolderOfPath(IniDatei)));
     SetItemIndex(NewLanguage > 1 ? 1 : NewLanguage);
     ApplyLanguage();
 }
 
-void TFormIni::ApplyLanguage() {
+void SettingsDialog::ApplyLanguage() {
     const IniTexts& t = Texts(NewLanguage);
     setWindowTitle(t.caption);
     m_labelData->setText(t.dataDirectory);
@@ -191,10 +193,10 @@ void TFormIni::ApplyLanguage() {
     m_speedButton1->setToolTip(t.hint);
 }
 
-void TFormIni::ReadIniFile() {
+void SettingsDialog::ReadIniFile() {
     MemoIni.LoadFromFile(IniDatei);
-    const quilo::Settings s = quilo::SettingsFromStore(MemoIni);
-    m_editFirma->setText(quilo::TrimBlanks(s.DefaultLicensee));
+    const Settings s = SettingsFromStore(MemoIni);
+    m_editFirma->setText(TrimBlanks(s.DefaultLicensee));
     m_line0 = s.MailClientPath;
     m_line1 = s.Reserved1;
     m_line2 = s.Reserved2;
@@ -203,8 +205,8 @@ void TFormIni::ReadIniFile() {
     LastRestore = s.LastRestore;
 }
 
-void TFormIni::WriteIniFile() {
-    quilo::Settings s;
+void SettingsDialog::WriteIniFile() {
+    Settings s;
     s.MailClientPath = m_line0;
     s.Reserved1 = m_line1;
     s.Reserved2 = m_line2;
@@ -213,26 +215,26 @@ void TFormIni::WriteIniFile() {
     s.Reserved5 = m_line5;
     s.Reserved6 = m_line6;
     s.LastRestore = LastRestore;
-    quilo::WriteSettingsFile(MemoIni, IniDatei, s);
+    WriteSettingsFile(MemoIni, IniDatei, s);
 }
 
-void TFormIni::RadioGroup1Click() {
+void SettingsDialog::RadioGroup1Click() {
     NewLanguage = ItemIndex();
     ApplyLanguage();
 }
 
-void TFormIni::Button1Click() {
-    if (quilo::Guarded(this, m_messages, [this] { WriteIniFile(); }))
+void SettingsDialog::Button1Click() {
+    if (Guarded(this, m_messages, [this] { WriteIniFile(); }))
         accept();
 }
 
-void TFormIni::Button2Click() {
+void SettingsDialog::Button2Click() {
     Abbruch = true;
     reject();
 }
 
-void TFormIni::EditDataDblClick() {
-    const QString folder = quilo::TrimBlanks(m_editData->text());
+void SettingsDialog::EditDataDblClick() {
+    const QString folder = TrimBlanks(m_editData->text());
     if (folder.isEmpty() || !m_backupWindow)
         return;
     m_backupWindow->Language = NewLanguage;
@@ -244,13 +246,13 @@ void TFormIni::EditDataDblClick() {
     if (!m_backupWindow->Restored)
         return; // nothing changed: ini.dat is left as it is
     DataRestored = true;
-    quilo::Guarded(this, m_messages, [&] {
+    Guarded(this, m_messages, [&] {
         // The restore may have brought back another ini.dat: the dialog takes its values
         // over (language included), so the restored settings stand; only the note of the
         // restore is added to it.
-        if (quilo::FileIsPresent(IniDatei)) {
+        if (FileIsPresent(IniDatei)) {
             ReadIniFile();
-            NewLanguage = quilo::SettingsFromStore(MemoIni).Language;
+            NewLanguage = SettingsFromStore(MemoIni).Language;
             SetItemIndex(NewLanguage > 1 ? 1 : NewLanguage);
             ApplyLanguage();
         }
@@ -259,11 +261,11 @@ void TFormIni::EditDataDblClick() {
     });
 }
 
-int TFormIni::ItemIndex() const {
+int SettingsDialog::ItemIndex() const {
     return m_radioButtons->checkedId();
 }
 
-void TFormIni::SetItemIndex(int index) {
+void SettingsDialog::SetItemIndex(int index) {
     if (index == 0 || index == 1) {
         m_radioButtons->button(index)->setChecked(true);
         return;
@@ -274,3 +276,5 @@ void TFormIni::SetItemIndex(int index) {
     m_item1->setChecked(false);
     m_radioButtons->setExclusive(true);
 }
+
+} // namespace quilo

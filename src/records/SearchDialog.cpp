@@ -1,4 +1,4 @@
-#include "records/TFormFrage.h"
+#include "records/SearchDialog.h"
 #include "platform/Look.h"
 #include "records/LicenceLine.h"
 
@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+
+namespace quilo {
 
 namespace {
 
@@ -30,10 +32,10 @@ QPushButton* PanelButton(QWidget* parent, const QString& name, const QRect& pane
 
 } // namespace
 
-TFormFrage::TFormFrage(QWidget* parent)
+SearchDialog::SearchDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("FormFrage"));
-    setFont(quilo::TahomaPixelFont(13));
+    setFont(TahomaPixelFont(13));
     setFixedSize(358, 98);
     setSizeGripEnabled(false);
 
@@ -50,13 +52,13 @@ TFormFrage::TFormFrage(QWidget* parent)
 
     ButtonSave = PanelButton(this, QStringLiteral("ButtonSave"), QRect(182, 56, 80, 28));
     ButtonCancel = PanelButton(this, QStringLiteral("ButtonCancel"), QRect(270, 56, 80, 28));
-    connect(ButtonSave, &QPushButton::clicked, this, &TFormFrage::ButtonOkClick);
-    connect(ButtonCancel, &QPushButton::clicked, this, &TFormFrage::ButtonCancelClick);
+    connect(ButtonSave, &QPushButton::clicked, this, &SearchDialog::ButtonOkClick);
+    connect(ButtonCancel, &QPushButton::clicked, this, &SearchDialog::ButtonCancelClick);
 
     FormShow(); // texts for the first look, before any showing
 }
 
-void TFormFrage::FormShow() {
+void SearchDialog::FormShow() {
     SuchString.clear();
     EditInput->clear();
     const bool german = FLanguage == 0;
@@ -66,17 +68,17 @@ void TFormFrage::FormShow() {
     ButtonSave->setText(QStringLiteral("OK"));
 }
 
-void TFormFrage::ButtonOkClick() {
-    SuchString = quilo::TrimBlanks(EditInput->text());
+void SearchDialog::ButtonOkClick() {
+    SuchString = TrimBlanks(EditInput->text());
     done(QDialog::Accepted);
 }
 
-void TFormFrage::ButtonCancelClick() {
+void SearchDialog::ButtonCancelClick() {
     SuchString.clear();
     done(QDialog::Rejected);
 }
 
-bool TFormFrage::EditInputKeyDown(QKeyEvent* event) {
+bool SearchDialog::EditInputKeyDown(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         ButtonOkClick();
         return true;
@@ -84,19 +86,21 @@ bool TFormFrage::EditInputKeyDown(QKeyEvent* event) {
     return false;
 }
 
-void TFormFrage::showEvent(QShowEvent* event) {
+void SearchDialog::showEvent(QShowEvent* event) {
     FormShow();
     QDialog::showEvent(event);
     EditInput->setFocus();
 }
 
-void TFormFrage::paintEvent(QPaintEvent*) {
+void SearchDialog::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    quilo::PaintGradient(painter, rect());
+    PaintGradient(painter, rect());
 }
 
-bool TFormFrage::eventFilter(QObject* watched, QEvent* event) {
+bool SearchDialog::eventFilter(QObject* watched, QEvent* event) {
     if (watched == EditInput && event->type() == QEvent::KeyPress)
         return EditInputKeyDown(static_cast<QKeyEvent*>(event));
     return QDialog::eventFilter(watched, event);
 }
+
+} // namespace quilo

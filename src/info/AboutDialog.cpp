@@ -1,4 +1,4 @@
-#include "info/TAboutBox.h"
+#include "info/AboutDialog.h"
 
 #include "platform/Look.h"
 #include "platform/Shell.h"
@@ -9,6 +9,8 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
+
+namespace quilo {
 
 namespace {
 
@@ -30,22 +32,22 @@ void CentreLabel(QLabel* label, int top) {
 
 } // namespace
 
-TAboutBox::TAboutBox(quilo::Shell& shell, QWidget* parent) : QDialog(parent), m_shell(shell) {
+AboutDialog::AboutDialog(Shell& shell, QWidget* parent) : QDialog(parent), m_shell(shell) {
     setObjectName(QStringLiteral("AboutBox"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(ClientWidth, ClientHeight);
-    setFont(quilo::TahomaFont(8));
+    setFont(TahomaFont(8));
     setWindowTitle(QStringLiteral("About..."));
 
-    const QFont text = quilo::TahomaPixelFont(12);
+    const QFont text = TahomaPixelFont(12);
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFrameShape(QFrame::NoFrame);
     Panel1->setGeometry(0, 0, ClientWidth, ClientHeight);
 
-    JvGradient7 = new quilo::GradientWidget(Panel1);
+    JvGradient7 = new GradientWidget(Panel1);
     JvGradient7->setObjectName(QStringLiteral("JvGradient7"));
     JvGradient7->setGeometry(Panel1->rect());
 
@@ -54,7 +56,7 @@ TAboutBox::TAboutBox(quilo::Shell& shell, QWidget* parent) : QDialog(parent), m_
     Image2->setPixmap(QPixmap(QStringLiteral(":/info/logo.png")));
     Image2->setGeometry((ClientWidth - 195) / 2, 10, 195, 65);
 
-    QFont nameFont = quilo::TahomaPixelFont(21);
+    QFont nameFont = TahomaPixelFont(21);
     nameFont.setBold(true);
     Label1 = MakeLabel(Panel1, "Label1", QStringLiteral("Quilo SW"), nameFont);
     QPalette namePalette = Label1->palette();
@@ -95,16 +97,16 @@ TAboutBox::TAboutBox(quilo::Shell& shell, QWidget* parent) : QDialog(parent), m_
     SpeedButton1->setAutoDefault(false);
     SpeedButton1->setFont(text);
     SpeedButton1->setGeometry(6, 5, ClientWidth - 12, 28);
-    connect(SpeedButton1, &QPushButton::clicked, this, &TAboutBox::SpeedButton1Click);
+    connect(SpeedButton1, &QPushButton::clicked, this, &AboutDialog::SpeedButton1Click);
 
     PlaceVersionLine();
 }
 
-TAboutBox::~TAboutBox() = default;
+AboutDialog::~AboutDialog() = default;
 
-QString TAboutBox::PublisherUrl() { return QStringLiteral("https://quilo.example/"); }
+QString AboutDialog::PublisherUrl() { return QStringLiteral("https://quilo.example/"); }
 
-void TAboutBox::FormShow() {
+void AboutDialog::FormShow() {
     const bool german = ALanguage == 0;
     setWindowTitle(german ? QStringLiteral("Über...") : QStringLiteral("About..."));
     Label6->setText(german ? QStringLiteral("Alle Rechte vorbehalten") : QStringLiteral("All rights reserved"));
@@ -112,7 +114,7 @@ void TAboutBox::FormShow() {
     CentreOverParent();
 }
 
-void TAboutBox::PlaceVersionLine() {
+void AboutDialog::PlaceVersionLine() {
     // "Release" and the version read as one line, centred as a whole; likewise the
     // publisher's notice.
     const auto centrePair = [](QLabel* first, QLabel* second, int top) {
@@ -128,7 +130,7 @@ void TAboutBox::PlaceVersionLine() {
     centrePair(Label2, Label3, 136);
 }
 
-void TAboutBox::CentreOverParent() {
+void AboutDialog::CentreOverParent() {
     QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
     if (!owner)
         return;
@@ -137,31 +139,31 @@ void TAboutBox::CentreOverParent() {
     move(area.center().x() - outer.width() / 2, area.center().y() - outer.height() / 2);
 }
 
-void TAboutBox::SpeedButton1Click() { close(); }
+void AboutDialog::SpeedButton1Click() { close(); }
 
-void TAboutBox::Label5Click() {
+void AboutDialog::Label5Click() {
     OpenUrl(PublisherUrl());
     close();
 }
 
-void TAboutBox::Label5MouseMove() { m_hand.set(); }
+void AboutDialog::Label5MouseMove() { m_hand.set(); }
 
-void TAboutBox::Label5MouseLeave() { m_hand.reset(); }
+void AboutDialog::Label5MouseLeave() { m_hand.reset(); }
 
-void TAboutBox::OpenUrl(const QString& url) { m_shell.openUrl(url); }
+void AboutDialog::OpenUrl(const QString& url) { m_shell.openUrl(url); }
 
-void TAboutBox::showEvent(QShowEvent* event) {
+void AboutDialog::showEvent(QShowEvent* event) {
     FormShow();
     QDialog::showEvent(event);
 }
 
-void TAboutBox::hideEvent(QHideEvent* event) {
+void AboutDialog::hideEvent(QHideEvent* event) {
     // A box that closes under the mouse gets no leave event: the hand goes with it.
     m_hand.reset();
     QDialog::hideEvent(event);
 }
 
-bool TAboutBox::eventFilter(QObject* watched, QEvent* event) {
+bool AboutDialog::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Label5) {
         switch (event->type()) {
         case QEvent::MouseMove:
@@ -184,3 +186,5 @@ bool TAboutBox::eventFilter(QObject* watched, QEvent* event) {
     }
     return QDialog::eventFilter(watched, event);
 }
+
+} // namespace quilo

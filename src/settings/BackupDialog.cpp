@@ -1,4 +1,4 @@
-#include "settings/TFormBackup.h"
+#include "settings/BackupDialog.h"
 
 #include "platform/CommandGuard.h"
 #include "platform/Look.h"
@@ -22,6 +22,8 @@
 #include <QShowEvent>
 #include <QToolButton>
 #include <QUrl>
+
+namespace quilo {
 
 namespace {
 
@@ -100,20 +102,20 @@ QLabel* MakeLabel(QWidget* parent, const QString& name) {
 
 } // namespace
 
-TFormBackup::TFormBackup(quilo::Messages& messages, quilo::Shell& shell, QWidget* parent)
+BackupDialog::BackupDialog(Messages& messages, Shell& shell, QWidget* parent)
     : QDialog(parent), m_messages(messages), m_shell(shell) {
     setObjectName(QStringLiteral("FormBackup"));
-    setFont(quilo::TahomaFont(8));
+    setFont(TahomaFont(8));
     setFixedSize(460, 320);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     m_labelData = MakeLabel(this, QStringLiteral("LabelData"));
     m_editData = new QLineEdit(this);
     m_editData->setObjectName(QStringLiteral("EditData"));
-    quilo::MakeGreyReadOnly(m_editData);
+    MakeGreyReadOnly(m_editData);
     m_labelData->setBuddy(m_editData);
     QFrame* panelOpen = nullptr;
-    m_buttonOpen = quilo::PanelButton(this, QStringLiteral("PanelOpen"), QStringLiteral("ButtonOpen"), &panelOpen);
+    m_buttonOpen = PanelButton(this, QStringLiteral("PanelOpen"), QStringLiteral("ButtonOpen"), &panelOpen);
 
     m_labelBackupFolder = MakeLabel(this, QStringLiteral("LabelBackupFolder"));
     m_editBackupFolder = new QLineEdit(this);
@@ -125,7 +127,7 @@ TFormBackup::TFormBackup(quilo::Messages& messages, quilo::Shell& shell, QWidget
     m_buttonBrowse->setAutoRaise(true);
     QFrame* panelBackup = nullptr;
     m_buttonBackup =
-        quilo::PanelButton(this, QStringLiteral("PanelBackup"), QStringLiteral("ButtonBackup"), &panelBackup);
+        PanelButton(this, QStringLiteral("PanelBackup"), QStringLiteral("ButtonBackup"), &panelBackup);
 
     m_labelList = MakeLabel(this, QStringLiteral("LabelBackups"));
     m_list = new QListWidget(this);
@@ -138,9 +140,9 @@ TFormBackup::TFormBackup(quilo::Messages& messages, quilo::Shell& shell, QWidget
     m_labelLastRestore->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QFrame* panelRestore = nullptr;
     m_buttonRestore =
-        quilo::PanelButton(this, QStringLiteral("PanelRestore"), QStringLiteral("ButtonRestore"), &panelRestore);
+        PanelButton(this, QStringLiteral("PanelRestore"), QStringLiteral("ButtonRestore"), &panelRestore);
     QFrame* panelClose = nullptr;
-    m_buttonClose = quilo::PanelButton(this, QStringLiteral("PanelClose"), QStringLiteral("ButtonClose"), &panelClose);
+    m_buttonClose = PanelButton(this, QStringLiteral("PanelClose"), QStringLiteral("ButtonClose"), &panelClose);
 
     for (QFrame* panel : {panelOpen, panelBackup, panelRestore, panelClose})
         panel->setFixedSize(121, 29);
@@ -166,11 +168,11 @@ TFormBackup::TFormBackup(quilo::Messages& messages, quilo::Shell& shell, QWidget
     grid->setRowStretch(9, 1);
     grid->setColumnStretch(0, 1);
 
-    connect(m_buttonOpen, &QPushButton::clicked, this, &TFormBackup::ButtonOpenClick);
-    connect(m_buttonBrowse, &QToolButton::clicked, this, &TFormBackup::ButtonBrowseClick);
-    connect(m_buttonBackup, &QPushButton::clicked, this, &TFormBackup::ButtonBackupClick);
-    connect(m_buttonRestore, &QPushButton::clicked, this, &TFormBackup::ButtonRestoreClick);
-    connect(m_buttonClose, &QPushButton::clicked, this, &TFormBackup::ButtonCloseClick);
+    connect(m_buttonOpen, &QPushButton::clicked, this, &BackupDialog::ButtonOpenClick);
+    connect(m_buttonBrowse, &QToolButton::clicked, this, &BackupDialog::ButtonBrowseClick);
+    connect(m_buttonBackup, &QPushButton::clicked, this, &BackupDialog::ButtonBackupClick);
+    connect(m_buttonRestore, &QPushButton::clicked, this, &BackupDialog::ButtonRestoreClick);
+    connect(m_buttonClose, &QPushButton::clicked, this, &BackupDialog::ButtonCloseClick);
     connect(m_editBackupFolder, &QLineEdit::editingFinished, this, [this] {
         BackupFolder = CurrentBackupFolder();
         RefreshList();
@@ -179,28 +181,28 @@ TFormBackup::TFormBackup(quilo::Messages& messages, quilo::Shell& shell, QWidget
     ApplyLanguage();
 }
 
-void TFormBackup::showEvent(QShowEvent* event) {
+void BackupDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!event->spontaneous())
         FormShow();
 }
 
-void TFormBackup::paintEvent(QPaintEvent*) {
+void BackupDialog::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    quilo::PaintGradient(painter, rect());
+    PaintGradient(painter, rect());
 }
 
-void TFormBackup::FormShow() {
+void BackupDialog::FormShow() {
     Restored = false;
     m_editData->setText(SourceFolder);
-    if (quilo::TrimBlanks(BackupFolder).isEmpty())
-        BackupFolder = quilo::DefaultBackupFolder(SourceFolder);
+    if (TrimBlanks(BackupFolder).isEmpty())
+        BackupFolder = DefaultBackupFolder(SourceFolder);
     m_editBackupFolder->setText(BackupFolder);
     ApplyLanguage();
     RefreshList();
 }
 
-void TFormBackup::ApplyLanguage() {
+void BackupDialog::ApplyLanguage() {
     const BackupTexts& t = Texts(Language);
     setWindowTitle(t.caption);
     m_labelData->setText(t.dataDirectory);
@@ -214,26 +216,26 @@ void TFormBackup::ApplyLanguage() {
     ShowLastRestore();
 }
 
-void TFormBackup::ShowLastRestore() {
+void BackupDialog::ShowLastRestore() {
     const BackupTexts& t = Texts(Language);
-    const QString note = quilo::TrimBlanks(LastRestore);
+    const QString note = TrimBlanks(LastRestore);
     m_labelLastRestore->setText(t.lastRestore.arg(note.isEmpty() ? t.none : note));
 }
 
-QString TFormBackup::CurrentBackupFolder() const {
-    const QString typed = quilo::TrimBlanks(m_editBackupFolder->text());
+QString BackupDialog::CurrentBackupFolder() const {
+    const QString typed = TrimBlanks(m_editBackupFolder->text());
     if (typed.isEmpty())
-        return quilo::DefaultBackupFolder(SourceFolder);
+        return DefaultBackupFolder(SourceFolder);
     // A relative folder is taken to lie in the data directory.
     return QDir::cleanPath(QDir(SourceFolder).absoluteFilePath(typed));
 }
 
-void TFormBackup::RefreshList() {
+void BackupDialog::RefreshList() {
     m_list->clear();
-    for (const quilo::BackupEntry& entry : quilo::ListBackups(CurrentBackupFolder())) {
+    for (const BackupEntry& entry : ListBackups(CurrentBackupFolder())) {
         QStringList files;
         for (const QString& file : entry.files)
-            files.append(file == quilo::DataFileNames().first() && entry.licenceBytes >= 0
+            files.append(file == DataFileNames().first() && entry.licenceBytes >= 0
                              ? file + QStringLiteral(" %1 KB").arg((entry.licenceBytes + 1023) / 1024)
                              : file);
         auto* item = new QListWidgetItem(DisplayName(entry.name) + QStringLiteral("   (") +
@@ -244,12 +246,12 @@ void TFormBackup::RefreshList() {
     }
 }
 
-void TFormBackup::ButtonBackupClick() {
+void BackupDialog::ButtonBackupClick() {
     QString made;
-    const bool done = quilo::Guarded(this, m_messages, [&] {
+    const bool done = Guarded(this, m_messages, [&] {
         BackupFolder = CurrentBackupFolder();
         m_editBackupFolder->setText(BackupFolder);
-        made = quilo::MakeBackup(SourceFolder, BackupFolder, QDateTime::currentDateTime());
+        made = MakeBackup(SourceFolder, BackupFolder, QDateTime::currentDateTime());
     });
     // The list shows what the folder holds now, whether or not the backup was made.
     RefreshList();
@@ -262,7 +264,7 @@ void TFormBackup::ButtonBackupClick() {
         m_messages.inform(this, t.backedUp.arg(QDir::toNativeSeparators(made)));
 }
 
-void TFormBackup::ButtonRestoreClick() {
+void BackupDialog::ButtonRestoreClick() {
     const BackupTexts& t = Texts(Language);
     const QListWidgetItem* item = m_list->currentItem();
     if (!item || !item->isSelected()) {
@@ -275,7 +277,7 @@ void TFormBackup::ButtonRestoreClick() {
         return;
     QString previous;
     bool cancelled = false;
-    const bool done = quilo::Guarded(this, m_messages, [&] {
+    const bool done = Guarded(this, m_messages, [&] {
         if (BeforeRestore && !BeforeRestore()) {
             cancelled = true;
             return;
@@ -283,10 +285,10 @@ void TFormBackup::ButtonRestoreClick() {
         const QDateTime now = QDateTime::currentDateTime();
         BackupFolder = CurrentBackupFolder();
         // Keep what is about to be replaced, so that the restore can be undone.
-        previous = quilo::MakeBackup(TargetFolder, BackupFolder, now);
-        quilo::RestoreBackup(backupPath, TargetFolder);
+        previous = MakeBackup(TargetFolder, BackupFolder, now);
+        RestoreBackup(backupPath, TargetFolder);
         Restored = true;
-        LastRestore = quilo::RestoreNote(now, backupPath, Language);
+        LastRestore = RestoreNote(now, backupPath, Language);
         ShowLastRestore();
     });
     // The list shows what the folder holds now: a failed restore may have made the safety
@@ -300,15 +302,15 @@ void TFormBackup::ButtonRestoreClick() {
     m_messages.inform(this, text);
 }
 
-void TFormBackup::ButtonOpenClick() {
-    const QString folder = quilo::TrimBlanks(SourceFolder);
+void BackupDialog::ButtonOpenClick() {
+    const QString folder = TrimBlanks(SourceFolder);
     if (folder.isEmpty())
         return;
     if (!m_shell.openUrl(QUrl::fromLocalFile(folder).toString()))
         m_messages.warn(this, Texts(Language).openFailed.arg(QDir::toNativeSeparators(folder)));
 }
 
-void TFormBackup::ButtonBrowseClick() {
+void BackupDialog::ButtonBrowseClick() {
     const QString chosen = QFileDialog::getExistingDirectory(this, Texts(Language).chooseFolder, CurrentBackupFolder());
     if (chosen.isEmpty())
         return;
@@ -317,6 +319,8 @@ void TFormBackup::ButtonBrowseClick() {
     RefreshList();
 }
 
-void TFormBackup::ButtonCloseClick() {
+void BackupDialog::ButtonCloseClick() {
     accept();
 }
+
+} // namespace quilo

@@ -15,10 +15,10 @@ class Messages;
 // The cost calculator: works out the price per user and the total costs of the licence
 // on screen. Created once and reused; the caller fills the figures with SetFigures, sets
 // KLanguage and runs exec(). Nothing flows back to the caller.
-class TFormKosten : public QDialog {
+class CostCalculatorDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormKosten(Messages& messages, QWidget* parent = nullptr);
+    explicit CostCalculatorDialog(Messages& messages, QWidget* parent = nullptr);
 
     // The language of the texts: 0 German, any other value English.
     int KLanguage = 1;

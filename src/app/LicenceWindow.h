@@ -17,11 +17,6 @@ class QAction;
 class QPushButton;
 class QStatusBar;
 class QToolButton;
-class TAboutBox;
-class TFormAppListe;
-class TFormBackup;
-class TFormFrage;
-class TFormIni;
 
 namespace quilo {
 class Clock;
@@ -30,7 +25,7 @@ class Paths;
 class Shell;
 class BannerStrip;
 class HelpViewer;
-class TFormKosten;
+class CostCalculatorDialog;
 
 // The outside services the main window works through; tests replace each of them.
 struct Services {
@@ -39,18 +34,22 @@ struct Services {
     Clock& clock;
     Paths& paths;
 };
-} // namespace quilo
+class AboutDialog;
+class LicenceListWindow;
+class BackupDialog;
+class SearchDialog;
+class SettingsDialog;
 
 // The main window: one licence record at a time in sixteen labelled fields, the tool bar
 // with the record commands, the command menu and the status bar with the record position.
-class TFormLizenz : public QWidget {
+class LicenceWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit TFormLizenz(quilo::Services services, QWidget* parent = nullptr);
-    ~TFormLizenz() override;
+    explicit LicenceWindow(Services services, QWidget* parent = nullptr);
+    ~LicenceWindow() override;
 
     // The licence lines in file order; a line's position is its record index.
-    quilo::LineStore MemoData;
+    LineStore MemoData;
     // Index of the record on screen; while a new record is on screen, the number of stored lines.
     int RecordIndex = 0;
     // The fields show a record that is not stored yet.
@@ -86,7 +85,7 @@ public:
     // Reads ini.dat into the settings values; writes them back.
     void LoadSettings();
     void SaveSettings();
-    const quilo::Settings& SettingsValues() const { return m_settings; }
+    const Settings& SettingsValues() const { return m_settings; }
 
     // Named controls.
     std::array<QLineEdit*, 16> Fields{};
@@ -103,19 +102,19 @@ public:
     QAction *Suchen1, *Weitersuchen1, *Einstellungen1, *Kalkulieren1, *Alle1, *Abgelaufene1, *Mailsenden1,
         *Webseiteffnen1, *Help1, *Info1, *Beenden1;
     QMenu* Liste1;
-    quilo::BannerStrip* Banners;
+    BannerStrip* Banners;
 
     // The dialogs, created once with the window and reused.
-    TAboutBox* AboutBox;
-    TFormIni* FormIni;
-    TFormBackup* FormBackup;
-    TFormFrage* FormFrage;
-    quilo::TFormKosten* FormKosten;
-    TFormAppListe* FormAppListe;
-    quilo::HelpViewer* Help;
+    AboutDialog* AboutBox;
+    SettingsDialog* FormIni;
+    BackupDialog* FormBackup;
+    SearchDialog* FormFrage;
+    CostCalculatorDialog* FormKosten;
+    LicenceListWindow* FormAppListe;
+    HelpViewer* Help;
 
     // The record search: the term and the last hit.
-    quilo::RecordSearch Search;
+    RecordSearch Search;
 
     // The end date's colour for a record that has expired.
     static QColor ExpiredColor() { return QColor(128, 0, 0); }
@@ -180,7 +179,7 @@ private:
     void SetRecordNumber(int number);
     void SetRecordCount(int count);
     void SetEndDateColor(const QColor& color);
-    void WriteStore(const quilo::LineStore& before);
+    void WriteStore(const LineStore& before);
     void BuildFrame();
     void BuildFields();
     void BuildToolBar();
@@ -188,14 +187,14 @@ private:
     template <typename Command>
     void Run(Command&& command);
 
-    quilo::Services m_services;
+    Services m_services;
     bool m_started = false;
     // Set once the licence file has been read into the store (or found missing). A file that
     // exists but was not read is never overwritten.
     bool m_licenceLoaded = false;
 
     quilo::SettingsFile m_settingsFile;
-    quilo::Settings m_settings;
+    Settings m_settings;
 
     // Message texts of the current language.
     QString m_textIncomplete, m_textSaveQuestion, m_textFirstRecord, m_textLastRecord, m_textDeleteQuestion,
@@ -207,3 +206,5 @@ private:
     static constexpr int LongValueShown = 1000;
     std::array<std::optional<QString>, 16> m_heldValues;
 };
+
+} // namespace quilo

@@ -1,12 +1,12 @@
-#include "app/TFormLizenz.h"
+#include "app/LicenceWindow.h"
 #include "app/Termination.h"
 #include "info/HelpViewer.h"
 #include "records/LicenceLine.h"
-#include "records/TFormFrage.h"
-#include "settings/TFormIni.h"
-#include "costs/TFormKosten.h"
-#include "info/TAboutBox.h"
-#include "lists/TFormAppListe.h"
+#include "records/SearchDialog.h"
+#include "settings/SettingsDialog.h"
+#include "costs/CostCalculatorDialog.h"
+#include "info/AboutDialog.h"
+#include "lists/LicenceListWindow.h"
 #include "support/TestDoubles.h"
 
 #include <QApplication>
@@ -57,7 +57,7 @@ QByteArray Lines(int count) {
 
 } // namespace
 
-class TestMainWindow : public QObject {
+class TestLicenceWindow : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
@@ -122,7 +122,7 @@ private Q_SLOTS:
     void settingsNotReadAreNeverWritten();
 
 private:
-    TFormLizenz& start(const QByteArray* licence = nullptr);
+    LicenceWindow& start(const QByteArray* licence = nullptr);
     QString status(int panel) const { return m_window->StatusPanels[panel]->text(); }
     void fill(QLineEdit* edit, const QString& text) {
         edit->setFocus();
@@ -135,7 +135,7 @@ private:
     // Answers the next search dialog with `term` (empty: cancel) once it is open.
     void answerSearch(const QString& term) {
         QTimer::singleShot(0, this, [term] {
-            auto* dialog = qobject_cast<TFormFrage*>(QApplication::activeModalWidget());
+            auto* dialog = qobject_cast<SearchDialog*>(QApplication::activeModalWidget());
             QVERIFY(dialog);
             if (term.isEmpty()) {
                 dialog->ButtonCancelClick();
@@ -165,15 +165,15 @@ private:
     ScriptedMessages m_messages;
     RecordingShell m_shell;
     FixedClock m_clock{Today};
-    std::unique_ptr<TFormLizenz> m_window;
+    std::unique_ptr<LicenceWindow> m_window;
 };
 
-void TestMainWindow::init() {
+void TestLicenceWindow::init() {
     m_paths = std::make_unique<TempPaths>();
     m_messages.clear();
 }
 
-void TestMainWindow::cleanup() {
+void TestLicenceWindow::cleanup() {
     if (m_window) {
         m_messages.answer({false, false});
         m_window->close();
@@ -185,39 +185,39 @@ void TestMainWindow::cleanup() {
     m_paths.reset();
 }
 
-TFormLizenz& TestMainWindow::start(const QByteArray* licence) {
+LicenceWindow& TestLicenceWindow::start(const QByteArray* licence) {
     // German unless a test wrote settings of its own.
     if (!QFileInfo::exists(m_paths->settingsFile()))
         WriteBytes(m_paths->settingsFile(), "\r\n\r\n\r\n\r\n0\r\n\r\n\r\n\r\n");
     if (licence)
         WriteBytes(m_paths->licenceFile(), *licence);
-    m_window = std::make_unique<TFormLizenz>(Services{m_messages, m_shell, m_clock, *m_paths});
+    m_window = std::make_unique<LicenceWindow>(Services{m_messages, m_shell, m_clock, *m_paths});
     m_window->show();
     QApplication::setActiveWindow(m_window.get());
     QCoreApplication::processEvents(); // start-up runs once the window is shown
     return *m_window;
 }
 
-void TestMainWindow::firstStartShowsBlankNewRecord_data() {
+void TestLicenceWindow::firstStartShowsBlankNewRecord_data() {
     QTest::addColumn<bool>("withEmptyFile");
     QTest::newRow("no data folder") << false;
     QTest::newRow("licence file of 0 bytes") << true;
 }
 
-void TestMainWindow::firstStartShowsBlankNewRecord() {
+void TestLicenceWindow::firstStartShowsBlankNewRecord() {
     QFETCH(bool, withEmptyFile);
     const QByteArray empty;
-    TFormLizenz* window = nullptr;
+    LicenceWindow* window = nullptr;
     if (withEmptyFile) {
         window = &start(&empty);
     } else {
         // A fresh account: no data folder, no settings.
-        m_window = std::make_unique<TFormLizenz>(Services{m_messages, m_shell, m_clock, *m_paths});
+        m_window = std::make_unique<LicenceWindow>(Services{m_messages, m_shell, m_clock, *m_paths});
         m_window->show();
         QCoreApplication::processEvents();
         window = m_window.get();
     }
-    TFormLizenz& w = *window;
+    LicenceWindow& w = *window;
     QVERIFY(QFileInfo(m_paths->dataDir()).isDir());
     QCOMPARE(QFileInfo::exists(m_paths->settingsFile()), withEmptyFile);
     QCOMPARE(w.Language, withEmptyFile ? 0 : 1);
@@ -245,9 +245,9 @@ void TestMainWindow::firstStartShowsBlankNewRecord() {
     QCOMPARE(written.count(';'), 15);
 }
 
-void TestMainWindow::startShowsFirstRecord() {
+void TestLicenceWindow::startShowsFirstRecord() {
     const QByteArray file = Lines(3);
-    TFormLizenz& w = start(&file);
+    LicenceWindow& w = start(&file);
     QVERIFY(!w.RecordIsNew);
     QCOMPARE(w.EditName->text(), QStringLiteral("Vendor1"));
     QCOMPARE(w.EditProg->text(), QStringLiteral("Program 1"));
@@ -255,9 +255,9 @@ void TestMainWindow::startShowsFirstRecord() {
     QCOMPARE(status(3), QStringLiteral("3"));
 }
 
-void TestMainWindow::newThenSaveAppends() {
+void TestLicenceWindow::newThenSaveAppends() {
     const QByteArray file = Lines(3);
-    TFormLizenz& w = start(&file);
+    LicenceWindow& w = start(&file);
     w.ButtonClearClick();
     QVERIFY(w.RecordIsNew);
     QCOMPARE(w.RecordIndex, 3);
@@ -279,9 +279,9 @@ void TestMainWindow::newThenSaveAppends() {
     QVERIFY(ReadBytes(m_paths->licenceFile()).endsWith(";KEY\r\n"));
 }
 
-void TestMainWindow::newThenPreviousAsksAndShowsLastRecord() {
+void TestLicenceWindow::newThenPreviousAsksAndShowsLastRecord() {
     const QByteArray file = Lines(5);
-    TFormLizenz& w = start(&file);
+    LicenceWindow& w = start(&file);
     w.ButtonNextClick();
     QCOMPARE(w.EditName->text(), QStringLiteral("Vendor2"));
     QVERIFY(m_messages.shown().isEmpty());
@@ -294,9 +294,9 @@ void TestMainWindow::newThenPreviousAsksAndShowsLastRecord() {
     QCOMPARE(ReadBytes(m_paths->licenceFile()), file);
 }
 
-void TestMainWindow::navigationMessagesAtTheEnds() {
+void TestLicenceWindow::navigationMessagesAtTheEnds() {
     const QByteArray file = Lines(2);
-    TFormLizenz& w = start(&file);
+    LicenceWindow& w = start(&file);
     w.ButtonBackClick();
     w.ButtonLastClick();
     QCOMPARE(w.EditName->text(), QStringLiteral("Vendor2"));
@@ -309,9 +309,9 @@ void TestMainWindow::navigationMessagesAtTheEnds() {
     QVERIFY(m_messages.texts(ScriptedMessages::Ask).isEmpty());
 }
 
-void TestMainWindow::deleteShowsFirstRecord() {
+void TestLicenceWindow::deleteShowsFirstRecord() {
     const QByteArray file = Lines(5);
-    TFormLizenz& w = start(&file);
+    LicenceWindow& w = start(&file);
     w.ButtonNextClick();
     w.ButtonNextClick();
     QCOMPARE(w.EditName->text(), QStringLiteral("Vendor3"));
@@ -329,9 +329,9 @@ void TestMainWindow::deleteShowsFirstRecord() {
              (Line(1) + "\r\n" + Line(2) + "\r\n" + Line(4) + "\r\n" + Line(5) + "\r\n").toUtf8());
 }
 
-void TestMainWindow::deletingTheOnlyRecordWritesAnEmptyFile() {
+void TestLicenceWindow::deletingTheOnlyRecordWritesAnEmptyFile() {
     const QByteArray file = Lines(1);
-    TFormLizenz& w = start(&file);
+    LicenceWindow& w = start(&file);
     m_messages.answer(true);
     w.ToolButtonDelClick();
     QCOMPARE(ReadBytes(m_paths->licenceFile()), QByteArray());
@@ -350,9 +350,9 @@ void TestMainWindow::deletingTheOnlyRecordWritesAnEmptyFile() {
     QCOMPARE(status(3), QStringLiteral("1"));
 }
 
-void TestMainWindow::deleteWhileNewDoesNotStoreTwice() {
+void TestLicenceWindow::deleteWhileNewDoesNotStoreTwice() {
     const QByteArray file = Lines(2);
-    TFormLizenz& w = start(&file);
+    LicenceWindow& w = start(&file);
     w.ButtonClearClick();
     m_messages.answer(true);
     w.ToolButtonDelClick(); // the new record names no stored line: nothing is deleted
@@ -367,18 +367,18 @@ void TestMainWindow::deleteWhileNewDoesNotStoreTwice() {
     QCOMPARE(lines.at(1), Line(2).toUtf8() + '\r');
 }
 
-void TestMainWindow::incompleteRecordIsRefused_data() {
+void TestLicenceWindow::incompleteRecordIsRefused_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("email");
     QTest::newRow("no e-mail") << "Acme" << "";
     QTest::newRow("blank vendor") << "   " << "a@b.example";
 }
 
-void TestMainWindow::incompleteRecordIsRefused() {
+void TestLicenceWindow::incompleteRecordIsRefused() {
     QFETCH(QString, name);
     QFETCH(QString, email);
     const QByteArray file = Lines(1);
-    TFormLizenz& w = start(&file);
+    LicenceWindow& w = start(&file);
     w.ButtonClearClick();
     fill(w.EditName, name);
     if (!email.isEmpty())
@@ -390,8 +390,8 @@ void TestMainWindow::incompleteRecordIsRefused() {
     QCOMPARE(w.RecordModified, !name.isEmpty());
 }
 
-void TestMainWindow::valuesAreStoredTrimmed() {
-    TFormLizenz& w = start();
+void TestLicenceWindow::valuesAreStoredTrimmed() {
+    LicenceWindow& w = start();
     fill(w.EditName, QStringLiteral("  Acme  "));
     fill(w.EditEmail, QStringLiteral(" a@acme.example\t"));
     w.ButtonSaveClick();
@@ -401,7 +401,7 @@ void TestMainWindow::valuesAreStoredTrimmed() {
     QCOMPARE(w.EditName->text(), QStringLiteral("Acme"));
 }
 
-void TestMainWindow::endDateColour_data() {
+void TestLicenceWindow::endDateColour_data() {
     QTest::addColumn<QString>("end");
     QTest::addColumn<QColor>("colour");
     QTest::newRow("today") << "10.03.2025" << QColor(Qt::black);
@@ -409,11 +409,11 @@ void TestMainWindow::endDateColour_data() {
     QTest::newRow("next year") << "10.03.2026" << QColor(Qt::black);
 }
 
-void TestMainWindow::endDateColour() {
+void TestLicenceWindow::endDateColour() {
     QFETCH(QString, end);
     QFETCH(QColor, colour);
     const QByteArray file = (Line(1, end) + "\r\n" + Line(2, QStringLiteral("01.01.2000")) + "\r\n").toUtf8();
-    TFormLizenz& w = start(&file);
+    LicenceWindow& w = start(&file);
     QCOMPARE(w.EditEnde->palette().color(QPalette::Text), colour);
     // A new record's end date is black whatever the record before showed.
     w.ButtonLastClick();
@@ -422,7 +422,7 @@ void TestMainWindow::endDateColour() {
     QCOMPARE(w.EditEnde->palette().color(QPalette::Text), QColor(Qt::black));
 }
 
-void TestMainWindow::oddLinesShowWhatTheyHave_data() {
+void TestLicenceWindow::oddLinesShowWhatTheyHave_data() {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QStringList>("shown");
     QTest::addColumn<bool>("dateError");
@@ -440,12 +440,12 @@ void TestMainWindow::oddLinesShowWhatTheyHave_data() {
     QTest::newRow("end date not a date") << "a;b;c;d;soon" << QStringList{"a", "b", "c", "d", "soon"} << true;
 }
 
-void TestMainWindow::oddLinesShowWhatTheyHave() {
+void TestLicenceWindow::oddLinesShowWhatTheyHave() {
     QFETCH(QString, line);
     QFETCH(QStringList, shown);
     QFETCH(bool, dateError);
     const QByteArray file = (line + "\r\n" + Line(2) + "\r\n").toUtf8();
-    TFormLizenz& w = start(&file);
+    LicenceWindow& w = start(&file);
     for (int i = 0; i < FieldCount; ++i)
         QCOMPARE(w.Fields[i]->text(), i < shown.size() ? shown.at(i) : QString());
     QCOMPARE(m_messages.texts(ScriptedMessages::Stop).size(), dateError ? 1 : 0);
@@ -458,26 +458,26 @@ void TestMainWindow::oddLinesShowWhatTheyHave() {
     QCOMPARE(status(1), QStringLiteral("2"));
 }
 
-void TestMainWindow::unchangedRecordWritesBackTheSameBytes() {
+void TestLicenceWindow::unchangedRecordWritesBackTheSameBytes() {
     const QByteArray file = QByteArray("\"Smith; Jones\";x;a@b.example;01.01.2025;01.01.2030;\"\"\"Q\"\" Soft\";;;;;;;;;;K\r\n") +
                             Lines(1);
-    TFormLizenz& w = start(&file);
+    LicenceWindow& w = start(&file);
     QCOMPARE(w.EditProg->text(), QStringLiteral("\"Q\" Soft"));
     w.ButtonSaveClick();
     QCOMPARE(ReadBytes(m_paths->licenceFile()), file);
 }
 
-void TestMainWindow::longFieldIsShownAndSavedWhole() {
+void TestLicenceWindow::longFieldIsShownAndSavedWhole() {
     QStringList fields = SplitFields(Line(1));
     fields[FieldCode] = QString(40000, QLatin1Char('K'));
     const QByteArray file = (fields.join(QLatin1Char(';')) + "\r\n").toUtf8();
-    TFormLizenz& w = start(&file);
+    LicenceWindow& w = start(&file);
     QCOMPARE(w.EditCode->text().size(), 40000);
     w.ButtonSaveClick();
     QCOMPARE(ReadBytes(m_paths->licenceFile()), file);
 }
 
-void TestMainWindow::editsMarkTheRecordModified_data() {
+void TestLicenceWindow::editsMarkTheRecordModified_data() {
     QTest::addColumn<QString>("how");
     QTest::newRow("typing") << "type";
     QTest::newRow("Delete key") << "delete";
@@ -485,10 +485,10 @@ void TestMainWindow::editsMarkTheRecordModified_data() {
     QTest::newRow("paste") << "paste";
 }
 
-void TestMainWindow::editsMarkTheRecordModified() {
+void TestLicenceWindow::editsMarkTheRecordModified() {
     QFETCH(QString, how);
     const QByteArray file = Lines(2);
-    TFormLizenz& w = start(&file);
+    LicenceWindow& w = start(&file);
     QVERIFY(!w.RecordModified);
     w.ButtonNextClick(); // showing a record by program is no edit
     QVERIFY(!w.RecordModified);
@@ -516,9 +516,9 @@ void TestMainWindow::editsMarkTheRecordModified() {
     QVERIFY(!w.RecordModified);
 }
 
-void TestMainWindow::quitWithNoAsksOnce() {
+void TestLicenceWindow::quitWithNoAsksOnce() {
     const QByteArray file = Lines(1);
-    TFormLizenz& w = start(&file);
+    LicenceWindow& w = start(&file);
     fill(w.EditCode, QStringLiteral("changed"));
     m_messages.answer(false);
     w.Beenden1Click();
@@ -527,8 +527,8 @@ void TestMainWindow::quitWithNoAsksOnce() {
     QCOMPARE(ReadBytes(m_paths->licenceFile()), file);
 }
 
-void TestMainWindow::closeWithUntouchedNewRecordAsksNothing() {
-    TFormLizenz& w = start();
+void TestLicenceWindow::closeWithUntouchedNewRecordAsksNothing() {
+    LicenceWindow& w = start();
     QVERIFY(w.RecordIsNew);
     w.close();
     QVERIFY(!w.isVisible());
@@ -536,8 +536,8 @@ void TestMainWindow::closeWithUntouchedNewRecordAsksNothing() {
     QVERIFY(!QFileInfo::exists(m_paths->licenceFile()));
 }
 
-void TestMainWindow::closeWithEditAsksAndSaves() {
-    TFormLizenz& w = start();
+void TestLicenceWindow::closeWithEditAsksAndSaves() {
+    LicenceWindow& w = start();
     fill(w.EditName, QStringLiteral("Closing Ltd"));
     fill(w.EditEmail, QStringLiteral("c@closing.example"));
     m_messages.answer(true);
@@ -546,9 +546,9 @@ void TestMainWindow::closeWithEditAsksAndSaves() {
     QVERIFY(ReadBytes(m_paths->licenceFile()).startsWith("Closing Ltd;"));
 }
 
-void TestMainWindow::failedWriteKeepsStoreMarksAndFile() {
+void TestLicenceWindow::failedWriteKeepsStoreMarksAndFile() {
     const QByteArray file = Lines(2);
-    TFormLizenz& w = start(&file);
+    LicenceWindow& w = start(&file);
     // Something takes the file's place: every write fails now.
     QVERIFY(QFile::rename(m_paths->licenceFile(), m_paths->licenceFile() + QStringLiteral(".moved")));
     QVERIFY(QDir().mkpath(m_paths->licenceFile()));
@@ -585,9 +585,9 @@ void TestMainWindow::failedWriteKeepsStoreMarksAndFile() {
     QCOMPARE(status(1), QStringLiteral("3"));
 }
 
-void TestMainWindow::unreadableFileIsNeverOverwritten() {
+void TestLicenceWindow::unreadableFileIsNeverOverwritten() {
     QVERIFY(QDir().mkpath(m_paths->licenceFile())); // exists, cannot be read as a file
-    TFormLizenz& w = start();
+    LicenceWindow& w = start();
     QCOMPARE(m_messages.texts(ScriptedMessages::Stop).size(), 1);
     QVERIFY(w.RecordIsNew);
     fill(w.EditName, QStringLiteral("Acme"));
@@ -598,9 +598,9 @@ void TestMainWindow::unreadableFileIsNeverOverwritten() {
     QCOMPARE(w.MemoData.Count(), 0);
 }
 
-void TestMainWindow::recordIsFoundAgainAfterRestart() {
+void TestLicenceWindow::recordIsFoundAgainAfterRestart() {
     {
-        TFormLizenz& w = start();
+        LicenceWindow& w = start();
         fill(w.EditProg, QStringLiteral("Office Suite"));
         fill(w.EditName, QStringLiteral("Acme"));
         fill(w.EditEmail, QStringLiteral("a@acme.example"));
@@ -609,14 +609,14 @@ void TestMainWindow::recordIsFoundAgainAfterRestart() {
         w.close();
         m_window.reset();
     }
-    TFormLizenz& again = start();
+    LicenceWindow& again = start();
     QVERIFY(!again.RecordIsNew);
     QCOMPARE(again.EditProg->text(), QStringLiteral("Office Suite"));
     QCOMPARE(again.EditPreis->text(), QStringLiteral("99,90"));
     QCOMPARE(status(3), QStringLiteral("1"));
 }
 
-void TestMainWindow::searchKeys_data() {
+void TestLicenceWindow::searchKeys_data() {
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<bool>("searches");
     QTest::newRow("Ctrl+F") << int(Qt::ControlModifier) << true;
@@ -624,11 +624,11 @@ void TestMainWindow::searchKeys_data() {
     QTest::newRow("F alone types a letter") << int(Qt::NoModifier) << false;
 }
 
-void TestMainWindow::searchKeys() {
+void TestLicenceWindow::searchKeys() {
     QFETCH(int, modifiers);
     QFETCH(bool, searches);
     const QByteArray file = Lines(4);
-    TFormLizenz& w = start(&file);
+    LicenceWindow& w = start(&file);
     fill(w.EditCode, QStringLiteral("typed")); // an edit: the hit asks about it before moving
     QVERIFY(w.RecordModified);
     if (searches) {
@@ -654,7 +654,7 @@ void TestMainWindow::searchKeys() {
     QCOMPARE(ReadBytes(m_paths->licenceFile()), file);
 }
 
-void TestMainWindow::findNextWalksOnThenForgets() {
+void TestLicenceWindow::findNextWalksOnThenForgets() {
     QByteArray file;
     for (int i = 0; i < 10; ++i) {
         QString line = Line(i);
@@ -662,7 +662,7 @@ void TestMainWindow::findNextWalksOnThenForgets() {
             line += QStringLiteral("KEY-ABC");
         file += line.toUtf8() + "\r\n";
     }
-    TFormLizenz& w = start(&file);
+    LicenceWindow& w = start(&file);
     answerSearch(QStringLiteral("key-abc"));
     w.ButtonSearchClick();
     QCOMPARE(w.RecordIndex, 2);
@@ -691,21 +691,21 @@ void TestMainWindow::findNextWalksOnThenForgets() {
     QVERIFY(w.RecordIsNew);
 }
 
-void TestMainWindow::searchWithoutRecordsAsksNothing() {
+void TestLicenceWindow::searchWithoutRecordsAsksNothing() {
     const QByteArray blanks("  \r\n\t\r\n");
-    TFormLizenz& w = start(&blanks);
+    LicenceWindow& w = start(&blanks);
     m_messages.clear();
     w.ButtonSearchClick(); // no dialog: a dialog would block this test
     QVERIFY(QApplication::activeModalWidget() == nullptr);
     QVERIFY(m_messages.texts(ScriptedMessages::Inform).isEmpty());
 }
 
-void TestMainWindow::settingsSwitchLanguageAtOnce() {
+void TestLicenceWindow::settingsSwitchLanguageAtOnce() {
     const QByteArray file = Lines(1);
-    TFormLizenz& w = start(&file);
+    LicenceWindow& w = start(&file);
     QCOMPARE(w.Labels[FieldEnde]->text(), QStringLiteral("Lizenzende"));
     QTimer::singleShot(0, this, [] {
-        auto* dialog = qobject_cast<TFormIni*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<SettingsDialog*>(QApplication::activeModalWidget());
         QVERIFY(dialog);
         auto radios = dialog->findChildren<QRadioButton*>();
         QCOMPARE(radios.size(), 2);
@@ -724,12 +724,12 @@ void TestMainWindow::settingsSwitchLanguageAtOnce() {
     QCOMPARE(ReadBytes(m_paths->settingsFile()).split('\n').value(4), QByteArray("1\r"));
 }
 
-void TestMainWindow::defaultLicenseeFillsEmptyLicensee() {
+void TestLicenceWindow::defaultLicenseeFillsEmptyLicensee() {
     WriteBytes(m_paths->settingsFile(), "\r\n\r\n\r\n  Example AG \r\n0\r\n\r\n\r\n\r\n");
     QStringList second = SplitFields(Line(2));
     second[FieldOwner] = QStringLiteral("Owner"); // a licensee of its own
     const QByteArray file = (Line(1) + "\r\n" + second.join(QLatin1Char(';')) + "\r\n").toUtf8();
-    TFormLizenz& w = start(&file);
+    LicenceWindow& w = start(&file);
     QCOMPARE(w.EditOwner->text(), QStringLiteral("  Example AG "));
     w.ButtonSaveClick();
     QVERIFY(ReadBytes(m_paths->licenceFile()).split('\n').at(0).contains(";Example AG;"));
@@ -739,20 +739,20 @@ void TestMainWindow::defaultLicenseeFillsEmptyLicensee() {
     QVERIFY(w.EditOwner->text().isEmpty()); // a new record does not get the default
 }
 
-void TestMainWindow::mailClientFoundIsRecordedAtStart() {
+void TestLicenceWindow::mailClientFoundIsRecordedAtStart() {
     m_paths->mailClient = m_paths->root() + QStringLiteral("/bin/thunderbird");
     WriteBytes(m_paths->mailClient, "#!/bin/sh\n");
-    m_window = std::make_unique<TFormLizenz>(Services{m_messages, m_shell, m_clock, *m_paths});
+    m_window = std::make_unique<LicenceWindow>(Services{m_messages, m_shell, m_clock, *m_paths});
     m_window->show();
     QCoreApplication::processEvents();
     QCOMPARE(ReadBytes(m_paths->settingsFile()), (m_paths->mailClient + "\r\n\r\n\r\n\r\n1\r\n\r\n\r\n\r\n").toUtf8());
     QCOMPARE(m_window->SettingsValues().MailClientPath, m_paths->mailClient);
 }
 
-void TestMainWindow::listTakeOverAfterSorting() {
+void TestLicenceWindow::listTakeOverAfterSorting() {
     const QByteArray file = Lines(3);
-    TFormLizenz& w = start(&file);
-    onModal<TFormAppListe>([](TFormAppListe* list) {
+    LicenceWindow& w = start(&file);
+    onModal<LicenceListWindow>([](LicenceListWindow* list) {
         QCOMPARE(list->MyList->model()->rowCount(), 3);
         list->MyListColumnClick(4); // vendor, ascending
         list->MyListColumnClick(4); // descending: Vendor3 on top
@@ -764,12 +764,12 @@ void TestMainWindow::listTakeOverAfterSorting() {
     QCOMPARE(w.RecordIndex, 2);
     QCOMPARE(status(1), QStringLiteral("3"));
     // Closed without a pick: the record stays.
-    onModal<TFormAppListe>([](TFormAppListe* list) { list->close(); });
+    onModal<LicenceListWindow>([](LicenceListWindow* list) { list->close(); });
     w.Liste1Click();
     QCOMPARE(w.RecordIndex, 2);
 }
 
-void TestMainWindow::expiredListWarnsOrReports_data() {
+void TestLicenceWindow::expiredListWarnsOrReports_data() {
     QTest::addColumn<QString>("end");
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("text");
@@ -777,25 +777,25 @@ void TestMainWindow::expiredListWarnsOrReports_data() {
     QTest::newRow("end date no date") << "someday" << int(ScriptedMessages::Stop) << "'someday' is not a valid date";
 }
 
-void TestMainWindow::expiredListWarnsOrReports() {
+void TestLicenceWindow::expiredListWarnsOrReports() {
     QFETCH(QString, end);
     QFETCH(int, kind);
     QFETCH(QString, text);
     const QByteArray file = (Line(1) + "\r\n" + Line(2, end) + "\r\n").toUtf8();
-    TFormLizenz& w = start(&file);
+    LicenceWindow& w = start(&file);
     m_messages.clear();
     w.Abgelaufene1Click(); // opens no window: a window would block here
     QCOMPARE(m_messages.texts(ScriptedMessages::Kind(kind)), QStringList{text});
     QCOMPARE(w.RecordIndex, 0);
 }
 
-void TestMainWindow::costsGetTheRecordsFigures() {
+void TestLicenceWindow::costsGetTheRecordsFigures() {
     const QByteArray file = Lines(1);
-    TFormLizenz& w = start(&file);
+    LicenceWindow& w = start(&file);
     fill(w.EditPreis, QStringLiteral(" 12,5 EUR "));
     fill(w.EditUser, QStringLiteral(" 4 "));
     QString proUser, price;
-    onModal<TFormKosten>([&](TFormKosten* kosten) {
+    onModal<CostCalculatorDialog>([&](CostCalculatorDialog* kosten) {
         price = kosten->findChild<QLineEdit*>(QStringLiteral("EditPreis"))->text();
         proUser = kosten->findChild<QLineEdit*>(QStringLiteral("EditProUser"))->text();
         kosten->ButtonCloseClick();
@@ -806,11 +806,11 @@ void TestMainWindow::costsGetTheRecordsFigures() {
     QCOMPARE(w.EditPreis->text(), QStringLiteral(" 12,5 EUR ")); // the record is not changed
 }
 
-void TestMainWindow::mailAndWebHandOver() {
+void TestLicenceWindow::mailAndWebHandOver() {
     m_paths->mailClient = m_paths->root() + QStringLiteral("/bin/thunderbird");
     WriteBytes(m_paths->mailClient, "#!/bin/sh\n");
     const QByteArray file = Lines(1);
-    TFormLizenz& w = start(&file);
+    LicenceWindow& w = start(&file);
     fill(w.EditEmail, QStringLiteral(" sales@acme.example "));
     fill(w.EditProg, QStringLiteral("Office & More"));
     fill(w.EditWeb, QStringLiteral(" www.acme.example "));
@@ -824,10 +824,10 @@ void TestMainWindow::mailAndWebHandOver() {
     QVERIFY(m_messages.shown().isEmpty());
 }
 
-void TestMainWindow::aboutBoxShowsVersion() {
-    TFormLizenz& w = start();
+void TestLicenceWindow::aboutBoxShowsVersion() {
+    LicenceWindow& w = start();
     QString version;
-    onModal<TAboutBox>([&](TAboutBox* box) {
+    onModal<AboutDialog>([&](AboutDialog* box) {
         version = box->LabelVersion->text();
         box->close();
     });
@@ -835,8 +835,8 @@ void TestMainWindow::aboutBoxShowsVersion() {
     QCOMPARE(version, QStringLiteral("Nicht verfügbar")); // the test's program file has no version block
 }
 
-void TestMainWindow::menuOrderAndSeparators() {
-    TFormLizenz& w = start();
+void TestLicenceWindow::menuOrderAndSeparators() {
+    LicenceWindow& w = start();
     QStringList shown;
     for (QAction* a : w.PopupMenu1->actions()) {
         if (!a->isVisible())
@@ -862,7 +862,7 @@ public:
     explicit SearchDialogWatch(const QString& term) : m_term(term) {
         m_timer.setInterval(5);
         QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
-            auto* dialog = qobject_cast<TFormFrage*>(QApplication::activeModalWidget());
+            auto* dialog = qobject_cast<SearchDialog*>(QApplication::activeModalWidget());
             if (!dialog || dialog == m_last)
                 return;
             m_last = dialog;
@@ -882,12 +882,12 @@ public:
 private:
     QString m_term;
     QTimer m_timer;
-    QPointer<TFormFrage> m_last;
+    QPointer<SearchDialog> m_last;
 };
 
 } // namespace
 
-void TestMainWindow::windowKeysRunOnce_data() {
+void TestLicenceWindow::windowKeysRunOnce_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<bool>("fieldHasFocus");
@@ -909,19 +909,19 @@ void TestMainWindow::windowKeysRunOnce_data() {
                     << int(k.key) << int(k.modifiers) << field << window;
 }
 
-void TestMainWindow::windowKeysRunOnce() {
+void TestLicenceWindow::windowKeysRunOnce() {
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QFETCH(bool, fieldHasFocus);
     QFETCH(bool, throughWindow);
     const QByteArray file = Lines(5);
-    TFormLizenz& w = start(&file);
+    LicenceWindow& w = start(&file);
     // A search for a term every record holds stands at record 1; F3 steps one record on.
     answerSearch(QStringLiteral("vendor"));
     w.ButtonSearchClick();
     QCOMPARE(w.RecordIndex, 0);
     // A modal dialog opens and closes first (the About box), then the focus is set.
-    onModal<TAboutBox>([](TAboutBox* box) { box->close(); });
+    onModal<AboutDialog>([](AboutDialog* box) { box->close(); });
     w.Info1Click();
     QApplication::setActiveWindow(&w);
     if (fieldHasFocus)
@@ -952,7 +952,7 @@ void TestMainWindow::windowKeysRunOnce() {
     }
 }
 
-void TestMainWindow::movingAwayAsksFirst_data() {
+void TestLicenceWindow::movingAwayAsksFirst_data() {
     QTest::addColumn<QString>("how");
     QTest::addColumn<bool>("answer");
     QTest::addColumn<bool>("complete");
@@ -965,14 +965,14 @@ void TestMainWindow::movingAwayAsksFirst_data() {
     }
 }
 
-void TestMainWindow::movingAwayAsksFirst() {
+void TestLicenceWindow::movingAwayAsksFirst() {
     QFETCH(QString, how);
     QFETCH(bool, answer);
     QFETCH(bool, complete);
     QFETCH(bool, moves);
     QFETCH(QString, savedCode);
     const QByteArray file = Lines(3);
-    TFormLizenz& w = start(&file);
+    LicenceWindow& w = start(&file);
     if (how == QStringLiteral("find next")) {
         answerSearch(QStringLiteral("vendor"));
         w.ButtonSearchClick();
@@ -1003,13 +1003,13 @@ void TestMainWindow::movingAwayAsksFirst() {
              savedCode);
 }
 
-void TestMainWindow::listTakeOverAsksFirst() {
+void TestLicenceWindow::listTakeOverAsksFirst() {
     const QByteArray file = Lines(3);
-    TFormLizenz& w = start(&file);
+    LicenceWindow& w = start(&file);
     fill(w.EditCode, QStringLiteral("edited"));
     m_messages.clear();
     m_messages.answer(false);
-    onModal<TFormAppListe>([](TFormAppListe* list) {
+    onModal<LicenceListWindow>([](LicenceListWindow* list) {
         list->MyList->setCurrentIndex(list->MyList->model()->index(2, 0));
         list->ToolButton1Click();
     });
@@ -1024,15 +1024,15 @@ void TestMainWindow::listTakeOverAsksFirst() {
     QCOMPARE(ReadBytes(m_paths->licenceFile()), file);
 }
 
-void TestMainWindow::refusedSaveKeepsWindowOpen_data() {
+void TestLicenceWindow::refusedSaveKeepsWindowOpen_data() {
     QTest::addColumn<bool>("quitCommand");
     QTest::newRow("close box") << false;
     QTest::newRow("quit command") << true;
 }
 
-void TestMainWindow::refusedSaveKeepsWindowOpen() {
+void TestLicenceWindow::refusedSaveKeepsWindowOpen() {
     QFETCH(bool, quitCommand);
-    TFormLizenz& w = start();
+    LicenceWindow& w = start();
     fill(w.EditName, QStringLiteral("Half Typed Ltd")); // no e-mail address: the save is refused
     m_messages.answer(true);
     if (quitCommand)
@@ -1046,7 +1046,7 @@ void TestMainWindow::refusedSaveKeepsWindowOpen() {
     QVERIFY(!QFileInfo::exists(m_paths->licenceFile()));
 }
 
-void TestMainWindow::fieldsAfterTheSixteenthAreKept_data() {
+void TestLicenceWindow::fieldsAfterTheSixteenthAreKept_data() {
     QTest::addColumn<QString>("tail");
     QTest::newRow("four more fields") << ";x;y;z;";
     QTest::newRow("quoted fields") << ";\"a;b\";\"say \"\"hi\"\"\"";
@@ -1054,11 +1054,11 @@ void TestMainWindow::fieldsAfterTheSixteenthAreKept_data() {
     QTest::newRow("none") << "";
 }
 
-void TestMainWindow::fieldsAfterTheSixteenthAreKept() {
+void TestLicenceWindow::fieldsAfterTheSixteenthAreKept() {
     QFETCH(QString, tail);
     const QString line = Line(1) + tail;
     const QByteArray file = (line + "\r\n" + Line(2) + "\r\n").toUtf8();
-    TFormLizenz& w = start(&file);
+    LicenceWindow& w = start(&file);
     w.ButtonSaveClick(); // unchanged: the same bytes
     QCOMPARE(ReadBytes(m_paths->licenceFile()), file);
     fill(w.EditCode, QStringLiteral("KEY;1"));
@@ -1070,7 +1070,7 @@ void TestMainWindow::fieldsAfterTheSixteenthAreKept() {
     QCOMPARE(SplitFields(w.MemoData.Get(0)).mid(FieldCount), SplitFields(line).mid(FieldCount));
 }
 
-void TestMainWindow::invalidDateIsRefused_data() {
+void TestLicenceWindow::invalidDateIsRefused_data() {
     QTest::addColumn<int>("field");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("label");
@@ -1080,12 +1080,12 @@ void TestMainWindow::invalidDateIsRefused_data() {
     QTest::newRow("start date no date") << int(FieldStart) << "soon" << "Lizenzdatum";
 }
 
-void TestMainWindow::invalidDateIsRefused() {
+void TestLicenceWindow::invalidDateIsRefused() {
     QFETCH(int, field);
     QFETCH(QString, text);
     QFETCH(QString, label);
     const QByteArray file = Lines(2);
-    TFormLizenz& w = start(&file);
+    LicenceWindow& w = start(&file);
     fill(w.Fields[field], text);
     w.ButtonSaveClick();
     const QStringList warnings = m_messages.texts(ScriptedMessages::Warn);
@@ -1105,7 +1105,7 @@ void TestMainWindow::invalidDateIsRefused() {
     QVERIFY(!w.RecordModified);
 }
 
-void TestMainWindow::refusedWebAddressIsExplained_data() {
+void TestLicenceWindow::refusedWebAddressIsExplained_data() {
     QTest::addColumn<QString>("web");
     QTest::addColumn<int>("language");
     QTest::addColumn<QString>("message");
@@ -1118,14 +1118,14 @@ void TestMainWindow::refusedWebAddressIsExplained_data() {
     QTest::newRow("good address") << "www.example.com" << 1 << "";
 }
 
-void TestMainWindow::refusedWebAddressIsExplained() {
+void TestLicenceWindow::refusedWebAddressIsExplained() {
     QFETCH(QString, web);
     QFETCH(int, language);
     QFETCH(QString, message);
     WriteBytes(m_paths->settingsFile(), QByteArray("\r\n\r\n\r\n\r\n") + QByteArray::number(language) +
                                             "\r\n\r\n\r\n\r\n");
     const QByteArray file = Lines(1);
-    TFormLizenz& w = start(&file);
+    LicenceWindow& w = start(&file);
     m_shell.openedUrls.clear();
     fill(w.EditWeb, web);
     w.SpeedButton1->click();
@@ -1133,13 +1133,13 @@ void TestMainWindow::refusedWebAddressIsExplained() {
     QCOMPARE(m_shell.openedUrls.size(), message.isEmpty() ? 1 : 0);
 }
 
-void TestMainWindow::terminationClosesOpenDialog() {
+void TestLicenceWindow::terminationClosesOpenDialog() {
     const QByteArray file = Lines(2);
-    TFormLizenz& w = start(&file);
+    LicenceWindow& w = start(&file);
     // The system asks the program to end while the search dialog is open.
     bool dialogWasOpen = false;
     QTimer::singleShot(0, this, [&] {
-        dialogWasOpen = qobject_cast<TFormFrage*>(QApplication::activeModalWidget()) != nullptr;
+        dialogWasOpen = qobject_cast<SearchDialog*>(QApplication::activeModalWidget()) != nullptr;
         CloseForTermination(&w);
     });
     QTimer guard;
@@ -1154,14 +1154,14 @@ void TestMainWindow::terminationClosesOpenDialog() {
     QCOMPARE(ReadBytes(m_paths->licenceFile()), file);
 }
 
-void TestMainWindow::hugeValueShowsInPartAndSavesWhole() {
+void TestLicenceWindow::hugeValueShowsInPartAndSavesWhole() {
     QStringList fields = SplitFields(Line(1));
     fields[FieldStrasse] = QString(20'000'000, QLatin1Char('S')) + QStringLiteral("end");
     fields[FieldCode] = QString(60'000, QLatin1Char('K')); // long, but shown whole
     const QByteArray file = (fields.join(QLatin1Char(';')) + "\r\n" + Line(2) + "\r\n").toUtf8();
     QElapsedTimer timer;
     timer.start();
-    TFormLizenz& w = start(&file);
+    LicenceWindow& w = start(&file);
     QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(w.EditCode->text().size(), 60'000);
     QVERIFY(!w.EditCode->isReadOnly());
@@ -1180,7 +1180,7 @@ void TestMainWindow::hugeValueShowsInPartAndSavesWhole() {
     QVERIFY(w.EditStrasse->toolTip().isEmpty());
 }
 
-void TestMainWindow::settingsNotReadAreNeverWritten() {
+void TestLicenceWindow::settingsNotReadAreNeverWritten() {
     // ini.dat is there but cannot be read (a named pipe is refused); a mail client is found.
     EnsureFolder(m_paths->dataDir());
     QVERIFY(::mkfifo(QFile::encodeName(m_paths->settingsFile()).constData(), 0600) == 0);
@@ -1188,7 +1188,7 @@ void TestMainWindow::settingsNotReadAreNeverWritten() {
     WriteBytes(m_paths->mailClient, "#!/bin/sh\n");
     const QByteArray file = Lines(1);
     WriteBytes(m_paths->licenceFile(), file);
-    m_window = std::make_unique<TFormLizenz>(Services{m_messages, m_shell, m_clock, *m_paths});
+    m_window = std::make_unique<LicenceWindow>(Services{m_messages, m_shell, m_clock, *m_paths});
     m_window->show();
     QCoreApplication::processEvents();
     QCOMPARE(m_messages.texts(ScriptedMessages::Stop).size(), 1);
@@ -1197,5 +1197,5 @@ void TestMainWindow::settingsNotReadAreNeverWritten() {
     QCOMPARE(m_window->EditName->text(), QStringLiteral("Vendor1")); // the records load all the same
 }
 
-QTEST_MAIN(TestMainWindow)
-#include "tst_mainwindow.moc"
+QTEST_MAIN(TestLicenceWindow)
+#include "tst_licencewindow.moc"

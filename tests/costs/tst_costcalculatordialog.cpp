@@ -1,4 +1,4 @@
-#include "costs/TFormKosten.h"
+#include "costs/CostCalculatorDialog.h"
 
 #include "support/TestDoubles.h"
 
@@ -13,7 +13,7 @@
 using namespace quilo;
 using namespace quilo::test;
 
-class TestFormKosten : public QObject {
+class TestCostCalculatorDialog : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
@@ -31,31 +31,31 @@ private Q_SLOTS:
     void modalOpeningsComputeEachTimeAndClose();
 
 private:
-    static QLineEdit* edit(TFormKosten& form, const char* name) {
+    static QLineEdit* edit(CostCalculatorDialog& form, const char* name) {
         auto* e = form.findChild<QLineEdit*>(QLatin1String(name));
         if (!e)
             qFatal("no field %s", name);
         return e;
     }
-    static QString label(TFormKosten& form, const char* editName) {
+    static QString label(CostCalculatorDialog& form, const char* editName) {
         auto* l = form.findChild<QLabel*>(QLatin1String(editName) + QLatin1String("Label"));
         return l ? l->text() : QStringLiteral("<missing>");
     }
-    static QPushButton* button(TFormKosten& form, const char* name) {
+    static QPushButton* button(CostCalculatorDialog& form, const char* name) {
         return form.findChild<QPushButton*>(QLatin1String(name));
     }
 };
 
-void TestFormKosten::initTestCase() {
+void TestCostCalculatorDialog::initTestCase() {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
 }
 
-void TestFormKosten::cleanup() {
+void TestCostCalculatorDialog::cleanup() {
     for (QWidget* w : QApplication::topLevelWidgets())
         QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
 }
 
-void TestFormKosten::texts_data() {
+void TestCostCalculatorDialog::texts_data() {
     QTest::addColumn<int>("language");
     QTest::addColumn<QStringList>("texts"); // caption, four labels, calc, close
     const QStringList german{"Kalkulieren",  "Preis",     "Nutzeranzahl", "Preis/User",
@@ -67,11 +67,11 @@ void TestFormKosten::texts_data() {
     QTest::newRow("-1 English") << -1 << english;
 }
 
-void TestFormKosten::texts() {
+void TestCostCalculatorDialog::texts() {
     QFETCH(int, language);
     QFETCH(QStringList, texts);
     ScriptedMessages messages;
-    TFormKosten form(messages);
+    CostCalculatorDialog form(messages);
     form.KLanguage = language;
     form.show();
     const QStringList shown{form.windowTitle(),
@@ -85,9 +85,9 @@ void TestFormKosten::texts() {
     QCOMPARE(shown, texts);
 }
 
-void TestFormKosten::languageSwitchesBack() {
+void TestCostCalculatorDialog::languageSwitchesBack() {
     ScriptedMessages messages;
-    TFormKosten form(messages);
+    CostCalculatorDialog form(messages);
     for (int language : {0, 1, 0}) {
         form.KLanguage = language;
         form.show();
@@ -99,9 +99,9 @@ void TestFormKosten::languageSwitchesBack() {
     }
 }
 
-void TestFormKosten::layout() {
+void TestCostCalculatorDialog::layout() {
     ScriptedMessages messages;
-    TFormKosten form(messages);
+    CostCalculatorDialog form(messages);
     form.show();
     QCOMPARE(form.size(), QSize(177, 226));
     QCOMPARE(form.minimumSize(), QSize(177, 226));
@@ -139,9 +139,9 @@ void TestFormKosten::layout() {
     form.hide();
 }
 
-void TestFormKosten::setFiguresTrimsAndNormalises() {
+void TestCostCalculatorDialog::setFiguresTrimsAndNormalises() {
     ScriptedMessages messages;
-    TFormKosten form(messages);
+    CostCalculatorDialog form(messages);
     form.SetFigures(QStringLiteral("  1.234,50 EUR "), QStringLiteral("  3 "));
     QCOMPARE(edit(form, "EditPreis")->text(), QStringLiteral("1.234,50"));
     QCOMPARE(edit(form, "EditUser")->text(), QStringLiteral("3"));
@@ -150,9 +150,9 @@ void TestFormKosten::setFiguresTrimsAndNormalises() {
     QCOMPARE(edit(form, "EditUser")->text(), QStringLiteral("2,5"));
 }
 
-void TestFormKosten::showComputesAtOnce() {
+void TestCostCalculatorDialog::showComputesAtOnce() {
     ScriptedMessages messages;
-    TFormKosten form(messages);
+    CostCalculatorDialog form(messages);
     form.SetFigures(QStringLiteral("12,50 EUR"), QStringLiteral("4"));
     form.show();
     const QString proUser = edit(form, "EditProUser")->text();
@@ -163,9 +163,9 @@ void TestFormKosten::showComputesAtOnce() {
     QVERIFY(messages.shown().isEmpty());
 }
 
-void TestFormKosten::showEmptiesEarlierResults() {
+void TestCostCalculatorDialog::showEmptiesEarlierResults() {
     ScriptedMessages messages;
-    TFormKosten form(messages);
+    CostCalculatorDialog form(messages);
     form.SetFigures(QStringLiteral("100"), QStringLiteral("3"));
     form.show();
     edit(form, "EditProUser")->setText(QStringLiteral("10"));
@@ -181,9 +181,9 @@ void TestFormKosten::showEmptiesEarlierResults() {
     QCOMPARE(total, QStringLiteral("100,00"));
 }
 
-void TestFormKosten::emptyFiguresShowNothing() {
+void TestCostCalculatorDialog::emptyFiguresShowNothing() {
     ScriptedMessages messages;
-    TFormKosten form(messages);
+    CostCalculatorDialog form(messages);
     form.SetFigures(QStringLiteral("100"), QStringLiteral("4"));
     form.show();
     form.hide();
@@ -201,9 +201,9 @@ void TestFormKosten::emptyFiguresShowNothing() {
     QVERIFY(messages.shown().isEmpty());
 }
 
-void TestFormKosten::convertErrorLeavesZeroPerUser() {
+void TestCostCalculatorDialog::convertErrorLeavesZeroPerUser() {
     ScriptedMessages messages;
-    TFormKosten form(messages);
+    CostCalculatorDialog form(messages);
     form.SetFigures(QStringLiteral("1.234,50 EUR"), QStringLiteral("3"));
     form.show();
     QCOMPARE(messages.texts(ScriptedMessages::Error), QStringList{QStringLiteral("Convert error!")});
@@ -228,9 +228,9 @@ void TestFormKosten::convertErrorLeavesZeroPerUser() {
     form.hide();
 }
 
-void TestFormKosten::typedPricePerUserWins() {
+void TestCostCalculatorDialog::typedPricePerUserWins() {
     ScriptedMessages messages;
-    TFormKosten form(messages);
+    CostCalculatorDialog form(messages);
     form.SetFigures(QStringLiteral("999"), QStringLiteral("3"));
     form.show();
     edit(form, "EditProUser")->setText(QStringLiteral("10"));
@@ -248,13 +248,13 @@ void TestFormKosten::typedPricePerUserWins() {
     form.hide();
 }
 
-void TestFormKosten::modalOpeningsComputeEachTimeAndClose() {
+void TestCostCalculatorDialog::modalOpeningsComputeEachTimeAndClose() {
     ScriptedMessages messages;
     QWidget owner;
     owner.setObjectName(QStringLiteral("owner"));
     owner.resize(600, 400);
     owner.show();
-    TFormKosten form(messages, &owner);
+    CostCalculatorDialog form(messages, &owner);
     QCOMPARE(form.KLanguage, 1);
 
     struct Opening {
@@ -284,5 +284,5 @@ void TestFormKosten::modalOpeningsComputeEachTimeAndClose() {
     owner.hide();
 }
 
-QTEST_MAIN(TestFormKosten)
-#include "tst_formkosten.moc"
+QTEST_MAIN(TestCostCalculatorDialog)
+#include "tst_costcalculatordialog.moc"

@@ -14,7 +14,6 @@ class QToolButton;
 namespace quilo {
 class Messages;
 class Shell;
-} // namespace quilo
 
 // Backup and restore of the data directory. "Back up" copies the licence file and the
 // settings file into a time-stamped sub-folder of the backup folder; "Restore" copies a
@@ -23,10 +22,10 @@ class Shell;
 //
 // The opener sets the public fields before showing it modally and reads LastRestore
 // (and Restored) after it closes.
-class TFormBackup : public QDialog {
+class BackupDialog : public QDialog {
     Q_OBJECT
 public:
-    TFormBackup(quilo::Messages& messages, quilo::Shell& shell, QWidget* parent = nullptr);
+    BackupDialog(Messages& messages, Shell& shell, QWidget* parent = nullptr);
 
     // In: the language flag, 0 German, any other value English.
     int Language = 1;
@@ -64,8 +63,8 @@ private:
     QString CurrentBackupFolder() const;
     void ShowLastRestore();
 
-    quilo::Messages& m_messages;
-    quilo::Shell& m_shell;
+    Messages& m_messages;
+    Shell& m_shell;
 
     QLabel* m_labelData = nullptr;
     QLineEdit* m_editData = nullptr;
@@ -80,3 +79,5 @@ private:
     QPushButton* m_buttonRestore = nullptr;
     QPushButton* m_buttonClose = nullptr;
 };
+
+} // namespace quilo

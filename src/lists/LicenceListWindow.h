@@ -18,22 +18,21 @@ class QPrinter;
 class QStatusBar;
 class QToolButton;
 class QTreeView;
-class TFormFrage;
 
 namespace quilo {
 class Messages;
-}
+class SearchDialog;
 
 // The licence list window: all records, or only the expired ones, as rows of a table.
 // The main window fills the rows, sets Language, shows the window modally and reads
 // SatzNr afterwards: the record index of the row taken over, or -1. The user sorts by a
 // click on a column header, prints the list, searches it and takes a row over with the
 // take-over button or a double click.
-class TFormAppListe : public QDialog {
+class LicenceListWindow : public QDialog {
     Q_OBJECT
 public:
-    TFormAppListe(quilo::Messages& messages, TFormFrage& frage, QWidget* parent = nullptr);
-    ~TFormAppListe() override;
+    LicenceListWindow(Messages& messages, SearchDialog& frage, QWidget* parent = nullptr);
+    ~LicenceListWindow() override;
 
     int SatzNr = -1;
     int Language = 1;
@@ -56,7 +55,7 @@ public:
     // list stays empty.
     void FillAllRows(const QStringList& lines, bool licenceFileExists);
     // Fills the rows with the lines whose end date lies before `today`; returns the number
-    // of rows. Throws quilo::ConvertError for an end date that does not convert; the rows
+    // of rows. Throws ConvertError for an end date that does not convert; the rows
     // are then empty.
     int FillExpiredRows(const QStringList& lines, const QDate& today);
 
@@ -77,10 +76,10 @@ public:
     // rounded halves to even, never below 0.
     static int ToolBarIndent(int windowWidth);
     // The sort kind tag of a column of MyList.
-    int ColumnTag(int column) const { return quilo::ListRowsModel::ColumnTag(column); }
+    int ColumnTag(int column) const { return ListRowsModel::ColumnTag(column); }
 
-    const quilo::ListRowsModel& Rows() const { return m_rows; }
-    const quilo::ListSortState& SortState() const { return m_sort; }
+    const ListRowsModel& Rows() const { return m_rows; }
+    const ListSortState& SortState() const { return m_sort; }
 
     QTreeView* MyList = nullptr;
     QWidget* ToolBar1 = nullptr;
@@ -103,13 +102,15 @@ private:
     void SetOuterSize(const QSize& outer);
     QMargins FrameMargins();
 
-    quilo::Messages& m_messages;
-    TFormFrage& m_frage;
-    quilo::ListRowsModel m_rows;
-    quilo::ListSortState m_sort;
+    Messages& m_messages;
+    SearchDialog& m_frage;
+    ListRowsModel m_rows;
+    ListSortState m_sort;
     std::unique_ptr<QPrinter> m_printer;
     QWidget* m_indent = nullptr;
     QLabel* m_panel0 = nullptr;
     QLabel* m_panel1 = nullptr;
     QMargins m_frame;
 };
+
+} // namespace quilo

@@ -1,9 +1,9 @@
-#include "lists/TFormAppListe.h"
+#include "lists/LicenceListWindow.h"
 #include "lists/ListPrinter.h"
 #include "lists/PrintLayout.h"
 #include "platform/CommandGuard.h"
 #include "platform/Messages.h"
-#include "records/TFormFrage.h"
+#include "records/SearchDialog.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -19,6 +19,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <QWindow>
+
+namespace quilo {
 
 namespace {
 
@@ -60,7 +62,7 @@ QFont ArialPixelFont(int pixelSize) {
 
 } // namespace
 
-TFormAppListe::TFormAppListe(quilo::Messages& messages, TFormFrage& frage, QWidget* parent)
+LicenceListWindow::LicenceListWindow(Messages& messages, SearchDialog& frage, QWidget* parent)
     : QDialog(parent), m_messages(messages), m_frage(frage) {
     setObjectName(QStringLiteral("FormAppListe"));
     setWindowTitle(QStringLiteral("Softwareliste"));
@@ -114,8 +116,8 @@ TFormAppListe::TFormAppListe(quilo::Messages& messages, TFormFrage& frage, QWidg
     header->setSectionsMovable(false);
     header->setMinimumSectionSize(0);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    for (int c = 0; c < quilo::ListRowsModel::ColumnCount; ++c)
-        header->resizeSection(c, quilo::ListRowsModel::DesignWidth(c));
+    for (int c = 0; c < ListRowsModel::ColumnCount; ++c)
+        header->resizeSection(c, ListRowsModel::DesignWidth(c));
     // The selected row stays marked while the list has no focus.
     QPalette listPalette = MyList->palette();
     for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
@@ -159,14 +161,14 @@ TFormAppListe::TFormAppListe(quilo::Messages& messages, TFormFrage& frage, QWidg
     ApplyLanguage();
 }
 
-TFormAppListe::~TFormAppListe() = default;
+LicenceListWindow::~LicenceListWindow() = default;
 
 template <typename Command>
-void TFormAppListe::Run(Command&& command) {
-    quilo::Guarded(this, m_messages, std::forward<Command>(command));
+void LicenceListWindow::Run(Command&& command) {
+    Guarded(this, m_messages, std::forward<Command>(command));
 }
 
-void TFormAppListe::FillAllRows(const QStringList& lines, bool licenceFileExists) {
+void LicenceListWindow::FillAllRows(const QStringList& lines, bool licenceFileExists) {
     if (!licenceFileExists) {
         m_rows.Clear();
         return;
@@ -174,11 +176,11 @@ void TFormAppListe::FillAllRows(const QStringList& lines, bool licenceFileExists
     m_rows.FillAll(lines);
 }
 
-int TFormAppListe::FillExpiredRows(const QStringList& lines, const QDate& today) {
+int LicenceListWindow::FillExpiredRows(const QStringList& lines, const QDate& today) {
     return m_rows.FillExpired(lines, today);
 }
 
-void TFormAppListe::setVisible(bool visible) {
+void LicenceListWindow::setVisible(bool visible) {
     // Set up before the dialog places itself, so it is centred at its new size.
     if (visible && !isVisible())
         FormShow();
@@ -194,7 +196,7 @@ void TFormAppListe::setVisible(bool visible) {
     }
 }
 
-QMargins TFormAppListe::FrameMargins() {
+QMargins LicenceListWindow::FrameMargins() {
     if (!windowHandle())
         winId(); // the platform window knows the frame
     // A hidden window may no longer report its frame: keep the last one seen.
@@ -204,12 +206,12 @@ QMargins TFormAppListe::FrameMargins() {
     return m_frame;
 }
 
-void TFormAppListe::SetOuterSize(const QSize& outer) {
+void LicenceListWindow::SetOuterSize(const QSize& outer) {
     const QMargins frame = FrameMargins();
     resize(outer.width() - frame.left() - frame.right(), outer.height() - frame.top() - frame.bottom());
 }
 
-void TFormAppListe::FormShow() {
+void LicenceListWindow::FormShow() {
     SatzNr = -1;
     m_sort.Opened();
     SetOuterSize(OuterSize);
@@ -217,18 +219,18 @@ void TFormAppListe::FormShow() {
     ApplyLanguage();
 }
 
-int TFormAppListe::ToolBarIndent(int windowWidth) {
-    return std::max(0, quilo::RoundHalfEven(windowWidth / 2.0 - 70));
+int LicenceListWindow::ToolBarIndent(int windowWidth) {
+    return std::max(0, RoundHalfEven(windowWidth / 2.0 - 70));
 }
 
-void TFormAppListe::FormResize() { m_indent->setFixedWidth(ToolBarIndent(frameGeometry().width())); }
+void LicenceListWindow::FormResize() { m_indent->setFixedWidth(ToolBarIndent(frameGeometry().width())); }
 
-void TFormAppListe::resizeEvent(QResizeEvent* event) {
+void LicenceListWindow::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     FormResize();
 }
 
-bool TFormAppListe::FormKeyDown(QKeyEvent* event) {
+bool LicenceListWindow::FormKeyDown(QKeyEvent* event) {
     if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
         Run([this] {
             if (ShowHelp)
@@ -239,7 +241,7 @@ bool TFormAppListe::FormKeyDown(QKeyEvent* event) {
     return false;
 }
 
-void TFormAppListe::keyPressEvent(QKeyEvent* event) {
+void LicenceListWindow::keyPressEvent(QKeyEvent* event) {
     if (FormKeyDown(event))
         return;
     // The window is left through the take-over or its close box; Escape does not close it.
@@ -248,7 +250,7 @@ void TFormAppListe::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-bool TFormAppListe::eventFilter(QObject* watched, QEvent* event) {
+bool LicenceListWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == MyList && event->type() == QEvent::KeyPress) {
         if (FormKeyDown(static_cast<QKeyEvent*>(event)))
             return true;
@@ -259,38 +261,38 @@ bool TFormAppListe::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void TFormAppListe::ToolButton1Click() {
+void LicenceListWindow::ToolButton1Click() {
     const QModelIndexList selected = MyList->selectionModel()->selectedRows();
     if (!selected.isEmpty())
         SatzNr = m_rows.RecordIndexAt(selected.first().row());
     ToolButton3Click();
 }
 
-void TFormAppListe::ToolButton3Click() { accept(); }
+void LicenceListWindow::ToolButton3Click() { accept(); }
 
-void TFormAppListe::ToolButton4Click() { SearchList(); }
+void LicenceListWindow::ToolButton4Click() { SearchList(); }
 
-void TFormAppListe::ToolButton2Click() {
+void LicenceListWindow::ToolButton2Click() {
     if (!m_printer)
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    quilo::PrintTable table;
-    for (int c = 0; c < quilo::ListRowsModel::ColumnCount; ++c) {
+    PrintTable table;
+    for (int c = 0; c < ListRowsModel::ColumnCount; ++c) {
         table.captions.append(m_rows.Caption(c));
         table.widths.append(MyList->header()->sectionSize(c));
     }
     table.rowCount = m_rows.RowCount();
     table.cell = [this](int row, int column) { return m_rows.Cell(row, column); };
-    quilo::PrintListView(*m_printer, RunPrintDialog, table, ListTitle, Today());
+    PrintListView(*m_printer, RunPrintDialog, table, ListTitle, Today());
 }
 
-void TFormAppListe::ButtonCloseClick() { MyListColumnClick(quilo::ListRowsModel::NumberColumn); }
+void LicenceListWindow::ButtonCloseClick() { MyListColumnClick(ListRowsModel::NumberColumn); }
 
-void TFormAppListe::MyListColumnClick(int column) {
+void LicenceListWindow::MyListColumnClick(int column) {
     m_sort.HeaderClick(column);
     m_rows.SortByColumn(m_sort.SortColumn, m_sort.SortReversed != 0, Today());
 }
 
-void TFormAppListe::ApplyLanguage() {
+void LicenceListWindow::ApplyLanguage() {
     const bool german = Language == 0;
     ToolButton1->setToolTip(german ? QStringLiteral("Ausgewählten Datensatz übernehmen")
                                    : QStringLiteral("Assume selected record"));
@@ -303,7 +305,7 @@ void TFormAppListe::ApplyLanguage() {
     m_panel0->setText(german ? QStringLiteral("Datensätze") : QStringLiteral("Records"));
 }
 
-void TFormAppListe::SearchList() {
+void LicenceListWindow::SearchList() {
     m_frage.FLanguage = Language;
     m_frage.exec();
     SuchBegriff = m_frage.SuchString;
@@ -319,3 +321,5 @@ void TFormAppListe::SearchList() {
     MyList->selectionModel()->select(m_rows.index(row, 0),
                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
+
+} // namespace quilo

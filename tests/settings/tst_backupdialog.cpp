@@ -1,5 +1,5 @@
 #include "platform/Paths.h"
-#include "settings/TFormBackup.h"
+#include "settings/BackupDialog.h"
 #include "support/TestDoubles.h"
 
 #include <QApplication>
@@ -20,7 +20,7 @@
 using namespace quilo;
 using namespace quilo::test;
 
-class TestFormBackup : public QObject {
+class TestBackupDialog : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -52,28 +52,28 @@ private:
     ScriptedMessages m_messages;
     RecordingShell m_shell;
     std::unique_ptr<TempPaths> m_paths;
-    std::unique_ptr<TFormBackup> m_form;
+    std::unique_ptr<BackupDialog> m_form;
 };
 
-void TestFormBackup::init() {
+void TestBackupDialog::init() {
     m_messages.clear();
     m_shell = RecordingShell();
     m_paths = std::make_unique<TempPaths>();
     EnsureFolder(m_paths->dataDir());
-    m_form = std::make_unique<TFormBackup>(m_messages, m_shell);
+    m_form = std::make_unique<BackupDialog>(m_messages, m_shell);
     m_form->Language = 1;
     m_form->SourceFolder = Data();
     m_form->TargetFolder = Data();
 }
 
-void TestFormBackup::cleanup() {
+void TestBackupDialog::cleanup() {
     m_form.reset();
     for (QWidget* w : QApplication::topLevelWidgets())
         QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
     QVERIFY(!m_messages.unexpectedQuestion());
 }
 
-void TestFormBackup::Run(const std::function<void()>& whileOpen) {
+void TestBackupDialog::Run(const std::function<void()>& whileOpen) {
     QTimer::singleShot(0, this, [&] {
         whileOpen();
         if (m_form->isVisible())
@@ -82,7 +82,7 @@ void TestFormBackup::Run(const std::function<void()>& whileOpen) {
     m_form->exec();
 }
 
-void TestFormBackup::backUpThenRestoreRoundTrip() {
+void TestBackupDialog::backUpThenRestoreRoundTrip() {
     const QByteArray records("ACME;Weg 1;a@b.c;01.01.2026;31.12.2026\r\n");
     const QByteArray settings("\xEF\xBB\xBFm\r\n\r\n\r\nACME\r\n0\r\n\r\n\r\n\r\n");
     WriteBytes(Data("license.csv"), records);
@@ -140,7 +140,7 @@ void TestFormBackup::backUpThenRestoreRoundTrip() {
     });
 }
 
-void TestFormBackup::answeringNoChangesNothing() {
+void TestBackupDialog::answeringNoChangesNothing() {
     WriteBytes(Data("license.csv"), "old");
     Run([&] { Click("ButtonBackup"); });
     WriteBytes(Data("license.csv"), "new");
@@ -155,7 +155,7 @@ void TestFormBackup::answeringNoChangesNothing() {
     QCOMPARE(QDir(Data("backups")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
 }
 
-void TestFormBackup::restoreWithoutChoiceWarns() {
+void TestBackupDialog::restoreWithoutChoiceWarns() {
     WriteBytes(Data("license.csv"), "old");
     Run([&] {
         Click("ButtonBackup");
@@ -165,13 +165,13 @@ void TestFormBackup::restoreWithoutChoiceWarns() {
     QVERIFY(!m_form->Restored);
 }
 
-void TestFormBackup::nothingToBackUpWarns() {
+void TestBackupDialog::nothingToBackUpWarns() {
     Run([&] { Click("ButtonBackup"); });
     QCOMPARE(m_messages.texts(ScriptedMessages::Warn), QStringList{"The data directory holds no data to back up."});
     QVERIFY(!QFileInfo::exists(Data("backups")));
 }
 
-void TestFormBackup::openFolderHandsTheDataDirectoryToTheDesktop() {
+void TestBackupDialog::openFolderHandsTheDataDirectoryToTheDesktop() {
     Run([&] { Click("ButtonOpen"); });
     QCOMPARE(m_shell.openedUrls, QStringList{QUrl::fromLocalFile(Data()).toString()});
     QVERIFY(m_messages.shown().isEmpty());
@@ -181,7 +181,7 @@ void TestFormBackup::openFolderHandsTheDataDirectoryToTheDesktop() {
     QCOMPARE(m_messages.texts(ScriptedMessages::Warn).size(), 1);
 }
 
-void TestFormBackup::germanTexts() {
+void TestBackupDialog::germanTexts() {
     m_form->Language = 0;
     Run([&] {
         QCOMPARE(m_form->windowTitle(), QStringLiteral("Datensicherung"));
@@ -192,7 +192,7 @@ void TestFormBackup::germanTexts() {
     });
 }
 
-void TestFormBackup::failedRestoreRefreshesTheList() {
+void TestBackupDialog::failedRestoreRefreshesTheList() {
     WriteBytes(Data("license.csv"), "A;;a@b.c\r\n");
     Run([&] {
         auto* list = Child<QListWidget>("ListBackups");
@@ -214,7 +214,7 @@ void TestFormBackup::failedRestoreRefreshesTheList() {
     QCOMPARE(ReadBytes(Data("license.csv")), QByteArray("A;;a@b.c\r\n"));
 }
 
-void TestFormBackup::restoreCanBeCalledOffBeforeItStarts() {
+void TestBackupDialog::restoreCanBeCalledOffBeforeItStarts() {
     WriteBytes(Data("license.csv"), "A;;a@b.c\r\n");
     int asked = 0;
     m_form->BeforeRestore = [&] {
@@ -236,5 +236,5 @@ void TestFormBackup::restoreCanBeCalledOffBeforeItStarts() {
     QCOMPARE(m_messages.texts(ScriptedMessages::Inform).size(), 1); // only the backup's own notice
 }
 
-QTEST_MAIN(TestFormBackup)
-#include "tst_formbackup.moc"
+QTEST_MAIN(TestBackupDialog)
+#include "tst_backupdialog.moc"

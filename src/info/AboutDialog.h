@@ -12,17 +12,16 @@ class QPushButton;
 namespace quilo {
 class GradientWidget;
 class Shell;
-} // namespace quilo
 
 // The About box: product name, the program's file version and a link to the publisher's
 // web site. Created once and reused: before each opening the caller puts the version text
 // into LabelVersion and the language flag into ALanguage, then shows it modally.
 // OpenUrl works whenever the box exists, shown or not.
-class TAboutBox : public QDialog {
+class AboutDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TAboutBox(quilo::Shell& shell, QWidget* parent = nullptr);
-    ~TAboutBox() override;
+    explicit AboutDialog(Shell& shell, QWidget* parent = nullptr);
+    ~AboutDialog() override;
 
     // The language of the box's texts: 0 German, any other value English.
     int ALanguage = 1;
@@ -42,7 +41,7 @@ public:
 
     // Named controls, top to bottom.
     QFrame* Panel1 = nullptr;
-    quilo::GradientWidget* JvGradient7 = nullptr;
+    GradientWidget* JvGradient7 = nullptr;
     QLabel* Image2 = nullptr;
     QLabel* Label1 = nullptr;
     QLabel* LabelRelease = nullptr;
@@ -63,6 +62,8 @@ private:
     void CentreOverParent();
     void PlaceVersionLine();
 
-    quilo::Shell& m_shell;
-    quilo::HandCursor m_hand;
+    Shell& m_shell;
+    HandCursor m_hand;
 };
+
+} // namespace quilo

@@ -1,4 +1,4 @@
-#include "app/TFormLizenz.h"
+#include "app/LicenceWindow.h"
 
 #include "platform/Beep.h"
 #include "platform/Clock.h"
@@ -9,16 +9,16 @@
 #include "platform/Messages.h"
 #include "platform/Paths.h"
 #include "records/LicenceLine.h"
-#include "records/TFormFrage.h"
-#include "costs/TFormKosten.h"
+#include "records/SearchDialog.h"
+#include "costs/CostCalculatorDialog.h"
 #include "handover/MailHandover.h"
 #include "info/BannerStrip.h"
 #include "info/HelpViewer.h"
-#include "info/TAboutBox.h"
+#include "info/AboutDialog.h"
 #include "info/Version.h"
-#include "lists/TFormAppListe.h"
-#include "settings/TFormBackup.h"
-#include "settings/TFormIni.h"
+#include "lists/LicenceListWindow.h"
+#include "settings/BackupDialog.h"
+#include "settings/SettingsDialog.h"
 #include "settings/MainTexts.h"
 #include "settings/SettingsFile.h"
 
@@ -37,7 +37,7 @@
 
 #include <limits>
 
-using namespace quilo;
+namespace quilo {
 
 namespace {
 
@@ -92,11 +92,11 @@ QList<QKeySequence> KeysWithAnyModifiers(Qt::Key key, Qt::KeyboardModifiers requ
 
 } // namespace
 
-TFormLizenz::TFormLizenz(Services services, QWidget* parent)
+LicenceWindow::LicenceWindow(Services services, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_services(services) {
-    setObjectName(QStringLiteral("TFormLizenz"));
+    setObjectName(QStringLiteral("LicenceWindow"));
     setWindowTitle(QStringLiteral("QUILO"));
     setWindowIcon(QIcon(QStringLiteral(":/app/quilo.png")));
     setFont(TahomaFont(8));
@@ -107,20 +107,20 @@ TFormLizenz::TFormLizenz(Services services, QWidget* parent)
     BuildMenu();
 
     // The dialogs, in the order the program creates its windows.
-    AboutBox = new TAboutBox(m_services.shell, this);
-    AboutBox->setObjectName(QStringLiteral("TAboutBox"));
-    FormIni = new TFormIni(m_services.messages, this);
-    FormIni->setObjectName(QStringLiteral("TFormIni"));
-    FormBackup = new TFormBackup(m_services.messages, m_services.shell, FormIni);
+    AboutBox = new AboutDialog(m_services.shell, this);
+    AboutBox->setObjectName(QStringLiteral("AboutDialog"));
+    FormIni = new SettingsDialog(m_services.messages, this);
+    FormIni->setObjectName(QStringLiteral("SettingsDialog"));
+    FormBackup = new BackupDialog(m_services.messages, m_services.shell, FormIni);
     FormIni->setBackupWindow(FormBackup);
     // A restore replaces the licence file: the record on screen gets the save question first.
     FormIni->BeforeRestore = [this] { return maybeSave(); };
-    FormFrage = new TFormFrage(this);
-    FormFrage->setObjectName(QStringLiteral("TFormFrage"));
-    FormKosten = new TFormKosten(m_services.messages, this);
-    FormKosten->setObjectName(QStringLiteral("TFormKosten"));
-    FormAppListe = new TFormAppListe(m_services.messages, *FormFrage, this);
-    FormAppListe->setObjectName(QStringLiteral("TFormAppListe"));
+    FormFrage = new SearchDialog(this);
+    FormFrage->setObjectName(QStringLiteral("SearchDialog"));
+    FormKosten = new CostCalculatorDialog(m_services.messages, this);
+    FormKosten->setObjectName(QStringLiteral("CostCalculatorDialog"));
+    FormAppListe = new LicenceListWindow(m_services.messages, *FormFrage, this);
+    FormAppListe->setObjectName(QStringLiteral("LicenceListWindow"));
     FormAppListe->ShowHelp = [this](int topic) { ShowHelpTopic(topic); };
     FormAppListe->Today = [this] { return m_services.clock.today(); };
     Help = new HelpViewer(this);
@@ -135,9 +135,9 @@ TFormLizenz::TFormLizenz(Services services, QWidget* parent)
     m_textWebRefused = MainTexts(0).messages.WebRefused;
 }
 
-TFormLizenz::~TFormLizenz() = default;
+LicenceWindow::~LicenceWindow() = default;
 
-void TFormLizenz::BuildFrame() {
+void LicenceWindow::BuildFrame() {
     // The partner strip on the left, the gradient behind the fields.
     Banners = new BannerStrip(m_services.shell, this);
     Banners->setObjectName(QStringLiteral("PanelAds"));
@@ -173,7 +173,7 @@ void TFormLizenz::BuildFrame() {
     Button1->setFocusPolicy(Qt::StrongFocus);
 }
 
-void TFormLizenz::BuildFields() {
+void LicenceWindow::BuildFields() {
     QWidget* previous = nullptr;
     for (const FieldPlace& place : Places) {
         auto* edit = new QLineEdit(this);
@@ -212,14 +212,14 @@ void TFormLizenz::BuildFields() {
     // textEdited comes from every change the user makes (typing, Delete, cut, paste, undo),
     // never from the program filling a field.
     for (QLineEdit* e : {EditName, EditOwner, EditCode})
-        connect(e, &QLineEdit::textEdited, this, &TFormLizenz::EditNameKeyPress);
+        connect(e, &QLineEdit::textEdited, this, &LicenceWindow::EditNameKeyPress);
     for (QLineEdit* e : {EditStrasse, EditPlz, EditCity, EditTel, EditFax, EditPreis, EditUser})
-        connect(e, &QLineEdit::textEdited, this, &TFormLizenz::EditStrasseKeyPress);
+        connect(e, &QLineEdit::textEdited, this, &LicenceWindow::EditStrasseKeyPress);
     for (QLineEdit* e : {EditEmail, EditWeb})
-        connect(e, &QLineEdit::textEdited, this, &TFormLizenz::EditEmailKeyPress);
-    connect(EditStart, &QLineEdit::textEdited, this, &TFormLizenz::EditStartKeyPress);
+        connect(e, &QLineEdit::textEdited, this, &LicenceWindow::EditEmailKeyPress);
+    connect(EditStart, &QLineEdit::textEdited, this, &LicenceWindow::EditStartKeyPress);
     for (QLineEdit* e : {EditEnde, EditProg, EditLand})
-        connect(e, &QLineEdit::textEdited, this, &TFormLizenz::EditEndeKeyPress);
+        connect(e, &QLineEdit::textEdited, this, &LicenceWindow::EditEndeKeyPress);
 
     // The small buttons beside the e-mail and web fields.
     auto small = [this](const char* name, const QString& icon, const QString& hint, int x, int y) {
@@ -237,7 +237,7 @@ void TFormLizenz::BuildFields() {
     SpeedButton1 = small("SpeedButton1", QStringLiteral(":/app/web.png"), QStringLiteral("Webseite öffnen"), 448, 334);
 }
 
-void TFormLizenz::BuildToolBar() {
+void LicenceWindow::BuildToolBar() {
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("ToolBar1"));
     bar->setGeometry(0, 0, ClientWidth, ToolBarHeight);
@@ -251,17 +251,17 @@ void TFormLizenz::BuildToolBar() {
         const char* name;
         const char* icon;
         const char* hint;
-        void (TFormLizenz::*handler)();
+        void (LicenceWindow::*handler)();
     };
     const Button buttons[] = {
-        {&ButtonFirst, "ButtonFirst", "first", "Erster Datensatz", &TFormLizenz::ButtonFirstClick},
-        {&ButtonBack, "ButtonBack", "back", "Vorheriger Datensatz", &TFormLizenz::ButtonBackClick},
-        {&ButtonNext, "ButtonNext", "next", "Nächster Datensatz", &TFormLizenz::ButtonNextClick},
-        {&ButtonLast, "ButtonLast", "last", "Letzter Datensatz", &TFormLizenz::ButtonLastClick},
-        {&ButtonSave, "ButtonSave", "save", "Speichern", &TFormLizenz::ButtonSaveClick},
-        {&ButtonClear, "ButtonClear", "new", "Neuer Datensatz", &TFormLizenz::ButtonClearClick},
-        {&ToolButtonDel, "ToolButtonDel", "delete", "Datensatz löschen", &TFormLizenz::ToolButtonDelClick},
-        {&ToolButton1, "ToolButton1", "menu", "Menü", &TFormLizenz::ToolButton1Click},
+        {&ButtonFirst, "ButtonFirst", "first", "Erster Datensatz", &LicenceWindow::ButtonFirstClick},
+        {&ButtonBack, "ButtonBack", "back", "Vorheriger Datensatz", &LicenceWindow::ButtonBackClick},
+        {&ButtonNext, "ButtonNext", "next", "Nächster Datensatz", &LicenceWindow::ButtonNextClick},
+        {&ButtonLast, "ButtonLast", "last", "Letzter Datensatz", &LicenceWindow::ButtonLastClick},
+        {&ButtonSave, "ButtonSave", "save", "Speichern", &LicenceWindow::ButtonSaveClick},
+        {&ButtonClear, "ButtonClear", "new", "Neuer Datensatz", &LicenceWindow::ButtonClearClick},
+        {&ToolButtonDel, "ToolButtonDel", "delete", "Datensatz löschen", &LicenceWindow::ToolButtonDelClick},
+        {&ToolButton1, "ToolButton1", "menu", "Menü", &LicenceWindow::ToolButton1Click},
     };
     int x = 150;
     for (const Button& button : buttons) {
@@ -279,39 +279,39 @@ void TFormLizenz::BuildToolBar() {
     }
 }
 
-void TFormLizenz::BuildMenu() {
+void LicenceWindow::BuildMenu() {
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     // A separator next to another one, or at either end, is not shown.
     PopupMenu1->setSeparatorsCollapsible(true);
-    auto item = [this](QAction*& member, const char* name, const QString& text, void (TFormLizenz::*handler)()) {
+    auto item = [this](QAction*& member, const char* name, const QString& text, void (LicenceWindow::*handler)()) {
         member = PopupMenu1->addAction(text);
         member->setObjectName(QString::fromLatin1(name));
         connect(member, &QAction::triggered, this, handler);
     };
-    item(Suchen1, "Suchen1", QStringLiteral("Suchen"), &TFormLizenz::ButtonSearchClick);
-    item(Weitersuchen1, "Weitersuchen1", QStringLiteral("Weitersuchen"), &TFormLizenz::Weitersuchen1Click);
+    item(Suchen1, "Suchen1", QStringLiteral("Suchen"), &LicenceWindow::ButtonSearchClick);
+    item(Weitersuchen1, "Weitersuchen1", QStringLiteral("Weitersuchen"), &LicenceWindow::Weitersuchen1Click);
     PopupMenu1->addSeparator();
-    item(Einstellungen1, "Einstellungen1", QStringLiteral("Einstellungen"), &TFormLizenz::Einstellungen1Click);
-    item(Kalkulieren1, "Kalkulieren1", QStringLiteral("Kosten kalkulieren"), &TFormLizenz::Kalkulieren1Click);
+    item(Einstellungen1, "Einstellungen1", QStringLiteral("Einstellungen"), &LicenceWindow::Einstellungen1Click);
+    item(Kalkulieren1, "Kalkulieren1", QStringLiteral("Kosten kalkulieren"), &LicenceWindow::Kalkulieren1Click);
     PopupMenu1->addSeparator();
     Liste1 = PopupMenu1->addMenu(QStringLiteral("Lizenzliste"));
     Liste1->setObjectName(QStringLiteral("Liste1"));
     Alle1 = Liste1->addAction(QStringLiteral("Alle"));
     Alle1->setObjectName(QStringLiteral("Alle1"));
-    connect(Alle1, &QAction::triggered, this, &TFormLizenz::Liste1Click);
+    connect(Alle1, &QAction::triggered, this, &LicenceWindow::Liste1Click);
     Abgelaufene1 = Liste1->addAction(QStringLiteral("Abgelaufene"));
     Abgelaufene1->setObjectName(QStringLiteral("Abgelaufene1"));
-    connect(Abgelaufene1, &QAction::triggered, this, &TFormLizenz::Abgelaufene1Click);
+    connect(Abgelaufene1, &QAction::triggered, this, &LicenceWindow::Abgelaufene1Click);
     PopupMenu1->addSeparator();
-    item(Mailsenden1, "Mailsenden1", QStringLiteral("Mail senden"), &TFormLizenz::Mailsenden1Click);
+    item(Mailsenden1, "Mailsenden1", QStringLiteral("Mail senden"), &LicenceWindow::Mailsenden1Click);
     Mailsenden1->setVisible(false);
-    item(Webseiteffnen1, "Webseiteffnen1", QStringLiteral("Webseite öffnen"), &TFormLizenz::Webseiteffnen1Click);
+    item(Webseiteffnen1, "Webseiteffnen1", QStringLiteral("Webseite öffnen"), &LicenceWindow::Webseiteffnen1Click);
     Webseiteffnen1->setVisible(false);
-    item(Help1, "Help1", QStringLiteral("Hilfe"), &TFormLizenz::Help1Click);
-    item(Info1, "Info1", QStringLiteral("Info"), &TFormLizenz::Info1Click);
+    item(Help1, "Help1", QStringLiteral("Hilfe"), &LicenceWindow::Help1Click);
+    item(Info1, "Info1", QStringLiteral("Info"), &LicenceWindow::Info1Click);
     PopupMenu1->addSeparator();
-    item(Beenden1, "Beenden1", QStringLiteral("Beenden"), &TFormLizenz::Beenden1Click);
+    item(Beenden1, "Beenden1", QStringLiteral("Beenden"), &LicenceWindow::Beenden1Click);
 
     // The window's keys: Ctrl+F with any further modifiers searches, F3 finds the next hit and
     // F1 opens the help, each with or without modifiers. They are shortcuts of the menu's
@@ -325,18 +325,18 @@ void TFormLizenz::BuildMenu() {
         addAction(action);
     }
 
-    connect(ButtonSend, &QToolButton::clicked, this, &TFormLizenz::Mailsenden1Click);
-    connect(SpeedButton1, &QToolButton::clicked, this, &TFormLizenz::Webseiteffnen1Click);
+    connect(ButtonSend, &QToolButton::clicked, this, &LicenceWindow::Mailsenden1Click);
+    connect(SpeedButton1, &QToolButton::clicked, this, &LicenceWindow::Webseiteffnen1Click);
 }
 
 template <typename Command>
-void TFormLizenz::Run(Command&& command) {
+void LicenceWindow::Run(Command&& command) {
     Guarded(this, m_services.messages, std::forward<Command>(command));
 }
 
 // ---- start-up -------------------------------------------------------------------------
 
-void TFormLizenz::showEvent(QShowEvent* event) {
+void LicenceWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (m_started)
         return;
@@ -346,10 +346,10 @@ void TFormLizenz::showEvent(QShowEvent* event) {
         move(area.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
     }
     // Start-up runs once the window is on screen, so that a message it shows has the window behind it.
-    QMetaObject::invokeMethod(this, &TFormLizenz::FormShow, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &LicenceWindow::FormShow, Qt::QueuedConnection);
 }
 
-void TFormLizenz::FormShow() {
+void LicenceWindow::FormShow() {
     SwitchWarningBeepOff();
     Button1->setFocus();
     Language = 0;
@@ -392,7 +392,7 @@ void TFormLizenz::FormShow() {
     ApplyLanguage();
 }
 
-void TFormLizenz::ApplyLanguage() {
+void LicenceWindow::ApplyLanguage() {
     const MainWindowTexts& t = MainTexts(Language);
     for (int i = 0; i < FieldCount; ++i)
         Labels[i]->setText(t.labels.ForField(i));
@@ -435,19 +435,19 @@ void TFormLizenz::ApplyLanguage() {
     HelpFile = ProgramDir + t.HelpFile;
 }
 
-void TFormLizenz::LoadSettings() {
+void LicenceWindow::LoadSettings() {
     m_settings = m_settingsFile.LoadSettings(SettingsFile);
     Language = m_settings.Language;
 }
 
-void TFormLizenz::SaveSettings() {
+void LicenceWindow::SaveSettings() {
     m_settings.Language = Language;
     m_settingsFile.SaveSettings(SettingsFile, m_settings);
 }
 
 // ---- the record editor ----------------------------------------------------------------
 
-void TFormLizenz::ClearFields() {
+void LicenceWindow::ClearFields() {
     for (int i = 0; i < FieldCount; ++i) {
         if (m_heldValues[i]) {
             m_heldValues[i].reset();
@@ -458,7 +458,7 @@ void TFormLizenz::ClearFields() {
     }
 }
 
-void TFormLizenz::SetFieldValue(int field, const QString& value) {
+void LicenceWindow::SetFieldValue(int field, const QString& value) {
     QLineEdit* edit = Fields[field];
     if (value.size() <= LongValueLimit) {
         edit->setText(value);
@@ -474,11 +474,11 @@ void TFormLizenz::SetFieldValue(int field, const QString& value) {
     edit->setToolTip(m_textLongValue.arg(value.size()));
 }
 
-QString TFormLizenz::FieldValue(int field) const {
+QString LicenceWindow::FieldValue(int field) const {
     return m_heldValues[field] ? *m_heldValues[field] : Fields[field]->text();
 }
 
-void TFormLizenz::ShowRecord(const QString& line) {
+void LicenceWindow::ShowRecord(const QString& line) {
     const QDate today = m_services.clock.today();
     ClearFields();
     const QStringList fields = SplitFields(line);
@@ -492,12 +492,12 @@ void TFormLizenz::ShowRecord(const QString& line) {
     SetRecordNumber(RecordIndex + 1);
 }
 
-void TFormLizenz::ShowCurrentRecord() {
+void LicenceWindow::ShowCurrentRecord() {
     RecordIsNew = false;
     ShowRecord(MemoData.Get(RecordIndex));
 }
 
-void TFormLizenz::NewRecord() {
+void LicenceWindow::NewRecord() {
     ClearFields();
     Search.Forget();
     RecordModified = false;
@@ -507,7 +507,7 @@ void TFormLizenz::NewRecord() {
     SetEndDateColor(Qt::black);
 }
 
-bool TFormLizenz::SaveRecord() {
+bool LicenceWindow::SaveRecord() {
     if (TrimBlanks(EditName->text()).isEmpty() || TrimBlanks(EditEmail->text()).isEmpty()) {
         m_services.messages.warn(this, m_textIncomplete);
         return false;
@@ -551,7 +551,7 @@ bool TFormLizenz::SaveRecord() {
     return true;
 }
 
-void TFormLizenz::WriteStore(const LineStore& before) {
+void LicenceWindow::WriteStore(const LineStore& before) {
     try {
         // A file that exists but was never read into the store is never overwritten.
         if (!m_licenceLoaded && QFileInfo::exists(LicenceFile))
@@ -565,7 +565,7 @@ void TFormLizenz::WriteStore(const LineStore& before) {
     }
 }
 
-void TFormLizenz::LoadLicenceFile() {
+void LicenceWindow::LoadLicenceFile() {
     MemoData.Clear();
     if (!QFileInfo::exists(LicenceFile)) {
         m_licenceLoaded = true;
@@ -580,7 +580,7 @@ void TFormLizenz::LoadLicenceFile() {
     ShowRecord(MemoData.Get(RecordIndex));
 }
 
-bool TFormLizenz::maybeSave() {
+bool LicenceWindow::maybeSave() {
     if (!RecordIsNew && !RecordModified)
         return true;
     if (m_services.messages.ask(this, m_textSaveQuestion) && !SaveRecord())
@@ -589,13 +589,13 @@ bool TFormLizenz::maybeSave() {
     return true;
 }
 
-void TFormLizenz::MoveTo(int index) {
+void LicenceWindow::MoveTo(int index) {
     RecordIndex = index;
     RecordModified = false;
     ShowCurrentRecord();
 }
 
-void TFormLizenz::ButtonFirstClick() {
+void LicenceWindow::ButtonFirstClick() {
     Run([this] {
         if (MemoData.Count() == 0)
             return;
@@ -605,7 +605,7 @@ void TFormLizenz::ButtonFirstClick() {
     });
 }
 
-void TFormLizenz::ButtonBackClick() {
+void LicenceWindow::ButtonBackClick() {
     Run([this] {
         if (MemoData.Count() == 0)
             return;
@@ -619,7 +619,7 @@ void TFormLizenz::ButtonBackClick() {
     });
 }
 
-void TFormLizenz::ButtonNextClick() {
+void LicenceWindow::ButtonNextClick() {
     Run([this] {
         if (MemoData.Count() == 0)
             return;
@@ -633,7 +633,7 @@ void TFormLizenz::ButtonNextClick() {
     });
 }
 
-void TFormLizenz::ButtonLastClick() {
+void LicenceWindow::ButtonLastClick() {
     Run([this] {
         if (MemoData.Count() == 0)
             return;
@@ -643,11 +643,11 @@ void TFormLizenz::ButtonLastClick() {
     });
 }
 
-void TFormLizenz::ButtonSaveClick() {
+void LicenceWindow::ButtonSaveClick() {
     Run([this] { SaveRecord(); });
 }
 
-void TFormLizenz::ButtonClearClick() {
+void LicenceWindow::ButtonClearClick() {
     Run([this] {
         RecordIsNew = true;
         RecordIndex = MemoData.Count();
@@ -655,7 +655,7 @@ void TFormLizenz::ButtonClearClick() {
     });
 }
 
-void TFormLizenz::ToolButtonDelClick() {
+void LicenceWindow::ToolButtonDelClick() {
     Run([this] {
         if (MemoData.Count() == 0 || RecordIndex < 0)
             return;
@@ -680,18 +680,18 @@ void TFormLizenz::ToolButtonDelClick() {
 
 // ---- menu, keys, quitting ----------------------------------------------------------------
 
-void TFormLizenz::ToolButton1Click() {
+void LicenceWindow::ToolButton1Click() {
     PopupMenu1->popup(frameGeometry().topLeft() + QPoint(200, 55));
 }
 
-void TFormLizenz::Beenden1Click() {
+void LicenceWindow::Beenden1Click() {
     bool mayClose = false;
     Guarded(this, m_services.messages, [&] { mayClose = maybeSave(); });
     if (mayClose)
         close();
 }
 
-void TFormLizenz::closeEvent(QCloseEvent* event) {
+void LicenceWindow::closeEvent(QCloseEvent* event) {
     // Closing asks only about an edited record (a new, untouched one is not worth a question).
     bool mayClose = false;
     Guarded(this, m_services.messages, [&] {
@@ -720,7 +720,7 @@ bool HasText(const QStringList& lines) {
 }
 } // namespace
 
-void TFormLizenz::ButtonSearchClick() {
+void LicenceWindow::ButtonSearchClick() {
     Run([this] {
         if (!HasText(MemoData.Lines()))
             return;
@@ -736,7 +736,7 @@ void TFormLizenz::ButtonSearchClick() {
     });
 }
 
-void TFormLizenz::Weitersuchen1Click() {
+void LicenceWindow::Weitersuchen1Click() {
     Run([this] {
         const int found = Search.SearchNextRecord(MemoData.Lines());
         if (found < 0)
@@ -748,7 +748,7 @@ void TFormLizenz::Weitersuchen1Click() {
 
 // ---- settings ----------------------------------------------------------------------------
 
-void TFormLizenz::Einstellungen1Click() {
+void LicenceWindow::Einstellungen1Click() {
     Run([this] {
         FormIni->IniDatei = SettingsFile;
         FormIni->NewLanguage = Language;
@@ -775,24 +775,24 @@ void TFormLizenz::Einstellungen1Click() {
     });
 }
 
-void TFormLizenz::EditNameKeyPress() { RecordModified = true; }
-void TFormLizenz::EditStrasseKeyPress() { RecordModified = true; }
-void TFormLizenz::EditEmailKeyPress() { RecordModified = true; }
-void TFormLizenz::EditStartKeyPress() { RecordModified = true; }
-void TFormLizenz::EditEndeKeyPress() { RecordModified = true; }
+void LicenceWindow::EditNameKeyPress() { RecordModified = true; }
+void LicenceWindow::EditStrasseKeyPress() { RecordModified = true; }
+void LicenceWindow::EditEmailKeyPress() { RecordModified = true; }
+void LicenceWindow::EditStartKeyPress() { RecordModified = true; }
+void LicenceWindow::EditEndeKeyPress() { RecordModified = true; }
 
 // ---- status bar and colours -------------------------------------------------------------
 
-void TFormLizenz::SetStatusNumbers(const QString& number, const QString& count) {
+void LicenceWindow::SetStatusNumbers(const QString& number, const QString& count) {
     StatusPanels[1]->setText(number);
     StatusPanels[3]->setText(count);
 }
 
-void TFormLizenz::SetRecordNumber(int number) { StatusPanels[1]->setText(QString::number(number)); }
+void LicenceWindow::SetRecordNumber(int number) { StatusPanels[1]->setText(QString::number(number)); }
 
-void TFormLizenz::SetRecordCount(int count) { StatusPanels[3]->setText(QString::number(count)); }
+void LicenceWindow::SetRecordCount(int count) { StatusPanels[3]->setText(QString::number(count)); }
 
-void TFormLizenz::SetEndDateColor(const QColor& color) {
+void LicenceWindow::SetEndDateColor(const QColor& color) {
     QPalette p = EditEnde->palette();
     p.setColor(QPalette::Text, color);
     EditEnde->setPalette(p);
@@ -800,9 +800,9 @@ void TFormLizenz::SetEndDateColor(const QColor& color) {
 
 // ---- lists -------------------------------------------------------------------------------
 
-void TFormLizenz::ListAllRecords() { FormAppListe->FillAllRows(MemoData.Lines(), QFileInfo::exists(LicenceFile)); }
+void LicenceWindow::ListAllRecords() { FormAppListe->FillAllRows(MemoData.Lines(), QFileInfo::exists(LicenceFile)); }
 
-void TFormLizenz::Liste1Click() {
+void LicenceWindow::Liste1Click() {
     Run([this] {
         ListAllRecords();
         FormAppListe->Language = Language;
@@ -812,7 +812,7 @@ void TFormLizenz::Liste1Click() {
     });
 }
 
-void TFormLizenz::ListExpiredRecords() {
+void LicenceWindow::ListExpiredRecords() {
     if (FormAppListe->FillExpiredRows(MemoData.Lines(), m_services.clock.today()) == 0) {
         m_services.messages.warn(this, m_textNothingExpired);
         return;
@@ -823,13 +823,13 @@ void TFormLizenz::ListExpiredRecords() {
         MoveTo(FormAppListe->SatzNr);
 }
 
-void TFormLizenz::Abgelaufene1Click() {
+void LicenceWindow::Abgelaufene1Click() {
     Run([this] { ListExpiredRecords(); });
 }
 
 // ---- costs, mail and web -----------------------------------------------------------------
 
-void TFormLizenz::Kalkulieren1Click() {
+void LicenceWindow::Kalkulieren1Click() {
     Run([this] {
         FormKosten->SetFigures(EditPreis->text(), EditUser->text());
         FormKosten->KLanguage = Language;
@@ -837,14 +837,14 @@ void TFormLizenz::Kalkulieren1Click() {
     });
 }
 
-void TFormLizenz::Mailsenden1Click() {
+void LicenceWindow::Mailsenden1Click() {
     Run([this] {
         OpenMailClient(m_services.shell, m_services.messages, this, m_settings.MailClientPath, EditEmail->text(),
                        EditProg->text());
     });
 }
 
-void TFormLizenz::Webseiteffnen1Click() {
+void LicenceWindow::Webseiteffnen1Click() {
     Run([this] {
         if (OpenWebSite(m_services.shell, EditWeb->text()) == WebSiteResult::Refused)
             m_services.messages.warn(this, m_textWebRefused.arg(TrimBlanks(EditWeb->text())));
@@ -853,16 +853,18 @@ void TFormLizenz::Webseiteffnen1Click() {
 
 // ---- help and about ----------------------------------------------------------------------
 
-void TFormLizenz::ShowHelpTopic(int context) {
+void LicenceWindow::ShowHelpTopic(int context) {
     Run([this, context] { Help->ShowHelp(HelpFile, context); });
 }
 
-void TFormLizenz::Help1Click() { ShowHelpTopic(0); }
+void LicenceWindow::Help1Click() { ShowHelpTopic(0); }
 
-void TFormLizenz::Info1Click() {
+void LicenceWindow::Info1Click() {
     Run([this] {
         AboutBox->LabelVersion->setText(GetVersionText(m_services.paths.programFile()));
         AboutBox->ALanguage = Language;
         AboutBox->exec();
     });
 }
+
+} // namespace quilo

@@ -15,19 +15,18 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QToolButton;
-class TFormBackup;
 
 namespace quilo {
 class Messages;
-} // namespace quilo
+class BackupDialog;
 
 // The settings dialog: shows the data directory, edits the default licensee and the
 // interface language, and writes ini.dat itself. Created once and reused: the opener
 // sets IniDatei and NewLanguage, shows it modally, then reads Abbruch and NewLanguage.
-class TFormIni : public QDialog {
+class SettingsDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormIni(quilo::Messages& messages, QWidget* parent = nullptr);
+    explicit SettingsDialog(Messages& messages, QWidget* parent = nullptr);
 
     // Full path of ini.dat; set before every showing.
     QString IniDatei;
@@ -46,8 +45,8 @@ public:
 
     // The backup and restore window SpeedButton1 opens; not owned (give it this dialog
     // as parent). Without one, SpeedButton1 does nothing.
-    void setBackupWindow(TFormBackup* window) { m_backupWindow = window; }
-    TFormBackup* backupWindow() const { return m_backupWindow; }
+    void setBackupWindow(BackupDialog* window) { m_backupWindow = window; }
+    BackupDialog* backupWindow() const { return m_backupWindow; }
 
     // Prepares the dialog; runs each time it is shown. Throws FileError when the file
     // exists but cannot be read.
@@ -65,7 +64,7 @@ public:
     void EditDataDblClick();
 
     // The line store for the file; never shown.
-    quilo::LineStore MemoIni;
+    LineStore MemoIni;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -76,8 +75,8 @@ private:
     int ItemIndex() const;
     void SetItemIndex(int index);
 
-    quilo::Messages& m_messages;
-    TFormBackup* m_backupWindow = nullptr;
+    Messages& m_messages;
+    BackupDialog* m_backupWindow = nullptr;
 
     // Lines 0, 1 and 2 as read, lines 5 and 6 trimmed, from the last read of the file.
     QString m_line0, m_line1, m_line2, m_line5, m_line6;
@@ -94,3 +93,5 @@ private:
     QPushButton* m_buttonSave = nullptr;
     QPushButton* m_buttonClose = nullptr;
 };
+
+} // namespace quilo

@@ -1,6 +1,6 @@
-#include "lists/TFormAppListe.h"
+#include "lists/LicenceListWindow.h"
 #include "platform/Errors.h"
-#include "records/TFormFrage.h"
+#include "records/SearchDialog.h"
 #include "support/TestDoubles.h"
 
 #include <QApplication>
@@ -17,6 +17,8 @@
 
 #include <functional>
 
+using quilo::LicenceListWindow;
+using quilo::SearchDialog;
 using quilo::test::ScriptedMessages;
 
 namespace {
@@ -31,7 +33,7 @@ const QDate Today(2025, 3, 10);
 
 } // namespace
 
-class TestFormAppListe : public QObject {
+class TestLicenceListWindow : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
@@ -77,31 +79,31 @@ private:
     }
 
     ScriptedMessages m_messages;
-    std::unique_ptr<TFormFrage> m_frage;
-    std::unique_ptr<TFormAppListe> m_list;
+    std::unique_ptr<SearchDialog> m_frage;
+    std::unique_ptr<LicenceListWindow> m_list;
     QStringList m_lines;
 };
 
-void TestFormAppListe::initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
+void TestLicenceListWindow::initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
 
-void TestFormAppListe::init() {
+void TestLicenceListWindow::init() {
     m_messages.clear();
-    m_frage = std::make_unique<TFormFrage>();
-    m_list = std::make_unique<TFormAppListe>(m_messages, *m_frage);
+    m_frage = std::make_unique<SearchDialog>();
+    m_list = std::make_unique<LicenceListWindow>(m_messages, *m_frage);
     m_list->Today = [] { return Today; };
     m_lines = QStringList{Line("Zeta", "15.01.2025", "Office"), Line("alpha", "02.03.2025", "Paint"),
                           Line("MEGA", "31.12.2026", "Editor", "100,00"),
                           Line(QString::fromUtf8("Äpfel"), "09.03.2025", "Tool", "20,00")};
 }
 
-void TestFormAppListe::cleanup() {
+void TestLicenceListWindow::cleanup() {
     m_list.reset();
     m_frage.reset();
     for (QWidget* w : QApplication::topLevelWidgets())
         QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
 }
 
-void TestFormAppListe::RunWith(const std::function<void()>& act) {
+void TestLicenceListWindow::RunWith(const std::function<void()>& act) {
     bool ran = false;
     QTimer::singleShot(0, m_list.get(), [&] {
         QVERIFY(m_list->isVisible());
@@ -114,7 +116,7 @@ void TestFormAppListe::RunWith(const std::function<void()>& act) {
     QVERIFY(ran);
 }
 
-void TestFormAppListe::AnswerSearch(const QString& term) {
+void TestLicenceListWindow::AnswerSearch(const QString& term) {
     QTimer::singleShot(0, m_frage.get(), [this, term] {
         QVERIFY(m_frage->isVisible());
         if (term.isNull()) {
@@ -126,7 +128,7 @@ void TestFormAppListe::AnswerSearch(const QString& term) {
     });
 }
 
-void TestFormAppListe::controlsAndTexts_data() {
+void TestLicenceListWindow::controlsAndTexts_data() {
     QTest::addColumn<int>("language");
     QTest::addColumn<QStringList>("hints");
     QTest::addColumn<QStringList>("captions");
@@ -146,7 +148,7 @@ void TestFormAppListe::controlsAndTexts_data() {
                              << "Records" << "Not found!" << "License list";
 }
 
-void TestFormAppListe::controlsAndTexts() {
+void TestLicenceListWindow::controlsAndTexts() {
     QFETCH(int, language);
     QFETCH(QStringList, hints);
     QFETCH(QStringList, captions);
@@ -193,7 +195,7 @@ void TestFormAppListe::controlsAndTexts() {
     QCOMPARE(m_list->SatzNr, -1);
 }
 
-void TestFormAppListe::expiredListAndCount() {
+void TestLicenceListWindow::expiredListAndCount() {
     // Today 10 March 2025: 9 March is listed, 10 March is not.
     m_lines.append(Line("Today", "10.03.2025", "Now"));
     QCOMPARE(m_list->FillExpiredRows(m_lines, Today), 3);
@@ -207,13 +209,13 @@ void TestFormAppListe::expiredListAndCount() {
     QCOMPARE(m_list->FillExpiredRows({Line("Later", "11.03.2025", "X")}, Today), 0);
 }
 
-void TestFormAppListe::badEndDateOpensNothing() {
+void TestLicenceListWindow::badEndDateOpensNothing() {
     m_lines.insert(2, Line("Broken", "soon", "X"));
     QVERIFY_THROWS_EXCEPTION(quilo::ConvertError, m_list->FillExpiredRows(m_lines, Today));
     QCOMPARE(m_list->Rows().RowCount(), 0);
 }
 
-void TestFormAppListe::fillAllWithoutFileIsEmpty() {
+void TestLicenceListWindow::fillAllWithoutFileIsEmpty() {
     m_list->FillAllRows(m_lines, true);
     QCOMPARE(m_list->Rows().RowCount(), 4);
     m_list->FillAllRows(m_lines, false);
@@ -223,7 +225,7 @@ void TestFormAppListe::fillAllWithoutFileIsEmpty() {
     });
 }
 
-void TestFormAppListe::takeOverAfterSorting() {
+void TestLicenceListWindow::takeOverAfterSorting() {
     m_list->FillAllRows(m_lines, true);
     RunWith([&] {
         ClickHeader(4); // vendor, A to Z regardless of ASCII case, umlaut last
@@ -249,7 +251,7 @@ void TestFormAppListe::takeOverAfterSorting() {
     QVERIFY(m_messages.shown().isEmpty());
 }
 
-void TestFormAppListe::takeOverWithoutSelection() {
+void TestLicenceListWindow::takeOverWithoutSelection() {
     m_list->FillAllRows(m_lines, true);
     RunWith([&] {
         QTreeView* view = m_list->MyList;
@@ -261,7 +263,7 @@ void TestFormAppListe::takeOverWithoutSelection() {
     QCOMPARE(m_list->SatzNr, -1);
 }
 
-void TestFormAppListe::resetTwiceIsReverseFileOrder() {
+void TestLicenceListWindow::resetTwiceIsReverseFileOrder() {
     m_list->FillAllRows(m_lines, true);
     RunWith([&] {
         ClickHeader(2);
@@ -281,7 +283,7 @@ void TestFormAppListe::resetTwiceIsReverseFileOrder() {
     });
 }
 
-void TestFormAppListe::firstClickAfterReopeningAscends() {
+void TestLicenceListWindow::firstClickAfterReopeningAscends() {
     m_list->FillAllRows(m_lines, true);
     RunWith([&] {
         ClickHeader(2);
@@ -299,7 +301,7 @@ void TestFormAppListe::firstClickAfterReopeningAscends() {
     });
 }
 
-void TestFormAppListe::badDateSortReportsAndKeepsRows() {
+void TestLicenceListWindow::badDateSortReportsAndKeepsRows() {
     m_lines[1] = Line("alpha", "bald", "Paint");
     m_list->FillAllRows(m_lines, true);
     RunWith([&] {
@@ -316,7 +318,7 @@ void TestFormAppListe::badDateSortReportsAndKeepsRows() {
     });
 }
 
-void TestFormAppListe::search_data() {
+void TestLicenceListWindow::search_data() {
     QTest::addColumn<QString>("term");
     QTest::addColumn<int>("row"); // shown row selected, -1: the message
     QTest::newRow("lower case finds capitals") << "mega" << 2;
@@ -326,7 +328,7 @@ void TestFormAppListe::search_data() {
     QTest::newRow("umlaut as written") << QString::fromUtf8("Äpf") << 3;
 }
 
-void TestFormAppListe::search() {
+void TestLicenceListWindow::search() {
     QFETCH(QString, term);
     QFETCH(int, row);
     m_list->FillAllRows(m_lines, true);
@@ -349,7 +351,7 @@ void TestFormAppListe::search() {
     });
 }
 
-void TestFormAppListe::searchCancelShowsNothing() {
+void TestLicenceListWindow::searchCancelShowsNothing() {
     m_list->FillAllRows(m_lines, true);
     RunWith([&] {
         Select(1);
@@ -365,7 +367,7 @@ void TestFormAppListe::searchCancelShowsNothing() {
     });
 }
 
-void TestFormAppListe::reopenedAt730x500InFileOrder() {
+void TestLicenceListWindow::reopenedAt730x500InFileOrder() {
     m_list->FillAllRows(m_lines, true);
     RunWith([&] {
         QCOMPARE(m_list->frameGeometry().size(), QSize(730, 500));
@@ -384,7 +386,7 @@ void TestFormAppListe::reopenedAt730x500InFileOrder() {
     });
 }
 
-void TestFormAppListe::toolBarIndent_data() {
+void TestLicenceListWindow::toolBarIndent_data() {
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("indent");
     QTest::newRow("730") << 730 << 295;
@@ -393,13 +395,13 @@ void TestFormAppListe::toolBarIndent_data() {
     QTest::newRow("narrow window") << 100 << 0;
 }
 
-void TestFormAppListe::toolBarIndent() {
+void TestLicenceListWindow::toolBarIndent() {
     QFETCH(int, width);
     QFETCH(int, indent);
-    QCOMPARE(TFormAppListe::ToolBarIndent(width), indent);
+    QCOMPARE(LicenceListWindow::ToolBarIndent(width), indent);
 }
 
-void TestFormAppListe::keys() {
+void TestLicenceListWindow::keys() {
     QList<int> topics;
     m_list->ShowHelp = [&](int topic) { topics.append(topic); };
     m_list->FillAllRows(m_lines, true);
@@ -418,7 +420,7 @@ void TestFormAppListe::keys() {
     QCOMPARE(topics, QList<int>{60});
 }
 
-void TestFormAppListe::speedWithManyRows() {
+void TestLicenceListWindow::speedWithManyRows() {
     QStringList lines;
     lines.reserve(100000);
     for (int i = 0; i < 100000; ++i)
@@ -453,5 +455,5 @@ void TestFormAppListe::speedWithManyRows() {
         QVERIFY2(ms < 3000, qPrintable(QString::number(ms)));
 }
 
-QTEST_MAIN(TestFormAppListe)
-#include "tst_formappliste.moc"
+QTEST_MAIN(TestLicenceListWindow)
+#include "tst_licencelistwindow.moc"

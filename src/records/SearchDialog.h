@@ -8,14 +8,16 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace quilo {
+
 // The small dialog that asks for a search term. The caller sets FLanguage, shows it
 // modally and reads SuchString afterwards: the trimmed term, or empty when the user
 // cancelled. It is left through its two buttons or Enter; Escape and the window's
 // close command do nothing.
-class TFormFrage : public QDialog {
+class SearchDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormFrage(QWidget* parent = nullptr);
+    explicit SearchDialog(QWidget* parent = nullptr);
 
     QString SuchString;
     int FLanguage = 1;
@@ -43,3 +45,5 @@ protected:
 private:
     QLabel* m_inputLabel = nullptr;
 };
+
+} // namespace quilo
