@@ -323,8 +323,7 @@ void RegisterShowRecord(Window& w, DataSet& d, int reps) {
     Register(Key("show", d.records), reps, [&w, &d](benchmark::State& state) {
         int i = 0;
         for (auto _ : state) {
-            w.window->RecordIndex = i;
-            w.window->ShowRecord(d.lines.at(i));
+            w.window->showRecord(d.lines.at(i));
             i = (i + 1) % int(d.lines.size());
         }
     });
@@ -332,11 +331,14 @@ void RegisterShowRecord(Window& w, DataSet& d, int reps) {
         std::vector<QStringList> split;
         for (int i = 0; i < std::min<int>(int(d.lines.size()), 4096); ++i)
             split.push_back(SplitFields(d.lines.at(i)));
+        std::vector<QLineEdit*> edits;
+        for (int f = 0; f < FieldCount; ++f)
+            edits.push_back(w.window->findChild<QLineEdit*>(LicenceWindow::fieldEditName(f)));
         size_t i = 0;
         for (auto _ : state) {
             const QStringList& fields = split[i];
             for (int f = 0; f < FieldCount && f < fields.size(); ++f)
-                w.window->Fields[size_t(f)]->setText(fields.at(f));
+                edits[size_t(f)]->setText(fields.at(f));
             i = (i + 1) % split.size();
         }
     });

@@ -53,18 +53,20 @@ struct FieldPlace {
     int left, top, width;
 };
 constexpr FieldPlace Places[FieldCount] = {
-    {FieldProg, 145, 54, 300},    {FieldStart, 145, 94, 150},   {FieldPreis, 305, 94, 140},
-    {FieldEnde, 145, 134, 150},   {FieldUser, 305, 134, 140},   {FieldOwner, 145, 174, 300},
-    {FieldCode, 145, 214, 300},   {FieldName, 145, 254, 300},   {FieldEmail, 145, 294, 300},
-    {FieldWeb, 145, 334, 300},    {FieldStrasse, 145, 374, 300}, {FieldPlz, 145, 414, 100},
-    {FieldLand, 255, 414, 190},   {FieldCity, 145, 454, 300},   {FieldTel, 145, 494, 300},
+    {FieldSoftware, 145, 54, 300},    {FieldStartDate, 145, 94, 150},   {FieldPrice, 305, 94, 140},
+    {FieldEndDate, 145, 134, 150},   {FieldUsers, 305, 134, 140},   {FieldLicensee, 145, 174, 300},
+    {FieldProductKey, 145, 214, 300},   {FieldVendor, 145, 254, 300},   {FieldEmail, 145, 294, 300},
+    {FieldWeb, 145, 334, 300},    {FieldStreet, 145, 374, 300}, {FieldPostcode, 145, 414, 100},
+    {FieldCountry, 255, 414, 190},   {FieldCity, 145, 454, 300},   {FieldPhone, 145, 494, 300},
     {FieldFax, 145, 534, 300},
 };
 
-const char* const FieldNames[FieldCount] = {"EditName", "EditStrasse", "EditEmail", "EditStart",
-                                            "EditEnde", "EditProg",    "EditLand",  "EditWeb",
-                                            "EditPlz",  "EditCity",    "EditTel",   "EditFax",
-                                            "EditPreis", "EditUser",   "EditOwner", "EditCode"};
+// The object names of the field edits, indexed by LicenceField; each label is named likewise
+// with "Label" in place of "Edit".
+const char* const FieldEditNames[FieldCount] = {
+    "vendorEdit",   "streetEdit", "emailEdit", "startDateEdit", "endDateEdit", "softwareEdit",
+    "countryEdit",  "webEdit",    "postcodeEdit", "cityEdit",   "phoneEdit",   "faxEdit",
+    "priceEdit",    "usersEdit",  "licenseeEdit", "productKeyEdit"};
 
 // German labels; the language switch replaces them.
 const char* const GermanLabels[FieldCount] = {
@@ -96,130 +98,137 @@ LicenceWindow::LicenceWindow(Services services, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_services(services) {
-    setObjectName(QStringLiteral("LicenceWindow"));
+    setObjectName(QStringLiteral("licenceWindow"));
     setWindowTitle(QStringLiteral("QUILO"));
     setWindowIcon(QIcon(QStringLiteral(":/app/quilo.png")));
     setFont(TahomaFont(8));
     setFixedSize(ClientWidth, ClientHeight);
-    BuildFrame();
-    BuildFields();
-    BuildToolBar();
-    BuildMenu();
+    buildFrame();
+    buildFields();
+    buildToolBar();
+    buildMenu();
 
     // The dialogs, in the order the program creates its windows.
-    AboutBox = new AboutDialog(m_services.shell, this);
-    AboutBox->setObjectName(QStringLiteral("AboutDialog"));
-    FormIni = new SettingsDialog(m_services.messages, this);
-    FormIni->setObjectName(QStringLiteral("SettingsDialog"));
-    FormBackup = new BackupDialog(m_services.messages, m_services.shell, FormIni);
-    FormIni->setBackupWindow(FormBackup);
+    m_aboutDialog = new AboutDialog(m_services.shell, this);
+    m_aboutDialog->setObjectName(QStringLiteral("aboutDialog"));
+    m_settingsDialog = new SettingsDialog(m_services.messages, this);
+    m_settingsDialog->setObjectName(QStringLiteral("settingsDialog"));
+    m_backupDialog = new BackupDialog(m_services.messages, m_services.shell, m_settingsDialog);
+    m_backupDialog->setObjectName(QStringLiteral("backupDialog"));
+    m_settingsDialog->setBackupDialog(m_backupDialog);
     // A restore replaces the licence file: the record on screen gets the save question first.
-    FormIni->BeforeRestore = [this] { return maybeSave(); };
-    FormFrage = new SearchDialog(this);
-    FormFrage->setObjectName(QStringLiteral("SearchDialog"));
-    FormKosten = new CostCalculatorDialog(m_services.messages, this);
-    FormKosten->setObjectName(QStringLiteral("CostCalculatorDialog"));
-    FormAppListe = new LicenceListWindow(m_services.messages, *FormFrage, this);
-    FormAppListe->setObjectName(QStringLiteral("LicenceListWindow"));
-    FormAppListe->ShowHelp = [this](int topic) { ShowHelpTopic(topic); };
-    FormAppListe->Today = [this] { return m_services.clock.today(); };
-    Help = new HelpViewer(this);
+    m_settingsDialog->setBeforeRestore([this] { return maybeSave(); });
+    m_searchDialog = new SearchDialog(this);
+    m_searchDialog->setObjectName(QStringLiteral("searchDialog"));
+    m_costCalculatorDialog = new CostCalculatorDialog(m_services.messages, this);
+    m_costCalculatorDialog->setObjectName(QStringLiteral("costCalculatorDialog"));
+    m_licenceListWindow = new LicenceListWindow(m_services.messages, *m_searchDialog, this);
+    m_licenceListWindow->setObjectName(QStringLiteral("licenceListWindow"));
+    m_licenceListWindow->setShowHelp([this](int topic) { showHelpTopic(topic); });
+    m_licenceListWindow->setToday([this] { return m_services.clock.today(); });
+    m_helpViewer = new HelpViewer(this);
+    m_helpViewer->setObjectName(QStringLiteral("helpViewer"));
 
     m_textIncomplete = QStringLiteral("Datensatz unvollständig!");
     m_textSaveQuestion = QStringLiteral("Änderungen speichern?");
     m_textFirstRecord = QStringLiteral("Erster Datensatz");
     m_textLastRecord = QStringLiteral("Letzter Datensatz");
     m_textDeleteQuestion = QStringLiteral("Datensatz löschen?");
-    m_textInvalidDate = MainTexts(0).messages.InvalidDate;
-    m_textLongValue = MainTexts(0).messages.LongValue;
-    m_textWebRefused = MainTexts(0).messages.WebRefused;
+    m_textInvalidDate = mainTexts(0).messages.invalidDate;
+    m_textLongValue = mainTexts(0).messages.longValue;
+    m_textWebRefused = mainTexts(0).messages.webRefused;
 }
 
 LicenceWindow::~LicenceWindow() = default;
 
-void LicenceWindow::BuildFrame() {
+QString LicenceWindow::fieldEditName(int field) {
+    return field >= 0 && field < FieldCount ? QString::fromLatin1(FieldEditNames[field]) : QString();
+}
+
+void LicenceWindow::buildFrame() {
     // The partner strip on the left, the gradient behind the fields.
-    Banners = new BannerStrip(m_services.shell, this);
-    Banners->setObjectName(QStringLiteral("PanelAds"));
-    Banners->setGeometry(0, ToolBarHeight, StripWidth, ClientHeight - ToolBarHeight - StatusBarHeight);
+    m_bannerStrip = new BannerStrip(m_services.shell, this);
+    m_bannerStrip->setObjectName(QStringLiteral("bannerStrip"));
+    m_bannerStrip->setGeometry(0, ToolBarHeight, StripWidth, ClientHeight - ToolBarHeight - StatusBarHeight);
 
     auto* gradient = new GradientWidget(this);
-    gradient->setObjectName(QStringLiteral("JvGradient1"));
+    gradient->setObjectName(QStringLiteral("fieldBackground"));
     gradient->setGeometry(StripWidth, ToolBarHeight, ClientWidth - StripWidth,
                           ClientHeight - ToolBarHeight - StatusBarHeight);
 
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setSizeGripEnabled(false);
-    StatusBar1->setGeometry(0, ClientHeight - StatusBarHeight, ClientWidth, StatusBarHeight);
-    const int widths[4] = {70, 40, 50, 40};
-    const char* const texts[4] = {"Datensatz:", "0", "von", "0"};
+    m_statusBar = new QStatusBar(this);
+    m_statusBar->setObjectName(QStringLiteral("statusBar"));
+    m_statusBar->setSizeGripEnabled(false);
+    m_statusBar->setGeometry(0, ClientHeight - StatusBarHeight, ClientWidth, StatusBarHeight);
+    // The position "Datensatz: 3 von 12": two captions and two numbers.
+    struct Panel {
+        QLabel** member;
+        const char* name;
+        const char* text;
+        int width;
+    };
+    const Panel panels[4] = {{&m_recordCaptionLabel, "recordCaptionLabel", "Datensatz:", 70},
+                             {&m_recordNumberLabel, "recordNumberLabel", "0", 40},
+                             {&m_ofLabel, "ofLabel", "von", 50},
+                             {&m_recordCountLabel, "recordCountLabel", "0", 40}};
     for (int i = 0; i < 4; ++i) {
-        auto* panel = new QLabel(QString::fromUtf8(texts[i]), StatusBar1);
-        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        panel->setFixedWidth(widths[i]);
+        auto* panel = new QLabel(QString::fromUtf8(panels[i].text), m_statusBar);
+        panel->setObjectName(QString::fromLatin1(panels[i].name));
+        panel->setFixedWidth(panels[i].width);
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Sunken);
         panel->setAlignment(i < 2 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
         panel->setContentsMargins(2, 0, 2, 0);
-        StatusBar1->addWidget(panel);
-        StatusPanels[i] = panel;
+        m_statusBar->addWidget(panel);
+        *panels[i].member = panel;
     }
 
-    // Takes the keyboard focus at start so that no field holds it.
-    Button1 = new QPushButton(this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(0, 0, 1, 0);
-    Button1->setFocusPolicy(Qt::StrongFocus);
+    m_focusButton = new QPushButton(this);
+    m_focusButton->setObjectName(QStringLiteral("focusButton"));
+    m_focusButton->setGeometry(0, 0, 1, 0);
+    m_focusButton->setFocusPolicy(Qt::StrongFocus);
 }
 
-void LicenceWindow::BuildFields() {
+void LicenceWindow::buildFields() {
     QWidget* previous = nullptr;
     for (const FieldPlace& place : Places) {
         auto* edit = new QLineEdit(this);
-        edit->setObjectName(QString::fromLatin1(FieldNames[place.field]));
+        edit->setObjectName(fieldEditName(place.field));
         edit->setFont(TahomaFont(10));
         edit->setGeometry(place.left, place.top, place.width, 22);
         edit->setMaxLength(std::numeric_limits<int>::max()); // a stored value of any length is shown whole
         auto* label = new QLabel(QString::fromUtf8(GermanLabels[place.field]), this);
-        label->setObjectName(QStringLiteral("Label") + edit->objectName().mid(4));
+        label->setObjectName(edit->objectName().chopped(4) + QStringLiteral("Label"));
         label->setFont(TahomaFont(10));
         label->setGeometry(place.left, place.top - 18, place.width, 17);
         label->setBuddy(edit);
-        Fields[place.field] = edit;
-        Labels[place.field] = label;
+        m_fieldEdits[place.field] = edit;
+        m_fieldLabels[place.field] = label;
         if (previous)
             setTabOrder(previous, edit);
         previous = edit;
     }
-    EditName = Fields[FieldName];
-    EditStrasse = Fields[FieldStrasse];
-    EditEmail = Fields[FieldEmail];
-    EditStart = Fields[FieldStart];
-    EditEnde = Fields[FieldEnde];
-    EditProg = Fields[FieldProg];
-    EditLand = Fields[FieldLand];
-    EditWeb = Fields[FieldWeb];
-    EditPlz = Fields[FieldPlz];
-    EditCity = Fields[FieldCity];
-    EditTel = Fields[FieldTel];
-    EditFax = Fields[FieldFax];
-    EditPreis = Fields[FieldPreis];
-    EditUser = Fields[FieldUser];
-    EditOwner = Fields[FieldOwner];
-    EditCode = Fields[FieldCode];
+    m_vendorEdit = m_fieldEdits[FieldVendor];
+    m_streetEdit = m_fieldEdits[FieldStreet];
+    m_emailEdit = m_fieldEdits[FieldEmail];
+    m_startDateEdit = m_fieldEdits[FieldStartDate];
+    m_endDateEdit = m_fieldEdits[FieldEndDate];
+    m_softwareEdit = m_fieldEdits[FieldSoftware];
+    m_countryEdit = m_fieldEdits[FieldCountry];
+    m_webEdit = m_fieldEdits[FieldWeb];
+    m_postcodeEdit = m_fieldEdits[FieldPostcode];
+    m_cityEdit = m_fieldEdits[FieldCity];
+    m_phoneEdit = m_fieldEdits[FieldPhone];
+    m_faxEdit = m_fieldEdits[FieldFax];
+    m_priceEdit = m_fieldEdits[FieldPrice];
+    m_usersEdit = m_fieldEdits[FieldUsers];
+    m_licenseeEdit = m_fieldEdits[FieldLicensee];
+    m_productKeyEdit = m_fieldEdits[FieldProductKey];
 
     // textEdited comes from every change the user makes (typing, Delete, cut, paste, undo),
     // never from the program filling a field.
-    for (QLineEdit* e : {EditName, EditOwner, EditCode})
-        connect(e, &QLineEdit::textEdited, this, &LicenceWindow::EditNameKeyPress);
-    for (QLineEdit* e : {EditStrasse, EditPlz, EditCity, EditTel, EditFax, EditPreis, EditUser})
-        connect(e, &QLineEdit::textEdited, this, &LicenceWindow::EditStrasseKeyPress);
-    for (QLineEdit* e : {EditEmail, EditWeb})
-        connect(e, &QLineEdit::textEdited, this, &LicenceWindow::EditEmailKeyPress);
-    connect(EditStart, &QLineEdit::textEdited, this, &LicenceWindow::EditStartKeyPress);
-    for (QLineEdit* e : {EditEnde, EditProg, EditLand})
-        connect(e, &QLineEdit::textEdited, this, &LicenceWindow::EditEndeKeyPress);
+    for (QLineEdit* edit : m_fieldEdits)
+        connect(edit, &QLineEdit::textEdited, this, &LicenceWindow::markModified);
 
     // The small buttons beside the e-mail and web fields.
     auto small = [this](const char* name, const QString& icon, const QString& hint, int x, int y) {
@@ -233,13 +242,13 @@ void LicenceWindow::BuildFields() {
         b->setGeometry(x, y, 23, 22);
         return b;
     };
-    ButtonSend = small("ButtonSend", QStringLiteral(":/app/mail.png"), QStringLiteral("Mail senden"), 448, 295);
-    SpeedButton1 = small("SpeedButton1", QStringLiteral(":/app/web.png"), QStringLiteral("Webseite öffnen"), 448, 334);
+    m_mailButton = small("mailButton", QStringLiteral(":/app/mail.png"), QStringLiteral("Mail senden"), 448, 295);
+    m_webButton = small("webButton", QStringLiteral(":/app/web.png"), QStringLiteral("Webseite öffnen"), 448, 334);
 }
 
-void LicenceWindow::BuildToolBar() {
+void LicenceWindow::buildToolBar() {
     auto* bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("ToolBar1"));
+    bar->setObjectName(QStringLiteral("toolBar"));
     bar->setGeometry(0, 0, ClientWidth, ToolBarHeight);
     bar->setAutoFillBackground(true);
     QPalette p = bar->palette();
@@ -254,14 +263,14 @@ void LicenceWindow::BuildToolBar() {
         void (LicenceWindow::*handler)();
     };
     const Button buttons[] = {
-        {&ButtonFirst, "ButtonFirst", "first", "Erster Datensatz", &LicenceWindow::ButtonFirstClick},
-        {&ButtonBack, "ButtonBack", "back", "Vorheriger Datensatz", &LicenceWindow::ButtonBackClick},
-        {&ButtonNext, "ButtonNext", "next", "Nächster Datensatz", &LicenceWindow::ButtonNextClick},
-        {&ButtonLast, "ButtonLast", "last", "Letzter Datensatz", &LicenceWindow::ButtonLastClick},
-        {&ButtonSave, "ButtonSave", "save", "Speichern", &LicenceWindow::ButtonSaveClick},
-        {&ButtonClear, "ButtonClear", "new", "Neuer Datensatz", &LicenceWindow::ButtonClearClick},
-        {&ToolButtonDel, "ToolButtonDel", "delete", "Datensatz löschen", &LicenceWindow::ToolButtonDelClick},
-        {&ToolButton1, "ToolButton1", "menu", "Menü", &LicenceWindow::ToolButton1Click},
+        {&m_firstButton, "firstButton", "first", "Erster Datensatz", &LicenceWindow::onFirstClicked},
+        {&m_previousButton, "previousButton", "back", "Vorheriger Datensatz", &LicenceWindow::onPreviousClicked},
+        {&m_nextButton, "nextButton", "next", "Nächster Datensatz", &LicenceWindow::onNextClicked},
+        {&m_lastButton, "lastButton", "last", "Letzter Datensatz", &LicenceWindow::onLastClicked},
+        {&m_saveButton, "saveButton", "save", "Speichern", &LicenceWindow::onSaveClicked},
+        {&m_newButton, "newButton", "new", "Neuer Datensatz", &LicenceWindow::onNewClicked},
+        {&m_deleteButton, "deleteButton", "delete", "Datensatz löschen", &LicenceWindow::onDeleteClicked},
+        {&m_menuButton, "menuButton", "menu", "Menü", &LicenceWindow::onMenuClicked},
     };
     int x = 150;
     for (const Button& button : buttons) {
@@ -279,58 +288,58 @@ void LicenceWindow::BuildToolBar() {
     }
 }
 
-void LicenceWindow::BuildMenu() {
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+void LicenceWindow::buildMenu() {
+    m_commandMenu = new QMenu(this);
+    m_commandMenu->setObjectName(QStringLiteral("commandMenu"));
     // A separator next to another one, or at either end, is not shown.
-    PopupMenu1->setSeparatorsCollapsible(true);
+    m_commandMenu->setSeparatorsCollapsible(true);
     auto item = [this](QAction*& member, const char* name, const QString& text, void (LicenceWindow::*handler)()) {
-        member = PopupMenu1->addAction(text);
+        member = m_commandMenu->addAction(text);
         member->setObjectName(QString::fromLatin1(name));
         connect(member, &QAction::triggered, this, handler);
     };
-    item(Suchen1, "Suchen1", QStringLiteral("Suchen"), &LicenceWindow::ButtonSearchClick);
-    item(Weitersuchen1, "Weitersuchen1", QStringLiteral("Weitersuchen"), &LicenceWindow::Weitersuchen1Click);
-    PopupMenu1->addSeparator();
-    item(Einstellungen1, "Einstellungen1", QStringLiteral("Einstellungen"), &LicenceWindow::Einstellungen1Click);
-    item(Kalkulieren1, "Kalkulieren1", QStringLiteral("Kosten kalkulieren"), &LicenceWindow::Kalkulieren1Click);
-    PopupMenu1->addSeparator();
-    Liste1 = PopupMenu1->addMenu(QStringLiteral("Lizenzliste"));
-    Liste1->setObjectName(QStringLiteral("Liste1"));
-    Alle1 = Liste1->addAction(QStringLiteral("Alle"));
-    Alle1->setObjectName(QStringLiteral("Alle1"));
-    connect(Alle1, &QAction::triggered, this, &LicenceWindow::Liste1Click);
-    Abgelaufene1 = Liste1->addAction(QStringLiteral("Abgelaufene"));
-    Abgelaufene1->setObjectName(QStringLiteral("Abgelaufene1"));
-    connect(Abgelaufene1, &QAction::triggered, this, &LicenceWindow::Abgelaufene1Click);
-    PopupMenu1->addSeparator();
-    item(Mailsenden1, "Mailsenden1", QStringLiteral("Mail senden"), &LicenceWindow::Mailsenden1Click);
-    Mailsenden1->setVisible(false);
-    item(Webseiteffnen1, "Webseiteffnen1", QStringLiteral("Webseite öffnen"), &LicenceWindow::Webseiteffnen1Click);
-    Webseiteffnen1->setVisible(false);
-    item(Help1, "Help1", QStringLiteral("Hilfe"), &LicenceWindow::Help1Click);
-    item(Info1, "Info1", QStringLiteral("Info"), &LicenceWindow::Info1Click);
-    PopupMenu1->addSeparator();
-    item(Beenden1, "Beenden1", QStringLiteral("Beenden"), &LicenceWindow::Beenden1Click);
+    item(m_searchAction, "searchAction", QStringLiteral("Suchen"), &LicenceWindow::onSearchTriggered);
+    item(m_findNextAction, "findNextAction", QStringLiteral("Weitersuchen"), &LicenceWindow::onFindNextTriggered);
+    m_commandMenu->addSeparator();
+    item(m_settingsAction, "settingsAction", QStringLiteral("Einstellungen"), &LicenceWindow::onSettingsTriggered);
+    item(m_calculateCostsAction, "calculateCostsAction", QStringLiteral("Kosten kalkulieren"), &LicenceWindow::onCalculateCostsTriggered);
+    m_commandMenu->addSeparator();
+    m_listMenu = m_commandMenu->addMenu(QStringLiteral("Lizenzliste"));
+    m_listMenu->setObjectName(QStringLiteral("listMenu"));
+    m_listAllAction = m_listMenu->addAction(QStringLiteral("Alle"));
+    m_listAllAction->setObjectName(QStringLiteral("listAllAction"));
+    connect(m_listAllAction, &QAction::triggered, this, &LicenceWindow::onListAllTriggered);
+    m_listExpiredAction = m_listMenu->addAction(QStringLiteral("Abgelaufene"));
+    m_listExpiredAction->setObjectName(QStringLiteral("listExpiredAction"));
+    connect(m_listExpiredAction, &QAction::triggered, this, &LicenceWindow::onListExpiredTriggered);
+    m_commandMenu->addSeparator();
+    item(m_sendMailAction, "sendMailAction", QStringLiteral("Mail senden"), &LicenceWindow::onSendMailTriggered);
+    m_sendMailAction->setVisible(false);
+    item(m_openWebSiteAction, "openWebSiteAction", QStringLiteral("Webseite öffnen"), &LicenceWindow::onOpenWebSiteTriggered);
+    m_openWebSiteAction->setVisible(false);
+    item(m_helpAction, "helpAction", QStringLiteral("Hilfe"), &LicenceWindow::onHelpTriggered);
+    item(m_aboutAction, "aboutAction", QStringLiteral("Info"), &LicenceWindow::onAboutTriggered);
+    m_commandMenu->addSeparator();
+    item(m_quitAction, "quitAction", QStringLiteral("Beenden"), &LicenceWindow::onQuitTriggered);
 
     // The window's keys: Ctrl+F with any further modifiers searches, F3 finds the next hit and
     // F1 opens the help, each with or without modifiers. They are shortcuts of the menu's
     // actions, so the menu shows the first of each and every key press runs its command
     // exactly once, wherever the focus is in the window (or when no control has it).
-    Suchen1->setShortcuts(KeysWithAnyModifiers(Qt::Key_F, Qt::ControlModifier));
-    Weitersuchen1->setShortcuts(KeysWithAnyModifiers(Qt::Key_F3));
-    Help1->setShortcuts(KeysWithAnyModifiers(Qt::Key_F1));
-    for (QAction* action : {Suchen1, Weitersuchen1, Help1}) {
+    m_searchAction->setShortcuts(KeysWithAnyModifiers(Qt::Key_F, Qt::ControlModifier));
+    m_findNextAction->setShortcuts(KeysWithAnyModifiers(Qt::Key_F3));
+    m_helpAction->setShortcuts(KeysWithAnyModifiers(Qt::Key_F1));
+    for (QAction* action : {m_searchAction, m_findNextAction, m_helpAction}) {
         action->setShortcutContext(Qt::WindowShortcut);
         addAction(action);
     }
 
-    connect(ButtonSend, &QToolButton::clicked, this, &LicenceWindow::Mailsenden1Click);
-    connect(SpeedButton1, &QToolButton::clicked, this, &LicenceWindow::Webseiteffnen1Click);
+    connect(m_mailButton, &QToolButton::clicked, this, &LicenceWindow::onSendMailTriggered);
+    connect(m_webButton, &QToolButton::clicked, this, &LicenceWindow::onOpenWebSiteTriggered);
 }
 
 template <typename Command>
-void LicenceWindow::Run(Command&& command) {
+void LicenceWindow::run(Command&& command) {
     Guarded(this, m_services.messages, std::forward<Command>(command));
 }
 
@@ -346,120 +355,120 @@ void LicenceWindow::showEvent(QShowEvent* event) {
         move(area.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
     }
     // Start-up runs once the window is on screen, so that a message it shows has the window behind it.
-    QMetaObject::invokeMethod(this, &LicenceWindow::FormShow, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &LicenceWindow::startUp, Qt::QueuedConnection);
 }
 
-void LicenceWindow::FormShow() {
+void LicenceWindow::startUp() {
     SwitchWarningBeepOff();
-    Button1->setFocus();
-    Language = 0;
-    RecordIsNew = false;
-    RecordIndex = 0;
-    NewRecord();
+    m_focusButton->setFocus();
+    m_language = 0;
+    m_isNew = false;
+    m_index = 0;
+    newRecord();
 
-    DataDir = DataDirectory(m_services.paths);
-    LicenceFile = LicenceFilePath(DataDir);
-    SettingsFile = SettingsFilePath(DataDir);
-    ProgramDir = m_services.paths.programDir();
-    if (!Guarded(this, m_services.messages, [this] { EnsureFolder(DataDir); }))
+    m_dataDir = DataDirectory(m_services.paths);
+    m_licenceFile = LicenceFilePath(m_dataDir);
+    m_settingsFilePath = SettingsFilePath(m_dataDir);
+    m_programDir = m_services.paths.programDir();
+    if (!Guarded(this, m_services.messages, [this] { EnsureFolder(m_dataDir); }))
         return; // without the data folder nothing further can be loaded
 
     // Settings; a mail client found on this machine is recorded at every start. A settings
     // file that cannot be read or written is reported, and start-up goes on with the
     // settings it has: the licence file must still be loaded, or the next save would
     // replace it with the one record on screen.
-    const bool settingsRead = Guarded(this, m_services.messages, [this] { LoadSettings(); });
+    const bool settingsRead = Guarded(this, m_services.messages, [this] { loadSettings(); });
     if (!settingsRead) {
         m_settings = Settings();
-        Language = m_settings.Language;
+        m_language = m_settings.language;
     }
-    Run([this, settingsRead] {
+    run([this, settingsRead] {
         // A settings file that was not read whole is never written over.
         if (!settingsRead)
             return;
         const QString mailClient = m_services.paths.mailClientCandidate();
         if (!mailClient.isEmpty() && QFileInfo(mailClient).isFile()) {
-            m_settings.MailClientPath = mailClient;
-            SaveSettings();
+            m_settings.mailClientPath = mailClient;
+            saveSettings();
         }
     });
 
     // A first record whose end date does not convert is reported; start-up goes on.
-    Run([this] { LoadLicenceFile(); });
-    if (MemoData.Count() == 0)
-        RecordIsNew = true;
+    run([this] { loadLicenceFile(); });
+    if (m_store.Count() == 0)
+        m_isNew = true;
 
-    ApplyLanguage();
+    applyLanguage();
 }
 
-void LicenceWindow::ApplyLanguage() {
-    const MainWindowTexts& t = MainTexts(Language);
+void LicenceWindow::applyLanguage() {
+    const MainWindowTexts& t = mainTexts(m_language);
     for (int i = 0; i < FieldCount; ++i)
-        Labels[i]->setText(t.labels.ForField(i));
-    ButtonFirst->setToolTip(t.hints.ButtonFirst);
-    ButtonBack->setToolTip(t.hints.ButtonBack);
-    ButtonNext->setToolTip(t.hints.ButtonNext);
-    ButtonLast->setToolTip(t.hints.ButtonLast);
-    ButtonSave->setToolTip(t.hints.ButtonSave);
-    ButtonClear->setToolTip(t.hints.ButtonClear);
-    ToolButtonDel->setToolTip(t.hints.ToolButtonDel);
-    ToolButton1->setToolTip(t.hints.ToolButton1);
-    StatusPanels[0]->setText(t.status.Panel0);
-    StatusPanels[2]->setText(t.status.Panel2);
-    Beenden1->setText(t.menu.Beenden1);
-    Suchen1->setText(t.menu.Suchen1);
-    Weitersuchen1->setText(t.menu.Weitersuchen1);
-    Einstellungen1->setText(t.menu.Einstellungen1);
-    Kalkulieren1->setText(t.menu.Kalkulieren1);
-    Liste1->setTitle(t.menu.Liste1);
-    Alle1->setText(t.menu.Alle1);
-    Abgelaufene1->setText(t.menu.Abgelaufene1);
-    Mailsenden1->setText(t.menu.Mailsenden1);
-    Webseiteffnen1->setText(t.menu.Webseiteffnen1);
-    Help1->setText(t.menu.Help1);
-    Info1->setText(t.menu.Info1);
+        m_fieldLabels[i]->setText(t.labels.forField(i));
+    m_firstButton->setToolTip(t.hints.first);
+    m_previousButton->setToolTip(t.hints.previous);
+    m_nextButton->setToolTip(t.hints.next);
+    m_lastButton->setToolTip(t.hints.last);
+    m_saveButton->setToolTip(t.hints.save);
+    m_newButton->setToolTip(t.hints.newRecord);
+    m_deleteButton->setToolTip(t.hints.deleteRecord);
+    m_menuButton->setToolTip(t.hints.menu);
+    m_recordCaptionLabel->setText(t.status.recordCaption);
+    m_ofLabel->setText(t.status.of);
+    m_quitAction->setText(t.menu.quit);
+    m_searchAction->setText(t.menu.search);
+    m_findNextAction->setText(t.menu.findNext);
+    m_settingsAction->setText(t.menu.settings);
+    m_calculateCostsAction->setText(t.menu.calculateCosts);
+    m_listMenu->setTitle(t.menu.list);
+    m_listAllAction->setText(t.menu.listAll);
+    m_listExpiredAction->setText(t.menu.listExpired);
+    m_sendMailAction->setText(t.menu.sendMail);
+    m_openWebSiteAction->setText(t.menu.openWebSite);
+    m_helpAction->setText(t.menu.help);
+    m_aboutAction->setText(t.menu.about);
 
-    m_textIncomplete = t.messages.Incomplete;
-    m_textSaveQuestion = t.messages.SaveChanges;
-    m_textFirstRecord = t.messages.FirstRecord;
-    m_textLastRecord = t.messages.LastRecord;
-    m_textDeleteQuestion = t.messages.DeleteRecord;
-    m_textNothingExpired = t.messages.NothingExpired;
-    m_textNotFound = t.messages.NotFound;
-    m_textInvalidDate = t.messages.InvalidDate;
-    m_textLongValue = t.messages.LongValue;
-    m_textWebRefused = t.messages.WebRefused;
+    m_textIncomplete = t.messages.incomplete;
+    m_textSaveQuestion = t.messages.saveChanges;
+    m_textFirstRecord = t.messages.firstRecord;
+    m_textLastRecord = t.messages.lastRecord;
+    m_textDeleteQuestion = t.messages.deleteRecord;
+    m_textNothingExpired = t.messages.nothingExpired;
+    m_textNotFound = t.messages.notFound;
+    m_textInvalidDate = t.messages.invalidDate;
+    m_textLongValue = t.messages.longValue;
+    m_textWebRefused = t.messages.webRefused;
     for (int i = 0; i < FieldCount; ++i)
         if (m_heldValues[i])
-            Fields[i]->setToolTip(m_textLongValue.arg(m_heldValues[i]->size()));
-    HelpFile = ProgramDir + t.HelpFile;
+            m_fieldEdits[i]->setToolTip(m_textLongValue.arg(m_heldValues[i]->size()));
+    m_helpFile = m_programDir + t.helpFile;
 }
 
-void LicenceWindow::LoadSettings() {
-    m_settings = m_settingsFile.LoadSettings(SettingsFile);
-    Language = m_settings.Language;
+void LicenceWindow::loadSettings() {
+    m_settings = m_settingsFile.loadSettings(m_settingsFilePath);
+    m_language = m_settings.language;
 }
 
-void LicenceWindow::SaveSettings() {
-    m_settings.Language = Language;
-    m_settingsFile.SaveSettings(SettingsFile, m_settings);
+void LicenceWindow::saveSettings() {
+    m_settings.language = m_language;
+    m_settingsFile.saveSettings(m_settingsFilePath, m_settings);
 }
 
 // ---- the record editor ----------------------------------------------------------------
 
-void LicenceWindow::ClearFields() {
+void LicenceWindow::clearFields() {
     for (int i = 0; i < FieldCount; ++i) {
         if (m_heldValues[i]) {
             m_heldValues[i].reset();
-            Fields[i]->setReadOnly(false);
-            Fields[i]->setToolTip(QString());
+            m_fieldEdits[i]->setReadOnly(false);
+            m_fieldEdits[i]->setToolTip(QString());
         }
-        Fields[i]->clear();
+        m_fieldEdits[i]->clear();
     }
 }
 
-void LicenceWindow::SetFieldValue(int field, const QString& value) {
-    QLineEdit* edit = Fields[field];
+void LicenceWindow::setFieldValue(int field, const QString& value) {
+    QLineEdit* edit = m_fieldEdits[field];
     if (value.size() <= LongValueLimit) {
         edit->setText(value);
         return;
@@ -474,217 +483,217 @@ void LicenceWindow::SetFieldValue(int field, const QString& value) {
     edit->setToolTip(m_textLongValue.arg(value.size()));
 }
 
-QString LicenceWindow::FieldValue(int field) const {
-    return m_heldValues[field] ? *m_heldValues[field] : Fields[field]->text();
+QString LicenceWindow::fieldValue(int field) const {
+    return m_heldValues[field] ? *m_heldValues[field] : m_fieldEdits[field]->text();
 }
 
-void LicenceWindow::ShowRecord(const QString& line) {
+void LicenceWindow::showRecord(const QString& line) {
     const QDate today = m_services.clock.today();
-    ClearFields();
+    clearFields();
     const QStringList fields = SplitFields(line);
     for (int i = 0; i < FieldCount && i < fields.size(); ++i)
-        SetFieldValue(i, TrimBlanks(fields.at(i)));
-    if (TrimBlanks(EditOwner->text()).isEmpty() && !TrimBlanks(m_settings.DefaultLicensee).isEmpty())
-        EditOwner->setText(m_settings.DefaultLicensee);
+        setFieldValue(i, TrimBlanks(fields.at(i)));
+    if (TrimBlanks(m_licenseeEdit->text()).isEmpty() && !TrimBlanks(m_settings.defaultLicensee).isEmpty())
+        m_licenseeEdit->setText(m_settings.defaultLicensee);
 
-    const QDate end = TextToDate(EditEnde->text(), today);
-    SetEndDateColor(end < today ? ExpiredColor() : QColor(Qt::black));
-    SetRecordNumber(RecordIndex + 1);
+    const QDate end = TextToDate(m_endDateEdit->text(), today);
+    setEndDateColor(end < today ? expiredColor() : QColor(Qt::black));
+    setRecordNumber(m_index + 1);
 }
 
-void LicenceWindow::ShowCurrentRecord() {
-    RecordIsNew = false;
-    ShowRecord(MemoData.Get(RecordIndex));
+void LicenceWindow::showCurrentRecord() {
+    m_isNew = false;
+    showRecord(m_store.Get(m_index));
 }
 
-void LicenceWindow::NewRecord() {
-    ClearFields();
-    Search.Forget();
-    RecordModified = false;
+void LicenceWindow::newRecord() {
+    clearFields();
+    m_search.Forget();
+    m_modified = false;
     const QDate today = m_services.clock.today();
-    EditStart->setText(DateToText(today));
-    EditEnde->setText(DateToText(today.addDays(365)));
-    SetEndDateColor(Qt::black);
+    m_startDateEdit->setText(DateToText(today));
+    m_endDateEdit->setText(DateToText(today.addDays(365)));
+    setEndDateColor(Qt::black);
 }
 
-bool LicenceWindow::SaveRecord() {
-    if (TrimBlanks(EditName->text()).isEmpty() || TrimBlanks(EditEmail->text()).isEmpty()) {
+bool LicenceWindow::saveRecord() {
+    if (TrimBlanks(m_vendorEdit->text()).isEmpty() || TrimBlanks(m_emailEdit->text()).isEmpty()) {
         m_services.messages.warn(this, m_textIncomplete);
         return false;
     }
     // A date that does not convert would stop every later showing of the record (and the
     // list of expired licences): it is refused here, naming the field and the format.
     const QDate today = m_services.clock.today();
-    for (int field : {int(FieldEnde), int(FieldStart)}) {
-        const QString text = TrimBlanks(Fields[field]->text());
-        if (field == FieldStart && text.isEmpty())
+    for (int field : {int(FieldEndDate), int(FieldStartDate)}) {
+        const QString text = TrimBlanks(m_fieldEdits[field]->text());
+        if (field == FieldStartDate && text.isEmpty())
             continue;
         if (!TryTextToDate(text, today).isValid()) {
-            m_services.messages.warn(this, m_textInvalidDate.arg(Labels[field]->text(), text, ShortDatePattern(),
+            m_services.messages.warn(this, m_textInvalidDate.arg(m_fieldLabels[field]->text(), text, ShortDatePattern(),
                                                                  DateToText(QDate(today.year(), 12, 31))));
-            Fields[field]->setFocus();
+            m_fieldEdits[field]->setFocus();
             return false;
         }
     }
     QStringList values;
     values.reserve(FieldCount);
     for (int i = 0; i < FieldCount; ++i)
-        values.append(FieldValue(i));
+        values.append(fieldValue(i));
     QString line = JoinFields(values);
     // Fields after the sixteenth (another tool's columns) are written back as they were read.
-    if (!RecordIsNew)
-        line += FieldsAfter(MemoData.Get(RecordIndex), FieldCount);
+    if (!m_isNew)
+        line += FieldsAfter(m_store.Get(m_index), FieldCount);
 
-    const LineStore before = MemoData;
-    if (RecordIsNew)
-        MemoData.Add(line);
+    const LineStore before = m_store;
+    if (m_isNew)
+        m_store.Add(line);
     else
-        MemoData.Put(RecordIndex, line);
-    WriteStore(before);
+        m_store.Put(m_index, line);
+    writeStore(before);
 
-    if (RecordIsNew)
-        RecordIndex = MemoData.Count() - 1;
-    RecordIsNew = false;
-    SetRecordNumber(RecordIndex + 1);
-    SetRecordCount(MemoData.Count());
-    RecordModified = false;
+    if (m_isNew)
+        m_index = m_store.Count() - 1;
+    m_isNew = false;
+    setRecordNumber(m_index + 1);
+    setRecordCount(m_store.Count());
+    m_modified = false;
     return true;
 }
 
-void LicenceWindow::WriteStore(const LineStore& before) {
+void LicenceWindow::writeStore(const LineStore& before) {
     try {
         // A file that exists but was never read into the store is never overwritten.
-        if (!m_licenceLoaded && QFileInfo::exists(LicenceFile))
-            throw FileError(LicenceFile, QStringLiteral("The file could not be read when Quilo started, so Quilo "
+        if (!m_licenceLoaded && QFileInfo::exists(m_licenceFile))
+            throw FileError(m_licenceFile, QStringLiteral("The file could not be read when Quilo started, so Quilo "
                                                         "does not overwrite it. Close Quilo, repair or move the "
                                                         "file, and start again."));
-        MemoData.SaveToFile(LicenceFile);
+        m_store.SaveToFile(m_licenceFile);
     } catch (const Error&) {
-        MemoData = before; // the store goes back to what the file still holds
+        m_store = before; // the store goes back to what the file still holds
         throw;
     }
 }
 
-void LicenceWindow::LoadLicenceFile() {
-    MemoData.Clear();
-    if (!QFileInfo::exists(LicenceFile)) {
+void LicenceWindow::loadLicenceFile() {
+    m_store.Clear();
+    if (!QFileInfo::exists(m_licenceFile)) {
         m_licenceLoaded = true;
         return;
     }
     m_licenceLoaded = false;
-    MemoData.LoadFromFile(LicenceFile);
+    m_store.LoadFromFile(m_licenceFile);
     m_licenceLoaded = true;
-    if (MemoData.Count() == 0)
+    if (m_store.Count() == 0)
         return;
-    SetRecordCount(MemoData.Count());
-    ShowRecord(MemoData.Get(RecordIndex));
+    setRecordCount(m_store.Count());
+    showRecord(m_store.Get(m_index));
 }
 
 bool LicenceWindow::maybeSave() {
-    if (!RecordIsNew && !RecordModified)
+    if (!m_isNew && !m_modified)
         return true;
-    if (m_services.messages.ask(this, m_textSaveQuestion) && !SaveRecord())
+    if (m_services.messages.ask(this, m_textSaveQuestion) && !saveRecord())
         return false; // refused: the record and the typing stay on screen
-    RecordModified = false;
+    m_modified = false;
     return true;
 }
 
-void LicenceWindow::MoveTo(int index) {
-    RecordIndex = index;
-    RecordModified = false;
-    ShowCurrentRecord();
+void LicenceWindow::moveTo(int index) {
+    m_index = index;
+    m_modified = false;
+    showCurrentRecord();
 }
 
-void LicenceWindow::ButtonFirstClick() {
-    Run([this] {
-        if (MemoData.Count() == 0)
+void LicenceWindow::onFirstClicked() {
+    run([this] {
+        if (m_store.Count() == 0)
             return;
         if (!maybeSave())
             return;
-        MoveTo(0);
+        moveTo(0);
     });
 }
 
-void LicenceWindow::ButtonBackClick() {
-    Run([this] {
-        if (MemoData.Count() == 0)
+void LicenceWindow::onPreviousClicked() {
+    run([this] {
+        if (m_store.Count() == 0)
             return;
         if (!maybeSave())
             return;
-        if (RecordIndex <= 0) {
+        if (m_index <= 0) {
             m_services.messages.inform(this, m_textFirstRecord);
             return;
         }
-        MoveTo(RecordIndex - 1);
+        moveTo(m_index - 1);
     });
 }
 
-void LicenceWindow::ButtonNextClick() {
-    Run([this] {
-        if (MemoData.Count() == 0)
+void LicenceWindow::onNextClicked() {
+    run([this] {
+        if (m_store.Count() == 0)
             return;
         if (!maybeSave())
             return;
-        if (RecordIndex >= MemoData.Count() - 1) {
+        if (m_index >= m_store.Count() - 1) {
             m_services.messages.inform(this, m_textLastRecord);
             return;
         }
-        MoveTo(RecordIndex + 1);
+        moveTo(m_index + 1);
     });
 }
 
-void LicenceWindow::ButtonLastClick() {
-    Run([this] {
-        if (MemoData.Count() == 0)
+void LicenceWindow::onLastClicked() {
+    run([this] {
+        if (m_store.Count() == 0)
             return;
         if (!maybeSave())
             return;
-        MoveTo(MemoData.Count() - 1);
+        moveTo(m_store.Count() - 1);
     });
 }
 
-void LicenceWindow::ButtonSaveClick() {
-    Run([this] { SaveRecord(); });
+void LicenceWindow::onSaveClicked() {
+    run([this] { saveRecord(); });
 }
 
-void LicenceWindow::ButtonClearClick() {
-    Run([this] {
-        RecordIsNew = true;
-        RecordIndex = MemoData.Count();
-        NewRecord();
+void LicenceWindow::onNewClicked() {
+    run([this] {
+        m_isNew = true;
+        m_index = m_store.Count();
+        newRecord();
     });
 }
 
-void LicenceWindow::ToolButtonDelClick() {
-    Run([this] {
-        if (MemoData.Count() == 0 || RecordIndex < 0)
+void LicenceWindow::onDeleteClicked() {
+    run([this] {
+        if (m_store.Count() == 0 || m_index < 0)
             return;
         if (!m_services.messages.ask(this, m_textDeleteQuestion))
             return;
-        const LineStore before = MemoData;
-        MemoData.Delete(RecordIndex);
-        WriteStore(before);
-        if (MemoData.Count() == 0) {
+        const LineStore before = m_store;
+        m_store.Delete(m_index);
+        writeStore(before);
+        if (m_store.Count() == 0) {
             // As at a first start: a new record, position and count 0.
-            NewRecord();
-            RecordIsNew = true;
-            RecordIndex = 0;
-            SetStatusNumbers(QStringLiteral("0"), QStringLiteral("0"));
+            newRecord();
+            m_isNew = true;
+            m_index = 0;
+            setStatusNumbers(QStringLiteral("0"), QStringLiteral("0"));
             return;
         }
-        RecordIndex = 0;
-        RecordIsNew = false; // the first record is on screen now, not the new one
-        LoadLicenceFile();
+        m_index = 0;
+        m_isNew = false; // the first record is on screen now, not the new one
+        loadLicenceFile();
     });
 }
 
 // ---- menu, keys, quitting ----------------------------------------------------------------
 
-void LicenceWindow::ToolButton1Click() {
-    PopupMenu1->popup(frameGeometry().topLeft() + QPoint(200, 55));
+void LicenceWindow::onMenuClicked() {
+    m_commandMenu->popup(frameGeometry().topLeft() + QPoint(200, 55));
 }
 
-void LicenceWindow::Beenden1Click() {
+void LicenceWindow::onQuitTriggered() {
     bool mayClose = false;
     Guarded(this, m_services.messages, [&] { mayClose = maybeSave(); });
     if (mayClose)
@@ -695,14 +704,14 @@ void LicenceWindow::closeEvent(QCloseEvent* event) {
     // Closing asks only about an edited record (a new, untouched one is not worth a question).
     bool mayClose = false;
     Guarded(this, m_services.messages, [&] {
-        mayClose = !RecordModified || !m_services.messages.ask(this, m_textSaveQuestion) || SaveRecord();
+        mayClose = !m_modified || !m_services.messages.ask(this, m_textSaveQuestion) || saveRecord();
     });
     if (!mayClose) {
         // The save was refused or could not be written: stay open so that the typing is not lost.
         event->ignore();
         return;
     }
-    RecordModified = false;
+    m_modified = false;
     RestoreWarningBeep();
     event->accept();
 }
@@ -720,150 +729,146 @@ bool HasText(const QStringList& lines) {
 }
 } // namespace
 
-void LicenceWindow::ButtonSearchClick() {
-    Run([this] {
-        if (!HasText(MemoData.Lines()))
+void LicenceWindow::onSearchTriggered() {
+    run([this] {
+        if (!HasText(m_store.Lines()))
             return;
-        FormFrage->FLanguage = Language;
-        FormFrage->exec();
-        const int found = Search.SearchRecords(MemoData.Lines(), FormFrage->SuchString);
-        if (Search.SearchTerm.isEmpty())
+        m_searchDialog->setLanguage(m_language);
+        m_searchDialog->exec();
+        const int found = m_search.SearchRecords(m_store.Lines(), m_searchDialog->searchTerm());
+        if (m_search.SearchTerm.isEmpty())
             return;
         if (found < 0)
             m_services.messages.inform(this, m_textNotFound);
         else if (maybeSave())
-            MoveTo(found);
+            moveTo(found);
     });
 }
 
-void LicenceWindow::Weitersuchen1Click() {
-    Run([this] {
-        const int found = Search.SearchNextRecord(MemoData.Lines());
+void LicenceWindow::onFindNextTriggered() {
+    run([this] {
+        const int found = m_search.SearchNextRecord(m_store.Lines());
         if (found < 0)
             m_services.messages.inform(this, m_textNotFound);
         else if (maybeSave())
-            MoveTo(found);
+            moveTo(found);
     });
 }
 
 // ---- settings ----------------------------------------------------------------------------
 
-void LicenceWindow::Einstellungen1Click() {
-    Run([this] {
-        FormIni->IniDatei = SettingsFile;
-        FormIni->NewLanguage = Language;
-        FormIni->exec();
-        if (FormIni->DataRestored) {
+void LicenceWindow::onSettingsTriggered() {
+    run([this] {
+        m_settingsDialog->setSettingsFilePath(m_settingsFilePath);
+        m_settingsDialog->setLanguage(m_language);
+        m_settingsDialog->exec();
+        if (m_settingsDialog->wasDataRestored()) {
             // The data files were restored from a backup: the restored settings stand, and the
             // window shows the records on disk now.
-            if (Guarded(this, m_services.messages, [this] { LoadSettings(); }))
-                ApplyLanguage();
-            RecordIndex = 0;
-            RecordIsNew = false;
-            RecordModified = false;
-            SetStatusNumbers(QStringLiteral("0"), QStringLiteral("0"));
-            LoadLicenceFile();
-            if (MemoData.Count() == 0) {
-                RecordIsNew = true;
-                NewRecord();
+            if (Guarded(this, m_services.messages, [this] { loadSettings(); }))
+                applyLanguage();
+            m_index = 0;
+            m_isNew = false;
+            m_modified = false;
+            setStatusNumbers(QStringLiteral("0"), QStringLiteral("0"));
+            loadLicenceFile();
+            if (m_store.Count() == 0) {
+                m_isNew = true;
+                newRecord();
             }
         }
-        if (FormIni->Abbruch)
+        if (m_settingsDialog->wasCancelled())
             return;
-        Language = FormIni->NewLanguage;
-        ApplyLanguage();
+        m_language = m_settingsDialog->chosenLanguage();
+        applyLanguage();
     });
 }
 
-void LicenceWindow::EditNameKeyPress() { RecordModified = true; }
-void LicenceWindow::EditStrasseKeyPress() { RecordModified = true; }
-void LicenceWindow::EditEmailKeyPress() { RecordModified = true; }
-void LicenceWindow::EditStartKeyPress() { RecordModified = true; }
-void LicenceWindow::EditEndeKeyPress() { RecordModified = true; }
+void LicenceWindow::markModified() { m_modified = true; }
 
 // ---- status bar and colours -------------------------------------------------------------
 
-void LicenceWindow::SetStatusNumbers(const QString& number, const QString& count) {
-    StatusPanels[1]->setText(number);
-    StatusPanels[3]->setText(count);
+void LicenceWindow::setStatusNumbers(const QString& number, const QString& count) {
+    m_recordNumberLabel->setText(number);
+    m_recordCountLabel->setText(count);
 }
 
-void LicenceWindow::SetRecordNumber(int number) { StatusPanels[1]->setText(QString::number(number)); }
+void LicenceWindow::setRecordNumber(int number) { m_recordNumberLabel->setText(QString::number(number)); }
 
-void LicenceWindow::SetRecordCount(int count) { StatusPanels[3]->setText(QString::number(count)); }
+void LicenceWindow::setRecordCount(int count) { m_recordCountLabel->setText(QString::number(count)); }
 
-void LicenceWindow::SetEndDateColor(const QColor& color) {
-    QPalette p = EditEnde->palette();
+void LicenceWindow::setEndDateColor(const QColor& color) {
+    QPalette p = m_endDateEdit->palette();
     p.setColor(QPalette::Text, color);
-    EditEnde->setPalette(p);
+    m_endDateEdit->setPalette(p);
 }
 
 // ---- lists -------------------------------------------------------------------------------
 
-void LicenceWindow::ListAllRecords() { FormAppListe->FillAllRows(MemoData.Lines(), QFileInfo::exists(LicenceFile)); }
+void LicenceWindow::listAllRecords() { m_licenceListWindow->fillAllRows(m_store.Lines(), QFileInfo::exists(m_licenceFile)); }
 
-void LicenceWindow::Liste1Click() {
-    Run([this] {
-        ListAllRecords();
-        FormAppListe->Language = Language;
-        FormAppListe->exec();
-        if (FormAppListe->SatzNr >= 0 && maybeSave())
-            MoveTo(FormAppListe->SatzNr);
+void LicenceWindow::onListAllTriggered() {
+    run([this] {
+        listAllRecords();
+        m_licenceListWindow->setLanguage(m_language);
+        m_licenceListWindow->exec();
+        if (m_licenceListWindow->chosenRecord() >= 0 && maybeSave())
+            moveTo(m_licenceListWindow->chosenRecord());
     });
 }
 
-void LicenceWindow::ListExpiredRecords() {
-    if (FormAppListe->FillExpiredRows(MemoData.Lines(), m_services.clock.today()) == 0) {
+void LicenceWindow::listExpiredRecords() {
+    if (m_licenceListWindow->fillExpiredRows(m_store.Lines(), m_services.clock.today()) == 0) {
         m_services.messages.warn(this, m_textNothingExpired);
         return;
     }
-    FormAppListe->Language = Language;
-    FormAppListe->exec();
-    if (FormAppListe->SatzNr >= 0 && maybeSave())
-        MoveTo(FormAppListe->SatzNr);
+    m_licenceListWindow->setLanguage(m_language);
+    m_licenceListWindow->exec();
+    if (m_licenceListWindow->chosenRecord() >= 0 && maybeSave())
+        moveTo(m_licenceListWindow->chosenRecord());
 }
 
-void LicenceWindow::Abgelaufene1Click() {
-    Run([this] { ListExpiredRecords(); });
+void LicenceWindow::onListExpiredTriggered() {
+    run([this] { listExpiredRecords(); });
 }
 
 // ---- costs, mail and web -----------------------------------------------------------------
 
-void LicenceWindow::Kalkulieren1Click() {
-    Run([this] {
-        FormKosten->SetFigures(EditPreis->text(), EditUser->text());
-        FormKosten->KLanguage = Language;
-        FormKosten->exec();
+void LicenceWindow::onCalculateCostsTriggered() {
+    run([this] {
+        m_costCalculatorDialog->setFigures(m_priceEdit->text(), m_usersEdit->text());
+        m_costCalculatorDialog->setLanguage(m_language);
+        m_costCalculatorDialog->exec();
     });
 }
 
-void LicenceWindow::Mailsenden1Click() {
-    Run([this] {
-        OpenMailClient(m_services.shell, m_services.messages, this, m_settings.MailClientPath, EditEmail->text(),
-                       EditProg->text());
+void LicenceWindow::onSendMailTriggered() {
+    run([this] {
+        OpenMailClient(m_services.shell, m_services.messages, this, m_settings.mailClientPath, m_emailEdit->text(),
+                       m_softwareEdit->text());
     });
 }
 
-void LicenceWindow::Webseiteffnen1Click() {
-    Run([this] {
-        if (OpenWebSite(m_services.shell, EditWeb->text()) == WebSiteResult::Refused)
-            m_services.messages.warn(this, m_textWebRefused.arg(TrimBlanks(EditWeb->text())));
+void LicenceWindow::onOpenWebSiteTriggered() {
+    run([this] {
+        if (OpenWebSite(m_services.shell, m_webEdit->text()) == WebSiteResult::Refused)
+            m_services.messages.warn(this, m_textWebRefused.arg(TrimBlanks(m_webEdit->text())));
     });
 }
 
 // ---- help and about ----------------------------------------------------------------------
 
-void LicenceWindow::ShowHelpTopic(int context) {
-    Run([this, context] { Help->ShowHelp(HelpFile, context); });
+void LicenceWindow::showHelpTopic(int context) {
+    run([this, context] { m_helpViewer->showHelp(m_helpFile, context); });
 }
 
-void LicenceWindow::Help1Click() { ShowHelpTopic(0); }
+void LicenceWindow::onHelpTriggered() { showHelpTopic(0); }
 
-void LicenceWindow::Info1Click() {
-    Run([this] {
-        AboutBox->LabelVersion->setText(GetVersionText(m_services.paths.programFile()));
-        AboutBox->ALanguage = Language;
-        AboutBox->exec();
+void LicenceWindow::onAboutTriggered() {
+    run([this] {
+        m_aboutDialog->setVersionText(GetVersionText(m_services.paths.programFile()));
+        m_aboutDialog->setLanguage(m_language);
+        m_aboutDialog->exec();
     });
 }
 

@@ -23,9 +23,14 @@ class Clock;
 class Messages;
 class Paths;
 class Shell;
+class AboutDialog;
+class BackupDialog;
 class BannerStrip;
-class HelpViewer;
 class CostCalculatorDialog;
+class HelpViewer;
+class LicenceListWindow;
+class SearchDialog;
+class SettingsDialog;
 
 // The outside services the main window works through; tests replace each of them.
 struct Services {
@@ -34,11 +39,6 @@ struct Services {
     Clock& clock;
     Paths& paths;
 };
-class AboutDialog;
-class LicenceListWindow;
-class BackupDialog;
-class SearchDialog;
-class SettingsDialog;
 
 // The main window: one licence record at a time in sixteen labelled fields, the tool bar
 // with the record commands, the command menu and the status bar with the record position.
@@ -49,143 +49,104 @@ public:
     ~LicenceWindow() override;
 
     // The licence lines in file order; a line's position is its record index.
-    LineStore MemoData;
+    const LineStore& store() const { return m_store; }
     // Index of the record on screen; while a new record is on screen, the number of stored lines.
-    int RecordIndex = 0;
+    int index() const { return m_index; }
     // The fields show a record that is not stored yet.
-    bool RecordIsNew = false;
+    bool isNew() const { return m_isNew; }
     // The user has edited a field since the record was shown or saved.
-    bool RecordModified = false;
+    bool isModified() const { return m_modified; }
+    // The language flag: 0 German, anything else English.
+    int language() const { return m_language; }
+    // The help file of the current language, in the program folder.
+    QString helpFile() const { return m_helpFile; }
+    // The settings values read at start-up (or after a restore).
+    const Settings& settings() const { return m_settings; }
+
+    // The object name of the edit that shows a licence field (LicenceField).
+    static QString fieldEditName(int field);
+
+    // The end date's colour for a record that has expired.
+    static QColor expiredColor() { return QColor(128, 0, 0); }
 
     // Fills the fields from one licence line. Throws ConvertError when the end date is no date
     // (the fields are filled by then).
-    void ShowRecord(const QString& line);
-    // Shows the stored line at RecordIndex.
-    void ShowCurrentRecord();
+    void showRecord(const QString& line);
+    // Shows the stored line at index().
+    void showCurrentRecord();
     // Blanks the fields for a new record with today's start date and an end date a year on.
-    void NewRecord();
+    void newRecord();
     // Validates and stores the record on screen and writes the licence file. False when the
     // record was refused as incomplete. Throws FileError when the file cannot be written; the
     // store, the marks and the file then stay as they were before.
-    bool SaveRecord();
-    // Loads the licence file into the store and shows the record at RecordIndex.
-    void LoadLicenceFile();
-
-    // The paths worked out at start-up.
-    QString DataDir;
-    QString LicenceFile;
-    QString SettingsFile;
-    QString ProgramDir;
-
-    // The language flag: 0 German, anything else English.
-    int Language = 1;
-    // The help file of the current language, in the program folder.
-    QString HelpFile;
+    bool saveRecord();
+    // Loads the licence file into the store and shows the record at index().
+    void loadLicenceFile();
 
     // Reads ini.dat into the settings values; writes them back.
-    void LoadSettings();
-    void SaveSettings();
-    const Settings& SettingsValues() const { return m_settings; }
+    void loadSettings();
+    void saveSettings();
 
-    // Named controls.
-    std::array<QLineEdit*, 16> Fields{};
-    QLineEdit *EditName, *EditStrasse, *EditEmail, *EditStart, *EditEnde, *EditProg, *EditLand, *EditWeb, *EditPlz,
-        *EditCity, *EditTel, *EditFax, *EditPreis, *EditUser, *EditOwner, *EditCode;
-    std::array<QLabel*, 16> Labels{};
-    QToolButton *ButtonFirst, *ButtonBack, *ButtonNext, *ButtonLast, *ButtonSave, *ButtonClear, *ToolButtonDel,
-        *ToolButton1;
-    QToolButton *ButtonSend, *SpeedButton1;
-    QPushButton* Button1;
-    QStatusBar* StatusBar1;
-    std::array<QLabel*, 4> StatusPanels{};
-    QMenu* PopupMenu1;
-    QAction *Suchen1, *Weitersuchen1, *Einstellungen1, *Kalkulieren1, *Alle1, *Abgelaufene1, *Mailsenden1,
-        *Webseiteffnen1, *Help1, *Info1, *Beenden1;
-    QMenu* Liste1;
-    BannerStrip* Banners;
+    // Sets every text of the window from the language flag.
+    void applyLanguage();
 
-    // The dialogs, created once with the window and reused.
-    AboutDialog* AboutBox;
-    SettingsDialog* FormIni;
-    BackupDialog* FormBackup;
-    SearchDialog* FormFrage;
-    CostCalculatorDialog* FormKosten;
-    LicenceListWindow* FormAppListe;
-    HelpViewer* Help;
-
-    // The record search: the term and the last hit.
-    RecordSearch Search;
-
-    // The end date's colour for a record that has expired.
-    static QColor ExpiredColor() { return QColor(128, 0, 0); }
+    void listAllRecords();
+    void listExpiredRecords();
+    // Shows the help of the current language at a topic (0: its start page).
+    void showHelpTopic(int context);
 
 public Q_SLOTS:
-    void ButtonFirstClick();
-    void ButtonBackClick();
-    void ButtonNextClick();
-    void ButtonLastClick();
-    void ButtonSaveClick();
-    void ButtonClearClick();
-    void ToolButtonDelClick();
-    void ToolButton1Click();
-    void Beenden1Click();
-    void ButtonSearchClick();
-    void Weitersuchen1Click();
-    void Einstellungen1Click();
-    void Liste1Click();
-    void Abgelaufene1Click();
-    void Kalkulieren1Click();
-    void Mailsenden1Click();
-    void Webseiteffnen1Click();
-    void Help1Click();
-    void Info1Click();
-
-public:
-    void ListAllRecords();
-    void ListExpiredRecords();
-    // Shows the help of the current language at a topic (0: its start page).
-    void ShowHelpTopic(int context);
-
-    // Every edit of a field marks the record modified.
-    void EditNameKeyPress();
-    void EditStrasseKeyPress();
-    void EditEmailKeyPress();
-    void EditStartKeyPress();
-    void EditEndeKeyPress();
+    void onFirstClicked();
+    void onPreviousClicked();
+    void onNextClicked();
+    void onLastClicked();
+    void onSaveClicked();
+    void onNewClicked();
+    void onDeleteClicked();
+    void onMenuClicked();
+    void onQuitTriggered();
+    void onSearchTriggered();
+    void onFindNextTriggered();
+    void onSettingsTriggered();
+    void onListAllTriggered();
+    void onListExpiredTriggered();
+    void onCalculateCostsTriggered();
+    void onSendMailTriggered();
+    void onOpenWebSiteTriggered();
+    void onHelpTriggered();
+    void onAboutTriggered();
 
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void FormShow();
-public:
-    // Sets every text of the window from the language flag.
-    void ApplyLanguage();
-
-private:
+    // The start-up steps, run once the window is on screen.
+    void startUp();
+    // Every edit of a field marks the record modified.
+    void markModified();
     // The unsaved-changes question, asked before the window moves away from a new or edited
     // record. True when it may move on: nothing to save, No (the edit is dropped), or saved.
     // False when the save was refused: the record and its typing stay on screen. A file
     // that cannot be written throws FileError, with the same effect.
     bool maybeSave();
-    void MoveTo(int index);
-    void ClearFields();
+    void moveTo(int index);
+    void clearFields();
     // Shows a stored value in a field; an over-long one only in part (see m_heldValues).
-    void SetFieldValue(int field, const QString& value);
+    void setFieldValue(int field, const QString& value);
     // The value of a field as it is saved.
-    QString FieldValue(int field) const;
-    void SetStatusNumbers(const QString& number, const QString& count);
-    void SetRecordNumber(int number);
-    void SetRecordCount(int count);
-    void SetEndDateColor(const QColor& color);
-    void WriteStore(const LineStore& before);
-    void BuildFrame();
-    void BuildFields();
-    void BuildToolBar();
-    void BuildMenu();
+    QString fieldValue(int field) const;
+    void setStatusNumbers(const QString& number, const QString& count);
+    void setRecordNumber(int number);
+    void setRecordCount(int count);
+    void setEndDateColor(const QColor& color);
+    void writeStore(const LineStore& before);
+    void buildFrame();
+    void buildFields();
+    void buildToolBar();
+    void buildMenu();
     template <typename Command>
-    void Run(Command&& command);
+    void run(Command&& command);
 
     Services m_services;
     bool m_started = false;
@@ -193,8 +154,58 @@ private:
     // exists but was not read is never overwritten.
     bool m_licenceLoaded = false;
 
-    quilo::SettingsFile m_settingsFile;
+    LineStore m_store;
+    int m_index = 0;
+    bool m_isNew = false;
+    bool m_modified = false;
+    int m_language = 1;
+    QString m_helpFile;
+
+    // The paths worked out at start-up.
+    QString m_dataDir;
+    QString m_licenceFile;
+    QString m_settingsFilePath;
+    QString m_programDir;
+
+    SettingsFile m_settingsFile;
     Settings m_settings;
+
+    // The record search: the term and the last hit.
+    RecordSearch m_search;
+
+    // The field edits and their labels, indexed by LicenceField.
+    std::array<QLineEdit*, 16> m_fieldEdits{};
+    std::array<QLabel*, 16> m_fieldLabels{};
+    QLineEdit *m_vendorEdit = nullptr, *m_streetEdit = nullptr, *m_emailEdit = nullptr, *m_startDateEdit = nullptr,
+              *m_endDateEdit = nullptr, *m_softwareEdit = nullptr, *m_countryEdit = nullptr, *m_webEdit = nullptr,
+              *m_postcodeEdit = nullptr, *m_cityEdit = nullptr, *m_phoneEdit = nullptr, *m_faxEdit = nullptr,
+              *m_priceEdit = nullptr, *m_usersEdit = nullptr, *m_licenseeEdit = nullptr, *m_productKeyEdit = nullptr;
+    QToolButton *m_firstButton = nullptr, *m_previousButton = nullptr, *m_nextButton = nullptr,
+                *m_lastButton = nullptr, *m_saveButton = nullptr, *m_newButton = nullptr, *m_deleteButton = nullptr,
+                *m_menuButton = nullptr;
+    // The small buttons beside the e-mail and web fields.
+    QToolButton *m_mailButton = nullptr, *m_webButton = nullptr;
+    // Takes the keyboard focus at start so that no field holds it.
+    QPushButton* m_focusButton = nullptr;
+    QStatusBar* m_statusBar = nullptr;
+    QLabel *m_recordCaptionLabel = nullptr, *m_recordNumberLabel = nullptr, *m_ofLabel = nullptr,
+           *m_recordCountLabel = nullptr;
+    QMenu* m_commandMenu = nullptr;
+    QAction *m_searchAction = nullptr, *m_findNextAction = nullptr, *m_settingsAction = nullptr,
+            *m_calculateCostsAction = nullptr, *m_listAllAction = nullptr, *m_listExpiredAction = nullptr,
+            *m_sendMailAction = nullptr, *m_openWebSiteAction = nullptr, *m_helpAction = nullptr,
+            *m_aboutAction = nullptr, *m_quitAction = nullptr;
+    QMenu* m_listMenu = nullptr;
+    BannerStrip* m_bannerStrip = nullptr;
+
+    // The dialogs, created once with the window and reused.
+    AboutDialog* m_aboutDialog = nullptr;
+    SettingsDialog* m_settingsDialog = nullptr;
+    BackupDialog* m_backupDialog = nullptr;
+    SearchDialog* m_searchDialog = nullptr;
+    CostCalculatorDialog* m_costCalculatorDialog = nullptr;
+    LicenceListWindow* m_licenceListWindow = nullptr;
+    HelpViewer* m_helpViewer = nullptr;
 
     // Message texts of the current language.
     QString m_textIncomplete, m_textSaveQuestion, m_textFirstRecord, m_textLastRecord, m_textDeleteQuestion,

@@ -44,26 +44,27 @@ QPushButton* AddPanelButton(QHBoxLayout* row, const QString& name) {
 } // namespace
 
 CostCalculatorDialog::CostCalculatorDialog(Messages& messages, QWidget* parent) : QDialog(parent), m_messages(messages) {
-    setObjectName(QStringLiteral("FormKosten"));
+    setObjectName(QStringLiteral("costCalculatorDialog"));
     setFont(TahomaFont(8));
     setFixedSize(ClientWidth, ClientHeight);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    JvGradient7 = new GradientWidget(this);
-    JvGradient7->setObjectName(QStringLiteral("JvGradient7"));
-    outer->addWidget(JvGradient7);
+    m_background = new GradientWidget(this);
+    m_background->setObjectName(QStringLiteral("background"));
+    outer->addWidget(m_background);
 
-    auto* column = new QVBoxLayout(JvGradient7);
+    auto* column = new QVBoxLayout(m_background);
     column->setContentsMargins(13, 6, 13, 8);
     column->setSpacing(0);
 
-    auto addLabelledEdit = [&](const QString& name, QLabel*& label) {
-        label = new QLabel(JvGradient7);
-        label->setObjectName(name + QStringLiteral("Label"));
-        auto* edit = new QLineEdit(JvGradient7);
-        edit->setObjectName(name);
+    // A field named <role>Edit under its label <role>Label.
+    auto addLabelledEdit = [&](const QString& role, QLabel*& label) {
+        label = new QLabel(m_background);
+        label->setObjectName(role + QStringLiteral("Label"));
+        auto* edit = new QLineEdit(m_background);
+        edit->setObjectName(role + QStringLiteral("Edit"));
         edit->setFixedWidth(FieldWidth);
         label->setBuddy(edit);
         column->addWidget(label);
@@ -72,28 +73,28 @@ CostCalculatorDialog::CostCalculatorDialog(Messages& messages, QWidget* parent) 
         column->addSpacing(7);
         return edit;
     };
-    EditPreis = addLabelledEdit(QStringLiteral("EditPreis"), m_labelPreis);
-    EditUser = addLabelledEdit(QStringLiteral("EditUser"), m_labelUser);
-    EditProUser = addLabelledEdit(QStringLiteral("EditProUser"), m_labelProUser);
-    EditTotal = addLabelledEdit(QStringLiteral("EditTotal"), m_labelTotal);
+    m_priceEdit = addLabelledEdit(QStringLiteral("price"), m_priceLabel);
+    m_usersEdit = addLabelledEdit(QStringLiteral("users"), m_usersLabel);
+    m_pricePerUserEdit = addLabelledEdit(QStringLiteral("pricePerUser"), m_pricePerUserLabel);
+    m_totalEdit = addLabelledEdit(QStringLiteral("total"), m_totalLabel);
     column->addStretch(1);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(6);
-    ButtonCalc = AddPanelButton(buttons, QStringLiteral("ButtonCalc"));
-    ButtonClose = AddPanelButton(buttons, QStringLiteral("ButtonClose"));
+    m_calculateButton = AddPanelButton(buttons, QStringLiteral("calculateButton"));
+    m_closeButton = AddPanelButton(buttons, QStringLiteral("closeButton"));
     buttons->addStretch(1);
     column->addLayout(buttons);
 
-    connect(ButtonCalc, &QPushButton::clicked, this, &CostCalculatorDialog::ButtonCalcClick);
-    connect(ButtonClose, &QPushButton::clicked, this, &CostCalculatorDialog::ButtonCloseClick);
+    connect(m_calculateButton, &QPushButton::clicked, this, &CostCalculatorDialog::onCalculateClicked);
+    connect(m_closeButton, &QPushButton::clicked, this, &CostCalculatorDialog::onCloseClicked);
 
-    ApplyLanguage();
+    applyLanguage();
 }
 
-void CostCalculatorDialog::SetFigures(const QString& recordPrice, const QString& recordUsers) {
-    EditPreis->setText(NormalisePrice(TrimBlanks(recordPrice)));
-    EditUser->setText(TrimBlanks(recordUsers));
+void CostCalculatorDialog::setFigures(const QString& recordPrice, const QString& recordUsers) {
+    m_priceEdit->setText(NormalisePrice(TrimBlanks(recordPrice)));
+    m_usersEdit->setText(TrimBlanks(recordUsers));
 }
 
 void CostCalculatorDialog::showEvent(QShowEvent* event) {
@@ -101,43 +102,43 @@ void CostCalculatorDialog::showEvent(QShowEvent* event) {
     // Only a showing asked for by the program, not one the window system reports on
     // restoring the window.
     if (!event->spontaneous())
-        FormShow();
+        prepareToShow();
 }
 
-void CostCalculatorDialog::FormShow() {
-    EditProUser->clear();
-    EditTotal->clear();
-    ApplyLanguage();
-    Calculate();
+void CostCalculatorDialog::prepareToShow() {
+    m_pricePerUserEdit->clear();
+    m_totalEdit->clear();
+    applyLanguage();
+    calculate();
 }
 
-void CostCalculatorDialog::ButtonCalcClick() {
-    Calculate();
+void CostCalculatorDialog::onCalculateClicked() {
+    calculate();
 }
 
-void CostCalculatorDialog::ButtonCloseClick() {
+void CostCalculatorDialog::onCloseClicked() {
     close();
 }
 
-void CostCalculatorDialog::ApplyLanguage() {
-    const bool german = KLanguage == 0;
+void CostCalculatorDialog::applyLanguage() {
+    const bool german = m_language == 0;
     setWindowTitle(german ? QStringLiteral("Kalkulieren") : QStringLiteral("Calculate"));
-    m_labelPreis->setText(german ? QStringLiteral("Preis") : QStringLiteral("Price"));
-    m_labelUser->setText(german ? QStringLiteral("Nutzeranzahl") : QStringLiteral("Number of users"));
-    m_labelProUser->setText(german ? QStringLiteral("Preis/User") : QStringLiteral("Price/User"));
-    m_labelTotal->setText(german ? QStringLiteral("Gesamtkosten") : QStringLiteral("Total costs"));
-    ButtonClose->setText(german ? QStringLiteral("Schliessen") : QStringLiteral("Close"));
-    ButtonCalc->setText(german ? QStringLiteral("Berechnen") : QStringLiteral("Calc"));
+    m_priceLabel->setText(german ? QStringLiteral("Preis") : QStringLiteral("Price"));
+    m_usersLabel->setText(german ? QStringLiteral("Nutzeranzahl") : QStringLiteral("Number of users"));
+    m_pricePerUserLabel->setText(german ? QStringLiteral("Preis/User") : QStringLiteral("Price/User"));
+    m_totalLabel->setText(german ? QStringLiteral("Gesamtkosten") : QStringLiteral("Total costs"));
+    m_closeButton->setText(german ? QStringLiteral("Schliessen") : QStringLiteral("Close"));
+    m_calculateButton->setText(german ? QStringLiteral("Berechnen") : QStringLiteral("Calc"));
 }
 
-void CostCalculatorDialog::Calculate() {
-    const CostResult result = CalculateCosts({EditPreis->text(), EditUser->text(), EditProUser->text()});
+void CostCalculatorDialog::calculate() {
+    const CostResult result = CalculateCosts({m_priceEdit->text(), m_usersEdit->text(), m_pricePerUserEdit->text()});
     if (!result.ran)
         return;
     if (result.failed)
         m_messages.error(this, QStringLiteral("Convert error!"));
-    EditProUser->setText(result.proUserText);
-    EditTotal->setText(result.totalText);
+    m_pricePerUserEdit->setText(result.proUserText);
+    m_totalEdit->setText(result.totalText);
 }
 
 } // namespace quilo

@@ -33,7 +33,7 @@ void CentreLabel(QLabel* label, int top) {
 } // namespace
 
 AboutDialog::AboutDialog(Shell& shell, QWidget* parent) : QDialog(parent), m_shell(shell) {
-    setObjectName(QStringLiteral("AboutBox"));
+    setObjectName(QStringLiteral("aboutDialog"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(ClientWidth, ClientHeight);
@@ -42,79 +42,81 @@ AboutDialog::AboutDialog(Shell& shell, QWidget* parent) : QDialog(parent), m_she
 
     const QFont text = TahomaPixelFont(12);
 
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFrameShape(QFrame::NoFrame);
-    Panel1->setGeometry(0, 0, ClientWidth, ClientHeight);
+    m_contentPanel = new QFrame(this);
+    m_contentPanel->setObjectName(QStringLiteral("contentPanel"));
+    m_contentPanel->setFrameShape(QFrame::NoFrame);
+    m_contentPanel->setGeometry(0, 0, ClientWidth, ClientHeight);
 
-    JvGradient7 = new GradientWidget(Panel1);
-    JvGradient7->setObjectName(QStringLiteral("JvGradient7"));
-    JvGradient7->setGeometry(Panel1->rect());
+    m_background = new GradientWidget(m_contentPanel);
+    m_background->setObjectName(QStringLiteral("background"));
+    m_background->setGeometry(m_contentPanel->rect());
 
-    Image2 = new QLabel(Panel1);
-    Image2->setObjectName(QStringLiteral("Image2"));
-    Image2->setPixmap(QPixmap(QStringLiteral(":/info/logo.png")));
-    Image2->setGeometry((ClientWidth - 195) / 2, 10, 195, 65);
+    m_logo = new QLabel(m_contentPanel);
+    m_logo->setObjectName(QStringLiteral("logo"));
+    m_logo->setPixmap(QPixmap(QStringLiteral(":/info/logo.png")));
+    m_logo->setGeometry((ClientWidth - 195) / 2, 10, 195, 65);
 
     QFont nameFont = TahomaPixelFont(21);
     nameFont.setBold(true);
-    Label1 = MakeLabel(Panel1, "Label1", QStringLiteral("Quilo SW"), nameFont);
-    QPalette namePalette = Label1->palette();
+    m_productNameLabel = MakeLabel(m_contentPanel, "productNameLabel", QStringLiteral("Quilo SW"), nameFont);
+    QPalette namePalette = m_productNameLabel->palette();
     namePalette.setColor(QPalette::WindowText, QColor(79, 0, 79));
-    Label1->setPalette(namePalette);
-    Label1->setAlignment(Qt::AlignCenter);
-    Label1->setGeometry(0, 80, ClientWidth, 30);
+    m_productNameLabel->setPalette(namePalette);
+    m_productNameLabel->setAlignment(Qt::AlignCenter);
+    m_productNameLabel->setGeometry(0, 80, ClientWidth, 30);
 
-    LabelRelease = MakeLabel(Panel1, "LabelRelease", QStringLiteral("Release"), text);
-    LabelVersion = MakeLabel(Panel1, "LabelVersion", QString(), text);
+    m_releaseLabel = MakeLabel(m_contentPanel, "releaseLabel", QStringLiteral("Release"), text);
+    m_versionLabel = MakeLabel(m_contentPanel, "versionLabel", QString(), text);
 
-    Label2 = MakeLabel(Panel1, "Label2", QStringLiteral("Copyright ©"), text);
-    Label3 = MakeLabel(Panel1, "Label3", QStringLiteral("Quilo Software"), text);
+    m_copyrightLabel = MakeLabel(m_contentPanel, "copyrightLabel", QStringLiteral("Copyright ©"), text);
+    m_publisherLabel = MakeLabel(m_contentPanel, "publisherLabel", QStringLiteral("Quilo Software"), text);
 
-    Label6 = MakeLabel(Panel1, "Label6", QStringLiteral("All rights reserved"), text);
-    Label6->setAlignment(Qt::AlignCenter);
-    Label6->setGeometry(0, 156, ClientWidth, 18);
+    m_rightsLabel = MakeLabel(m_contentPanel, "rightsLabel", QStringLiteral("All rights reserved"), text);
+    m_rightsLabel->setAlignment(Qt::AlignCenter);
+    m_rightsLabel->setGeometry(0, 156, ClientWidth, 18);
 
     QFont linkFont = text;
     linkFont.setUnderline(true);
-    Label5 = MakeLabel(Panel1, "Label5", QStringLiteral("www.quilo.example"), linkFont);
-    QPalette linkPalette = Label5->palette();
+    m_linkLabel = MakeLabel(m_contentPanel, "linkLabel", QStringLiteral("www.quilo.example"), linkFont);
+    QPalette linkPalette = m_linkLabel->palette();
     linkPalette.setColor(QPalette::WindowText, QColor(0, 0, 255));
-    Label5->setPalette(linkPalette);
-    Label5->setMouseTracking(true);
-    Label5->installEventFilter(this);
-    CentreLabel(Label5, 180);
+    m_linkLabel->setPalette(linkPalette);
+    m_linkLabel->setMouseTracking(true);
+    m_linkLabel->installEventFilter(this);
+    CentreLabel(m_linkLabel, 180);
 
-    Panel2 = new QFrame(Panel1);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
-    Panel2->setFrameShape(QFrame::StyledPanel);
-    Panel2->setFrameShadow(QFrame::Raised);
-    Panel2->setGeometry(0, ClientHeight - 38, ClientWidth, 38);
+    m_buttonPanel = new QFrame(m_contentPanel);
+    m_buttonPanel->setObjectName(QStringLiteral("buttonPanel"));
+    m_buttonPanel->setFrameShape(QFrame::StyledPanel);
+    m_buttonPanel->setFrameShadow(QFrame::Raised);
+    m_buttonPanel->setGeometry(0, ClientHeight - 38, ClientWidth, 38);
 
-    SpeedButton1 = new QPushButton(QStringLiteral("OK"), Panel2);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setFlat(true);
-    SpeedButton1->setAutoDefault(false);
-    SpeedButton1->setFont(text);
-    SpeedButton1->setGeometry(6, 5, ClientWidth - 12, 28);
-    connect(SpeedButton1, &QPushButton::clicked, this, &AboutDialog::SpeedButton1Click);
+    m_okButton = new QPushButton(QStringLiteral("OK"), m_buttonPanel);
+    m_okButton->setObjectName(QStringLiteral("okButton"));
+    m_okButton->setFlat(true);
+    m_okButton->setAutoDefault(false);
+    m_okButton->setFont(text);
+    m_okButton->setGeometry(6, 5, ClientWidth - 12, 28);
+    connect(m_okButton, &QPushButton::clicked, this, &AboutDialog::onOkClicked);
 
-    PlaceVersionLine();
+    placeVersionLine();
 }
 
 AboutDialog::~AboutDialog() = default;
 
-QString AboutDialog::PublisherUrl() { return QStringLiteral("https://quilo.example/"); }
+QString AboutDialog::publisherUrl() { return QStringLiteral("https://quilo.example/"); }
 
-void AboutDialog::FormShow() {
-    const bool german = ALanguage == 0;
+void AboutDialog::setVersionText(const QString& text) { m_versionLabel->setText(text); }
+
+void AboutDialog::prepareToShow() {
+    const bool german = m_language == 0;
     setWindowTitle(german ? QStringLiteral("Über...") : QStringLiteral("About..."));
-    Label6->setText(german ? QStringLiteral("Alle Rechte vorbehalten") : QStringLiteral("All rights reserved"));
-    PlaceVersionLine();
-    CentreOverParent();
+    m_rightsLabel->setText(german ? QStringLiteral("Alle Rechte vorbehalten") : QStringLiteral("All rights reserved"));
+    placeVersionLine();
+    centreOverParent();
 }
 
-void AboutDialog::PlaceVersionLine() {
+void AboutDialog::placeVersionLine() {
     // "Release" and the version read as one line, centred as a whole; likewise the
     // publisher's notice.
     const auto centrePair = [](QLabel* first, QLabel* second, int top) {
@@ -126,11 +128,11 @@ void AboutDialog::PlaceVersionLine() {
         first->move(left, top);
         second->move(left + first->width() + gap, top);
     };
-    centrePair(LabelRelease, LabelVersion, 114);
-    centrePair(Label2, Label3, 136);
+    centrePair(m_releaseLabel, m_versionLabel, 114);
+    centrePair(m_copyrightLabel, m_publisherLabel, 136);
 }
 
-void AboutDialog::CentreOverParent() {
+void AboutDialog::centreOverParent() {
     QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
     if (!owner)
         return;
@@ -139,21 +141,21 @@ void AboutDialog::CentreOverParent() {
     move(area.center().x() - outer.width() / 2, area.center().y() - outer.height() / 2);
 }
 
-void AboutDialog::SpeedButton1Click() { close(); }
+void AboutDialog::onOkClicked() { close(); }
 
-void AboutDialog::Label5Click() {
-    OpenUrl(PublisherUrl());
+void AboutDialog::onLinkClicked() {
+    openUrl(publisherUrl());
     close();
 }
 
-void AboutDialog::Label5MouseMove() { m_hand.set(); }
+void AboutDialog::onLinkHovered() { m_hand.set(); }
 
-void AboutDialog::Label5MouseLeave() { m_hand.reset(); }
+void AboutDialog::onLinkLeft() { m_hand.reset(); }
 
-void AboutDialog::OpenUrl(const QString& url) { m_shell.openUrl(url); }
+void AboutDialog::openUrl(const QString& url) { m_shell.openUrl(url); }
 
 void AboutDialog::showEvent(QShowEvent* event) {
-    FormShow();
+    prepareToShow();
     QDialog::showEvent(event);
 }
 
@@ -164,18 +166,18 @@ void AboutDialog::hideEvent(QHideEvent* event) {
 }
 
 bool AboutDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Label5) {
+    if (watched == m_linkLabel) {
         switch (event->type()) {
         case QEvent::MouseMove:
-            Label5MouseMove();
+            onLinkHovered();
             break;
         case QEvent::Leave:
-            Label5MouseLeave();
+            onLinkLeft();
             break;
         case QEvent::MouseButtonRelease: {
             auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() == Qt::LeftButton && Label5->rect().contains(mouse->position().toPoint())) {
-                Label5Click();
+            if (mouse->button() == Qt::LeftButton && m_linkLabel->rect().contains(mouse->position().toPoint())) {
+                onLinkClicked();
                 return true;
             }
             break;

@@ -14,9 +14,9 @@ class GradientWidget;
 class Shell;
 
 // The About box: product name, the program's file version and a link to the publisher's
-// web site. Created once and reused: before each opening the caller puts the version text
-// into LabelVersion and the language flag into ALanguage, then shows it modally.
-// OpenUrl works whenever the box exists, shown or not.
+// web site. Created once and reused: before each opening the caller sets the version text
+// and the language, then shows it modally. openUrl works whenever the box exists, shown
+// or not.
 class AboutDialog : public QDialog {
     Q_OBJECT
 public:
@@ -24,34 +24,21 @@ public:
     ~AboutDialog() override;
 
     // The language of the box's texts: 0 German, any other value English.
-    int ALanguage = 1;
+    void setLanguage(int language) { m_language = language; }
+    int language() const { return m_language; }
+
+    // The version shown after "Release".
+    void setVersionText(const QString& text);
 
     // The publisher's web site that the link line opens.
-    static QString PublisherUrl();
-
-    // Handlers.
-    void FormShow();
-    void SpeedButton1Click();
-    void Label5Click();
-    void Label5MouseMove();
-    void Label5MouseLeave();
+    static QString publisherUrl();
 
     // Hands a web address to the desktop's handler. Nothing is reported when nothing opens.
-    void OpenUrl(const QString& url);
+    void openUrl(const QString& url);
 
-    // Named controls, top to bottom.
-    QFrame* Panel1 = nullptr;
-    GradientWidget* JvGradient7 = nullptr;
-    QLabel* Image2 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* LabelRelease = nullptr;
-    QLabel* LabelVersion = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Label6 = nullptr;
-    QLabel* Label5 = nullptr;
-    QFrame* Panel2 = nullptr;
-    QPushButton* SpeedButton1 = nullptr;
+public Q_SLOTS:
+    void onOkClicked();
+    void onLinkClicked();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -59,11 +46,30 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void CentreOverParent();
-    void PlaceVersionLine();
+    // Sets the texts and places the box over its owner; runs each time it is shown.
+    void prepareToShow();
+    void onLinkHovered();
+    void onLinkLeft();
+    void centreOverParent();
+    void placeVersionLine();
 
     Shell& m_shell;
     HandCursor m_hand;
+    int m_language = 1;
+
+    // Controls, top to bottom.
+    QFrame* m_contentPanel = nullptr;
+    GradientWidget* m_background = nullptr;
+    QLabel* m_logo = nullptr;
+    QLabel* m_productNameLabel = nullptr;
+    QLabel* m_releaseLabel = nullptr;
+    QLabel* m_versionLabel = nullptr;
+    QLabel* m_copyrightLabel = nullptr;
+    QLabel* m_publisherLabel = nullptr;
+    QLabel* m_rightsLabel = nullptr;
+    QLabel* m_linkLabel = nullptr;
+    QFrame* m_buttonPanel = nullptr;
+    QPushButton* m_okButton = nullptr;
 };
 
 } // namespace quilo

@@ -62,9 +62,9 @@ QFont ArialPixelFont(int pixelSize) {
 
 } // namespace
 
-LicenceListWindow::LicenceListWindow(Messages& messages, SearchDialog& frage, QWidget* parent)
-    : QDialog(parent), m_messages(messages), m_frage(frage) {
-    setObjectName(QStringLiteral("FormAppListe"));
+LicenceListWindow::LicenceListWindow(Messages& messages, SearchDialog& searchDialog, QWidget* parent)
+    : QDialog(parent), m_messages(messages), m_searchDialog(searchDialog) {
+    setObjectName(QStringLiteral("licenceListWindow"));
     setWindowTitle(QStringLiteral("Softwareliste"));
     setFont(ArialPixelFont(13));
     QPalette cream = palette();
@@ -76,40 +76,40 @@ LicenceListWindow::LicenceListWindow(Messages& messages, SearchDialog& frage, QW
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    ToolBar1 = new GradientBar(this);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setFixedHeight(33);
-    auto* bar = new QHBoxLayout(ToolBar1);
+    m_toolBar = new GradientBar(this);
+    m_toolBar->setObjectName(QStringLiteral("toolBar"));
+    m_toolBar->setFixedHeight(33);
+    auto* bar = new QHBoxLayout(m_toolBar);
     bar->setContentsMargins(0, 0, 0, 1);
     bar->setSpacing(0);
-    m_indent = new QWidget(ToolBar1);
-    m_indent->setObjectName(QStringLiteral("ToolBar1Indent"));
-    m_indent->setFixedSize(0, 1);
-    bar->addWidget(m_indent);
-    ToolButton1 = BarButton(ToolBar1, QStringLiteral("ToolButton1"), QStringLiteral(":/lists/takeover.png"));
-    ToolButton2 = BarButton(ToolBar1, QStringLiteral("ToolButton2"), QStringLiteral(":/lists/print.png"));
-    ToolButton4 = BarButton(ToolBar1, QStringLiteral("ToolButton4"), QStringLiteral(":/lists/search.png"));
-    ButtonClose = BarButton(ToolBar1, QStringLiteral("ButtonClose"), QStringLiteral(":/lists/resetsort.png"));
-    for (QToolButton* button : {ToolButton1, ToolButton2, ToolButton4, ButtonClose})
+    m_toolBarIndent = new QWidget(m_toolBar);
+    m_toolBarIndent->setObjectName(QStringLiteral("toolBarIndent"));
+    m_toolBarIndent->setFixedSize(0, 1);
+    bar->addWidget(m_toolBarIndent);
+    m_takeOverButton = BarButton(m_toolBar, QStringLiteral("takeOverButton"), QStringLiteral(":/lists/takeover.png"));
+    m_printButton = BarButton(m_toolBar, QStringLiteral("printButton"), QStringLiteral(":/lists/print.png"));
+    m_searchButton = BarButton(m_toolBar, QStringLiteral("searchButton"), QStringLiteral(":/lists/search.png"));
+    m_resetSortButton = BarButton(m_toolBar, QStringLiteral("resetSortButton"), QStringLiteral(":/lists/resetsort.png"));
+    for (QToolButton* button : {m_takeOverButton, m_printButton, m_searchButton, m_resetSortButton})
         bar->addWidget(button);
     bar->addStretch(1);
-    layout->addWidget(ToolBar1);
+    layout->addWidget(m_toolBar);
 
-    MyList = new QTreeView(this);
-    MyList->setObjectName(QStringLiteral("MyList"));
-    MyList->setModel(&m_rows);
-    MyList->setFont(ArialPixelFont(12));
-    MyList->setFrameShape(QFrame::NoFrame);
-    MyList->setRootIsDecorated(false);
-    MyList->setItemsExpandable(false);
-    MyList->setUniformRowHeights(true);
-    MyList->setAllColumnsShowFocus(true);
-    MyList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    MyList->setSelectionMode(QAbstractItemView::SingleSelection);
-    MyList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    MyList->setSortingEnabled(false);
-    MyList->setTextElideMode(Qt::ElideRight);
-    QHeaderView* header = MyList->header();
+    m_recordView = new QTreeView(this);
+    m_recordView->setObjectName(QStringLiteral("recordView"));
+    m_recordView->setModel(&m_rows);
+    m_recordView->setFont(ArialPixelFont(12));
+    m_recordView->setFrameShape(QFrame::NoFrame);
+    m_recordView->setRootIsDecorated(false);
+    m_recordView->setItemsExpandable(false);
+    m_recordView->setUniformRowHeights(true);
+    m_recordView->setAllColumnsShowFocus(true);
+    m_recordView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_recordView->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_recordView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_recordView->setSortingEnabled(false);
+    m_recordView->setTextElideMode(Qt::ElideRight);
+    QHeaderView* header = m_recordView->header();
     header->setSectionsClickable(true);
     header->setSortIndicatorShown(false);
     header->setStretchLastSection(false);
@@ -119,35 +119,35 @@ LicenceListWindow::LicenceListWindow(Messages& messages, SearchDialog& frage, QW
     for (int c = 0; c < ListRowsModel::ColumnCount; ++c)
         header->resizeSection(c, ListRowsModel::DesignWidth(c));
     // The selected row stays marked while the list has no focus.
-    QPalette listPalette = MyList->palette();
+    QPalette listPalette = m_recordView->palette();
     for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
         listPalette.setColor(QPalette::Inactive, role, listPalette.color(QPalette::Active, role));
-    MyList->setPalette(listPalette);
-    MyList->installEventFilter(this);
-    MyList->viewport()->installEventFilter(this);
-    layout->addWidget(MyList, 1);
+    m_recordView->setPalette(listPalette);
+    m_recordView->installEventFilter(this);
+    m_recordView->viewport()->installEventFilter(this);
+    layout->addWidget(m_recordView, 1);
 
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    m_panel0 = new QLabel(StatusBar1);
-    m_panel0->setObjectName(QStringLiteral("StatusBar1Panel0"));
-    m_panel0->setFixedWidth(80);
-    m_panel1 = new QLabel(StatusBar1);
-    m_panel1->setObjectName(QStringLiteral("StatusBar1Panel1"));
-    m_panel1->setFixedWidth(100);
-    StatusBar1->addWidget(m_panel0);
-    StatusBar1->addWidget(m_panel1);
-    layout->addWidget(StatusBar1);
+    m_statusBar = new QStatusBar(this);
+    m_statusBar->setObjectName(QStringLiteral("statusBar"));
+    m_recordsCaptionLabel = new QLabel(m_statusBar);
+    m_recordsCaptionLabel->setObjectName(QStringLiteral("recordsCaptionLabel"));
+    m_recordsCaptionLabel->setFixedWidth(80);
+    m_recordCountLabel = new QLabel(m_statusBar);
+    m_recordCountLabel->setObjectName(QStringLiteral("recordCountLabel"));
+    m_recordCountLabel->setFixedWidth(100);
+    m_statusBar->addWidget(m_recordsCaptionLabel);
+    m_statusBar->addWidget(m_recordCountLabel);
+    layout->addWidget(m_statusBar);
 
-    connect(ToolButton1, &QToolButton::clicked, this, [this] { Run([this] { ToolButton1Click(); }); });
-    connect(ToolButton2, &QToolButton::clicked, this, [this] { Run([this] { ToolButton2Click(); }); });
-    connect(ToolButton4, &QToolButton::clicked, this, [this] { Run([this] { ToolButton4Click(); }); });
-    connect(ButtonClose, &QToolButton::clicked, this, [this] { Run([this] { ButtonCloseClick(); }); });
+    connect(m_takeOverButton, &QToolButton::clicked, this, [this] { run([this] { onTakeOverClicked(); }); });
+    connect(m_printButton, &QToolButton::clicked, this, [this] { run([this] { onPrintClicked(); }); });
+    connect(m_searchButton, &QToolButton::clicked, this, [this] { run([this] { onSearchClicked(); }); });
+    connect(m_resetSortButton, &QToolButton::clicked, this, [this] { run([this] { onResetSortClicked(); }); });
     connect(header, &QHeaderView::sectionClicked, this,
-            [this](int column) { Run([this, column] { MyListColumnClick(column); }); });
+            [this](int column) { run([this, column] { onHeaderClicked(column); }); });
 
-    Today = [] { return QDate::currentDate(); };
-    RunPrintDialog = [this](QPrinter& printer) {
+    m_today = [] { return QDate::currentDate(); };
+    m_runPrintDialog = [this](QPrinter& printer) {
         QPrintDialog dialog(&printer, this);
         // The printout honours a range of pages; the list has no current page and its
         // selection is not what is printed.
@@ -158,17 +158,17 @@ LicenceListWindow::LicenceListWindow(Messages& messages, SearchDialog& frage, QW
     };
 
     resize(OuterSize);
-    ApplyLanguage();
+    applyLanguage();
 }
 
 LicenceListWindow::~LicenceListWindow() = default;
 
 template <typename Command>
-void LicenceListWindow::Run(Command&& command) {
+void LicenceListWindow::run(Command&& command) {
     Guarded(this, m_messages, std::forward<Command>(command));
 }
 
-void LicenceListWindow::FillAllRows(const QStringList& lines, bool licenceFileExists) {
+void LicenceListWindow::fillAllRows(const QStringList& lines, bool licenceFileExists) {
     if (!licenceFileExists) {
         m_rows.Clear();
         return;
@@ -176,27 +176,27 @@ void LicenceListWindow::FillAllRows(const QStringList& lines, bool licenceFileEx
     m_rows.FillAll(lines);
 }
 
-int LicenceListWindow::FillExpiredRows(const QStringList& lines, const QDate& today) {
+int LicenceListWindow::fillExpiredRows(const QStringList& lines, const QDate& today) {
     return m_rows.FillExpired(lines, today);
 }
 
 void LicenceListWindow::setVisible(bool visible) {
     // Set up before the dialog places itself, so it is centred at its new size.
     if (visible && !isVisible())
-        FormShow();
+        prepareToShow();
     if (!visible && isVisible())
-        FrameMargins();
+        frameMargins();
     QDialog::setVisible(visible);
     if (visible) {
         // The window manager's frame is known only once the window is on screen.
         QTimer::singleShot(0, this, [this] {
             if (isVisible() && frameGeometry().size() != OuterSize)
-                SetOuterSize(OuterSize);
+                setOuterSize(OuterSize);
         });
     }
 }
 
-QMargins LicenceListWindow::FrameMargins() {
+QMargins LicenceListWindow::frameMargins() {
     if (!windowHandle())
         winId(); // the platform window knows the frame
     // A hidden window may no longer report its frame: keep the last one seen.
@@ -206,35 +206,35 @@ QMargins LicenceListWindow::FrameMargins() {
     return m_frame;
 }
 
-void LicenceListWindow::SetOuterSize(const QSize& outer) {
-    const QMargins frame = FrameMargins();
+void LicenceListWindow::setOuterSize(const QSize& outer) {
+    const QMargins frame = frameMargins();
     resize(outer.width() - frame.left() - frame.right(), outer.height() - frame.top() - frame.bottom());
 }
 
-void LicenceListWindow::FormShow() {
-    SatzNr = -1;
+void LicenceListWindow::prepareToShow() {
+    m_chosenRecord = -1;
     m_sort.Opened();
-    SetOuterSize(OuterSize);
-    m_panel1->setText(QString::number(m_rows.RowCount()));
-    ApplyLanguage();
+    setOuterSize(OuterSize);
+    m_recordCountLabel->setText(QString::number(m_rows.RowCount()));
+    applyLanguage();
 }
 
-int LicenceListWindow::ToolBarIndent(int windowWidth) {
+int LicenceListWindow::toolBarIndent(int windowWidth) {
     return std::max(0, RoundHalfEven(windowWidth / 2.0 - 70));
 }
 
-void LicenceListWindow::FormResize() { m_indent->setFixedWidth(ToolBarIndent(frameGeometry().width())); }
+void LicenceListWindow::placeToolBar() { m_toolBarIndent->setFixedWidth(toolBarIndent(frameGeometry().width())); }
 
 void LicenceListWindow::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
-    FormResize();
+    placeToolBar();
 }
 
-bool LicenceListWindow::FormKeyDown(QKeyEvent* event) {
+bool LicenceListWindow::handleKey(QKeyEvent* event) {
     if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
-        Run([this] {
-            if (ShowHelp)
-                ShowHelp(60);
+        run([this] {
+            if (m_showHelp)
+                m_showHelp(60);
         });
         return true;
     }
@@ -242,7 +242,7 @@ bool LicenceListWindow::FormKeyDown(QKeyEvent* event) {
 }
 
 void LicenceListWindow::keyPressEvent(QKeyEvent* event) {
-    if (FormKeyDown(event))
+    if (handleKey(event))
         return;
     // The window is left through the take-over or its close box; Escape does not close it.
     if (event->key() == Qt::Key_Escape)
@@ -251,74 +251,70 @@ void LicenceListWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 bool LicenceListWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == MyList && event->type() == QEvent::KeyPress) {
-        if (FormKeyDown(static_cast<QKeyEvent*>(event)))
+    if (watched == m_recordView && event->type() == QEvent::KeyPress) {
+        if (handleKey(static_cast<QKeyEvent*>(event)))
             return true;
-    } else if (watched == MyList->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-        Run([this] { ToolButton1Click(); });
+    } else if (watched == m_recordView->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        run([this] { onTakeOverClicked(); });
         return true;
     }
     return QDialog::eventFilter(watched, event);
 }
 
-void LicenceListWindow::ToolButton1Click() {
-    const QModelIndexList selected = MyList->selectionModel()->selectedRows();
+void LicenceListWindow::onTakeOverClicked() {
+    const QModelIndexList selected = m_recordView->selectionModel()->selectedRows();
     if (!selected.isEmpty())
-        SatzNr = m_rows.RecordIndexAt(selected.first().row());
-    ToolButton3Click();
+        m_chosenRecord = m_rows.RecordIndexAt(selected.first().row());
+    accept();
 }
 
-void LicenceListWindow::ToolButton3Click() { accept(); }
-
-void LicenceListWindow::ToolButton4Click() { SearchList(); }
-
-void LicenceListWindow::ToolButton2Click() {
+void LicenceListWindow::onPrintClicked() {
     if (!m_printer)
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     PrintTable table;
     for (int c = 0; c < ListRowsModel::ColumnCount; ++c) {
         table.captions.append(m_rows.Caption(c));
-        table.widths.append(MyList->header()->sectionSize(c));
+        table.widths.append(m_recordView->header()->sectionSize(c));
     }
     table.rowCount = m_rows.RowCount();
     table.cell = [this](int row, int column) { return m_rows.Cell(row, column); };
-    PrintListView(*m_printer, RunPrintDialog, table, ListTitle, Today());
+    PrintListView(*m_printer, m_runPrintDialog, table, m_listTitle, m_today());
 }
 
-void LicenceListWindow::ButtonCloseClick() { MyListColumnClick(ListRowsModel::NumberColumn); }
+void LicenceListWindow::onResetSortClicked() { onHeaderClicked(ListRowsModel::NumberColumn); }
 
-void LicenceListWindow::MyListColumnClick(int column) {
+void LicenceListWindow::onHeaderClicked(int column) {
     m_sort.HeaderClick(column);
-    m_rows.SortByColumn(m_sort.SortColumn, m_sort.SortReversed != 0, Today());
+    m_rows.SortByColumn(m_sort.SortColumn, m_sort.SortReversed != 0, m_today());
 }
 
-void LicenceListWindow::ApplyLanguage() {
-    const bool german = Language == 0;
-    ToolButton1->setToolTip(german ? QStringLiteral("Ausgewählten Datensatz übernehmen")
+void LicenceListWindow::applyLanguage() {
+    const bool german = m_language == 0;
+    m_takeOverButton->setToolTip(german ? QStringLiteral("Ausgewählten Datensatz übernehmen")
                                    : QStringLiteral("Assume selected record"));
-    ToolButton2->setToolTip(german ? QStringLiteral("Liste drucken") : QStringLiteral("Print list"));
-    ToolButton4->setToolTip(german ? QStringLiteral("Liste durchsuchen") : QStringLiteral("Search list"));
-    ButtonClose->setToolTip(german ? QStringLiteral("Sortierung zurücksetzen") : QStringLiteral("Reset sorting"));
-    NotFoundText = german ? QStringLiteral("Nicht gefunden!") : QStringLiteral("Not found!");
-    ListTitle = german ? QStringLiteral("Lizenzliste") : QStringLiteral("License list");
-    m_rows.SetLanguage(Language);
-    m_panel0->setText(german ? QStringLiteral("Datensätze") : QStringLiteral("Records"));
+    m_printButton->setToolTip(german ? QStringLiteral("Liste drucken") : QStringLiteral("Print list"));
+    m_searchButton->setToolTip(german ? QStringLiteral("Liste durchsuchen") : QStringLiteral("Search list"));
+    m_resetSortButton->setToolTip(german ? QStringLiteral("Sortierung zurücksetzen") : QStringLiteral("Reset sorting"));
+    m_notFoundText = german ? QStringLiteral("Nicht gefunden!") : QStringLiteral("Not found!");
+    m_listTitle = german ? QStringLiteral("Lizenzliste") : QStringLiteral("License list");
+    m_rows.SetLanguage(m_language);
+    m_recordsCaptionLabel->setText(german ? QStringLiteral("Datensätze") : QStringLiteral("Records"));
 }
 
-void LicenceListWindow::SearchList() {
-    m_frage.FLanguage = Language;
-    m_frage.exec();
-    SuchBegriff = m_frage.SuchString;
-    if (SuchBegriff.isEmpty())
+void LicenceListWindow::onSearchClicked() {
+    m_searchDialog.setLanguage(m_language);
+    m_searchDialog.exec();
+    m_searchTerm = m_searchDialog.searchTerm();
+    if (m_searchTerm.isEmpty())
         return;
-    const int row = m_rows.FindRow(SuchBegriff);
+    const int row = m_rows.FindRow(m_searchTerm);
     if (row < 0) {
-        m_messages.inform(this, NotFoundText);
-        SuchBegriff.clear();
+        m_messages.inform(this, m_notFoundText);
+        m_searchTerm.clear();
         return;
     }
     // Only the selection moves: the list is not scrolled and the focus stays where it was.
-    MyList->selectionModel()->select(m_rows.index(row, 0),
+    m_recordView->selectionModel()->select(m_rows.index(row, 0),
                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 

@@ -16,7 +16,7 @@ namespace quilo {
 namespace {
 
 // The licence line fields shown in cells 2 to 6.
-constexpr int ShownFields[5] = {FieldProg, FieldEnde, FieldName, FieldPreis, FieldEmail};
+constexpr int ShownFields[5] = {FieldSoftware, FieldEndDate, FieldVendor, FieldPrice, FieldEmail};
 
 struct ColumnDesign {
     const char* german;
@@ -36,7 +36,7 @@ const ColumnDesign Columns[ListRowsModel::ColumnCount] = {
 };
 
 // The highest field index a row shows.
-constexpr int LastShownField = FieldPreis;
+constexpr int LastShownField = FieldPrice;
 
 // Cell texts repeat a great deal (the same software, vendor, end date or price on many
 // licences): a row takes the text an earlier row already holds, sharing its memory, so
@@ -181,7 +181,7 @@ bool ListRowsModel::MakeRow(const QString& line, int recordIndex, QStringList& s
         const QStringView cell = field < count ? fields[field] : QStringView();
         row.fields[c] = QString::fromRawData(reinterpret_cast<const QChar*>(cell.utf16()), cell.size());
     }
-    return FieldEnde < count;
+    return FieldEndDate < count;
 }
 
 void ListRowsModel::FillAll(const QStringList& lines) {

@@ -10,22 +10,22 @@ constexpr int FieldCount = 16;
 constexpr QChar FieldSeparator = QLatin1Char(';');
 
 enum LicenceField {
-    FieldName = 0,     // manufacturer or vendor
-    FieldStrasse = 1,  // street and house number
+    FieldVendor = 0,   // manufacturer or vendor
+    FieldStreet = 1,   // street and house number
     FieldEmail = 2,    // e-mail address
-    FieldStart = 3,    // licence start date
-    FieldEnde = 4,     // licence end date
-    FieldProg = 5,     // software
-    FieldLand = 6,     // country
+    FieldStartDate = 3, // licence start date
+    FieldEndDate = 4,  // licence end date
+    FieldSoftware = 5, // software
+    FieldCountry = 6,  // country
     FieldWeb = 7,      // web site
-    FieldPlz = 8,      // postal code
+    FieldPostcode = 8, // postal code
     FieldCity = 9,     // city
-    FieldTel = 10,     // telephone
+    FieldPhone = 10,   // telephone
     FieldFax = 11,     // fax
-    FieldPreis = 12,   // price
-    FieldUser = 13,    // number of users
-    FieldOwner = 14,   // licensee
-    FieldCode = 15,    // product key
+    FieldPrice = 12,   // price
+    FieldUsers = 13,   // number of users
+    FieldLicensee = 14, // licensee
+    FieldProductKey = 15, // product key
 };
 
 // Fills `list` with the fields of `text`: the separator is strict, a field that starts

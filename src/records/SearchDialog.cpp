@@ -34,62 +34,62 @@ QPushButton* PanelButton(QWidget* parent, const QString& name, const QRect& pane
 
 SearchDialog::SearchDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
-    setObjectName(QStringLiteral("FormFrage"));
+    setObjectName(QStringLiteral("searchDialog"));
     setFont(TahomaPixelFont(13));
     setFixedSize(358, 98);
     setSizeGripEnabled(false);
 
-    m_inputLabel = new QLabel(this);
-    m_inputLabel->setObjectName(QStringLiteral("LabelInput"));
-    m_inputLabel->setGeometry(8, 19, 90, 16);
-    m_inputLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_termLabel = new QLabel(this);
+    m_termLabel->setObjectName(QStringLiteral("termLabel"));
+    m_termLabel->setGeometry(8, 19, 90, 16);
+    m_termLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
-    EditInput = new QLineEdit(this);
-    EditInput->setObjectName(QStringLiteral("EditInput"));
-    EditInput->setGeometry(100, 16, 250, 22);
-    m_inputLabel->setBuddy(EditInput);
-    EditInput->installEventFilter(this);
+    m_termEdit = new QLineEdit(this);
+    m_termEdit->setObjectName(QStringLiteral("termEdit"));
+    m_termEdit->setGeometry(100, 16, 250, 22);
+    m_termLabel->setBuddy(m_termEdit);
+    m_termEdit->installEventFilter(this);
 
-    ButtonSave = PanelButton(this, QStringLiteral("ButtonSave"), QRect(182, 56, 80, 28));
-    ButtonCancel = PanelButton(this, QStringLiteral("ButtonCancel"), QRect(270, 56, 80, 28));
-    connect(ButtonSave, &QPushButton::clicked, this, &SearchDialog::ButtonOkClick);
-    connect(ButtonCancel, &QPushButton::clicked, this, &SearchDialog::ButtonCancelClick);
+    m_okButton = PanelButton(this, QStringLiteral("okButton"), QRect(182, 56, 80, 28));
+    m_cancelButton = PanelButton(this, QStringLiteral("cancelButton"), QRect(270, 56, 80, 28));
+    connect(m_okButton, &QPushButton::clicked, this, &SearchDialog::onOkClicked);
+    connect(m_cancelButton, &QPushButton::clicked, this, &SearchDialog::onCancelClicked);
 
-    FormShow(); // texts for the first look, before any showing
+    prepareToShow(); // texts for the first look, before any showing
 }
 
-void SearchDialog::FormShow() {
-    SuchString.clear();
-    EditInput->clear();
-    const bool german = FLanguage == 0;
+void SearchDialog::prepareToShow() {
+    m_searchTerm.clear();
+    m_termEdit->clear();
+    const bool german = m_language == 0;
     setWindowTitle(german ? QStringLiteral("Suchen") : QStringLiteral("Find"));
-    m_inputLabel->setText(german ? QStringLiteral("Suchbegriff") : QStringLiteral("Search string"));
-    ButtonCancel->setText(german ? QStringLiteral("Abbrechen") : QStringLiteral("Cancel"));
-    ButtonSave->setText(QStringLiteral("OK"));
+    m_termLabel->setText(german ? QStringLiteral("Suchbegriff") : QStringLiteral("Search string"));
+    m_cancelButton->setText(german ? QStringLiteral("Abbrechen") : QStringLiteral("Cancel"));
+    m_okButton->setText(QStringLiteral("OK"));
 }
 
-void SearchDialog::ButtonOkClick() {
-    SuchString = TrimBlanks(EditInput->text());
+void SearchDialog::onOkClicked() {
+    m_searchTerm = TrimBlanks(m_termEdit->text());
     done(QDialog::Accepted);
 }
 
-void SearchDialog::ButtonCancelClick() {
-    SuchString.clear();
+void SearchDialog::onCancelClicked() {
+    m_searchTerm.clear();
     done(QDialog::Rejected);
 }
 
-bool SearchDialog::EditInputKeyDown(QKeyEvent* event) {
+bool SearchDialog::handleTermKey(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        ButtonOkClick();
+        onOkClicked();
         return true;
     }
     return false;
 }
 
 void SearchDialog::showEvent(QShowEvent* event) {
-    FormShow();
+    prepareToShow();
     QDialog::showEvent(event);
-    EditInput->setFocus();
+    m_termEdit->setFocus();
 }
 
 void SearchDialog::paintEvent(QPaintEvent*) {
@@ -98,8 +98,8 @@ void SearchDialog::paintEvent(QPaintEvent*) {
 }
 
 bool SearchDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == EditInput && event->type() == QEvent::KeyPress)
-        return EditInputKeyDown(static_cast<QKeyEvent*>(event));
+    if (watched == m_termEdit && event->type() == QEvent::KeyPress)
+        return handleTermKey(static_cast<QKeyEvent*>(event));
     return QDialog::eventFilter(watched, event);
 }
 

@@ -10,8 +10,8 @@ class QPushButton;
 
 namespace quilo {
 
-// The small dialog that asks for a search term. The caller sets FLanguage, shows it
-// modally and reads SuchString afterwards: the trimmed term, or empty when the user
+// The small dialog that asks for a search term. The caller sets the language, shows it
+// modally and reads searchTerm() afterwards: the trimmed term, or empty when the user
 // cancelled. It is left through its two buttons or Enter; Escape and the window's
 // close command do nothing.
 class SearchDialog : public QDialog {
@@ -19,21 +19,16 @@ class SearchDialog : public QDialog {
 public:
     explicit SearchDialog(QWidget* parent = nullptr);
 
-    QString SuchString;
-    int FLanguage = 1;
+    // The language of the texts: 0 German, any other value English.
+    void setLanguage(int language) { m_language = language; }
+    int language() const { return m_language; }
 
-    // Handlers.
-    void FormShow();
-    void ButtonOkClick();
-    void ButtonCancelClick();
-    // Enter runs ButtonOkClick; returns true when the key was used.
-    bool EditInputKeyDown(QKeyEvent* event);
-
-    QLineEdit* EditInput = nullptr;
-    QPushButton* ButtonSave = nullptr;
-    QPushButton* ButtonCancel = nullptr;
+    // The term the user confirmed in the last showing; empty when cancelled.
+    QString searchTerm() const { return m_searchTerm; }
 
 public Q_SLOTS:
+    void onOkClicked();
+    void onCancelClicked();
     // Escape and the window's close command end nothing here.
     void reject() override {}
 
@@ -43,7 +38,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QLabel* m_inputLabel = nullptr;
+    // Empties the term and sets the texts; runs each time the dialog is shown.
+    void prepareToShow();
+    // Enter confirms the term; returns true when the key was used.
+    bool handleTermKey(QKeyEvent* event);
+
+    int m_language = 1;
+    QString m_searchTerm;
+    QLabel* m_termLabel = nullptr;
+    QLineEdit* m_termEdit = nullptr;
+    QPushButton* m_okButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
 };
 
 } // namespace quilo

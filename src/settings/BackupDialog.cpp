@@ -104,45 +104,45 @@ QLabel* MakeLabel(QWidget* parent, const QString& name) {
 
 BackupDialog::BackupDialog(Messages& messages, Shell& shell, QWidget* parent)
     : QDialog(parent), m_messages(messages), m_shell(shell) {
-    setObjectName(QStringLiteral("FormBackup"));
+    setObjectName(QStringLiteral("backupDialog"));
     setFont(TahomaFont(8));
     setFixedSize(460, 320);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-    m_labelData = MakeLabel(this, QStringLiteral("LabelData"));
-    m_editData = new QLineEdit(this);
-    m_editData->setObjectName(QStringLiteral("EditData"));
-    MakeGreyReadOnly(m_editData);
-    m_labelData->setBuddy(m_editData);
+    m_dataFolderLabel = MakeLabel(this, QStringLiteral("dataFolderLabel"));
+    m_dataFolderEdit = new QLineEdit(this);
+    m_dataFolderEdit->setObjectName(QStringLiteral("dataFolderEdit"));
+    MakeGreyReadOnly(m_dataFolderEdit);
+    m_dataFolderLabel->setBuddy(m_dataFolderEdit);
     QFrame* panelOpen = nullptr;
-    m_buttonOpen = PanelButton(this, QStringLiteral("PanelOpen"), QStringLiteral("ButtonOpen"), &panelOpen);
+    m_openFolderButton = PanelButton(this, QStringLiteral("openFolderPanel"), QStringLiteral("openFolderButton"), &panelOpen);
 
-    m_labelBackupFolder = MakeLabel(this, QStringLiteral("LabelBackupFolder"));
-    m_editBackupFolder = new QLineEdit(this);
-    m_editBackupFolder->setObjectName(QStringLiteral("EditBackupFolder"));
-    m_labelBackupFolder->setBuddy(m_editBackupFolder);
-    m_buttonBrowse = new QToolButton(this);
-    m_buttonBrowse->setObjectName(QStringLiteral("ButtonBrowse"));
-    m_buttonBrowse->setText(QStringLiteral("..."));
-    m_buttonBrowse->setAutoRaise(true);
+    m_backupFolderLabel = MakeLabel(this, QStringLiteral("backupFolderLabel"));
+    m_backupFolderEdit = new QLineEdit(this);
+    m_backupFolderEdit->setObjectName(QStringLiteral("backupFolderEdit"));
+    m_backupFolderLabel->setBuddy(m_backupFolderEdit);
+    m_browseButton = new QToolButton(this);
+    m_browseButton->setObjectName(QStringLiteral("browseButton"));
+    m_browseButton->setText(QStringLiteral("..."));
+    m_browseButton->setAutoRaise(true);
     QFrame* panelBackup = nullptr;
-    m_buttonBackup =
-        PanelButton(this, QStringLiteral("PanelBackup"), QStringLiteral("ButtonBackup"), &panelBackup);
+    m_backUpButton =
+        PanelButton(this, QStringLiteral("backUpPanel"), QStringLiteral("backUpButton"), &panelBackup);
 
-    m_labelList = MakeLabel(this, QStringLiteral("LabelBackups"));
-    m_list = new QListWidget(this);
-    m_list->setObjectName(QStringLiteral("ListBackups"));
-    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_labelList->setBuddy(m_list);
+    m_backupsLabel = MakeLabel(this, QStringLiteral("backupsLabel"));
+    m_backupList = new QListWidget(this);
+    m_backupList->setObjectName(QStringLiteral("backupList"));
+    m_backupList->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_backupsLabel->setBuddy(m_backupList);
 
-    m_labelLastRestore = MakeLabel(this, QStringLiteral("LabelLastRestore"));
-    m_labelLastRestore->setWordWrap(true);
-    m_labelLastRestore->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_lastRestoreLabel = MakeLabel(this, QStringLiteral("lastRestoreLabel"));
+    m_lastRestoreLabel->setWordWrap(true);
+    m_lastRestoreLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QFrame* panelRestore = nullptr;
-    m_buttonRestore =
-        PanelButton(this, QStringLiteral("PanelRestore"), QStringLiteral("ButtonRestore"), &panelRestore);
+    m_restoreButton =
+        PanelButton(this, QStringLiteral("restorePanel"), QStringLiteral("restoreButton"), &panelRestore);
     QFrame* panelClose = nullptr;
-    m_buttonClose = PanelButton(this, QStringLiteral("PanelClose"), QStringLiteral("ButtonClose"), &panelClose);
+    m_closeButton = PanelButton(this, QStringLiteral("closePanel"), QStringLiteral("closeButton"), &panelClose);
 
     for (QFrame* panel : {panelOpen, panelBackup, panelRestore, panelClose})
         panel->setFixedSize(121, 29);
@@ -151,40 +151,40 @@ BackupDialog::BackupDialog(Messages& messages, Shell& shell, QWidget* parent)
     grid->setContentsMargins(16, 10, 16, 12);
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(3);
-    grid->addWidget(m_labelData, 0, 0, 1, 2);
-    grid->addWidget(m_editData, 1, 0, 1, 2);
+    grid->addWidget(m_dataFolderLabel, 0, 0, 1, 2);
+    grid->addWidget(m_dataFolderEdit, 1, 0, 1, 2);
     grid->addWidget(panelOpen, 1, 2);
     grid->addItem(new QSpacerItem(0, 6), 2, 0);
-    grid->addWidget(m_labelBackupFolder, 3, 0, 1, 2);
-    grid->addWidget(m_editBackupFolder, 4, 0);
-    grid->addWidget(m_buttonBrowse, 4, 1);
+    grid->addWidget(m_backupFolderLabel, 3, 0, 1, 2);
+    grid->addWidget(m_backupFolderEdit, 4, 0);
+    grid->addWidget(m_browseButton, 4, 1);
     grid->addWidget(panelBackup, 4, 2);
     grid->addItem(new QSpacerItem(0, 6), 5, 0);
-    grid->addWidget(m_labelList, 6, 0, 1, 2);
-    grid->addWidget(m_list, 7, 0, 3, 2);
+    grid->addWidget(m_backupsLabel, 6, 0, 1, 2);
+    grid->addWidget(m_backupList, 7, 0, 3, 2);
     grid->addWidget(panelRestore, 7, 2, Qt::AlignTop);
-    grid->addWidget(m_labelLastRestore, 10, 0, 1, 2);
+    grid->addWidget(m_lastRestoreLabel, 10, 0, 1, 2);
     grid->addWidget(panelClose, 10, 2, Qt::AlignBottom);
     grid->setRowStretch(9, 1);
     grid->setColumnStretch(0, 1);
 
-    connect(m_buttonOpen, &QPushButton::clicked, this, &BackupDialog::ButtonOpenClick);
-    connect(m_buttonBrowse, &QToolButton::clicked, this, &BackupDialog::ButtonBrowseClick);
-    connect(m_buttonBackup, &QPushButton::clicked, this, &BackupDialog::ButtonBackupClick);
-    connect(m_buttonRestore, &QPushButton::clicked, this, &BackupDialog::ButtonRestoreClick);
-    connect(m_buttonClose, &QPushButton::clicked, this, &BackupDialog::ButtonCloseClick);
-    connect(m_editBackupFolder, &QLineEdit::editingFinished, this, [this] {
-        BackupFolder = CurrentBackupFolder();
-        RefreshList();
+    connect(m_openFolderButton, &QPushButton::clicked, this, &BackupDialog::onOpenFolderClicked);
+    connect(m_browseButton, &QToolButton::clicked, this, &BackupDialog::onBrowseClicked);
+    connect(m_backUpButton, &QPushButton::clicked, this, &BackupDialog::onBackUpClicked);
+    connect(m_restoreButton, &QPushButton::clicked, this, &BackupDialog::onRestoreClicked);
+    connect(m_closeButton, &QPushButton::clicked, this, &BackupDialog::onCloseClicked);
+    connect(m_backupFolderEdit, &QLineEdit::editingFinished, this, [this] {
+        m_backupFolder = currentBackupFolder();
+        refreshList();
     });
 
-    ApplyLanguage();
+    applyLanguage();
 }
 
 void BackupDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!event->spontaneous())
-        FormShow();
+        prepareToShow();
 }
 
 void BackupDialog::paintEvent(QPaintEvent*) {
@@ -192,47 +192,47 @@ void BackupDialog::paintEvent(QPaintEvent*) {
     PaintGradient(painter, rect());
 }
 
-void BackupDialog::FormShow() {
-    Restored = false;
-    m_editData->setText(SourceFolder);
-    if (TrimBlanks(BackupFolder).isEmpty())
-        BackupFolder = DefaultBackupFolder(SourceFolder);
-    m_editBackupFolder->setText(BackupFolder);
-    ApplyLanguage();
-    RefreshList();
+void BackupDialog::prepareToShow() {
+    m_restored = false;
+    m_dataFolderEdit->setText(m_sourceFolder);
+    if (TrimBlanks(m_backupFolder).isEmpty())
+        m_backupFolder = DefaultBackupFolder(m_sourceFolder);
+    m_backupFolderEdit->setText(m_backupFolder);
+    applyLanguage();
+    refreshList();
 }
 
-void BackupDialog::ApplyLanguage() {
-    const BackupTexts& t = Texts(Language);
+void BackupDialog::applyLanguage() {
+    const BackupTexts& t = Texts(m_language);
     setWindowTitle(t.caption);
-    m_labelData->setText(t.dataDirectory);
-    m_buttonOpen->setText(t.openFolder);
-    m_labelBackupFolder->setText(t.backupFolder);
-    m_buttonBrowse->setToolTip(t.chooseFolder);
-    m_buttonBackup->setText(t.backUp);
-    m_labelList->setText(t.backups);
-    m_buttonRestore->setText(t.restore);
-    m_buttonClose->setText(t.close);
-    ShowLastRestore();
+    m_dataFolderLabel->setText(t.dataDirectory);
+    m_openFolderButton->setText(t.openFolder);
+    m_backupFolderLabel->setText(t.backupFolder);
+    m_browseButton->setToolTip(t.chooseFolder);
+    m_backUpButton->setText(t.backUp);
+    m_backupsLabel->setText(t.backups);
+    m_restoreButton->setText(t.restore);
+    m_closeButton->setText(t.close);
+    showLastRestore();
 }
 
-void BackupDialog::ShowLastRestore() {
-    const BackupTexts& t = Texts(Language);
-    const QString note = TrimBlanks(LastRestore);
-    m_labelLastRestore->setText(t.lastRestore.arg(note.isEmpty() ? t.none : note));
+void BackupDialog::showLastRestore() {
+    const BackupTexts& t = Texts(m_language);
+    const QString note = TrimBlanks(m_lastRestore);
+    m_lastRestoreLabel->setText(t.lastRestore.arg(note.isEmpty() ? t.none : note));
 }
 
-QString BackupDialog::CurrentBackupFolder() const {
-    const QString typed = TrimBlanks(m_editBackupFolder->text());
+QString BackupDialog::currentBackupFolder() const {
+    const QString typed = TrimBlanks(m_backupFolderEdit->text());
     if (typed.isEmpty())
-        return DefaultBackupFolder(SourceFolder);
+        return DefaultBackupFolder(m_sourceFolder);
     // A relative folder is taken to lie in the data directory.
-    return QDir::cleanPath(QDir(SourceFolder).absoluteFilePath(typed));
+    return QDir::cleanPath(QDir(m_sourceFolder).absoluteFilePath(typed));
 }
 
-void BackupDialog::RefreshList() {
-    m_list->clear();
-    for (const BackupEntry& entry : ListBackups(CurrentBackupFolder())) {
+void BackupDialog::refreshList() {
+    m_backupList->clear();
+    for (const BackupEntry& entry : ListBackups(currentBackupFolder())) {
         QStringList files;
         for (const QString& file : entry.files)
             files.append(file == DataFileNames().first() && entry.licenceBytes >= 0
@@ -240,60 +240,60 @@ void BackupDialog::RefreshList() {
                              : file);
         auto* item = new QListWidgetItem(DisplayName(entry.name) + QStringLiteral("   (") +
                                              files.join(QStringLiteral(", ")) + QLatin1Char(')'),
-                                         m_list);
+                                         m_backupList);
         item->setData(Qt::UserRole, entry.path);
         item->setToolTip(QDir::toNativeSeparators(entry.path));
     }
 }
 
-void BackupDialog::ButtonBackupClick() {
+void BackupDialog::onBackUpClicked() {
     QString made;
     const bool done = Guarded(this, m_messages, [&] {
-        BackupFolder = CurrentBackupFolder();
-        m_editBackupFolder->setText(BackupFolder);
-        made = MakeBackup(SourceFolder, BackupFolder, QDateTime::currentDateTime());
+        m_backupFolder = currentBackupFolder();
+        m_backupFolderEdit->setText(m_backupFolder);
+        made = MakeBackup(m_sourceFolder, m_backupFolder, QDateTime::currentDateTime());
     });
     // The list shows what the folder holds now, whether or not the backup was made.
-    RefreshList();
+    refreshList();
     if (!done)
         return;
-    const BackupTexts& t = Texts(Language);
+    const BackupTexts& t = Texts(m_language);
     if (made.isEmpty())
         m_messages.warn(this, t.nothingToBackUp);
     else
         m_messages.inform(this, t.backedUp.arg(QDir::toNativeSeparators(made)));
 }
 
-void BackupDialog::ButtonRestoreClick() {
-    const BackupTexts& t = Texts(Language);
-    const QListWidgetItem* item = m_list->currentItem();
+void BackupDialog::onRestoreClicked() {
+    const BackupTexts& t = Texts(m_language);
+    const QListWidgetItem* item = m_backupList->currentItem();
     if (!item || !item->isSelected()) {
         m_messages.warn(this, t.chooseBackup);
         return;
     }
     const QString backupPath = item->data(Qt::UserRole).toString();
     const QString backupName = QDir(backupPath).dirName();
-    if (!m_messages.ask(this, t.askRestore.arg(QDir::toNativeSeparators(TargetFolder), DisplayName(backupName))))
+    if (!m_messages.ask(this, t.askRestore.arg(QDir::toNativeSeparators(m_targetFolder), DisplayName(backupName))))
         return;
     QString previous;
     bool cancelled = false;
     const bool done = Guarded(this, m_messages, [&] {
-        if (BeforeRestore && !BeforeRestore()) {
+        if (m_beforeRestore && !m_beforeRestore()) {
             cancelled = true;
             return;
         }
         const QDateTime now = QDateTime::currentDateTime();
-        BackupFolder = CurrentBackupFolder();
+        m_backupFolder = currentBackupFolder();
         // Keep what is about to be replaced, so that the restore can be undone.
-        previous = MakeBackup(TargetFolder, BackupFolder, now);
-        RestoreBackup(backupPath, TargetFolder);
-        Restored = true;
-        LastRestore = RestoreNote(now, backupPath, Language);
-        ShowLastRestore();
+        previous = MakeBackup(m_targetFolder, m_backupFolder, now);
+        RestoreBackup(backupPath, m_targetFolder);
+        m_restored = true;
+        m_lastRestore = RestoreNote(now, backupPath, m_language);
+        showLastRestore();
     });
     // The list shows what the folder holds now: a failed restore may have made the safety
     // backup, or found a backup gone.
-    RefreshList();
+    refreshList();
     if (!done || cancelled)
         return;
     QString text = t.restored.arg(DisplayName(backupName));
@@ -302,24 +302,24 @@ void BackupDialog::ButtonRestoreClick() {
     m_messages.inform(this, text);
 }
 
-void BackupDialog::ButtonOpenClick() {
-    const QString folder = TrimBlanks(SourceFolder);
+void BackupDialog::onOpenFolderClicked() {
+    const QString folder = TrimBlanks(m_sourceFolder);
     if (folder.isEmpty())
         return;
     if (!m_shell.openUrl(QUrl::fromLocalFile(folder).toString()))
-        m_messages.warn(this, Texts(Language).openFailed.arg(QDir::toNativeSeparators(folder)));
+        m_messages.warn(this, Texts(m_language).openFailed.arg(QDir::toNativeSeparators(folder)));
 }
 
-void BackupDialog::ButtonBrowseClick() {
-    const QString chosen = QFileDialog::getExistingDirectory(this, Texts(Language).chooseFolder, CurrentBackupFolder());
+void BackupDialog::onBrowseClicked() {
+    const QString chosen = QFileDialog::getExistingDirectory(this, Texts(m_language).chooseFolder, currentBackupFolder());
     if (chosen.isEmpty())
         return;
-    m_editBackupFolder->setText(chosen);
-    BackupFolder = CurrentBackupFolder();
-    RefreshList();
+    m_backupFolderEdit->setText(chosen);
+    m_backupFolder = currentBackupFolder();
+    refreshList();
 }
 
-void BackupDialog::ButtonCloseClick() {
+void BackupDialog::onCloseClicked() {
     accept();
 }
 

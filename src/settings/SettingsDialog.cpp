@@ -28,7 +28,7 @@ namespace quilo {
 
 namespace {
 
-// The picture of SpeedButton1: a folder with a green arrow into it.
+// The picture of the backup button: a folder with a green arrow into it.
 QIcon FolderBackupIcon() {
     QIcon icon;
     for (int scale : {1, 2}) {
@@ -90,62 +90,62 @@ const IniTexts& Texts(int language) {
 } // namespace
 
 SettingsDialog::SettingsDialog(Messages& messages, QWidget* parent) : QDialog(parent), m_messages(messages) {
-    setObjectName(QStringLiteral("FormIni"));
+    setObjectName(QStringLiteral("settingsDialog"));
     setFont(TahomaFont(8));
     setFixedSize(439, 225);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-    m_labelData = new QLabel(this);
-    m_labelData->setObjectName(QStringLiteral("EditDataLabel"));
-    m_labelData->setGeometry(16, 12, 370, 15);
-    m_editData = new QLineEdit(this);
-    m_editData->setObjectName(QStringLiteral("EditData"));
-    m_editData->setGeometry(16, 28, 370, 23);
-    MakeGreyReadOnly(m_editData);
-    m_labelData->setBuddy(m_editData);
+    m_dataFolderLabel = new QLabel(this);
+    m_dataFolderLabel->setObjectName(QStringLiteral("dataFolderLabel"));
+    m_dataFolderLabel->setGeometry(16, 12, 370, 15);
+    m_dataFolderEdit = new QLineEdit(this);
+    m_dataFolderEdit->setObjectName(QStringLiteral("dataFolderEdit"));
+    m_dataFolderEdit->setGeometry(16, 28, 370, 23);
+    MakeGreyReadOnly(m_dataFolderEdit);
+    m_dataFolderLabel->setBuddy(m_dataFolderEdit);
 
-    m_speedButton1 = new QToolButton(this);
-    m_speedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    m_speedButton1->setGeometry(392, 27, 25, 25);
-    m_speedButton1->setAutoRaise(true);
-    m_speedButton1->setIcon(FolderBackupIcon());
-    m_speedButton1->setIconSize(QSize(18, 18));
+    m_backupButton = new QToolButton(this);
+    m_backupButton->setObjectName(QStringLiteral("backupButton"));
+    m_backupButton->setGeometry(392, 27, 25, 25);
+    m_backupButton->setAutoRaise(true);
+    m_backupButton->setIcon(FolderBackupIcon());
+    m_backupButton->setIconSize(QSize(18, 18));
 
-    m_labelFirma = new QLabel(QStringLiteral("Unternehmen/Lizenznehmer"), this);
-    m_labelFirma->setObjectName(QStringLiteral("EditFirmaLabel"));
-    m_labelFirma->setGeometry(16, 60, 401, 15);
-    m_editFirma = new QLineEdit(this);
-    m_editFirma->setObjectName(QStringLiteral("EditFirma"));
-    m_editFirma->setGeometry(16, 76, 401, 23);
-    m_labelFirma->setBuddy(m_editFirma);
+    m_licenseeLabel = new QLabel(QStringLiteral("Unternehmen/Lizenznehmer"), this);
+    m_licenseeLabel->setObjectName(QStringLiteral("licenseeLabel"));
+    m_licenseeLabel->setGeometry(16, 60, 401, 15);
+    m_licenseeEdit = new QLineEdit(this);
+    m_licenseeEdit->setObjectName(QStringLiteral("licenseeEdit"));
+    m_licenseeEdit->setGeometry(16, 76, 401, 23);
+    m_licenseeLabel->setBuddy(m_licenseeEdit);
 
-    m_radioGroup1 = new QGroupBox(this);
-    m_radioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
-    m_radioGroup1->setGeometry(16, 110, 401, 48);
-    m_item0 = new QRadioButton(m_radioGroup1);
-    m_item0->setObjectName(QStringLiteral("RadioGroup1Item0"));
-    m_item0->setGeometry(12, 20, 180, 20);
-    m_item1 = new QRadioButton(m_radioGroup1);
-    m_item1->setObjectName(QStringLiteral("RadioGroup1Item1"));
-    m_item1->setGeometry(208, 20, 180, 20);
-    m_radioButtons = new QButtonGroup(this);
-    m_radioButtons->addButton(m_item0, 0);
-    m_radioButtons->addButton(m_item1, 1);
+    m_languageGroup = new QGroupBox(this);
+    m_languageGroup->setObjectName(QStringLiteral("languageGroup"));
+    m_languageGroup->setGeometry(16, 110, 401, 48);
+    m_germanRadio = new QRadioButton(m_languageGroup);
+    m_germanRadio->setObjectName(QStringLiteral("germanRadio"));
+    m_germanRadio->setGeometry(12, 20, 180, 20);
+    m_englishRadio = new QRadioButton(m_languageGroup);
+    m_englishRadio->setObjectName(QStringLiteral("englishRadio"));
+    m_englishRadio->setGeometry(208, 20, 180, 20);
+    m_languageButtons = new QButtonGroup(this);
+    m_languageButtons->addButton(m_germanRadio, 0);
+    m_languageButtons->addButton(m_englishRadio, 1);
 
-    QFrame* panel1 = nullptr;
-    m_buttonSave = PanelButton(this, QStringLiteral("Panel1"), QStringLiteral("ButtonSave"), &panel1);
-    panel1->setGeometry(16, 176, 121, 33);
-    QFrame* panel2 = nullptr;
-    m_buttonClose = PanelButton(this, QStringLiteral("Panel2"), QStringLiteral("ButtonClose"), &panel2);
-    panel2->setGeometry(296, 176, 121, 33);
+    QFrame* savePanel = nullptr;
+    m_saveButton = PanelButton(this, QStringLiteral("savePanel"), QStringLiteral("saveButton"), &savePanel);
+    savePanel->setGeometry(16, 176, 121, 33);
+    QFrame* closePanel = nullptr;
+    m_closeButton = PanelButton(this, QStringLiteral("closePanel"), QStringLiteral("closeButton"), &closePanel);
+    closePanel->setGeometry(296, 176, 121, 33);
 
-    // Only the user's choice counts as a click; selecting an item in FormShow does not.
-    connect(m_radioButtons, &QButtonGroup::idClicked, this, [this] { RadioGroup1Click(); });
-    connect(m_buttonSave, &QPushButton::clicked, this, &SettingsDialog::Button1Click);
-    connect(m_buttonClose, &QPushButton::clicked, this, &SettingsDialog::Button2Click);
-    connect(m_speedButton1, &QToolButton::clicked, this, &SettingsDialog::EditDataDblClick);
+    // Only the user's choice counts as a click; selecting an item in prepareToShow does not.
+    connect(m_languageButtons, &QButtonGroup::idClicked, this, [this] { onLanguageClicked(); });
+    connect(m_saveButton, &QPushButton::clicked, this, &SettingsDialog::onSaveClicked);
+    connect(m_closeButton, &QPushButton::clicked, this, &SettingsDialog::onCloseClicked);
+    connect(m_backupButton, &QToolButton::clicked, this, &SettingsDialog::onOpenBackupClicked);
 
-    ApplyLanguage();
+    applyLanguage();
 }
 
 void SettingsDialog::showEvent(QShowEvent* event) {
@@ -153,14 +153,14 @@ void SettingsDialog::showEvent(QShowEvent* event) {
     if (event->spontaneous())
         return;
     try {
-        FormShow();
+        prepareToShow();
     } catch (const Error& e) {
         // The file is there but cannot be read: report it and close, so that nothing
         // is written over it and the main window takes nothing from the dialog.
         const QString text = e.message();
         QTimer::singleShot(0, this, [this, text] {
             m_messages.stop(this, text);
-            Abbruch = true;
+            m_cancelled = true;
             reject();
         });
     }
@@ -171,110 +171,110 @@ void SettingsDialog::paintEvent(QPaintEvent*) {
     PaintGradient(painter, rect());
 }
 
-void SettingsDialog::FormShow() {
-    Abbruch = false;
-    DataRestored = false;
-    if (FileIsPresent(IniDatei))
-        ReadIniFile();
-    m_editData->setText(TrimBlanks(FolderOfPath(IniDatei)));
-    SetItemIndex(NewLanguage > 1 ? 1 : NewLanguage);
-    ApplyLanguage();
+void SettingsDialog::prepareToShow() {
+    m_cancelled = false;
+    m_dataRestored = false;
+    if (FileIsPresent(m_settingsFilePath))
+        readSettingsFile();
+    m_dataFolderEdit->setText(TrimBlanks(FolderOfPath(m_settingsFilePath)));
+    selectItem(m_language > 1 ? 1 : m_language);
+    applyLanguage();
 }
 
-void SettingsDialog::ApplyLanguage() {
-    const IniTexts& t = Texts(NewLanguage);
+void SettingsDialog::applyLanguage() {
+    const IniTexts& t = Texts(m_language);
     setWindowTitle(t.caption);
-    m_labelData->setText(t.dataDirectory);
-    m_radioGroup1->setTitle(t.language);
-    m_item0->setText(t.item0);
-    m_item1->setText(t.item1);
-    m_buttonSave->setText(t.save);
-    m_buttonClose->setText(t.close);
-    m_speedButton1->setToolTip(t.hint);
+    m_dataFolderLabel->setText(t.dataDirectory);
+    m_languageGroup->setTitle(t.language);
+    m_germanRadio->setText(t.item0);
+    m_englishRadio->setText(t.item1);
+    m_saveButton->setText(t.save);
+    m_closeButton->setText(t.close);
+    m_backupButton->setToolTip(t.hint);
 }
 
-void SettingsDialog::ReadIniFile() {
-    MemoIni.LoadFromFile(IniDatei);
-    const Settings s = SettingsFromStore(MemoIni);
-    m_editFirma->setText(TrimBlanks(s.DefaultLicensee));
-    m_line0 = s.MailClientPath;
-    m_line1 = s.Reserved1;
-    m_line2 = s.Reserved2;
-    m_line5 = s.Reserved5;
-    m_line6 = s.Reserved6;
-    LastRestore = s.LastRestore;
+void SettingsDialog::readSettingsFile() {
+    m_store.LoadFromFile(m_settingsFilePath);
+    const Settings s = SettingsFromStore(m_store);
+    m_licenseeEdit->setText(TrimBlanks(s.defaultLicensee));
+    m_line0 = s.mailClientPath;
+    m_line1 = s.reserved1;
+    m_line2 = s.reserved2;
+    m_line5 = s.reserved5;
+    m_line6 = s.reserved6;
+    m_lastRestore = s.lastRestore;
 }
 
-void SettingsDialog::WriteIniFile() {
+void SettingsDialog::writeSettingsFile() {
     Settings s;
-    s.MailClientPath = m_line0;
-    s.Reserved1 = m_line1;
-    s.Reserved2 = m_line2;
-    s.DefaultLicensee = m_editFirma->text();
-    s.Language = ItemIndex();
-    s.Reserved5 = m_line5;
-    s.Reserved6 = m_line6;
-    s.LastRestore = LastRestore;
-    WriteSettingsFile(MemoIni, IniDatei, s);
+    s.mailClientPath = m_line0;
+    s.reserved1 = m_line1;
+    s.reserved2 = m_line2;
+    s.defaultLicensee = m_licenseeEdit->text();
+    s.language = selectedItem();
+    s.reserved5 = m_line5;
+    s.reserved6 = m_line6;
+    s.lastRestore = m_lastRestore;
+    WriteSettingsFile(m_store, m_settingsFilePath, s);
 }
 
-void SettingsDialog::RadioGroup1Click() {
-    NewLanguage = ItemIndex();
-    ApplyLanguage();
+void SettingsDialog::onLanguageClicked() {
+    m_language = selectedItem();
+    applyLanguage();
 }
 
-void SettingsDialog::Button1Click() {
-    if (Guarded(this, m_messages, [this] { WriteIniFile(); }))
+void SettingsDialog::onSaveClicked() {
+    if (Guarded(this, m_messages, [this] { writeSettingsFile(); }))
         accept();
 }
 
-void SettingsDialog::Button2Click() {
-    Abbruch = true;
+void SettingsDialog::onCloseClicked() {
+    m_cancelled = true;
     reject();
 }
 
-void SettingsDialog::EditDataDblClick() {
-    const QString folder = TrimBlanks(m_editData->text());
-    if (folder.isEmpty() || !m_backupWindow)
+void SettingsDialog::onOpenBackupClicked() {
+    const QString folder = TrimBlanks(m_dataFolderEdit->text());
+    if (folder.isEmpty() || !m_backupDialog)
         return;
-    m_backupWindow->Language = NewLanguage;
-    m_backupWindow->SourceFolder = folder;
-    m_backupWindow->TargetFolder = folder;
-    m_backupWindow->LastRestore = LastRestore;
-    m_backupWindow->BeforeRestore = BeforeRestore;
-    m_backupWindow->exec();
-    if (!m_backupWindow->Restored)
+    m_backupDialog->setLanguage(m_language);
+    m_backupDialog->setSourceFolder(folder);
+    m_backupDialog->setTargetFolder(folder);
+    m_backupDialog->setLastRestore(m_lastRestore);
+    m_backupDialog->setBeforeRestore(m_beforeRestore);
+    m_backupDialog->exec();
+    if (!m_backupDialog->wasRestored())
         return; // nothing changed: ini.dat is left as it is
-    DataRestored = true;
+    m_dataRestored = true;
     Guarded(this, m_messages, [&] {
         // The restore may have brought back another ini.dat: the dialog takes its values
         // over (language included), so the restored settings stand; only the note of the
         // restore is added to it.
-        if (FileIsPresent(IniDatei)) {
-            ReadIniFile();
-            NewLanguage = SettingsFromStore(MemoIni).Language;
-            SetItemIndex(NewLanguage > 1 ? 1 : NewLanguage);
-            ApplyLanguage();
+        if (FileIsPresent(m_settingsFilePath)) {
+            readSettingsFile();
+            m_language = SettingsFromStore(m_store).language;
+            selectItem(m_language > 1 ? 1 : m_language);
+            applyLanguage();
         }
-        LastRestore = m_backupWindow->LastRestore;
-        WriteIniFile();
+        m_lastRestore = m_backupDialog->lastRestore();
+        writeSettingsFile();
     });
 }
 
-int SettingsDialog::ItemIndex() const {
-    return m_radioButtons->checkedId();
+int SettingsDialog::selectedItem() const {
+    return m_languageButtons->checkedId();
 }
 
-void SettingsDialog::SetItemIndex(int index) {
+void SettingsDialog::selectItem(int index) {
     if (index == 0 || index == 1) {
-        m_radioButtons->button(index)->setChecked(true);
+        m_languageButtons->button(index)->setChecked(true);
         return;
     }
     // No item: an exclusive group cannot uncheck its checked button, so lift that briefly.
-    m_radioButtons->setExclusive(false);
-    m_item0->setChecked(false);
-    m_item1->setChecked(false);
-    m_radioButtons->setExclusive(true);
+    m_languageButtons->setExclusive(false);
+    m_germanRadio->setChecked(false);
+    m_englishRadio->setChecked(false);
+    m_languageButtons->setExclusive(true);
 }
 
 } // namespace quilo

@@ -56,14 +56,14 @@ Settings ReadSettingsFile(LineStore& store, const QString& iniPath) {
 
 Settings SettingsFromStore(const LineStore& store) {
     Settings s;
-    s.MailClientPath = store.Get(0);
-    s.Reserved1 = store.Get(1);
-    s.Reserved2 = store.Get(2);
-    s.DefaultLicensee = store.Get(3);
-    s.Language = ParseLanguageLine(store.Get(4));
-    s.Reserved5 = TrimBlanks(store.Get(5));
-    s.Reserved6 = TrimBlanks(store.Get(6));
-    s.LastRestore = TrimBlanks(store.Get(7));
+    s.mailClientPath = store.Get(0);
+    s.reserved1 = store.Get(1);
+    s.reserved2 = store.Get(2);
+    s.defaultLicensee = store.Get(3);
+    s.language = ParseLanguageLine(store.Get(4));
+    s.reserved5 = TrimBlanks(store.Get(5));
+    s.reserved6 = TrimBlanks(store.Get(6));
+    s.lastRestore = TrimBlanks(store.Get(7));
     return s;
 }
 
@@ -78,23 +78,23 @@ QString OneLine(QString value) {
 
 void WriteSettingsFile(LineStore& store, const QString& iniPath, const Settings& settings) {
     store.Clear();
-    store.Add(OneLine(settings.MailClientPath));
-    store.Add(OneLine(settings.Reserved1));
-    store.Add(OneLine(settings.Reserved2));
-    store.Add(OneLine(settings.DefaultLicensee));
-    store.Add(QString::number(settings.Language));
-    store.Add(OneLine(settings.Reserved5));
-    store.Add(OneLine(settings.Reserved6));
-    store.Add(OneLine(settings.LastRestore));
+    store.Add(OneLine(settings.mailClientPath));
+    store.Add(OneLine(settings.reserved1));
+    store.Add(OneLine(settings.reserved2));
+    store.Add(OneLine(settings.defaultLicensee));
+    store.Add(QString::number(settings.language));
+    store.Add(OneLine(settings.reserved5));
+    store.Add(OneLine(settings.reserved6));
+    store.Add(OneLine(settings.lastRestore));
     store.SaveToFile(iniPath);
 }
 
-Settings SettingsFile::LoadSettings(const QString& iniPath) {
-    return ReadSettingsFile(MemoIni, iniPath);
+Settings SettingsFile::loadSettings(const QString& iniPath) {
+    return ReadSettingsFile(m_store, iniPath);
 }
 
-void SettingsFile::SaveSettings(const QString& iniPath, const Settings& settings) {
-    WriteSettingsFile(MemoIni, iniPath, settings);
+void SettingsFile::saveSettings(const QString& iniPath, const Settings& settings) {
+    WriteSettingsFile(m_store, iniPath, settings);
 }
 
 QString FolderOfPath(const QString& path) {

@@ -8,14 +8,14 @@ namespace quilo {
 
 // The values kept in ini.dat, one per line at a fixed line number (0 to 7).
 struct Settings {
-    QString MailClientPath;  // line 0, as read
-    QString Reserved1;       // line 1, as read
-    QString Reserved2;       // line 2, as read
-    QString DefaultLicensee; // line 3, as read (not trimmed)
-    int Language = 1;        // line 4: 0 German, any other value English
-    QString Reserved5;       // line 5, trimmed
-    QString Reserved6;       // line 6, trimmed
-    QString LastRestore;     // line 7, trimmed: note of the last restore from a backup
+    QString mailClientPath;  // line 0, as read
+    QString reserved1;       // line 1, as read
+    QString reserved2;       // line 2, as read
+    QString defaultLicensee; // line 3, as read (not trimmed)
+    int language = 1;        // line 4: 0 German, any other value English
+    QString reserved5;       // line 5, trimmed
+    QString reserved6;       // line 6, trimmed
+    QString lastRestore;     // line 7, trimmed: note of the last restore from a backup
 };
 
 // Reads a whole decimal integer the way the settings file stores it: optional leading
@@ -44,13 +44,14 @@ void WriteSettingsFile(LineStore& store, const QString& iniPath, const Settings&
 // keeps the encoding and byte-order mark it was read with.
 class SettingsFile {
 public:
-    // ReadSettingsFile through MemoIni.
-    Settings LoadSettings(const QString& iniPath);
+    // ReadSettingsFile through the store.
+    Settings loadSettings(const QString& iniPath);
 
-    // WriteSettingsFile through MemoIni.
-    void SaveSettings(const QString& iniPath, const Settings& settings);
+    // WriteSettingsFile through the store.
+    void saveSettings(const QString& iniPath, const Settings& settings);
 
-    LineStore MemoIni;
+private:
+    LineStore m_store;
 };
 
 // The folder part of a path: everything up to and including the last path separator.

@@ -38,7 +38,7 @@ private:
         return e;
     }
     static QString label(CostCalculatorDialog& form, const char* editName) {
-        auto* l = form.findChild<QLabel*>(QLatin1String(editName) + QLatin1String("Label"));
+        auto* l = form.findChild<QLabel*>(QString::fromLatin1(editName).replace(QLatin1String("Edit"), QLatin1String("Label")));
         return l ? l->text() : QStringLiteral("<missing>");
     }
     static QPushButton* button(CostCalculatorDialog& form, const char* name) {
@@ -72,15 +72,15 @@ void TestCostCalculatorDialog::texts() {
     QFETCH(QStringList, texts);
     ScriptedMessages messages;
     CostCalculatorDialog form(messages);
-    form.KLanguage = language;
+    form.setLanguage(language);
     form.show();
     const QStringList shown{form.windowTitle(),
-                            label(form, "EditPreis"),
-                            label(form, "EditUser"),
-                            label(form, "EditProUser"),
-                            label(form, "EditTotal"),
-                            button(form, "ButtonCalc")->text(),
-                            button(form, "ButtonClose")->text()};
+                            label(form, "priceEdit"),
+                            label(form, "usersEdit"),
+                            label(form, "pricePerUserEdit"),
+                            label(form, "totalEdit"),
+                            button(form, "calculateButton")->text(),
+                            button(form, "closeButton")->text()};
     form.hide();
     QCOMPARE(shown, texts);
 }
@@ -89,10 +89,10 @@ void TestCostCalculatorDialog::languageSwitchesBack() {
     ScriptedMessages messages;
     CostCalculatorDialog form(messages);
     for (int language : {0, 1, 0}) {
-        form.KLanguage = language;
+        form.setLanguage(language);
         form.show();
         const QString title = form.windowTitle();
-        const QString close = button(form, "ButtonClose")->text();
+        const QString close = button(form, "closeButton")->text();
         form.hide();
         QCOMPARE(title, language == 0 ? QStringLiteral("Kalkulieren") : QStringLiteral("Calculate"));
         QCOMPARE(close, language == 0 ? QStringLiteral("Schliessen") : QStringLiteral("Close"));
@@ -106,15 +106,15 @@ void TestCostCalculatorDialog::layout() {
     QCOMPARE(form.size(), QSize(177, 226));
     QCOMPARE(form.minimumSize(), QSize(177, 226));
     QCOMPARE(form.maximumSize(), QSize(177, 226));
-    auto* gradient = form.findChild<QWidget*>(QStringLiteral("JvGradient7"));
+    auto* gradient = form.findChild<QWidget*>(QStringLiteral("background"));
     QVERIFY(gradient);
     QCOMPARE(gradient->geometry(), form.rect());
 
     // Label above its field, the fields stacked in order, all inside the window.
     int previousBottom = -1;
-    for (const char* name : {"EditPreis", "EditUser", "EditProUser", "EditTotal"}) {
+    for (const char* name : {"priceEdit", "usersEdit", "pricePerUserEdit", "totalEdit"}) {
         QLineEdit* field = edit(form, name);
-        auto* fieldLabel = form.findChild<QLabel*>(QLatin1String(name) + QLatin1String("Label"));
+        auto* fieldLabel = form.findChild<QLabel*>(QString::fromLatin1(name).replace(QLatin1String("Edit"), QLatin1String("Label")));
         QVERIFY(fieldLabel);
         const QRect f(field->mapTo(&form, QPoint(0, 0)), field->size());
         const QRect l(fieldLabel->mapTo(&form, QPoint(0, 0)), fieldLabel->size());
@@ -125,8 +125,8 @@ void TestCostCalculatorDialog::layout() {
         QVERIFY(!field->isReadOnly());
         previousBottom = f.bottom();
     }
-    QPushButton* calc = button(form, "ButtonCalc");
-    QPushButton* close = button(form, "ButtonClose");
+    QPushButton* calc = button(form, "calculateButton");
+    QPushButton* close = button(form, "closeButton");
     QVERIFY(calc && close);
     QVERIFY(calc->isFlat() && close->isFlat());
     const QRect c(calc->mapTo(&form, QPoint(0, 0)), calc->size());
@@ -142,21 +142,21 @@ void TestCostCalculatorDialog::layout() {
 void TestCostCalculatorDialog::setFiguresTrimsAndNormalises() {
     ScriptedMessages messages;
     CostCalculatorDialog form(messages);
-    form.SetFigures(QStringLiteral("  1.234,50 EUR "), QStringLiteral("  3 "));
-    QCOMPARE(edit(form, "EditPreis")->text(), QStringLiteral("1.234,50"));
-    QCOMPARE(edit(form, "EditUser")->text(), QStringLiteral("3"));
-    form.SetFigures(QStringLiteral("-50"), QStringLiteral(" 2,5 "));
-    QCOMPARE(edit(form, "EditPreis")->text(), QStringLiteral("50"));
-    QCOMPARE(edit(form, "EditUser")->text(), QStringLiteral("2,5"));
+    form.setFigures(QStringLiteral("  1.234,50 EUR "), QStringLiteral("  3 "));
+    QCOMPARE(edit(form, "priceEdit")->text(), QStringLiteral("1.234,50"));
+    QCOMPARE(edit(form, "usersEdit")->text(), QStringLiteral("3"));
+    form.setFigures(QStringLiteral("-50"), QStringLiteral(" 2,5 "));
+    QCOMPARE(edit(form, "priceEdit")->text(), QStringLiteral("50"));
+    QCOMPARE(edit(form, "usersEdit")->text(), QStringLiteral("2,5"));
 }
 
 void TestCostCalculatorDialog::showComputesAtOnce() {
     ScriptedMessages messages;
     CostCalculatorDialog form(messages);
-    form.SetFigures(QStringLiteral("12,50 EUR"), QStringLiteral("4"));
+    form.setFigures(QStringLiteral("12,50 EUR"), QStringLiteral("4"));
     form.show();
-    const QString proUser = edit(form, "EditProUser")->text();
-    const QString total = edit(form, "EditTotal")->text();
+    const QString proUser = edit(form, "pricePerUserEdit")->text();
+    const QString total = edit(form, "totalEdit")->text();
     form.hide();
     QCOMPARE(proUser, QStringLiteral("3,13"));
     QCOMPARE(total, QStringLiteral("12,50"));
@@ -166,16 +166,16 @@ void TestCostCalculatorDialog::showComputesAtOnce() {
 void TestCostCalculatorDialog::showEmptiesEarlierResults() {
     ScriptedMessages messages;
     CostCalculatorDialog form(messages);
-    form.SetFigures(QStringLiteral("100"), QStringLiteral("3"));
+    form.setFigures(QStringLiteral("100"), QStringLiteral("3"));
     form.show();
-    edit(form, "EditProUser")->setText(QStringLiteral("10"));
-    button(form, "ButtonCalc")->click();
-    QCOMPARE(edit(form, "EditTotal")->text(), QStringLiteral("30,00"));
+    edit(form, "pricePerUserEdit")->setText(QStringLiteral("10"));
+    button(form, "calculateButton")->click();
+    QCOMPARE(edit(form, "totalEdit")->text(), QStringLiteral("30,00"));
     form.hide();
     // The next opening starts afresh: the typed price per user is gone.
     form.show();
-    const QString proUser = edit(form, "EditProUser")->text();
-    const QString total = edit(form, "EditTotal")->text();
+    const QString proUser = edit(form, "pricePerUserEdit")->text();
+    const QString total = edit(form, "totalEdit")->text();
     form.hide();
     QCOMPARE(proUser, QStringLiteral("33,33"));
     QCOMPARE(total, QStringLiteral("100,00"));
@@ -184,16 +184,16 @@ void TestCostCalculatorDialog::showEmptiesEarlierResults() {
 void TestCostCalculatorDialog::emptyFiguresShowNothing() {
     ScriptedMessages messages;
     CostCalculatorDialog form(messages);
-    form.SetFigures(QStringLiteral("100"), QStringLiteral("4"));
+    form.setFigures(QStringLiteral("100"), QStringLiteral("4"));
     form.show();
     form.hide();
-    QCOMPARE(edit(form, "EditTotal")->text(), QStringLiteral("100,00"));
-    form.SetFigures(QStringLiteral("EUR"), QStringLiteral("4")); // normalises to nothing
+    QCOMPARE(edit(form, "totalEdit")->text(), QStringLiteral("100,00"));
+    form.setFigures(QStringLiteral("EUR"), QStringLiteral("4")); // normalises to nothing
     form.show();
-    const QString proUser = edit(form, "EditProUser")->text();
-    const QString total = edit(form, "EditTotal")->text();
-    button(form, "ButtonCalc")->click();
-    const QString totalAfterCalc = edit(form, "EditTotal")->text();
+    const QString proUser = edit(form, "pricePerUserEdit")->text();
+    const QString total = edit(form, "totalEdit")->text();
+    button(form, "calculateButton")->click();
+    const QString totalAfterCalc = edit(form, "totalEdit")->text();
     form.hide();
     QCOMPARE(proUser, QString());
     QCOMPARE(total, QString());
@@ -204,25 +204,25 @@ void TestCostCalculatorDialog::emptyFiguresShowNothing() {
 void TestCostCalculatorDialog::convertErrorLeavesZeroPerUser() {
     ScriptedMessages messages;
     CostCalculatorDialog form(messages);
-    form.SetFigures(QStringLiteral("1.234,50 EUR"), QStringLiteral("3"));
+    form.setFigures(QStringLiteral("1.234,50 EUR"), QStringLiteral("3"));
     form.show();
     QCOMPARE(messages.texts(ScriptedMessages::Error), QStringList{QStringLiteral("Convert error!")});
     QCOMPARE(messages.shown().size(), 1);
-    QCOMPARE(edit(form, "EditProUser")->text(), QStringLiteral("0,00"));
-    QCOMPARE(edit(form, "EditTotal")->text(), QStringLiteral("0,00"));
+    QCOMPARE(edit(form, "pricePerUserEdit")->text(), QStringLiteral("0,00"));
+    QCOMPARE(edit(form, "totalEdit")->text(), QStringLiteral("0,00"));
 
     // Price corrected, but the price-per-user field still holds the zero: the total is zero.
-    edit(form, "EditPreis")->setText(QStringLiteral("1234,50"));
-    button(form, "ButtonCalc")->click();
+    edit(form, "priceEdit")->setText(QStringLiteral("1234,50"));
+    button(form, "calculateButton")->click();
     QCOMPARE(messages.shown().size(), 1);
-    QCOMPARE(edit(form, "EditProUser")->text(), QStringLiteral("0,00"));
-    QCOMPARE(edit(form, "EditTotal")->text(), QStringLiteral("0,00"));
+    QCOMPARE(edit(form, "pricePerUserEdit")->text(), QStringLiteral("0,00"));
+    QCOMPARE(edit(form, "totalEdit")->text(), QStringLiteral("0,00"));
 
     // Emptied, it is derived from the price again.
-    edit(form, "EditProUser")->clear();
-    button(form, "ButtonCalc")->click();
-    QCOMPARE(edit(form, "EditProUser")->text(), QStringLiteral("411,50"));
-    QCOMPARE(edit(form, "EditTotal")->text(), QStringLiteral("1234,50"));
+    edit(form, "pricePerUserEdit")->clear();
+    button(form, "calculateButton")->click();
+    QCOMPARE(edit(form, "pricePerUserEdit")->text(), QStringLiteral("411,50"));
+    QCOMPARE(edit(form, "totalEdit")->text(), QStringLiteral("1234,50"));
     QCOMPARE(messages.shown().size(), 1);
     QVERIFY(form.isVisible()); // the dialog stays open after the error
     form.hide();
@@ -231,20 +231,20 @@ void TestCostCalculatorDialog::convertErrorLeavesZeroPerUser() {
 void TestCostCalculatorDialog::typedPricePerUserWins() {
     ScriptedMessages messages;
     CostCalculatorDialog form(messages);
-    form.SetFigures(QStringLiteral("999"), QStringLiteral("3"));
+    form.setFigures(QStringLiteral("999"), QStringLiteral("3"));
     form.show();
-    edit(form, "EditProUser")->setText(QStringLiteral("10"));
-    button(form, "ButtonCalc")->click();
-    QCOMPARE(edit(form, "EditProUser")->text(), QStringLiteral("10,00"));
-    QCOMPARE(edit(form, "EditTotal")->text(), QStringLiteral("30,00"));
+    edit(form, "pricePerUserEdit")->setText(QStringLiteral("10"));
+    button(form, "calculateButton")->click();
+    QCOMPARE(edit(form, "pricePerUserEdit")->text(), QStringLiteral("10,00"));
+    QCOMPARE(edit(form, "totalEdit")->text(), QStringLiteral("30,00"));
     QVERIFY(messages.shown().isEmpty());
 
     // An invalid price fails even a calculation that would not use it.
-    edit(form, "EditPreis")->setText(QStringLiteral("9x"));
-    button(form, "ButtonCalc")->click();
+    edit(form, "priceEdit")->setText(QStringLiteral("9x"));
+    button(form, "calculateButton")->click();
     QCOMPARE(messages.texts(ScriptedMessages::Error), QStringList{QStringLiteral("Convert error!")});
-    QCOMPARE(edit(form, "EditProUser")->text(), QStringLiteral("0,00"));
-    QCOMPARE(edit(form, "EditTotal")->text(), QStringLiteral("0,00"));
+    QCOMPARE(edit(form, "pricePerUserEdit")->text(), QStringLiteral("0,00"));
+    QCOMPARE(edit(form, "totalEdit")->text(), QStringLiteral("0,00"));
     form.hide();
 }
 
@@ -255,23 +255,23 @@ void TestCostCalculatorDialog::modalOpeningsComputeEachTimeAndClose() {
     owner.resize(600, 400);
     owner.show();
     CostCalculatorDialog form(messages, &owner);
-    QCOMPARE(form.KLanguage, 1);
+    QCOMPARE(form.language(), 1);
 
     struct Opening {
         QString price, users, proUser, total;
     };
     const QList<Opening> openings{{"100", "3", "33,33", "100,00"}, {"12,5", "4", "3,13", "12,50"}};
     for (const Opening& opening : openings) {
-        form.KLanguage = 0;
-        form.SetFigures(opening.price, opening.users);
+        form.setLanguage(0);
+        form.setFigures(opening.price, opening.users);
         QString seenProUser, seenTotal, seenTitle;
         bool wasModal = false;
         QTimer::singleShot(0, &form, [&] {
             wasModal = form.isModal() && QApplication::activeModalWidget() == &form;
-            seenProUser = edit(form, "EditProUser")->text();
-            seenTotal = edit(form, "EditTotal")->text();
+            seenProUser = edit(form, "pricePerUserEdit")->text();
+            seenTotal = edit(form, "totalEdit")->text();
             seenTitle = form.windowTitle();
-            button(form, "ButtonClose")->click();
+            button(form, "closeButton")->click();
         });
         form.exec();
         QVERIFY(wasModal);

@@ -7,6 +7,7 @@
 #include "costs/CostCalculatorDialog.h"
 #include "info/AboutDialog.h"
 #include "lists/LicenceListWindow.h"
+#include "support/Controls.h"
 #include "support/TestDoubles.h"
 
 #include <QApplication>
@@ -40,11 +41,11 @@ const QDate Today(2025, 3, 10);
 // A licence line with vendor "Vendor<n>", e-mail and an end date.
 QString Line(int n, const QString& end = QStringLiteral("31.12.2030")) {
     QStringList f(FieldCount);
-    f[FieldName] = QStringLiteral("Vendor%1").arg(n);
+    f[FieldVendor] = QStringLiteral("Vendor%1").arg(n);
     f[FieldEmail] = QStringLiteral("v%1@example.com").arg(n);
-    f[FieldStart] = QStringLiteral("01.01.2025");
-    f[FieldEnde] = end;
-    f[FieldProg] = QStringLiteral("Program %1").arg(n);
+    f[FieldStartDate] = QStringLiteral("01.01.2025");
+    f[FieldEndDate] = end;
+    f[FieldSoftware] = QStringLiteral("Program %1").arg(n);
     return f.join(QLatin1Char(';'));
 }
 
@@ -123,7 +124,10 @@ private Q_SLOTS:
 
 private:
     LicenceWindow& start(const QByteArray* licence = nullptr);
-    QString status(int panel) const { return m_window->StatusPanels[panel]->text(); }
+    QString status(int panel) const {
+        static const char* const names[] = {"recordCaptionLabel", "recordNumberLabel", "ofLabel", "recordCountLabel"};
+        return control<QLabel>(*m_window, names[panel])->text();
+    }
     void fill(QLineEdit* edit, const QString& text) {
         edit->setFocus();
         edit->selectAll();
@@ -138,11 +142,11 @@ private:
             auto* dialog = qobject_cast<SearchDialog*>(QApplication::activeModalWidget());
             QVERIFY(dialog);
             if (term.isEmpty()) {
-                dialog->ButtonCancelClick();
+                dialog->onCancelClicked();
                 return;
             }
-            QTest::keyClicks(dialog->EditInput, term);
-            QTest::keyClick(dialog->EditInput, Qt::Key_Return);
+            QTest::keyClicks(control<QLineEdit>(*dialog, "termEdit"), term);
+            QTest::keyClick(control<QLineEdit>(*dialog, "termEdit"), Qt::Key_Return);
         });
     }
     void pressOnWindow(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -220,23 +224,23 @@ void TestLicenceWindow::firstStartShowsBlankNewRecord() {
     LicenceWindow& w = *window;
     QVERIFY(QFileInfo(m_paths->dataDir()).isDir());
     QCOMPARE(QFileInfo::exists(m_paths->settingsFile()), withEmptyFile);
-    QCOMPARE(w.Language, withEmptyFile ? 0 : 1);
-    QCOMPARE(w.StatusPanels[0]->text(), withEmptyFile ? QStringLiteral("Datensatz:") : QStringLiteral("Record:"));
+    QCOMPARE(w.language(), withEmptyFile ? 0 : 1);
+    QCOMPARE(control<QLabel>(w, "recordCaptionLabel")->text(), withEmptyFile ? QStringLiteral("Datensatz:") : QStringLiteral("Record:"));
     QCOMPARE(QFileInfo::exists(m_paths->licenceFile()), withEmptyFile);
-    QVERIFY(w.RecordIsNew);
-    QCOMPARE(w.RecordIndex, 0);
-    QCOMPARE(w.EditStart->text(), QStringLiteral("10.03.2025"));
-    QCOMPARE(w.EditEnde->text(), QStringLiteral("10.03.2026"));
-    QVERIFY(w.EditName->text().isEmpty());
+    QVERIFY(w.isNew());
+    QCOMPARE(w.index(), 0);
+    QCOMPARE(control<QLineEdit>(w, "startDateEdit")->text(), QStringLiteral("10.03.2025"));
+    QCOMPARE(control<QLineEdit>(w, "endDateEdit")->text(), QStringLiteral("10.03.2026"));
+    QVERIFY(control<QLineEdit>(w, "vendorEdit")->text().isEmpty());
     QCOMPARE(status(1), QStringLiteral("0"));
     QCOMPARE(status(3), QStringLiteral("0"));
-    QCOMPARE(w.focusWidget(), static_cast<QWidget*>(w.Button1));
+    QCOMPARE(w.focusWidget(), static_cast<QWidget*>(control<QPushButton>(w, "focusButton")));
     QVERIFY(m_messages.shown().isEmpty());
 
     // The first save stores the record as record 1 of 1.
-    fill(w.EditName, QStringLiteral("Acme"));
-    fill(w.EditEmail, QStringLiteral("a@acme.example"));
-    w.ButtonSaveClick();
+    fill(control<QLineEdit>(w, "vendorEdit"), QStringLiteral("Acme"));
+    fill(control<QLineEdit>(w, "emailEdit"), QStringLiteral("a@acme.example"));
+    w.onSaveClicked();
     QCOMPARE(status(1), QStringLiteral("1"));
     QCOMPARE(status(3), QStringLiteral("1"));
     const QByteArray written = ReadBytes(m_paths->licenceFile());
@@ -248,9 +252,9 @@ void TestLicenceWindow::firstStartShowsBlankNewRecord() {
 void TestLicenceWindow::startShowsFirstRecord() {
     const QByteArray file = Lines(3);
     LicenceWindow& w = start(&file);
-    QVERIFY(!w.RecordIsNew);
-    QCOMPARE(w.EditName->text(), QStringLiteral("Vendor1"));
-    QCOMPARE(w.EditProg->text(), QStringLiteral("Program 1"));
+    QVERIFY(!w.isNew());
+    QCOMPARE(control<QLineEdit>(w, "vendorEdit")->text(), QStringLiteral("Vendor1"));
+    QCOMPARE(control<QLineEdit>(w, "softwareEdit")->text(), QStringLiteral("Program 1"));
     QCOMPARE(status(1), QStringLiteral("1"));
     QCOMPARE(status(3), QStringLiteral("3"));
 }
@@ -258,23 +262,23 @@ void TestLicenceWindow::startShowsFirstRecord() {
 void TestLicenceWindow::newThenSaveAppends() {
     const QByteArray file = Lines(3);
     LicenceWindow& w = start(&file);
-    w.ButtonClearClick();
-    QVERIFY(w.RecordIsNew);
-    QCOMPARE(w.RecordIndex, 3);
-    fill(w.EditName, QStringLiteral("Vendor4"));
-    fill(w.EditEmail, QStringLiteral("v4@example.com"));
-    w.ButtonSaveClick();
-    QCOMPARE(w.RecordIndex, 3);
-    QVERIFY(!w.RecordIsNew);
-    QVERIFY(!w.RecordModified);
+    w.onNewClicked();
+    QVERIFY(w.isNew());
+    QCOMPARE(w.index(), 3);
+    fill(control<QLineEdit>(w, "vendorEdit"), QStringLiteral("Vendor4"));
+    fill(control<QLineEdit>(w, "emailEdit"), QStringLiteral("v4@example.com"));
+    w.onSaveClicked();
+    QCOMPARE(w.index(), 3);
+    QVERIFY(!w.isNew());
+    QVERIFY(!w.isModified());
     QCOMPARE(status(1), QStringLiteral("4"));
     QCOMPARE(status(3), QStringLiteral("4"));
     const QList<QByteArray> lines = ReadBytes(m_paths->licenceFile()).split('\n');
     QCOMPARE(lines.size(), 5); // four lines and the empty rest after the final break
     QVERIFY(lines.at(3).startsWith("Vendor4;;v4@example.com;10.03.2025;10.03.2026;"));
     // Saving again replaces the line instead of adding another.
-    fill(w.EditCode, QStringLiteral("KEY"));
-    w.ButtonSaveClick();
+    fill(control<QLineEdit>(w, "productKeyEdit"), QStringLiteral("KEY"));
+    w.onSaveClicked();
     QCOMPARE(ReadBytes(m_paths->licenceFile()).count('\n'), 4);
     QVERIFY(ReadBytes(m_paths->licenceFile()).endsWith(";KEY\r\n"));
 }
@@ -282,14 +286,14 @@ void TestLicenceWindow::newThenSaveAppends() {
 void TestLicenceWindow::newThenPreviousAsksAndShowsLastRecord() {
     const QByteArray file = Lines(5);
     LicenceWindow& w = start(&file);
-    w.ButtonNextClick();
-    QCOMPARE(w.EditName->text(), QStringLiteral("Vendor2"));
+    w.onNextClicked();
+    QCOMPARE(control<QLineEdit>(w, "vendorEdit")->text(), QStringLiteral("Vendor2"));
     QVERIFY(m_messages.shown().isEmpty());
-    w.ButtonClearClick();
+    w.onNewClicked();
     m_messages.answer(false);
-    w.ButtonBackClick();
+    w.onPreviousClicked();
     QCOMPARE(m_messages.texts(ScriptedMessages::Ask), QStringList{QStringLiteral("Änderungen speichern?")});
-    QCOMPARE(w.EditName->text(), QStringLiteral("Vendor5"));
+    QCOMPARE(control<QLineEdit>(w, "vendorEdit")->text(), QStringLiteral("Vendor5"));
     QCOMPARE(status(1), QStringLiteral("5"));
     QCOMPARE(ReadBytes(m_paths->licenceFile()), file);
 }
@@ -297,13 +301,13 @@ void TestLicenceWindow::newThenPreviousAsksAndShowsLastRecord() {
 void TestLicenceWindow::navigationMessagesAtTheEnds() {
     const QByteArray file = Lines(2);
     LicenceWindow& w = start(&file);
-    w.ButtonBackClick();
-    w.ButtonLastClick();
-    QCOMPARE(w.EditName->text(), QStringLiteral("Vendor2"));
-    w.ButtonNextClick();
-    w.ButtonFirstClick();
-    w.ButtonFirstClick();
-    QCOMPARE(w.EditName->text(), QStringLiteral("Vendor1"));
+    w.onPreviousClicked();
+    w.onLastClicked();
+    QCOMPARE(control<QLineEdit>(w, "vendorEdit")->text(), QStringLiteral("Vendor2"));
+    w.onNextClicked();
+    w.onFirstClicked();
+    w.onFirstClicked();
+    QCOMPARE(control<QLineEdit>(w, "vendorEdit")->text(), QStringLiteral("Vendor1"));
     QCOMPARE(m_messages.texts(ScriptedMessages::Inform),
              (QStringList{QStringLiteral("Erster Datensatz"), QStringLiteral("Letzter Datensatz")}));
     QVERIFY(m_messages.texts(ScriptedMessages::Ask).isEmpty());
@@ -312,17 +316,17 @@ void TestLicenceWindow::navigationMessagesAtTheEnds() {
 void TestLicenceWindow::deleteShowsFirstRecord() {
     const QByteArray file = Lines(5);
     LicenceWindow& w = start(&file);
-    w.ButtonNextClick();
-    w.ButtonNextClick();
-    QCOMPARE(w.EditName->text(), QStringLiteral("Vendor3"));
+    w.onNextClicked();
+    w.onNextClicked();
+    QCOMPARE(control<QLineEdit>(w, "vendorEdit")->text(), QStringLiteral("Vendor3"));
     m_messages.answer(false);
-    w.ToolButtonDelClick();
+    w.onDeleteClicked();
     QCOMPARE(ReadBytes(m_paths->licenceFile()), file);
     m_messages.answer(true);
-    w.ToolButtonDelClick();
+    w.onDeleteClicked();
     QCOMPARE(m_messages.texts(ScriptedMessages::Ask).last(), QStringLiteral("Datensatz löschen?"));
-    QCOMPARE(w.EditName->text(), QStringLiteral("Vendor1"));
-    QCOMPARE(w.RecordIndex, 0);
+    QCOMPARE(control<QLineEdit>(w, "vendorEdit")->text(), QStringLiteral("Vendor1"));
+    QCOMPARE(w.index(), 0);
     QCOMPARE(status(1), QStringLiteral("1"));
     QCOMPARE(status(3), QStringLiteral("4"));
     QCOMPARE(ReadBytes(m_paths->licenceFile()),
@@ -333,18 +337,18 @@ void TestLicenceWindow::deletingTheOnlyRecordWritesAnEmptyFile() {
     const QByteArray file = Lines(1);
     LicenceWindow& w = start(&file);
     m_messages.answer(true);
-    w.ToolButtonDelClick();
+    w.onDeleteClicked();
     QCOMPARE(ReadBytes(m_paths->licenceFile()), QByteArray());
     QVERIFY(QFileInfo::exists(m_paths->licenceFile()));
-    QVERIFY(w.EditName->text().isEmpty());
-    QCOMPARE(w.EditStart->text(), QStringLiteral("10.03.2025"));
-    QCOMPARE(w.EditEnde->text(), QStringLiteral("10.03.2026"));
+    QVERIFY(control<QLineEdit>(w, "vendorEdit")->text().isEmpty());
+    QCOMPARE(control<QLineEdit>(w, "startDateEdit")->text(), QStringLiteral("10.03.2025"));
+    QCOMPARE(control<QLineEdit>(w, "endDateEdit")->text(), QStringLiteral("10.03.2026"));
     QCOMPARE(status(1), QStringLiteral("0"));
     QCOMPARE(status(3), QStringLiteral("0"));
     // The next save starts the file afresh, with a final line break.
-    fill(w.EditName, QStringLiteral("Again"));
-    fill(w.EditEmail, QStringLiteral("a@b.example"));
-    w.ButtonSaveClick();
+    fill(control<QLineEdit>(w, "vendorEdit"), QStringLiteral("Again"));
+    fill(control<QLineEdit>(w, "emailEdit"), QStringLiteral("a@b.example"));
+    w.onSaveClicked();
     QVERIFY(ReadBytes(m_paths->licenceFile()).startsWith("Again;"));
     QVERIFY(ReadBytes(m_paths->licenceFile()).endsWith("\r\n"));
     QCOMPARE(status(3), QStringLiteral("1"));
@@ -353,13 +357,13 @@ void TestLicenceWindow::deletingTheOnlyRecordWritesAnEmptyFile() {
 void TestLicenceWindow::deleteWhileNewDoesNotStoreTwice() {
     const QByteArray file = Lines(2);
     LicenceWindow& w = start(&file);
-    w.ButtonClearClick();
+    w.onNewClicked();
     m_messages.answer(true);
-    w.ToolButtonDelClick(); // the new record names no stored line: nothing is deleted
-    QCOMPARE(w.EditName->text(), QStringLiteral("Vendor1"));
-    QVERIFY(!w.RecordIsNew);
-    fill(w.EditCode, QStringLiteral("K1"));
-    w.ButtonSaveClick();
+    w.onDeleteClicked(); // the new record names no stored line: nothing is deleted
+    QCOMPARE(control<QLineEdit>(w, "vendorEdit")->text(), QStringLiteral("Vendor1"));
+    QVERIFY(!w.isNew());
+    fill(control<QLineEdit>(w, "productKeyEdit"), QStringLiteral("K1"));
+    w.onSaveClicked();
     const QList<QByteArray> lines = ReadBytes(m_paths->licenceFile()).split('\n');
     QCOMPARE(lines.size(), 3);
     QVERIFY(lines.at(0).startsWith("Vendor1;"));
@@ -379,26 +383,26 @@ void TestLicenceWindow::incompleteRecordIsRefused() {
     QFETCH(QString, email);
     const QByteArray file = Lines(1);
     LicenceWindow& w = start(&file);
-    w.ButtonClearClick();
-    fill(w.EditName, name);
+    w.onNewClicked();
+    fill(control<QLineEdit>(w, "vendorEdit"), name);
     if (!email.isEmpty())
-        fill(w.EditEmail, email);
-    w.ButtonSaveClick();
+        fill(control<QLineEdit>(w, "emailEdit"), email);
+    w.onSaveClicked();
     QCOMPARE(m_messages.texts(ScriptedMessages::Warn), QStringList{QStringLiteral("Datensatz unvollständig!")});
     QCOMPARE(ReadBytes(m_paths->licenceFile()), file);
-    QVERIFY(w.RecordIsNew);
-    QCOMPARE(w.RecordModified, !name.isEmpty());
+    QVERIFY(w.isNew());
+    QCOMPARE(w.isModified(), !name.isEmpty());
 }
 
 void TestLicenceWindow::valuesAreStoredTrimmed() {
     LicenceWindow& w = start();
-    fill(w.EditName, QStringLiteral("  Acme  "));
-    fill(w.EditEmail, QStringLiteral(" a@acme.example\t"));
-    w.ButtonSaveClick();
+    fill(control<QLineEdit>(w, "vendorEdit"), QStringLiteral("  Acme  "));
+    fill(control<QLineEdit>(w, "emailEdit"), QStringLiteral(" a@acme.example\t"));
+    w.onSaveClicked();
     QVERIFY(ReadBytes(m_paths->licenceFile()).startsWith("Acme;;a@acme.example;"));
-    QCOMPARE(w.EditName->text(), QStringLiteral("  Acme  "));
-    w.ButtonFirstClick();
-    QCOMPARE(w.EditName->text(), QStringLiteral("Acme"));
+    QCOMPARE(control<QLineEdit>(w, "vendorEdit")->text(), QStringLiteral("  Acme  "));
+    w.onFirstClicked();
+    QCOMPARE(control<QLineEdit>(w, "vendorEdit")->text(), QStringLiteral("Acme"));
 }
 
 void TestLicenceWindow::endDateColour_data() {
@@ -414,12 +418,12 @@ void TestLicenceWindow::endDateColour() {
     QFETCH(QColor, colour);
     const QByteArray file = (Line(1, end) + "\r\n" + Line(2, QStringLiteral("01.01.2000")) + "\r\n").toUtf8();
     LicenceWindow& w = start(&file);
-    QCOMPARE(w.EditEnde->palette().color(QPalette::Text), colour);
+    QCOMPARE(control<QLineEdit>(w, "endDateEdit")->palette().color(QPalette::Text), colour);
     // A new record's end date is black whatever the record before showed.
-    w.ButtonLastClick();
-    QCOMPARE(w.EditEnde->palette().color(QPalette::Text), QColor(128, 0, 0));
-    w.ButtonClearClick();
-    QCOMPARE(w.EditEnde->palette().color(QPalette::Text), QColor(Qt::black));
+    w.onLastClicked();
+    QCOMPARE(control<QLineEdit>(w, "endDateEdit")->palette().color(QPalette::Text), QColor(128, 0, 0));
+    w.onNewClicked();
+    QCOMPARE(control<QLineEdit>(w, "endDateEdit")->palette().color(QPalette::Text), QColor(Qt::black));
 }
 
 void TestLicenceWindow::oddLinesShowWhatTheyHave_data() {
@@ -430,7 +434,7 @@ void TestLicenceWindow::oddLinesShowWhatTheyHave_data() {
     QTest::newRow("blank line") << "" << QStringList{} << true;
     QStringList twenty;
     for (int i = 0; i < 20; ++i)
-        twenty.append(i == FieldEnde ? QStringLiteral("01.01.2030") : QStringLiteral("f%1").arg(i));
+        twenty.append(i == FieldEndDate ? QStringLiteral("01.01.2030") : QStringLiteral("f%1").arg(i));
     QTest::newRow("twenty fields") << twenty.join(QLatin1Char(';')) << twenty.mid(0, 16) << false;
     QStringList quoted = twenty.mid(0, 16);
     quoted[0] = QStringLiteral("Smith; Jones");
@@ -447,14 +451,14 @@ void TestLicenceWindow::oddLinesShowWhatTheyHave() {
     const QByteArray file = (line + "\r\n" + Line(2) + "\r\n").toUtf8();
     LicenceWindow& w = start(&file);
     for (int i = 0; i < FieldCount; ++i)
-        QCOMPARE(w.Fields[i]->text(), i < shown.size() ? shown.at(i) : QString());
+        QCOMPARE(control<QLineEdit>(w, LicenceWindow::fieldEditName(i))->text(), i < shown.size() ? shown.at(i) : QString());
     QCOMPARE(m_messages.texts(ScriptedMessages::Stop).size(), dateError ? 1 : 0);
     if (dateError)
         QVERIFY(m_messages.texts(ScriptedMessages::Stop).first().contains(QStringLiteral("not a valid date")));
     // The count is right and the window goes on working after the error.
     QCOMPARE(status(3), QStringLiteral("2"));
-    w.ButtonNextClick();
-    QCOMPARE(w.EditName->text(), QStringLiteral("Vendor2"));
+    w.onNextClicked();
+    QCOMPARE(control<QLineEdit>(w, "vendorEdit")->text(), QStringLiteral("Vendor2"));
     QCOMPARE(status(1), QStringLiteral("2"));
 }
 
@@ -462,18 +466,18 @@ void TestLicenceWindow::unchangedRecordWritesBackTheSameBytes() {
     const QByteArray file = QByteArray("\"Smith; Jones\";x;a@b.example;01.01.2025;01.01.2030;\"\"\"Q\"\" Soft\";;;;;;;;;;K\r\n") +
                             Lines(1);
     LicenceWindow& w = start(&file);
-    QCOMPARE(w.EditProg->text(), QStringLiteral("\"Q\" Soft"));
-    w.ButtonSaveClick();
+    QCOMPARE(control<QLineEdit>(w, "softwareEdit")->text(), QStringLiteral("\"Q\" Soft"));
+    w.onSaveClicked();
     QCOMPARE(ReadBytes(m_paths->licenceFile()), file);
 }
 
 void TestLicenceWindow::longFieldIsShownAndSavedWhole() {
     QStringList fields = SplitFields(Line(1));
-    fields[FieldCode] = QString(40000, QLatin1Char('K'));
+    fields[FieldProductKey] = QString(40000, QLatin1Char('K'));
     const QByteArray file = (fields.join(QLatin1Char(';')) + "\r\n").toUtf8();
     LicenceWindow& w = start(&file);
-    QCOMPARE(w.EditCode->text().size(), 40000);
-    w.ButtonSaveClick();
+    QCOMPARE(control<QLineEdit>(w, "productKeyEdit")->text().size(), 40000);
+    w.onSaveClicked();
     QCOMPARE(ReadBytes(m_paths->licenceFile()), file);
 }
 
@@ -489,39 +493,39 @@ void TestLicenceWindow::editsMarkTheRecordModified() {
     QFETCH(QString, how);
     const QByteArray file = Lines(2);
     LicenceWindow& w = start(&file);
-    QVERIFY(!w.RecordModified);
-    w.ButtonNextClick(); // showing a record by program is no edit
-    QVERIFY(!w.RecordModified);
-    w.EditCity->setFocus();
-    w.EditCity->setText(QStringLiteral("Berlin"));
-    QVERIFY(!w.RecordModified);
-    w.EditCity->setCursorPosition(0);
+    QVERIFY(!w.isModified());
+    w.onNextClicked(); // showing a record by program is no edit
+    QVERIFY(!w.isModified());
+    control<QLineEdit>(w, "cityEdit")->setFocus();
+    control<QLineEdit>(w, "cityEdit")->setText(QStringLiteral("Berlin"));
+    QVERIFY(!w.isModified());
+    control<QLineEdit>(w, "cityEdit")->setCursorPosition(0);
     if (how == QLatin1String("type"))
-        QTest::keyClicks(w.EditCity, QStringLiteral("x"));
+        QTest::keyClicks(control<QLineEdit>(w, "cityEdit"), QStringLiteral("x"));
     else if (how == QLatin1String("delete"))
-        QTest::keyClick(w.EditCity, Qt::Key_Delete);
+        QTest::keyClick(control<QLineEdit>(w, "cityEdit"), Qt::Key_Delete);
     else if (how == QLatin1String("backspace")) {
-        w.EditCity->end(false);
-        QTest::keyClick(w.EditCity, Qt::Key_Backspace);
+        control<QLineEdit>(w, "cityEdit")->end(false);
+        QTest::keyClick(control<QLineEdit>(w, "cityEdit"), Qt::Key_Backspace);
     } else {
         QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
-        w.EditCity->paste();
-        QVERIFY(w.EditCity->text().startsWith(QStringLiteral("pasted")));
+        control<QLineEdit>(w, "cityEdit")->paste();
+        QVERIFY(control<QLineEdit>(w, "cityEdit")->text().startsWith(QStringLiteral("pasted")));
     }
-    QVERIFY(w.RecordModified);
+    QVERIFY(w.isModified());
     // Moving on asks the save question.
     m_messages.answer(false);
-    w.ButtonFirstClick();
+    w.onFirstClicked();
     QCOMPARE(m_messages.texts(ScriptedMessages::Ask).size(), 1);
-    QVERIFY(!w.RecordModified);
+    QVERIFY(!w.isModified());
 }
 
 void TestLicenceWindow::quitWithNoAsksOnce() {
     const QByteArray file = Lines(1);
     LicenceWindow& w = start(&file);
-    fill(w.EditCode, QStringLiteral("changed"));
+    fill(control<QLineEdit>(w, "productKeyEdit"), QStringLiteral("changed"));
     m_messages.answer(false);
-    w.Beenden1Click();
+    w.onQuitTriggered();
     QVERIFY(!w.isVisible());
     QCOMPARE(m_messages.texts(ScriptedMessages::Ask).size(), 1);
     QCOMPARE(ReadBytes(m_paths->licenceFile()), file);
@@ -529,7 +533,7 @@ void TestLicenceWindow::quitWithNoAsksOnce() {
 
 void TestLicenceWindow::closeWithUntouchedNewRecordAsksNothing() {
     LicenceWindow& w = start();
-    QVERIFY(w.RecordIsNew);
+    QVERIFY(w.isNew());
     w.close();
     QVERIFY(!w.isVisible());
     QVERIFY(m_messages.shown().isEmpty());
@@ -538,8 +542,8 @@ void TestLicenceWindow::closeWithUntouchedNewRecordAsksNothing() {
 
 void TestLicenceWindow::closeWithEditAsksAndSaves() {
     LicenceWindow& w = start();
-    fill(w.EditName, QStringLiteral("Closing Ltd"));
-    fill(w.EditEmail, QStringLiteral("c@closing.example"));
+    fill(control<QLineEdit>(w, "vendorEdit"), QStringLiteral("Closing Ltd"));
+    fill(control<QLineEdit>(w, "emailEdit"), QStringLiteral("c@closing.example"));
     m_messages.answer(true);
     w.close();
     QVERIFY(!w.isVisible());
@@ -552,35 +556,35 @@ void TestLicenceWindow::failedWriteKeepsStoreMarksAndFile() {
     // Something takes the file's place: every write fails now.
     QVERIFY(QFile::rename(m_paths->licenceFile(), m_paths->licenceFile() + QStringLiteral(".moved")));
     QVERIFY(QDir().mkpath(m_paths->licenceFile()));
-    w.ButtonClearClick();
-    fill(w.EditName, QStringLiteral("New Vendor"));
-    fill(w.EditEmail, QStringLiteral("n@v.example"));
-    w.ButtonSaveClick();
+    w.onNewClicked();
+    fill(control<QLineEdit>(w, "vendorEdit"), QStringLiteral("New Vendor"));
+    fill(control<QLineEdit>(w, "emailEdit"), QStringLiteral("n@v.example"));
+    w.onSaveClicked();
     QCOMPARE(m_messages.texts(ScriptedMessages::Stop).size(), 1);
     QVERIFY(m_messages.texts(ScriptedMessages::Stop).first().contains(m_paths->licenceFile()));
-    QCOMPARE(w.MemoData.Count(), 2);
-    QVERIFY(w.RecordIsNew);
-    QVERIFY(w.RecordModified);
-    QCOMPARE(w.EditName->text(), QStringLiteral("New Vendor"));
+    QCOMPARE(w.store().Count(), 2);
+    QVERIFY(w.isNew());
+    QVERIFY(w.isModified());
+    QCOMPARE(control<QLineEdit>(w, "vendorEdit")->text(), QStringLiteral("New Vendor"));
     QCOMPARE(status(3), QStringLiteral("2"));
     // Delete fails the same way and keeps the store.
     m_messages.answer(false); // leave the new record for now
-    w.ButtonFirstClick();
+    w.onFirstClicked();
     QCOMPARE(m_messages.texts(ScriptedMessages::Ask).size(), 1);
     m_messages.clear();
     m_messages.answer(true);
-    w.ToolButtonDelClick();
+    w.onDeleteClicked();
     QCOMPARE(m_messages.texts(ScriptedMessages::Stop).size(), 1);
-    QCOMPARE(w.MemoData.Count(), 2);
+    QCOMPARE(w.store().Count(), 2);
     // Once the file can be written again, one save stores the record exactly once.
     QVERIFY(QDir(m_paths->licenceFile()).removeRecursively());
     QVERIFY(QFile::rename(m_paths->licenceFile() + QStringLiteral(".moved"), m_paths->licenceFile()));
     QCOMPARE(ReadBytes(m_paths->licenceFile()), file);
-    w.ButtonClearClick();
-    fill(w.EditName, QStringLiteral("New Vendor"));
-    fill(w.EditEmail, QStringLiteral("n@v.example"));
-    w.ButtonSaveClick();
-    w.ButtonSaveClick();
+    w.onNewClicked();
+    fill(control<QLineEdit>(w, "vendorEdit"), QStringLiteral("New Vendor"));
+    fill(control<QLineEdit>(w, "emailEdit"), QStringLiteral("n@v.example"));
+    w.onSaveClicked();
+    w.onSaveClicked();
     QCOMPARE(ReadBytes(m_paths->licenceFile()).count('\n'), 3);
     QCOMPARE(status(1), QStringLiteral("3"));
 }
@@ -589,30 +593,30 @@ void TestLicenceWindow::unreadableFileIsNeverOverwritten() {
     QVERIFY(QDir().mkpath(m_paths->licenceFile())); // exists, cannot be read as a file
     LicenceWindow& w = start();
     QCOMPARE(m_messages.texts(ScriptedMessages::Stop).size(), 1);
-    QVERIFY(w.RecordIsNew);
-    fill(w.EditName, QStringLiteral("Acme"));
-    fill(w.EditEmail, QStringLiteral("a@acme.example"));
-    w.ButtonSaveClick();
+    QVERIFY(w.isNew());
+    fill(control<QLineEdit>(w, "vendorEdit"), QStringLiteral("Acme"));
+    fill(control<QLineEdit>(w, "emailEdit"), QStringLiteral("a@acme.example"));
+    w.onSaveClicked();
     QCOMPARE(m_messages.texts(ScriptedMessages::Stop).size(), 2);
     QVERIFY(QFileInfo(m_paths->licenceFile()).isDir());
-    QCOMPARE(w.MemoData.Count(), 0);
+    QCOMPARE(w.store().Count(), 0);
 }
 
 void TestLicenceWindow::recordIsFoundAgainAfterRestart() {
     {
         LicenceWindow& w = start();
-        fill(w.EditProg, QStringLiteral("Office Suite"));
-        fill(w.EditName, QStringLiteral("Acme"));
-        fill(w.EditEmail, QStringLiteral("a@acme.example"));
-        fill(w.EditPreis, QStringLiteral("99,90"));
-        w.ButtonSaveClick();
+        fill(control<QLineEdit>(w, "softwareEdit"), QStringLiteral("Office Suite"));
+        fill(control<QLineEdit>(w, "vendorEdit"), QStringLiteral("Acme"));
+        fill(control<QLineEdit>(w, "emailEdit"), QStringLiteral("a@acme.example"));
+        fill(control<QLineEdit>(w, "priceEdit"), QStringLiteral("99,90"));
+        w.onSaveClicked();
         w.close();
         m_window.reset();
     }
     LicenceWindow& again = start();
-    QVERIFY(!again.RecordIsNew);
-    QCOMPARE(again.EditProg->text(), QStringLiteral("Office Suite"));
-    QCOMPARE(again.EditPreis->text(), QStringLiteral("99,90"));
+    QVERIFY(!again.isNew());
+    QCOMPARE(control<QLineEdit>(again, "softwareEdit")->text(), QStringLiteral("Office Suite"));
+    QCOMPARE(control<QLineEdit>(again, "priceEdit")->text(), QStringLiteral("99,90"));
     QCOMPARE(status(3), QStringLiteral("1"));
 }
 
@@ -629,8 +633,8 @@ void TestLicenceWindow::searchKeys() {
     QFETCH(bool, searches);
     const QByteArray file = Lines(4);
     LicenceWindow& w = start(&file);
-    fill(w.EditCode, QStringLiteral("typed")); // an edit: the hit asks about it before moving
-    QVERIFY(w.RecordModified);
+    fill(control<QLineEdit>(w, "productKeyEdit"), QStringLiteral("typed")); // an edit: the hit asks about it before moving
+    QVERIFY(w.isModified());
     if (searches) {
         answerSearch(QStringLiteral("VENDOR3"));
         m_messages.answer(false);
@@ -638,18 +642,18 @@ void TestLicenceWindow::searchKeys() {
     pressOnWindow(Qt::Key_F, Qt::KeyboardModifiers(modifiers));
     if (searches) {
         QCOMPARE(m_messages.texts(ScriptedMessages::Ask), QStringList{QStringLiteral("Änderungen speichern?")});
-        QCOMPARE(w.EditName->text(), QStringLiteral("Vendor3"));
+        QCOMPARE(control<QLineEdit>(w, "vendorEdit")->text(), QStringLiteral("Vendor3"));
         QCOMPARE(status(1), QStringLiteral("3"));
-        QVERIFY(!w.RecordModified);
+        QVERIFY(!w.isModified());
         m_messages.clear();
     } else {
-        QCOMPARE(w.EditName->text(), QStringLiteral("Vendor1"));
-        QVERIFY(w.RecordModified);
+        QCOMPARE(control<QLineEdit>(w, "vendorEdit")->text(), QStringLiteral("Vendor1"));
+        QVERIFY(w.isModified());
     }
     // Ctrl+S runs nothing.
-    const QString shown = w.EditName->text();
+    const QString shown = control<QLineEdit>(w, "vendorEdit")->text();
     pressOnWindow(Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(w.EditName->text(), shown);
+    QCOMPARE(control<QLineEdit>(w, "vendorEdit")->text(), shown);
     QVERIFY(m_messages.shown().isEmpty());
     QCOMPARE(ReadBytes(m_paths->licenceFile()), file);
 }
@@ -664,38 +668,38 @@ void TestLicenceWindow::findNextWalksOnThenForgets() {
     }
     LicenceWindow& w = start(&file);
     answerSearch(QStringLiteral("key-abc"));
-    w.ButtonSearchClick();
-    QCOMPARE(w.RecordIndex, 2);
+    w.onSearchTriggered();
+    QCOMPARE(w.index(), 2);
     pressOnWindow(Qt::Key_F3);
-    QCOMPARE(w.RecordIndex, 5);
+    QCOMPARE(w.index(), 5);
     pressOnWindow(Qt::Key_F3, Qt::ShiftModifier);
-    QCOMPARE(w.RecordIndex, 7);
+    QCOMPARE(w.index(), 7);
     QVERIFY(m_messages.shown().isEmpty());
-    w.Weitersuchen1Click();
+    w.onFindNextTriggered();
     QCOMPARE(m_messages.texts(ScriptedMessages::Inform), QStringList{QStringLiteral("Suchbegriff nicht gefunden.")});
-    QCOMPARE(w.RecordIndex, 7);
+    QCOMPARE(w.index(), 7);
     // Searching again starts at the first hit; a new record forgets the term.
     answerSearch(QStringLiteral("KEY-ABC"));
-    w.ButtonSearchClick();
-    QCOMPARE(w.RecordIndex, 2);
-    w.ButtonClearClick();
+    w.onSearchTriggered();
+    QCOMPARE(w.index(), 2);
+    w.onNewClicked();
     m_messages.clear();
-    w.Weitersuchen1Click();
+    w.onFindNextTriggered();
     QCOMPARE(m_messages.texts(ScriptedMessages::Inform).size(), 1);
-    QVERIFY(w.RecordIsNew);
+    QVERIFY(w.isNew());
     // A cancelled search shows nothing and leaves the record.
     m_messages.clear();
     answerSearch(QString());
-    w.ButtonSearchClick();
+    w.onSearchTriggered();
     QVERIFY(m_messages.shown().isEmpty());
-    QVERIFY(w.RecordIsNew);
+    QVERIFY(w.isNew());
 }
 
 void TestLicenceWindow::searchWithoutRecordsAsksNothing() {
     const QByteArray blanks("  \r\n\t\r\n");
     LicenceWindow& w = start(&blanks);
     m_messages.clear();
-    w.ButtonSearchClick(); // no dialog: a dialog would block this test
+    w.onSearchTriggered(); // no dialog: a dialog would block this test
     QVERIFY(QApplication::activeModalWidget() == nullptr);
     QVERIFY(m_messages.texts(ScriptedMessages::Inform).isEmpty());
 }
@@ -703,23 +707,23 @@ void TestLicenceWindow::searchWithoutRecordsAsksNothing() {
 void TestLicenceWindow::settingsSwitchLanguageAtOnce() {
     const QByteArray file = Lines(1);
     LicenceWindow& w = start(&file);
-    QCOMPARE(w.Labels[FieldEnde]->text(), QStringLiteral("Lizenzende"));
+    QCOMPARE(control<QLabel>(w, "endDateLabel")->text(), QStringLiteral("Lizenzende"));
     QTimer::singleShot(0, this, [] {
         auto* dialog = qobject_cast<SettingsDialog*>(QApplication::activeModalWidget());
         QVERIFY(dialog);
         auto radios = dialog->findChildren<QRadioButton*>();
         QCOMPARE(radios.size(), 2);
         radios.at(1)->click(); // English
-        dialog->Button1Click();
+        dialog->onSaveClicked();
     });
-    w.Einstellungen1Click();
-    QCOMPARE(w.Language, 1);
-    QCOMPARE(w.Labels[FieldEnde]->text(), QStringLiteral("Expiration date"));
-    QCOMPARE(w.StatusPanels[2]->text(), QStringLiteral("of"));
-    QVERIFY(w.Suchen1->text().startsWith(QStringLiteral("Find")));
-    QVERIFY(w.HelpFile.endsWith(QStringLiteral("/quiloe.chm")));
+    w.onSettingsTriggered();
+    QCOMPARE(w.language(), 1);
+    QCOMPARE(control<QLabel>(w, "endDateLabel")->text(), QStringLiteral("Expiration date"));
+    QCOMPARE(control<QLabel>(w, "ofLabel")->text(), QStringLiteral("of"));
+    QVERIFY(control<QAction>(w, "searchAction")->text().startsWith(QStringLiteral("Find")));
+    QVERIFY(w.helpFile().endsWith(QStringLiteral("/quiloe.chm")));
     // Messages follow at once; the file holds the new language.
-    w.ButtonBackClick();
+    w.onPreviousClicked();
     QCOMPARE(m_messages.texts(ScriptedMessages::Inform), QStringList{QStringLiteral("First record")});
     QCOMPARE(ReadBytes(m_paths->settingsFile()).split('\n').value(4), QByteArray("1\r"));
 }
@@ -727,16 +731,16 @@ void TestLicenceWindow::settingsSwitchLanguageAtOnce() {
 void TestLicenceWindow::defaultLicenseeFillsEmptyLicensee() {
     WriteBytes(m_paths->settingsFile(), "\r\n\r\n\r\n  Example AG \r\n0\r\n\r\n\r\n\r\n");
     QStringList second = SplitFields(Line(2));
-    second[FieldOwner] = QStringLiteral("Owner"); // a licensee of its own
+    second[FieldLicensee] = QStringLiteral("Owner"); // a licensee of its own
     const QByteArray file = (Line(1) + "\r\n" + second.join(QLatin1Char(';')) + "\r\n").toUtf8();
     LicenceWindow& w = start(&file);
-    QCOMPARE(w.EditOwner->text(), QStringLiteral("  Example AG "));
-    w.ButtonSaveClick();
+    QCOMPARE(control<QLineEdit>(w, "licenseeEdit")->text(), QStringLiteral("  Example AG "));
+    w.onSaveClicked();
     QVERIFY(ReadBytes(m_paths->licenceFile()).split('\n').at(0).contains(";Example AG;"));
-    w.ButtonNextClick();
-    QCOMPARE(w.EditOwner->text(), QStringLiteral("Owner"));
-    w.ButtonClearClick();
-    QVERIFY(w.EditOwner->text().isEmpty()); // a new record does not get the default
+    w.onNextClicked();
+    QCOMPARE(control<QLineEdit>(w, "licenseeEdit")->text(), QStringLiteral("Owner"));
+    w.onNewClicked();
+    QVERIFY(control<QLineEdit>(w, "licenseeEdit")->text().isEmpty()); // a new record does not get the default
 }
 
 void TestLicenceWindow::mailClientFoundIsRecordedAtStart() {
@@ -746,27 +750,27 @@ void TestLicenceWindow::mailClientFoundIsRecordedAtStart() {
     m_window->show();
     QCoreApplication::processEvents();
     QCOMPARE(ReadBytes(m_paths->settingsFile()), (m_paths->mailClient + "\r\n\r\n\r\n\r\n1\r\n\r\n\r\n\r\n").toUtf8());
-    QCOMPARE(m_window->SettingsValues().MailClientPath, m_paths->mailClient);
+    QCOMPARE(m_window->settings().mailClientPath, m_paths->mailClient);
 }
 
 void TestLicenceWindow::listTakeOverAfterSorting() {
     const QByteArray file = Lines(3);
     LicenceWindow& w = start(&file);
     onModal<LicenceListWindow>([](LicenceListWindow* list) {
-        QCOMPARE(list->MyList->model()->rowCount(), 3);
-        list->MyListColumnClick(4); // vendor, ascending
-        list->MyListColumnClick(4); // descending: Vendor3 on top
-        list->MyList->setCurrentIndex(list->MyList->model()->index(0, 0));
-        list->ToolButton1Click();
+        QCOMPARE(control<QTreeView>(*list, "recordView")->model()->rowCount(), 3);
+        list->onHeaderClicked(4); // vendor, ascending
+        list->onHeaderClicked(4); // descending: Vendor3 on top
+        control<QTreeView>(*list, "recordView")->setCurrentIndex(control<QTreeView>(*list, "recordView")->model()->index(0, 0));
+        list->onTakeOverClicked();
     });
-    w.Liste1Click();
-    QCOMPARE(w.EditName->text(), QStringLiteral("Vendor3"));
-    QCOMPARE(w.RecordIndex, 2);
+    w.onListAllTriggered();
+    QCOMPARE(control<QLineEdit>(w, "vendorEdit")->text(), QStringLiteral("Vendor3"));
+    QCOMPARE(w.index(), 2);
     QCOMPARE(status(1), QStringLiteral("3"));
     // Closed without a pick: the record stays.
     onModal<LicenceListWindow>([](LicenceListWindow* list) { list->close(); });
-    w.Liste1Click();
-    QCOMPARE(w.RecordIndex, 2);
+    w.onListAllTriggered();
+    QCOMPARE(w.index(), 2);
 }
 
 void TestLicenceWindow::expiredListWarnsOrReports_data() {
@@ -784,26 +788,26 @@ void TestLicenceWindow::expiredListWarnsOrReports() {
     const QByteArray file = (Line(1) + "\r\n" + Line(2, end) + "\r\n").toUtf8();
     LicenceWindow& w = start(&file);
     m_messages.clear();
-    w.Abgelaufene1Click(); // opens no window: a window would block here
+    w.onListExpiredTriggered(); // opens no window: a window would block here
     QCOMPARE(m_messages.texts(ScriptedMessages::Kind(kind)), QStringList{text});
-    QCOMPARE(w.RecordIndex, 0);
+    QCOMPARE(w.index(), 0);
 }
 
 void TestLicenceWindow::costsGetTheRecordsFigures() {
     const QByteArray file = Lines(1);
     LicenceWindow& w = start(&file);
-    fill(w.EditPreis, QStringLiteral(" 12,5 EUR "));
-    fill(w.EditUser, QStringLiteral(" 4 "));
+    fill(control<QLineEdit>(w, "priceEdit"), QStringLiteral(" 12,5 EUR "));
+    fill(control<QLineEdit>(w, "usersEdit"), QStringLiteral(" 4 "));
     QString proUser, price;
-    onModal<CostCalculatorDialog>([&](CostCalculatorDialog* kosten) {
-        price = kosten->findChild<QLineEdit*>(QStringLiteral("EditPreis"))->text();
-        proUser = kosten->findChild<QLineEdit*>(QStringLiteral("EditProUser"))->text();
-        kosten->ButtonCloseClick();
+    onModal<CostCalculatorDialog>([&](CostCalculatorDialog* costs) {
+        price = costs->findChild<QLineEdit*>(QStringLiteral("priceEdit"))->text();
+        proUser = costs->findChild<QLineEdit*>(QStringLiteral("pricePerUserEdit"))->text();
+        costs->onCloseClicked();
     });
-    w.Kalkulieren1Click();
+    w.onCalculateCostsTriggered();
     QCOMPARE(price, QStringLiteral("12,5"));
     QCOMPARE(proUser, QStringLiteral("3,13"));
-    QCOMPARE(w.EditPreis->text(), QStringLiteral(" 12,5 EUR ")); // the record is not changed
+    QCOMPARE(control<QLineEdit>(w, "priceEdit")->text(), QStringLiteral(" 12,5 EUR ")); // the record is not changed
 }
 
 void TestLicenceWindow::mailAndWebHandOver() {
@@ -811,15 +815,15 @@ void TestLicenceWindow::mailAndWebHandOver() {
     WriteBytes(m_paths->mailClient, "#!/bin/sh\n");
     const QByteArray file = Lines(1);
     LicenceWindow& w = start(&file);
-    fill(w.EditEmail, QStringLiteral(" sales@acme.example "));
-    fill(w.EditProg, QStringLiteral("Office & More"));
-    fill(w.EditWeb, QStringLiteral(" www.acme.example "));
-    w.ButtonSend->click();
+    fill(control<QLineEdit>(w, "emailEdit"), QStringLiteral(" sales@acme.example "));
+    fill(control<QLineEdit>(w, "softwareEdit"), QStringLiteral("Office & More"));
+    fill(control<QLineEdit>(w, "webEdit"), QStringLiteral(" www.acme.example "));
+    control<QToolButton>(w, "mailButton")->click();
     QCOMPARE(m_shell.clipboard, QStringLiteral(" sales@acme.example "));
     QCOMPARE(m_shell.startedPrograms.size(), 1);
     QCOMPARE(m_shell.startedPrograms.first().first, m_paths->mailClient);
     QCOMPARE(m_shell.startedPrograms.first().second, QStringLiteral("mailto:sales@acme.example?subject=Office & More"));
-    w.SpeedButton1->click();
+    control<QToolButton>(w, "webButton")->click();
     QCOMPARE(m_shell.openedUrls, QStringList{QStringLiteral("http://www.acme.example")});
     QVERIFY(m_messages.shown().isEmpty());
 }
@@ -828,29 +832,29 @@ void TestLicenceWindow::aboutBoxShowsVersion() {
     LicenceWindow& w = start();
     QString version;
     onModal<AboutDialog>([&](AboutDialog* box) {
-        version = box->LabelVersion->text();
+        version = control<QLabel>(*box, "versionLabel")->text();
         box->close();
     });
-    w.Info1Click();
+    w.onAboutTriggered();
     QCOMPARE(version, QStringLiteral("Nicht verfügbar")); // the test's program file has no version block
 }
 
 void TestLicenceWindow::menuOrderAndSeparators() {
     LicenceWindow& w = start();
     QStringList shown;
-    for (QAction* a : w.PopupMenu1->actions()) {
+    for (QAction* a : control<QMenu>(w, "commandMenu")->actions()) {
         if (!a->isVisible())
             continue;
         shown.append(a->isSeparator() ? QStringLiteral("-") : a->text().section(QLatin1Char('\t'), 0, 0));
     }
     QCOMPARE(shown, (QStringList{"Suchen", "Weitersuchen", "-", "Einstellungen", "Kosten kalkulieren", "-",
                                  "Lizenzliste", "-", "Hilfe", "Info", "-", "Beenden"}));
-    QCOMPARE(w.Suchen1->shortcut(), QKeySequence(QStringLiteral("Ctrl+F")));
-    QCOMPARE(w.Weitersuchen1->shortcut(), QKeySequence(QStringLiteral("F3")));
-    QCOMPARE(w.Help1->shortcut(), QKeySequence(QStringLiteral("F1")));
-    QCOMPARE(w.Liste1->actions().size(), 2);
-    QVERIFY(!w.Mailsenden1->isVisible());
-    QVERIFY(!w.Webseiteffnen1->isVisible());
+    QCOMPARE(control<QAction>(w, "searchAction")->shortcut(), QKeySequence(QStringLiteral("Ctrl+F")));
+    QCOMPARE(control<QAction>(w, "findNextAction")->shortcut(), QKeySequence(QStringLiteral("F3")));
+    QCOMPARE(control<QAction>(w, "helpAction")->shortcut(), QKeySequence(QStringLiteral("F1")));
+    QCOMPARE(control<QMenu>(w, "listMenu")->actions().size(), 2);
+    QVERIFY(!control<QAction>(w, "sendMailAction")->isVisible());
+    QVERIFY(!control<QAction>(w, "openWebSiteAction")->isVisible());
 }
 
 namespace {
@@ -868,10 +872,10 @@ public:
             m_last = dialog;
             ++opened;
             if (opened == 1) {
-                QTest::keyClicks(dialog->EditInput, m_term);
-                QTest::keyClick(dialog->EditInput, Qt::Key_Return);
+                QTest::keyClicks(control<QLineEdit>(*dialog, "termEdit"), m_term);
+                QTest::keyClick(control<QLineEdit>(*dialog, "termEdit"), Qt::Key_Return);
             } else {
-                dialog->ButtonCancelClick();
+                dialog->onCancelClicked();
             }
             m_last = nullptr;
         });
@@ -918,14 +922,14 @@ void TestLicenceWindow::windowKeysRunOnce() {
     LicenceWindow& w = start(&file);
     // A search for a term every record holds stands at record 1; F3 steps one record on.
     answerSearch(QStringLiteral("vendor"));
-    w.ButtonSearchClick();
-    QCOMPARE(w.RecordIndex, 0);
+    w.onSearchTriggered();
+    QCOMPARE(w.index(), 0);
     // A modal dialog opens and closes first (the About box), then the focus is set.
     onModal<AboutDialog>([](AboutDialog* box) { box->close(); });
-    w.Info1Click();
+    w.onAboutTriggered();
     QApplication::setActiveWindow(&w);
     if (fieldHasFocus)
-        w.EditCode->setFocus();
+        control<QLineEdit>(w, "productKeyEdit")->setFocus();
     else if (QApplication::focusWidget())
         QApplication::focusWidget()->clearFocus();
     QCOMPARE(QApplication::focusWidget() != nullptr, fieldHasFocus);
@@ -935,20 +939,20 @@ void TestLicenceWindow::windowKeysRunOnce() {
     if (throughWindow)
         QTest::keyClick(w.windowHandle(), Qt::Key(key), mods);
     else
-        QTest::keyClick(fieldHasFocus ? static_cast<QWidget*>(w.EditCode) : static_cast<QWidget*>(&w), Qt::Key(key),
+        QTest::keyClick(fieldHasFocus ? static_cast<QWidget*>(control<QLineEdit>(w, "productKeyEdit")) : static_cast<QWidget*>(&w), Qt::Key(key),
                         mods);
     QCoreApplication::processEvents();
     QVERIFY(m_messages.shown().isEmpty());
     if (key == Qt::Key_F) {
         QCOMPARE(watch.opened, 1);
-        QCOMPARE(w.RecordIndex, 3);
+        QCOMPARE(w.index(), 3);
     } else if (key == Qt::Key_F3) {
         QCOMPARE(watch.opened, 0);
-        QCOMPARE(w.RecordIndex, 1); // one step, not two
+        QCOMPARE(w.index(), 1); // one step, not two
     } else {
         QCOMPARE(watch.opened, 0);
-        QVERIFY(w.Help->isVisible());
-        w.Help->close();
+        QVERIFY(control<HelpViewer>(w, "helpViewer")->isVisible());
+        control<HelpViewer>(w, "helpViewer")->close();
     }
 }
 
@@ -975,51 +979,51 @@ void TestLicenceWindow::movingAwayAsksFirst() {
     LicenceWindow& w = start(&file);
     if (how == QStringLiteral("find next")) {
         answerSearch(QStringLiteral("vendor"));
-        w.ButtonSearchClick();
+        w.onSearchTriggered();
     }
-    fill(w.EditCode, QStringLiteral("edited"));
+    fill(control<QLineEdit>(w, "productKeyEdit"), QStringLiteral("edited"));
     if (!complete)
-        fill(w.EditEmail, QString());
+        fill(control<QLineEdit>(w, "emailEdit"), QString());
     m_messages.clear();
     m_messages.answer(answer);
     if (how == QStringLiteral("search")) {
         answerSearch(QStringLiteral("vendor2"));
-        w.ButtonSearchClick();
+        w.onSearchTriggered();
     } else if (how == QStringLiteral("find next")) {
-        w.Weitersuchen1Click();
+        w.onFindNextTriggered();
     } else {
-        w.ButtonNextClick();
+        w.onNextClicked();
     }
     QCOMPARE(m_messages.texts(ScriptedMessages::Ask), QStringList{QStringLiteral("Änderungen speichern?")});
     QCOMPARE(m_messages.texts(ScriptedMessages::Warn).size(), complete ? 0 : 1);
-    QCOMPARE(w.RecordIndex, moves ? 1 : 0);
+    QCOMPARE(w.index(), moves ? 1 : 0);
     if (!moves) {
-        QCOMPARE(w.EditCode->text(), QStringLiteral("edited")); // the typing is still there
-        QVERIFY(w.RecordModified);
+        QCOMPARE(control<QLineEdit>(w, "productKeyEdit")->text(), QStringLiteral("edited")); // the typing is still there
+        QVERIFY(w.isModified());
     } else {
-        QVERIFY(!w.RecordModified);
+        QVERIFY(!w.isModified());
     }
-    QCOMPARE(FieldAt(QString::fromUtf8(ReadBytes(m_paths->licenceFile()).split('\n').at(0)).trimmed(), FieldCode),
+    QCOMPARE(FieldAt(QString::fromUtf8(ReadBytes(m_paths->licenceFile()).split('\n').at(0)).trimmed(), FieldProductKey),
              savedCode);
 }
 
 void TestLicenceWindow::listTakeOverAsksFirst() {
     const QByteArray file = Lines(3);
     LicenceWindow& w = start(&file);
-    fill(w.EditCode, QStringLiteral("edited"));
+    fill(control<QLineEdit>(w, "productKeyEdit"), QStringLiteral("edited"));
     m_messages.clear();
     m_messages.answer(false);
     onModal<LicenceListWindow>([](LicenceListWindow* list) {
-        list->MyList->setCurrentIndex(list->MyList->model()->index(2, 0));
-        list->ToolButton1Click();
+        control<QTreeView>(*list, "recordView")->setCurrentIndex(control<QTreeView>(*list, "recordView")->model()->index(2, 0));
+        list->onTakeOverClicked();
     });
-    w.Liste1Click();
+    w.onListAllTriggered();
     QCOMPARE(m_messages.texts(ScriptedMessages::Ask).size(), 1);
-    QCOMPARE(w.RecordIndex, 2);
-    QVERIFY(!w.RecordModified);
+    QCOMPARE(w.index(), 2);
+    QVERIFY(!w.isModified());
     // The record taken over is clean: moving on asks nothing.
     m_messages.clear();
-    w.ButtonFirstClick();
+    w.onFirstClicked();
     QVERIFY(m_messages.shown().isEmpty());
     QCOMPARE(ReadBytes(m_paths->licenceFile()), file);
 }
@@ -1033,16 +1037,16 @@ void TestLicenceWindow::refusedSaveKeepsWindowOpen_data() {
 void TestLicenceWindow::refusedSaveKeepsWindowOpen() {
     QFETCH(bool, quitCommand);
     LicenceWindow& w = start();
-    fill(w.EditName, QStringLiteral("Half Typed Ltd")); // no e-mail address: the save is refused
+    fill(control<QLineEdit>(w, "vendorEdit"), QStringLiteral("Half Typed Ltd")); // no e-mail address: the save is refused
     m_messages.answer(true);
     if (quitCommand)
-        w.Beenden1Click();
+        w.onQuitTriggered();
     else
         w.close();
     QCOMPARE(m_messages.texts(ScriptedMessages::Warn), QStringList{QStringLiteral("Datensatz unvollständig!")});
     QVERIFY(w.isVisible());
-    QCOMPARE(w.EditName->text(), QStringLiteral("Half Typed Ltd"));
-    QVERIFY(w.RecordModified);
+    QCOMPARE(control<QLineEdit>(w, "vendorEdit")->text(), QStringLiteral("Half Typed Ltd"));
+    QVERIFY(w.isModified());
     QVERIFY(!QFileInfo::exists(m_paths->licenceFile()));
 }
 
@@ -1059,25 +1063,25 @@ void TestLicenceWindow::fieldsAfterTheSixteenthAreKept() {
     const QString line = Line(1) + tail;
     const QByteArray file = (line + "\r\n" + Line(2) + "\r\n").toUtf8();
     LicenceWindow& w = start(&file);
-    w.ButtonSaveClick(); // unchanged: the same bytes
+    w.onSaveClicked(); // unchanged: the same bytes
     QCOMPARE(ReadBytes(m_paths->licenceFile()), file);
-    fill(w.EditCode, QStringLiteral("KEY;1"));
-    w.ButtonSaveClick();
+    fill(control<QLineEdit>(w, "productKeyEdit"), QStringLiteral("KEY;1"));
+    w.onSaveClicked();
     QStringList expected = SplitFields(Line(1));
-    expected[FieldCode] = QStringLiteral("KEY;1");
+    expected[FieldProductKey] = QStringLiteral("KEY;1");
     QCOMPARE(ReadBytes(m_paths->licenceFile()),
              (JoinFields(expected) + tail + "\r\n" + Line(2) + "\r\n").toUtf8());
-    QCOMPARE(SplitFields(w.MemoData.Get(0)).mid(FieldCount), SplitFields(line).mid(FieldCount));
+    QCOMPARE(SplitFields(w.store().Get(0)).mid(FieldCount), SplitFields(line).mid(FieldCount));
 }
 
 void TestLicenceWindow::invalidDateIsRefused_data() {
     QTest::addColumn<int>("field");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("label");
-    QTest::newRow("end date no date") << int(FieldEnde) << "next year" << "Lizenzende";
-    QTest::newRow("end date impossible") << int(FieldEnde) << "31.02.2026" << "Lizenzende";
-    QTest::newRow("end date empty") << int(FieldEnde) << "" << "Lizenzende";
-    QTest::newRow("start date no date") << int(FieldStart) << "soon" << "Lizenzdatum";
+    QTest::newRow("end date no date") << int(FieldEndDate) << "next year" << "Lizenzende";
+    QTest::newRow("end date impossible") << int(FieldEndDate) << "31.02.2026" << "Lizenzende";
+    QTest::newRow("end date empty") << int(FieldEndDate) << "" << "Lizenzende";
+    QTest::newRow("start date no date") << int(FieldStartDate) << "soon" << "Lizenzdatum";
 }
 
 void TestLicenceWindow::invalidDateIsRefused() {
@@ -1086,23 +1090,23 @@ void TestLicenceWindow::invalidDateIsRefused() {
     QFETCH(QString, label);
     const QByteArray file = Lines(2);
     LicenceWindow& w = start(&file);
-    fill(w.Fields[field], text);
-    w.ButtonSaveClick();
+    fill(control<QLineEdit>(w, LicenceWindow::fieldEditName(field)), text);
+    w.onSaveClicked();
     const QStringList warnings = m_messages.texts(ScriptedMessages::Warn);
     QCOMPARE(warnings.size(), 1);
     QVERIFY2(warnings.first().startsWith(label + QStringLiteral(": „") + text + QStringLiteral("“")),
              qPrintable(warnings.first()));
     QVERIFY2(warnings.first().contains(QStringLiteral("dd.MM.yyyy")), qPrintable(warnings.first()));
     QCOMPARE(ReadBytes(m_paths->licenceFile()), file);
-    QCOMPARE(w.Fields[field]->text(), text);
-    QVERIFY(w.RecordModified);
+    QCOMPARE(control<QLineEdit>(w, LicenceWindow::fieldEditName(field))->text(), text);
+    QVERIFY(w.isModified());
     // An empty start date is no error; a good end date saves.
-    fill(w.EditStart, QString());
-    fill(w.EditEnde, QStringLiteral("1.2.2027"));
+    fill(control<QLineEdit>(w, "startDateEdit"), QString());
+    fill(control<QLineEdit>(w, "endDateEdit"), QStringLiteral("1.2.2027"));
     m_messages.clear();
-    w.ButtonSaveClick();
+    w.onSaveClicked();
     QVERIFY(m_messages.shown().isEmpty());
-    QVERIFY(!w.RecordModified);
+    QVERIFY(!w.isModified());
 }
 
 void TestLicenceWindow::refusedWebAddressIsExplained_data() {
@@ -1127,8 +1131,8 @@ void TestLicenceWindow::refusedWebAddressIsExplained() {
     const QByteArray file = Lines(1);
     LicenceWindow& w = start(&file);
     m_shell.openedUrls.clear();
-    fill(w.EditWeb, web);
-    w.SpeedButton1->click();
+    fill(control<QLineEdit>(w, "webEdit"), web);
+    control<QToolButton>(w, "webButton")->click();
     QCOMPARE(m_messages.texts(ScriptedMessages::Warn), message.isEmpty() ? QStringList() : QStringList{message});
     QCOMPARE(m_shell.openedUrls.size(), message.isEmpty() ? 1 : 0);
 }
@@ -1145,7 +1149,7 @@ void TestLicenceWindow::terminationClosesOpenDialog() {
     QTimer guard;
     guard.setSingleShot(true);
     guard.start(5000);
-    w.ButtonSearchClick(); // returns once the dialog is cancelled
+    w.onSearchTriggered(); // returns once the dialog is cancelled
     QVERIFY(guard.isActive());
     QVERIFY(dialogWasOpen);
     QTRY_VERIFY_WITH_TIMEOUT(!w.isVisible(), 2000);
@@ -1156,28 +1160,28 @@ void TestLicenceWindow::terminationClosesOpenDialog() {
 
 void TestLicenceWindow::hugeValueShowsInPartAndSavesWhole() {
     QStringList fields = SplitFields(Line(1));
-    fields[FieldStrasse] = QString(20'000'000, QLatin1Char('S')) + QStringLiteral("end");
-    fields[FieldCode] = QString(60'000, QLatin1Char('K')); // long, but shown whole
+    fields[FieldStreet] = QString(20'000'000, QLatin1Char('S')) + QStringLiteral("end");
+    fields[FieldProductKey] = QString(60'000, QLatin1Char('K')); // long, but shown whole
     const QByteArray file = (fields.join(QLatin1Char(';')) + "\r\n" + Line(2) + "\r\n").toUtf8();
     QElapsedTimer timer;
     timer.start();
     LicenceWindow& w = start(&file);
     QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
-    QCOMPARE(w.EditCode->text().size(), 60'000);
-    QVERIFY(!w.EditCode->isReadOnly());
-    QVERIFY(w.EditStrasse->isReadOnly());
-    QVERIFY(w.EditStrasse->text().size() < 2000);
-    QVERIFY(w.EditStrasse->text().startsWith(QStringLiteral("SSSS")));
-    QVERIFY(w.EditStrasse->toolTip().contains(QStringLiteral("20000003")));
+    QCOMPARE(control<QLineEdit>(w, "productKeyEdit")->text().size(), 60'000);
+    QVERIFY(!control<QLineEdit>(w, "productKeyEdit")->isReadOnly());
+    QVERIFY(control<QLineEdit>(w, "streetEdit")->isReadOnly());
+    QVERIFY(control<QLineEdit>(w, "streetEdit")->text().size() < 2000);
+    QVERIFY(control<QLineEdit>(w, "streetEdit")->text().startsWith(QStringLiteral("SSSS")));
+    QVERIFY(control<QLineEdit>(w, "streetEdit")->toolTip().contains(QStringLiteral("20000003")));
     // Saving with another field changed writes the long value back whole.
-    fill(w.EditProg, QStringLiteral("Renamed"));
-    w.ButtonSaveClick();
-    fields[FieldProg] = QStringLiteral("Renamed");
+    fill(control<QLineEdit>(w, "softwareEdit"), QStringLiteral("Renamed"));
+    w.onSaveClicked();
+    fields[FieldSoftware] = QStringLiteral("Renamed");
     QCOMPARE(ReadBytes(m_paths->licenceFile()), (fields.join(QLatin1Char(';')) + "\r\n" + Line(2) + "\r\n").toUtf8());
     // The next record is an ordinary one again.
-    w.ButtonNextClick();
-    QVERIFY(!w.EditStrasse->isReadOnly());
-    QVERIFY(w.EditStrasse->toolTip().isEmpty());
+    w.onNextClicked();
+    QVERIFY(!control<QLineEdit>(w, "streetEdit")->isReadOnly());
+    QVERIFY(control<QLineEdit>(w, "streetEdit")->toolTip().isEmpty());
 }
 
 void TestLicenceWindow::settingsNotReadAreNeverWritten() {
@@ -1194,7 +1198,7 @@ void TestLicenceWindow::settingsNotReadAreNeverWritten() {
     QCOMPARE(m_messages.texts(ScriptedMessages::Stop).size(), 1);
     QVERIFY(m_messages.texts(ScriptedMessages::Stop).first().contains(m_paths->settingsFile()));
     QVERIFY(QFileInfo(m_paths->settingsFile()).isFile() == false); // still the pipe, not replaced
-    QCOMPARE(m_window->EditName->text(), QStringLiteral("Vendor1")); // the records load all the same
+    QCOMPARE(control<QLineEdit>(*m_window, "vendorEdit")->text(), QStringLiteral("Vendor1")); // the records load all the same
 }
 
 QTEST_MAIN(TestLicenceWindow)

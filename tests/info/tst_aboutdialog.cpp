@@ -1,4 +1,5 @@
 #include "info/AboutDialog.h"
+#include "support/Controls.h"
 #include "support/TestDoubles.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <functional>
 
 using quilo::AboutDialog;
+using quilo::test::control;
 using quilo::test::RecordingShell;
 
 namespace {
@@ -19,7 +21,7 @@ void RunModal(AboutDialog& box, const std::function<void()>& whileOpen) {
     QTimer::singleShot(0, &box, [&] {
         whileOpen();
         if (box.isVisible()) // close it if the step did not
-            box.SpeedButton1->click();
+            control<QPushButton>(box, "okButton")->click();
     });
     box.exec();
 }
@@ -68,17 +70,17 @@ void TestAboutDialog::textsByLanguage() {
     QFETCH(QString, rights);
     RecordingShell shell;
     AboutDialog box(shell);
-    box.ALanguage = language;
-    box.LabelVersion->setText(QStringLiteral("1.2.0.0"));
+    box.setLanguage(language);
+    box.setVersionText(QStringLiteral("1.2.0.0"));
     QString shownCaption, shownRights, name, release, version, ok, link;
     RunModal(box, [&] {
         shownCaption = box.windowTitle();
-        shownRights = box.Label6->text();
-        name = box.Label1->text();
-        release = box.LabelRelease->text();
-        version = box.LabelVersion->text();
-        ok = box.SpeedButton1->text();
-        link = box.Label5->text();
+        shownRights = control<QLabel>(box, "rightsLabel")->text();
+        name = control<QLabel>(box, "productNameLabel")->text();
+        release = control<QLabel>(box, "releaseLabel")->text();
+        version = control<QLabel>(box, "versionLabel")->text();
+        ok = control<QPushButton>(box, "okButton")->text();
+        link = control<QLabel>(box, "linkLabel")->text();
     });
     QCOMPARE(shownCaption, caption);
     QCOMPARE(shownRights, rights);
@@ -96,11 +98,11 @@ void TestAboutDialog::reusedBoxFollowsEachOpening() {
     AboutDialog box(shell);
     QStringList captions, versions;
     const auto open = [&](int language, const QString& versionText) {
-        box.ALanguage = language;
-        box.LabelVersion->setText(versionText);
+        box.setLanguage(language);
+        box.setVersionText(versionText);
         RunModal(box, [&] {
-            captions.append(box.windowTitle() + QLatin1Char('|') + box.Label6->text());
-            versions.append(box.LabelVersion->text());
+            captions.append(box.windowTitle() + QLatin1Char('|') + control<QLabel>(box, "rightsLabel")->text());
+            versions.append(control<QLabel>(box, "versionLabel")->text());
         });
     };
     open(1, QStringLiteral("1.0.0.0"));
@@ -120,7 +122,7 @@ void TestAboutDialog::layout() {
     owner.show();
     QVERIFY(QTest::qWaitForWindowExposed(&owner));
     AboutDialog box(shell, &owner);
-    box.LabelVersion->setText(QStringLiteral("Nicht verfügbar"));
+    box.setVersionText(QStringLiteral("Nicht verfügbar"));
     QSize client;
     QPoint centre;
     QRect release, version;
@@ -128,9 +130,9 @@ void TestAboutDialog::layout() {
     RunModal(box, [&] {
         client = box.size();
         centre = box.frameGeometry().center();
-        release = box.LabelRelease->geometry();
-        version = box.LabelVersion->geometry();
-        logo = box.Image2->pixmap().size();
+        release = control<QLabel>(box, "releaseLabel")->geometry();
+        version = control<QLabel>(box, "versionLabel")->geometry();
+        logo = control<QLabel>(box, "logo")->pixmap().size();
     });
     owner.hide();
     QCOMPARE(client, QSize(244, 245));
@@ -148,7 +150,7 @@ void TestAboutDialog::okCloses() {
     bool wasOpen = false;
     QTimer::singleShot(0, &box, [&] {
         wasOpen = box.isVisible();
-        QTest::mouseClick(box.SpeedButton1, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(box, "okButton"), Qt::LeftButton);
     });
     box.exec();
     QVERIFY(wasOpen);
@@ -169,23 +171,23 @@ void TestAboutDialog::linkOpensSiteAndCloses() {
     AboutDialog box(shell);
     bool closedByClick = false;
     QTimer::singleShot(0, &box, [&] {
-        QTest::mouseClick(box.Label5, Qt::LeftButton);
+        QTest::mouseClick(control<QLabel>(box, "linkLabel"), Qt::LeftButton);
         closedByClick = !box.isVisible();
         if (!closedByClick)
-            box.SpeedButton1->click();
+            control<QPushButton>(box, "okButton")->click();
     });
     box.exec();
     QVERIFY(closedByClick);
-    QCOMPARE(shell.openedUrls, QStringList{AboutDialog::PublisherUrl()});
-    QVERIFY(AboutDialog::PublisherUrl().startsWith(QLatin1String("https://")));
-    QVERIFY(AboutDialog::PublisherUrl().contains(QLatin1String(".example")));
+    QCOMPARE(shell.openedUrls, QStringList{AboutDialog::publisherUrl()});
+    QVERIFY(AboutDialog::publisherUrl().startsWith(QLatin1String("https://")));
+    QVERIFY(AboutDialog::publisherUrl().contains(QLatin1String(".example")));
 }
 
 void TestAboutDialog::openUrlWorksWhileHidden() {
     // The main window's web site command uses the box's OpenUrl without showing it.
     RecordingShell shell;
     AboutDialog box(shell);
-    box.OpenUrl(QStringLiteral("http://vendor.example/licences"));
+    box.openUrl(QStringLiteral("http://vendor.example/licences"));
     QCOMPARE(shell.openedUrls, QStringList{QStringLiteral("http://vendor.example/licences")});
     QVERIFY(!box.isVisible());
 }
@@ -196,15 +198,15 @@ void TestAboutDialog::handCursorOverLink() {
     Qt::CursorShape overLink = Qt::ArrowCursor, afterLeave = Qt::PointingHandCursor;
     bool overrideAfterLeave = true;
     RunModal(box, [&] {
-        QTest::mouseMove(box.Label5);
-        QTest::mouseMove(box.Label5, QPoint(2, 2)); // moving on keeps one hand cursor
+        QTest::mouseMove(control<QLabel>(box, "linkLabel"));
+        QTest::mouseMove(control<QLabel>(box, "linkLabel"), QPoint(2, 2)); // moving on keeps one hand cursor
         overLink = AppCursor();
         QEvent leave(QEvent::Leave);
-        QApplication::sendEvent(box.Label5, &leave);
+        QApplication::sendEvent(control<QLabel>(box, "linkLabel"), &leave);
         afterLeave = AppCursor();
         overrideAfterLeave = QApplication::overrideCursor() != nullptr;
         // Over the link again, then the box closes under the mouse.
-        QTest::mouseMove(box.Label5);
+        QTest::mouseMove(control<QLabel>(box, "linkLabel"));
     });
     QCOMPARE(overLink, Qt::PointingHandCursor);
     QCOMPARE(afterLeave, Qt::ArrowCursor);

@@ -1,4 +1,5 @@
 #include "records/SearchDialog.h"
+#include "support/Controls.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -10,6 +11,15 @@
 #include <functional>
 
 using quilo::SearchDialog;
+using quilo::test::control;
+
+namespace {
+
+QLineEdit* termEdit(SearchDialog& dialog) { return control<QLineEdit>(dialog, "termEdit"); }
+QPushButton* okButton(SearchDialog& dialog) { return control<QPushButton>(dialog, "okButton"); }
+QPushButton* cancelButton(SearchDialog& dialog) { return control<QPushButton>(dialog, "cancelButton"); }
+
+} // namespace
 
 class TestSearchDialog : public QObject {
     Q_OBJECT
@@ -41,7 +51,7 @@ void TestSearchDialog::RunWith(SearchDialog& dialog, const std::function<void()>
         act();
         ran = true;
         if (dialog.isVisible()) // a failed step must not leave the loop running
-            dialog.ButtonCancelClick();
+            dialog.onCancelClicked();
     });
     dialog.exec();
     QVERIFY(ran);
@@ -64,88 +74,88 @@ void TestSearchDialog::textsFollowTheLanguage() {
     QFETCH(QString, label);
     QFETCH(QString, cancel);
     SearchDialog dialog;
-    dialog.FLanguage = 0;
+    dialog.setLanguage(0);
     RunWith(dialog, [] {});
-    dialog.FLanguage = language;
+    dialog.setLanguage(language);
     RunWith(dialog, [&] {
         QCOMPARE(dialog.windowTitle(), caption);
-        QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("LabelInput"))->text(), label);
-        QCOMPARE(dialog.ButtonCancel->text(), cancel);
-        QCOMPARE(dialog.ButtonSave->text(), QStringLiteral("OK"));
+        QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("termLabel"))->text(), label);
+        QCOMPARE(cancelButton(dialog)->text(), cancel);
+        QCOMPARE(okButton(dialog)->text(), QStringLiteral("OK"));
     });
 }
 
 void TestSearchDialog::okGivesTheTrimmedTerm() {
     SearchDialog dialog;
     RunWith(dialog, [&] {
-        QTest::keyClicks(dialog.EditInput, QStringLiteral("  Nee dle "));
+        QTest::keyClicks(termEdit(dialog), QStringLiteral("  Nee dle "));
         // Pasted control characters count as blanks.
-        dialog.EditInput->setText(QChar(0x09) + dialog.EditInput->text() + QChar(0x01));
-        QTest::mouseClick(dialog.ButtonSave, Qt::LeftButton);
+        termEdit(dialog)->setText(QChar(0x09) + termEdit(dialog)->text() + QChar(0x01));
+        QTest::mouseClick(okButton(dialog), Qt::LeftButton);
         QVERIFY(!dialog.isVisible());
     });
-    QCOMPARE(dialog.SuchString, QStringLiteral("Nee dle"));
+    QCOMPARE(dialog.searchTerm(), QStringLiteral("Nee dle"));
 }
 
 void TestSearchDialog::enterConfirms() {
     SearchDialog dialog;
     RunWith(dialog, [&] {
-        QTest::keyClicks(dialog.EditInput, QStringLiteral("abc def"));
-        QTest::keyClick(dialog.EditInput, Qt::Key_Return);
+        QTest::keyClicks(termEdit(dialog), QStringLiteral("abc def"));
+        QTest::keyClick(termEdit(dialog), Qt::Key_Return);
         QVERIFY(!dialog.isVisible());
     });
-    QCOMPARE(dialog.SuchString, QStringLiteral("abc def"));
+    QCOMPARE(dialog.searchTerm(), QStringLiteral("abc def"));
     RunWith(dialog, [&] {
-        QTest::keyClicks(dialog.EditInput, QStringLiteral("x"));
-        QTest::keyClick(dialog.EditInput, Qt::Key_Enter);
+        QTest::keyClicks(termEdit(dialog), QStringLiteral("x"));
+        QTest::keyClick(termEdit(dialog), Qt::Key_Enter);
     });
-    QCOMPARE(dialog.SuchString, QStringLiteral("x"));
+    QCOMPARE(dialog.searchTerm(), QStringLiteral("x"));
 }
 
 void TestSearchDialog::cancelGivesNothing() {
     SearchDialog dialog;
     RunWith(dialog, [&] {
-        QTest::keyClicks(dialog.EditInput, QStringLiteral("Needle"));
-        QTest::mouseClick(dialog.ButtonCancel, Qt::LeftButton);
+        QTest::keyClicks(termEdit(dialog), QStringLiteral("Needle"));
+        QTest::mouseClick(cancelButton(dialog), Qt::LeftButton);
         QVERIFY(!dialog.isVisible());
     });
-    QVERIFY(dialog.SuchString.isEmpty());
+    QVERIFY(dialog.searchTerm().isEmpty());
     // Only blanks confirmed: also no term.
     RunWith(dialog, [&] {
-        QTest::keyClicks(dialog.EditInput, QStringLiteral("   "));
-        QTest::keyClick(dialog.EditInput, Qt::Key_Return);
+        QTest::keyClicks(termEdit(dialog), QStringLiteral("   "));
+        QTest::keyClick(termEdit(dialog), Qt::Key_Return);
     });
-    QVERIFY(dialog.SuchString.isEmpty());
+    QVERIFY(dialog.searchTerm().isEmpty());
 }
 
 void TestSearchDialog::escapeAndCloseDoNothing() {
     SearchDialog dialog;
     RunWith(dialog, [&] {
-        QTest::keyClicks(dialog.EditInput, QStringLiteral("abc"));
-        QTest::keyClick(dialog.EditInput, Qt::Key_Escape);
+        QTest::keyClicks(termEdit(dialog), QStringLiteral("abc"));
+        QTest::keyClick(termEdit(dialog), Qt::Key_Escape);
         QVERIFY(dialog.isVisible());
         dialog.close();
         QVERIFY(dialog.isVisible());
-        QTest::keyClick(dialog.EditInput, Qt::Key_Return);
+        QTest::keyClick(termEdit(dialog), Qt::Key_Return);
         QVERIFY(!dialog.isVisible());
     });
-    QCOMPARE(dialog.SuchString, QStringLiteral("abc"));
+    QCOMPARE(dialog.searchTerm(), QStringLiteral("abc"));
 }
 
 void TestSearchDialog::everyShowingStartsEmpty() {
     SearchDialog dialog;
     RunWith(dialog, [&] {
-        QTest::keyClicks(dialog.EditInput, QStringLiteral("first"));
-        QTest::keyClick(dialog.EditInput, Qt::Key_Return);
+        QTest::keyClicks(termEdit(dialog), QStringLiteral("first"));
+        QTest::keyClick(termEdit(dialog), Qt::Key_Return);
     });
-    QCOMPARE(dialog.SuchString, QStringLiteral("first"));
+    QCOMPARE(dialog.searchTerm(), QStringLiteral("first"));
     RunWith(dialog, [&] {
-        QVERIFY(dialog.EditInput->text().isEmpty());
-        QVERIFY(dialog.SuchString.isEmpty());
-        QVERIFY(dialog.EditInput->hasFocus());
-        QTest::keyClick(dialog.EditInput, Qt::Key_Return);
+        QVERIFY(termEdit(dialog)->text().isEmpty());
+        QVERIFY(dialog.searchTerm().isEmpty());
+        QVERIFY(termEdit(dialog)->hasFocus());
+        QTest::keyClick(termEdit(dialog), Qt::Key_Return);
     });
-    QVERIFY(dialog.SuchString.isEmpty());
+    QVERIFY(dialog.searchTerm().isEmpty());
 }
 
 void TestSearchDialog::windowShape() {
@@ -156,10 +166,10 @@ void TestSearchDialog::windowShape() {
     QVERIFY(flags.testFlag(Qt::WindowTitleHint));
     QVERIFY(!flags.testFlag(Qt::WindowCloseButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowSystemMenuHint));
-    QCOMPARE(dialog.EditInput->width(), 250);
-    QCOMPARE(dialog.findChild<QLineEdit*>(QStringLiteral("EditInput")), dialog.EditInput);
-    QCOMPARE(dialog.findChild<QPushButton*>(QStringLiteral("ButtonSave")), dialog.ButtonSave);
-    QCOMPARE(dialog.findChild<QPushButton*>(QStringLiteral("ButtonCancel")), dialog.ButtonCancel);
+    QCOMPARE(termEdit(dialog)->width(), 250);
+    QVERIFY(dialog.findChild<QLineEdit*>(QStringLiteral("termEdit")));
+    QVERIFY(dialog.findChild<QPushButton*>(QStringLiteral("okButton")));
+    QVERIFY(dialog.findChild<QPushButton*>(QStringLiteral("cancelButton")));
 }
 
 QTEST_MAIN(TestSearchDialog)

@@ -5,6 +5,7 @@
 // exactly once.
 
 #include "FaultShim.h"
+#include "support/Controls.h"
 #include "support/TestDoubles.h"
 
 #include "app/LicenceWindow.h"
@@ -134,12 +135,12 @@ LicenceWindow& TestFailedSaves::start() {
 
 void TestFailedSaves::edit(LicenceWindow& w, bool newRecord) {
     if (newRecord) {
-        w.ButtonClearClick();
-        fill(w.EditName, QStringLiteral("New Vendor"));
-        fill(w.EditEmail, QStringLiteral("n@v.example"));
+        w.onNewClicked();
+        fill(control<QLineEdit>(w, "vendorEdit"), QStringLiteral("New Vendor"));
+        fill(control<QLineEdit>(w, "emailEdit"), QStringLiteral("n@v.example"));
     } else {
-        w.ButtonNextClick();
-        fill(w.EditCity, QStringLiteral("Berlin"));
+        w.onNextClicked();
+        fill(control<QLineEdit>(w, "cityEdit"), QStringLiteral("Berlin"));
     }
 }
 
@@ -148,7 +149,7 @@ QList<int> TestFailedSaves::watchRecordSave(bool newRecord) {
     LicenceWindow& w = start();
     edit(w, newRecord);
     fault::Watch(Armable(m_paths->dataDir()).constData(), Chunk);
-    w.ButtonSaveClick();
+    w.onSaveClicked();
     const QList<int> calls = CurrentCalls();
     cleanup();
     return calls;
@@ -185,14 +186,14 @@ void TestFailedSaves::recordSaveKeepsTheEdit() {
     const QByteArray old = ReadBytes(m_paths->licenceFile());
     const QStringList entries = Entries(m_paths->dataDir());
     edit(w, newRecord);
-    const QStringList lines = w.MemoData.Lines();
-    const int index = w.RecordIndex;
-    const QString name = w.EditName->text(), city = w.EditCity->text();
-    const QString number = w.StatusPanels[1]->text(), count = w.StatusPanels[3]->text();
-    QVERIFY(w.RecordModified);
+    const QStringList lines = w.store().Lines();
+    const int index = w.index();
+    const QString name = control<QLineEdit>(w, "vendorEdit")->text(), city = control<QLineEdit>(w, "cityEdit")->text();
+    const QString number = control<QLabel>(w, "recordNumberLabel")->text(), count = control<QLabel>(w, "recordCountLabel")->text();
+    QVERIFY(w.isModified());
 
     fault::Arm(Armable(m_paths->dataDir()).constData(), {step, nth, sticky, error}, Chunk);
-    w.ButtonSaveClick();
+    w.onSaveClicked();
     const int failures = fault::Failures();
     const int calls = fault::Calls(step);
     fault::Disarm();
@@ -204,8 +205,8 @@ void TestFailedSaves::recordSaveKeepsTheEdit() {
     if (stops.isEmpty() && absorbed) {
         // The writer got past the fault (it tried again, or the data was synced before):
         // the save stands, whole.
-        QVERIFY(!w.RecordModified);
-        QCOMPARE(w.MemoData.Count(), newRecord ? 4 : 3);
+        QVERIFY(!w.isModified());
+        QCOMPARE(w.store().Count(), newRecord ? 4 : 3);
     } else {
         QCOMPARE(stops.size(), 1);
         QVERIFY2(stops.first().contains(m_paths->licenceFile()), qPrintable(stops.first()));
@@ -213,22 +214,22 @@ void TestFailedSaves::recordSaveKeepsTheEdit() {
         QCOMPARE(ReadBytes(m_paths->licenceFile()), old);
         QCOMPARE(Entries(m_paths->dataDir()), entries);
         // The window is as it was before the command, the edit included.
-        QCOMPARE(w.MemoData.Lines(), lines);
-        QCOMPARE(w.RecordIsNew, newRecord);
-        QVERIFY(w.RecordModified);
-        QCOMPARE(w.RecordIndex, index);
-        QCOMPARE(w.EditName->text(), name);
-        QCOMPARE(w.EditCity->text(), city);
-        QCOMPARE(w.StatusPanels[1]->text(), number);
-        QCOMPARE(w.StatusPanels[3]->text(), count);
+        QCOMPARE(w.store().Lines(), lines);
+        QCOMPARE(w.isNew(), newRecord);
+        QVERIFY(w.isModified());
+        QCOMPARE(w.index(), index);
+        QCOMPARE(control<QLineEdit>(w, "vendorEdit")->text(), name);
+        QCOMPARE(control<QLineEdit>(w, "cityEdit")->text(), city);
+        QCOMPARE(control<QLabel>(w, "recordNumberLabel")->text(), number);
+        QCOMPARE(control<QLabel>(w, "recordCountLabel")->text(), count);
 
         // The fault is gone: one more save stores the edit once.
         m_messages.clear();
-        w.ButtonSaveClick();
+        w.onSaveClicked();
         QVERIFY(m_messages.shown().isEmpty());
     }
-    QVERIFY(!w.RecordModified);
-    QVERIFY(!w.RecordIsNew);
+    QVERIFY(!w.isModified());
+    QVERIFY(!w.isNew());
     QCOMPARE(Entries(m_paths->dataDir()), entries);
     const QList<QByteArray> written = ReadBytes(m_paths->licenceFile()).split('\n');
     const QList<QByteArray> before = old.split('\n');
@@ -253,13 +254,13 @@ QList<int> TestFailedSaves::watchSettingsSave() {
         auto* dialog = qobject_cast<SettingsDialog*>(QApplication::activeModalWidget());
         QVERIFY(dialog);
         fault::Watch(Armable(m_paths->dataDir()).constData(), Chunk);
-        dialog->Button1Click();
+        dialog->onSaveClicked();
         calls = CurrentCalls();
         fault::Disarm();
         if (dialog->isVisible())
             dialog->reject();
     });
-    w.Einstellungen1Click();
+    w.onSettingsTriggered();
     cleanup();
     return calls;
 }
@@ -289,14 +290,14 @@ void TestFailedSaves::settingsSaveKeepsTheEdit() {
         auto* dialog = qobject_cast<SettingsDialog*>(QApplication::activeModalWidget());
         QVERIFY(dialog);
         dialogSeen = true;
-        auto* firma = dialog->findChild<QLineEdit*>(QStringLiteral("EditFirma"));
-        QVERIFY(firma);
-        firma->setFocus();
-        firma->selectAll();
-        QTest::keyClicks(firma, QStringLiteral("Firma Neu"));
+        auto* licensee = dialog->findChild<QLineEdit*>(QStringLiteral("licenseeEdit"));
+        QVERIFY(licensee);
+        licensee->setFocus();
+        licensee->selectAll();
+        QTest::keyClicks(licensee, QStringLiteral("Firma Neu"));
 
         fault::Arm(Armable(m_paths->dataDir()).constData(), {step, nth, sticky, error}, Chunk);
-        dialog->Button1Click();
+        dialog->onSaveClicked();
         const int failures = fault::Failures();
         const int calls = fault::Calls(step);
         fault::Disarm();
@@ -319,13 +320,13 @@ void TestFailedSaves::settingsSaveKeepsTheEdit() {
         QCOMPARE(Entries(m_paths->dataDir()), entries);
         // The dialog stays open with the edit; saving again after the fault closes it.
         QVERIFY(dialog->isVisible());
-        QCOMPARE(firma->text(), QStringLiteral("Firma Neu"));
+        QCOMPARE(licensee->text(), QStringLiteral("Firma Neu"));
         m_messages.clear();
-        dialog->Button1Click();
+        dialog->onSaveClicked();
         QVERIFY(m_messages.shown().isEmpty());
         QVERIFY(!dialog->isVisible());
     });
-    w.Einstellungen1Click();
+    w.onSettingsTriggered();
     QVERIFY(dialogSeen);
     QCOMPARE(ReadBytes(m_paths->settingsFile()), QByteArray("\r\n\r\n\r\nFirma Neu\r\n0\r\n\r\n\r\n\r\n"));
     QCOMPARE(Entries(m_paths->dataDir()), entries);
@@ -354,10 +355,10 @@ void TestFailedSaves::failedSettingsAtStartCostNoRecord() {
 
     // The user goes on and saves a new record: the records already in the file stay.
     m_messages.clear();
-    w.ButtonClearClick();
-    fill(w.EditName, QStringLiteral("New Vendor"));
-    fill(w.EditEmail, QStringLiteral("n@v.example"));
-    w.ButtonSaveClick();
+    w.onNewClicked();
+    fill(control<QLineEdit>(w, "vendorEdit"), QStringLiteral("New Vendor"));
+    fill(control<QLineEdit>(w, "emailEdit"), QStringLiteral("n@v.example"));
+    w.onSaveClicked();
     const QByteArray now = ReadBytes(m_paths->licenceFile());
     QVERIFY2(now.startsWith(old), now.constData());
     QCOMPARE(now.count('\n'), 4);

@@ -3,6 +3,7 @@
 // always gets exactly one argument, the mail text, whatever the fields hold. The mail
 // client here is a real script that writes down the arguments it got.
 
+#include "support/Controls.h"
 #include "support/TestDoubles.h"
 
 #include "app/LicenceWindow.h"
@@ -120,9 +121,9 @@ void TestHandoverSafety::onlyWebAddressesAreOpened() {
     QFETCH(QString, web);
     QFETCH(int, opens);
     LicenceWindow& w = start();
-    w.EditWeb->setText(web);
-    w.Webseiteffnen1Click();
-    w.SpeedButton1->click();
+    control<QLineEdit>(w, "webEdit")->setText(web);
+    w.onOpenWebSiteTriggered();
+    control<QToolButton>(w, "webButton")->click();
     QVERIFY(m_shell.startedPrograms.isEmpty());
     QVERIFY(m_shell.openedUrls.size() == 0 || m_shell.openedUrls.size() == 2);
     if (opens == Always)
@@ -162,11 +163,11 @@ void TestHandoverSafety::mailClientGetsOneArgument() {
     QFETCH(QString, email);
     QFETCH(QString, prog);
     LicenceWindow& w = start();
-    w.EditEmail->setMaxLength(1 << 20);
-    w.EditProg->setMaxLength(1 << 20);
-    w.EditEmail->setText(email);
-    w.EditProg->setText(prog);
-    w.Mailsenden1Click();
+    control<QLineEdit>(w, "emailEdit")->setMaxLength(1 << 20);
+    control<QLineEdit>(w, "softwareEdit")->setMaxLength(1 << 20);
+    control<QLineEdit>(w, "emailEdit")->setText(email);
+    control<QLineEdit>(w, "softwareEdit")->setText(prog);
+    w.onSendMailTriggered();
     QCOMPARE(m_shell.startedPrograms.size(), 1);
     QCOMPARE(m_shell.startedPrograms.first().first, m_client);
     const QString argument = m_shell.startedPrograms.first().second;

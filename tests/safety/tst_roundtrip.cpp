@@ -154,8 +154,8 @@ void TestRoundTrip::programOpensEveryFile() {
         LicenceWindow w(Services{messages, shell, clock, paths});
         w.show();
         QCoreApplication::processEvents(); // start-up
-        QCOMPARE(w.MemoData.Lines(), expected.Lines());
-        QCOMPARE(w.RecordIsNew, expected.Count() == 0);
+        QCOMPARE(w.store().Lines(), expected.Lines());
+        QCOMPARE(w.isNew(), expected.Count() == 0);
         // A first record that is no whole record is reported, nothing else.
         for (const auto& shown : messages.shown())
             QCOMPARE(shown.kind, ScriptedMessages::Stop);

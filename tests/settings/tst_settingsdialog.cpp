@@ -41,16 +41,16 @@ private Q_SLOTS:
     void textsFollowTheFlag_data();
     void textsFollowTheFlag();
     void radioClickSwitchesTextsAtOnce();
-    void saveWritesFirmaUntrimmedAndKeptLines();
+    void saveWritesLicenseeUntrimmedAndKeptLines();
     void closeButtonWritesNothing();
-    void closeBoxKeepsAbbruchFalseAndTheChoice();
+    void closeBoxKeepsCancelledFalseAndTheChoice();
     void flagSelectsItemAndSaveWritesIt_data();
     void flagSelectsItemAndSaveWritesIt();
     void showingWithoutFileKeepsPreviousValues();
     void saveErrorKeepsDialogOpen();
     void unreadableFileIsReportedAndNothingWritten();
     void backupHandOverStoresLastRestore();
-    void speedButtonWithoutBackupWindowDoesNothing();
+    void backupButtonWithoutBackupWindowDoesNothing();
     void openingTheBackupWindowWritesNothing();
 
 private:
@@ -59,7 +59,7 @@ private:
     // otherwise, so no test can hang).
     bool Run(const std::function<void()>& whileOpen);
     template <typename T> T* Child(const char* name) const {
-        T* child = m_form->findChild<T*>(QString::fromLatin1(name));
+        T* child = m_dialog->findChild<T*>(QString::fromLatin1(name));
         if (!child)
             qFatal("no child %s", name);
         return child;
@@ -74,19 +74,19 @@ private:
 
     ScriptedMessages m_messages;
     std::unique_ptr<TempPaths> m_paths;
-    std::unique_ptr<SettingsDialog> m_form;
+    std::unique_ptr<SettingsDialog> m_dialog;
 };
 
 void TestSettingsDialog::init() {
     m_messages.clear();
     m_paths = std::make_unique<TempPaths>();
     EnsureFolder(m_paths->dataDir());
-    m_form = std::make_unique<SettingsDialog>(m_messages);
-    m_form->IniDatei = Ini();
+    m_dialog = std::make_unique<SettingsDialog>(m_messages);
+    m_dialog->setSettingsFilePath(Ini());
 }
 
 void TestSettingsDialog::cleanup() {
-    m_form.reset();
+    m_dialog.reset();
     for (QWidget* w : QApplication::topLevelWidgets())
         QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
     QVERIFY(!m_messages.unexpectedQuestion());
@@ -96,40 +96,40 @@ bool TestSettingsDialog::Run(const std::function<void()>& whileOpen) {
     bool closed = false;
     QTimer::singleShot(0, this, [&] {
         whileOpen();
-        closed = !m_form->isVisible();
+        closed = !m_dialog->isVisible();
         if (!closed)
-            m_form->close();
+            m_dialog->close();
     });
-    m_form->exec();
+    m_dialog->exec();
     return closed;
 }
 
 void TestSettingsDialog::layoutAndLook() {
     WriteBytes(Ini(), kFile);
     Run([&] {
-        QCOMPARE(m_form->size(), QSize(439, 225));
-        QCOMPARE(m_form->minimumSize(), m_form->maximumSize());
-        auto* data = Child<QLineEdit>("EditData");
+        QCOMPARE(m_dialog->size(), QSize(439, 225));
+        QCOMPARE(m_dialog->minimumSize(), m_dialog->maximumSize());
+        auto* data = Child<QLineEdit>("dataFolderEdit");
         QCOMPARE(data->text(), m_paths->dataDir());
         QVERIFY(data->text().endsWith(QLatin1Char('/')));
         QVERIFY(data->isReadOnly());
         QCOMPARE(data->palette().color(QPalette::Base), QColor(212, 212, 212));
-        QVERIFY(!Child<QLineEdit>("EditFirma")->isReadOnly());
-        QVERIFY(Child<QToolButton>("SpeedButton1")->autoRaise());
-        QVERIFY(!Child<QToolButton>("SpeedButton1")->icon().isNull());
-        QVERIFY(Child<QPushButton>("ButtonSave")->isFlat());
-        QCOMPARE(Child<QPushButton>("ButtonSave")->parentWidget()->objectName(), QStringLiteral("Panel1"));
-        QCOMPARE(Child<QPushButton>("ButtonClose")->parentWidget()->objectName(), QStringLiteral("Panel2"));
+        QVERIFY(!Child<QLineEdit>("licenseeEdit")->isReadOnly());
+        QVERIFY(Child<QToolButton>("backupButton")->autoRaise());
+        QVERIFY(!Child<QToolButton>("backupButton")->icon().isNull());
+        QVERIFY(Child<QPushButton>("saveButton")->isFlat());
+        QCOMPARE(Child<QPushButton>("saveButton")->parentWidget()->objectName(), QStringLiteral("savePanel"));
+        QCOMPARE(Child<QPushButton>("closeButton")->parentWidget()->objectName(), QStringLiteral("closePanel"));
         // The two items side by side.
-        auto* item0 = Child<QRadioButton>("RadioGroup1Item0");
-        auto* item1 = Child<QRadioButton>("RadioGroup1Item1");
-        QCOMPARE(item0->parentWidget(), Child<QGroupBox>("RadioGroup1"));
+        auto* item0 = Child<QRadioButton>("germanRadio");
+        auto* item1 = Child<QRadioButton>("englishRadio");
+        QCOMPARE(item0->parentWidget(), Child<QGroupBox>("languageGroup"));
         QCOMPARE(item0->y(), item1->y());
         QVERIFY(item0->x() + item0->width() <= item1->x());
         // Every control lies inside the window.
-        for (QWidget* w : m_form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            QVERIFY2(m_form->rect().contains(w->geometry()), qPrintable(w->objectName()));
-        Click(Child<QPushButton>("ButtonClose"));
+        for (QWidget* w : m_dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            QVERIFY2(m_dialog->rect().contains(w->geometry()), qPrintable(w->objectName()));
+        Click(Child<QPushButton>("closeButton"));
     });
 }
 
@@ -150,52 +150,52 @@ void TestSettingsDialog::textsFollowTheFlag_data() {
 void TestSettingsDialog::textsFollowTheFlag() {
     QFETCH(int, flag);
     QFETCH(QStringList, texts);
-    m_form->NewLanguage = flag;
+    m_dialog->setLanguage(flag);
     Run([&] {
-        const QStringList shown{m_form->windowTitle(),
-                                Child<QLabel>("EditDataLabel")->text(),
-                                Child<QGroupBox>("RadioGroup1")->title(),
-                                Child<QRadioButton>("RadioGroup1Item0")->text(),
-                                Child<QRadioButton>("RadioGroup1Item1")->text(),
-                                Child<QPushButton>("ButtonSave")->text(),
-                                Child<QPushButton>("ButtonClose")->text(),
-                                Child<QToolButton>("SpeedButton1")->toolTip()};
+        const QStringList shown{m_dialog->windowTitle(),
+                                Child<QLabel>("dataFolderLabel")->text(),
+                                Child<QGroupBox>("languageGroup")->title(),
+                                Child<QRadioButton>("germanRadio")->text(),
+                                Child<QRadioButton>("englishRadio")->text(),
+                                Child<QPushButton>("saveButton")->text(),
+                                Child<QPushButton>("closeButton")->text(),
+                                Child<QToolButton>("backupButton")->toolTip()};
         QCOMPARE(shown, texts);
-        QCOMPARE(Child<QLabel>("EditFirmaLabel")->text(), QStringLiteral("Unternehmen/Lizenznehmer"));
-        Click(Child<QPushButton>("ButtonClose"));
+        QCOMPARE(Child<QLabel>("licenseeLabel")->text(), QStringLiteral("Unternehmen/Lizenznehmer"));
+        Click(Child<QPushButton>("closeButton"));
     });
 }
 
 void TestSettingsDialog::radioClickSwitchesTextsAtOnce() {
     WriteBytes(Ini(), kFile);
-    m_form->NewLanguage = 1;
+    m_dialog->setLanguage(1);
     Run([&] {
-        QCOMPARE(m_form->windowTitle(), QStringLiteral("Settings"));
-        Click(Child<QRadioButton>("RadioGroup1Item0"));
-        QCOMPARE(m_form->NewLanguage, 0);
-        QCOMPARE(m_form->windowTitle(), QStringLiteral("Einstellungen"));
-        QCOMPARE(Child<QPushButton>("ButtonSave")->text(), QStringLiteral("Speichern"));
-        Click(Child<QRadioButton>("RadioGroup1Item1"));
-        QCOMPARE(m_form->NewLanguage, 1);
-        QCOMPARE(Child<QGroupBox>("RadioGroup1")->title(), QStringLiteral("Language"));
-        Click(Child<QPushButton>("ButtonClose"));
+        QCOMPARE(m_dialog->windowTitle(), QStringLiteral("Settings"));
+        Click(Child<QRadioButton>("germanRadio"));
+        QCOMPARE(m_dialog->chosenLanguage(), 0);
+        QCOMPARE(m_dialog->windowTitle(), QStringLiteral("Einstellungen"));
+        QCOMPARE(Child<QPushButton>("saveButton")->text(), QStringLiteral("Speichern"));
+        Click(Child<QRadioButton>("englishRadio"));
+        QCOMPARE(m_dialog->chosenLanguage(), 1);
+        QCOMPARE(Child<QGroupBox>("languageGroup")->title(), QStringLiteral("Language"));
+        Click(Child<QPushButton>("closeButton"));
     });
 }
 
-void TestSettingsDialog::saveWritesFirmaUntrimmedAndKeptLines() {
+void TestSettingsDialog::saveWritesLicenseeUntrimmedAndKeptLines() {
     WriteBytes(Ini(), kFile);
-    m_form->NewLanguage = 1;
+    m_dialog->setLanguage(1);
     const bool closed = Run([&] {
-        auto* firma = Child<QLineEdit>("EditFirma");
-        QCOMPARE(firma->text(), QStringLiteral("ACME")); // shown trimmed
-        firma->setText(QStringLiteral("  New Corp  "));
-        Click(Child<QRadioButton>("RadioGroup1Item0"));
-        Click(Child<QPushButton>("ButtonSave"));
+        auto* licensee = Child<QLineEdit>("licenseeEdit");
+        QCOMPARE(licensee->text(), QStringLiteral("ACME")); // shown trimmed
+        licensee->setText(QStringLiteral("  New Corp  "));
+        Click(Child<QRadioButton>("germanRadio"));
+        Click(Child<QPushButton>("saveButton"));
     });
     QVERIFY(closed);
-    QVERIFY(!m_form->Abbruch);
-    QCOMPARE(m_form->NewLanguage, 0);
-    QCOMPARE(m_form->LastRestore, QStringLiteral("note"));
+    QVERIFY(!m_dialog->wasCancelled());
+    QCOMPARE(m_dialog->chosenLanguage(), 0);
+    QCOMPARE(m_dialog->lastRestore(), QStringLiteral("note"));
     QCOMPARE(ReadBytes(Ini()), QByteArray("  mail  \r\n r1 \r\n\tr2\r\n  New Corp  \r\n0\r\nr5\r\nr6\r\nnote\r\n"));
     QVERIFY(m_messages.shown().isEmpty());
 }
@@ -203,31 +203,32 @@ void TestSettingsDialog::saveWritesFirmaUntrimmedAndKeptLines() {
 void TestSettingsDialog::closeButtonWritesNothing() {
     WriteBytes(Ini(), kFile);
     const bool closed = Run([&] {
-        Child<QLineEdit>("EditFirma")->setText(QStringLiteral("Other"));
-        Click(Child<QRadioButton>("RadioGroup1Item0"));
-        Click(Child<QPushButton>("ButtonClose"));
+        Child<QLineEdit>("licenseeEdit")->setText(QStringLiteral("Other"));
+        Click(Child<QRadioButton>("germanRadio"));
+        Click(Child<QPushButton>("closeButton"));
     });
     QVERIFY(closed);
-    QVERIFY(m_form->Abbruch);
+    QVERIFY(m_dialog->wasCancelled());
     QCOMPARE(ReadBytes(Ini()), kFile);
 
     // Without a file, none is created.
     QFile::remove(Ini());
-    Run([&] { Click(Child<QPushButton>("ButtonClose")); });
-    QVERIFY(m_form->Abbruch);
+    Run([&] { Click(Child<QPushButton>("closeButton")); });
+    QVERIFY(m_dialog->wasCancelled());
     QVERIFY(!QFile::exists(Ini()));
 }
 
-void TestSettingsDialog::closeBoxKeepsAbbruchFalseAndTheChoice() {
+void TestSettingsDialog::closeBoxKeepsCancelledFalseAndTheChoice() {
     WriteBytes(Ini(), kFile);
-    m_form->Abbruch = true; // left from an earlier showing
+    Run([&] { Click(Child<QPushButton>("closeButton")); }); // a cancelled earlier showing
+    QVERIFY(m_dialog->wasCancelled());
     Run([&] {
-        QVERIFY(!m_form->Abbruch);
-        Click(Child<QRadioButton>("RadioGroup1Item0"));
-        m_form->close();
+        QVERIFY(!m_dialog->wasCancelled());
+        Click(Child<QRadioButton>("germanRadio"));
+        m_dialog->close();
     });
-    QVERIFY(!m_form->Abbruch);
-    QCOMPARE(m_form->NewLanguage, 0);
+    QVERIFY(!m_dialog->wasCancelled());
+    QCOMPARE(m_dialog->chosenLanguage(), 0);
     QCOMPARE(ReadBytes(Ini()), kFile);
 }
 
@@ -248,28 +249,28 @@ void TestSettingsDialog::flagSelectsItemAndSaveWritesIt() {
     QFETCH(bool, item1);
     QFETCH(QByteArray, written);
     // An earlier showing had item 0 selected; the new flag decides.
-    m_form->NewLanguage = 0;
-    Run([&] { Click(Child<QPushButton>("ButtonClose")); });
+    m_dialog->setLanguage(0);
+    Run([&] { Click(Child<QPushButton>("closeButton")); });
 
-    m_form->NewLanguage = flag;
+    m_dialog->setLanguage(flag);
     Run([&] {
-        QCOMPARE(Child<QRadioButton>("RadioGroup1Item0")->isChecked(), item0);
-        QCOMPARE(Child<QRadioButton>("RadioGroup1Item1")->isChecked(), item1);
-        Click(Child<QPushButton>("ButtonSave"));
+        QCOMPARE(Child<QRadioButton>("germanRadio")->isChecked(), item0);
+        QCOMPARE(Child<QRadioButton>("englishRadio")->isChecked(), item1);
+        Click(Child<QPushButton>("saveButton"));
     });
-    QCOMPARE(m_form->NewLanguage, flag); // showing alone changes nothing
+    QCOMPARE(m_dialog->chosenLanguage(), flag); // showing alone changes nothing
     QCOMPARE(ReadBytes(Ini()), "\r\n\r\n\r\n\r\n" + written + "\r\n\r\n\r\n\r\n");
 }
 
 void TestSettingsDialog::showingWithoutFileKeepsPreviousValues() {
     WriteBytes(Ini(), kFile);
-    Run([&] { Click(Child<QPushButton>("ButtonClose")); });
+    Run([&] { Click(Child<QPushButton>("closeButton")); });
     QVERIFY(QFile::remove(Ini()));
 
     Run([&] {
-        QCOMPARE(Child<QLineEdit>("EditFirma")->text(), QStringLiteral("ACME"));
-        QCOMPARE(Child<QLineEdit>("EditData")->text(), m_paths->dataDir());
-        Click(Child<QPushButton>("ButtonSave"));
+        QCOMPARE(Child<QLineEdit>("licenseeEdit")->text(), QStringLiteral("ACME"));
+        QCOMPARE(Child<QLineEdit>("dataFolderEdit")->text(), m_paths->dataDir());
+        Click(Child<QPushButton>("saveButton"));
     });
     // The lines kept from the earlier read are written again.
     QCOMPARE(ReadBytes(Ini()), QByteArray("  mail  \r\n r1 \r\n\tr2\r\nACME\r\n1\r\nr5\r\nr6\r\nnote\r\n"));
@@ -279,11 +280,11 @@ void TestSettingsDialog::saveErrorKeepsDialogOpen() {
     // A folder stands where the file should be written.
     QVERIFY(QDir().mkpath(Ini()));
     const bool closed = Run([&] {
-        Click(Child<QPushButton>("ButtonSave"));
-        QVERIFY(m_form->isVisible());
+        Click(Child<QPushButton>("saveButton"));
+        QVERIFY(m_dialog->isVisible());
         QCOMPARE(m_messages.texts(ScriptedMessages::Stop).size(), 1);
         QVERIFY(m_messages.texts(ScriptedMessages::Stop).first().contains(QStringLiteral("ini.dat")));
-        Click(Child<QPushButton>("ButtonClose"));
+        Click(Child<QPushButton>("closeButton"));
     });
     QVERIFY(closed);
     QVERIFY(QFileInfo(Ini()).isDir());
@@ -293,17 +294,17 @@ void TestSettingsDialog::unreadableFileIsReportedAndNothingWritten() {
     // A file that is there but cannot be read (reading this one fails with an I/O error).
     if (!QFile::exists(QStringLiteral("/proc/self/mem")))
         QSKIP("needs /proc");
-    m_form->IniDatei = QStringLiteral("/proc/self/mem");
-    m_form->exec(); // closes itself after the report
-    QVERIFY(!m_form->isVisible());
-    QVERIFY(m_form->Abbruch);
+    m_dialog->setSettingsFilePath(QStringLiteral("/proc/self/mem"));
+    m_dialog->exec(); // closes itself after the report
+    QVERIFY(!m_dialog->isVisible());
+    QVERIFY(m_dialog->wasCancelled());
     QCOMPARE(m_messages.texts(ScriptedMessages::Stop).size(), 1);
 }
 
 void TestSettingsDialog::backupHandOverStoresLastRestore() {
     RecordingShell shell;
-    auto* backup = new BackupDialog(m_messages, shell, m_form.get());
-    m_form->setBackupWindow(backup);
+    auto* backup = new BackupDialog(m_messages, shell, m_dialog.get());
+    m_dialog->setBackupDialog(backup);
 
     // A backup holding the old licence file and the old settings.
     const QString data = m_paths->dataDir();
@@ -317,68 +318,68 @@ void TestSettingsDialog::backupHandOverStoresLastRestore() {
     WriteBytes(data + "license.csv", "new;records\r\n");
     WriteBytes(Ini(), "m\r\n\r\n\r\nNew Corp\r\n1\r\n\r\n\r\nearlier note\r\n");
 
-    m_form->NewLanguage = 0;
+    m_dialog->setLanguage(0);
     Run([&] {
-        QCOMPARE(Child<QLineEdit>("EditFirma")->text(), QStringLiteral("New Corp"));
+        QCOMPARE(Child<QLineEdit>("licenseeEdit")->text(), QStringLiteral("New Corp"));
         const auto insideBackupWindow = [&] {
-            QCOMPARE(backup->Language, 0);
-            QCOMPARE(backup->SourceFolder, data);
-            QCOMPARE(backup->TargetFolder, data);
-            QCOMPARE(backup->LastRestore, QStringLiteral("earlier note"));
-            auto* list = backup->findChild<QListWidget*>(QStringLiteral("ListBackups"));
+            QCOMPARE(backup->language(), 0);
+            QCOMPARE(backup->sourceFolder(), data);
+            QCOMPARE(backup->targetFolder(), data);
+            QCOMPARE(backup->lastRestore(), QStringLiteral("earlier note"));
+            auto* list = backup->findChild<QListWidget*>(QStringLiteral("backupList"));
             QCOMPARE(list->count(), 1);
             list->setCurrentRow(0);
             m_messages.answer(true);
-            Click(backup->findChild<QPushButton*>(QStringLiteral("ButtonRestore")));
-            Click(backup->findChild<QPushButton*>(QStringLiteral("ButtonClose")));
+            Click(backup->findChild<QPushButton*>(QStringLiteral("restoreButton")));
+            Click(backup->findChild<QPushButton*>(QStringLiteral("closeButton")));
         };
         QTimer::singleShot(0, this, [&] {
             insideBackupWindow();
             if (backup->isVisible())
                 backup->close();
         });
-        Click(Child<QToolButton>("SpeedButton1"));
+        Click(Child<QToolButton>("backupButton"));
         QVERIFY(!backup->isVisible());
-        QVERIFY(m_form->isVisible()); // the settings dialog stays open
-        QVERIFY(m_form->DataRestored);
+        QVERIFY(m_dialog->isVisible()); // the settings dialog stays open
+        QVERIFY(m_dialog->wasDataRestored());
         // The restored settings are taken over, not overwritten.
-        QCOMPARE(Child<QLineEdit>("EditFirma")->text(), QStringLiteral("Old Corp"));
-        QVERIFY(Child<QRadioButton>("RadioGroup1Item1")->isChecked()); // the restored language
-        Click(Child<QPushButton>("ButtonClose"));
+        QCOMPARE(Child<QLineEdit>("licenseeEdit")->text(), QStringLiteral("Old Corp"));
+        QVERIFY(Child<QRadioButton>("englishRadio")->isChecked()); // the restored language
+        Click(Child<QPushButton>("closeButton"));
     });
     QCOMPARE(ReadBytes(data + "license.csv"), QByteArray("old;records\r\n"));
-    QVERIFY(m_form->LastRestore.endsWith(QStringLiteral(" aus ") + backups + "/2026-01-01_10-00-00"));
+    QVERIFY(m_dialog->lastRestore().endsWith(QStringLiteral(" aus ") + backups + "/2026-01-01_10-00-00"));
     // Written at once: the restored settings, language included, with the new note.
-    QCOMPARE(ReadBytes(Ini()), "m\r\n\r\n\r\nOld Corp\r\n1\r\n\r\n\r\n" + m_form->LastRestore.toUtf8() + "\r\n");
-    QCOMPARE(m_form->NewLanguage, 1);
-    QVERIFY(m_form->Abbruch);
+    QCOMPARE(ReadBytes(Ini()), "m\r\n\r\n\r\nOld Corp\r\n1\r\n\r\n\r\n" + m_dialog->lastRestore().toUtf8() + "\r\n");
+    QCOMPARE(m_dialog->chosenLanguage(), 1);
+    QVERIFY(m_dialog->wasCancelled());
 }
 
 void TestSettingsDialog::openingTheBackupWindowWritesNothing() {
     RecordingShell shell;
-    auto* backup = new BackupDialog(m_messages, shell, m_form.get());
-    m_form->setBackupWindow(backup);
+    auto* backup = new BackupDialog(m_messages, shell, m_dialog.get());
+    m_dialog->setBackupDialog(backup);
     const QByteArray file("m\r\n\r\n\r\nCorp\r\n0\r\n\r\n\r\nnote\r\n");
     WriteBytes(Ini(), file);
     const QDateTime written = QFileInfo(Ini()).lastModified();
     QTest::qWait(20);
-    m_form->NewLanguage = 1; // the dialog's choice differs from the file's
+    m_dialog->setLanguage(1); // the dialog's choice differs from the file's
     Run([&] {
         QTimer::singleShot(0, this, [&] { backup->close(); });
-        Click(Child<QToolButton>("SpeedButton1"));
-        QVERIFY(!m_form->DataRestored);
-        Click(Child<QPushButton>("ButtonClose"));
+        Click(Child<QToolButton>("backupButton"));
+        QVERIFY(!m_dialog->wasDataRestored());
+        Click(Child<QPushButton>("closeButton"));
     });
     QCOMPARE(ReadBytes(Ini()), file);
     QCOMPARE(QFileInfo(Ini()).lastModified(), written);
 }
 
-void TestSettingsDialog::speedButtonWithoutBackupWindowDoesNothing() {
+void TestSettingsDialog::backupButtonWithoutBackupWindowDoesNothing() {
     WriteBytes(Ini(), kFile);
     Run([&] {
-        Click(Child<QToolButton>("SpeedButton1"));
-        QVERIFY(m_form->isVisible());
-        Click(Child<QPushButton>("ButtonClose"));
+        Click(Child<QToolButton>("backupButton"));
+        QVERIFY(m_dialog->isVisible());
+        Click(Child<QPushButton>("closeButton"));
     });
     QCOMPARE(ReadBytes(Ini()), kFile);
     QVERIFY(m_messages.shown().isEmpty());
