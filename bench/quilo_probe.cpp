@@ -141,7 +141,7 @@ private:
         Moment("list-open-start");
         m_window.onListAllTriggered(); // runs the modal list until the session closes it
         Moment("list-closed");
-        std::printf("rows %d\n", ListWindow()->rows().RowCount());
+        std::printf("rows %d\n", ListWindow()->rows().rowCount());
         QTimer::singleShot(0, this, [this] {
             Moment("quit-start");
             m_window.onQuitTriggered();
@@ -158,14 +158,14 @@ private:
         QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
         Moment("click-handled");
         List()->viewport()->update(); // an empty list sorts nothing; paint all the same
-        if (ListWindow()->sortState().SortColumn != column)
+        if (ListWindow()->sortState().sortColumn != column)
             Fail("the header click did not reach the list");
     }
 
     void CheckSorted() const {
         const quilo::ListRowsModel& rows = ListWindow()->rows();
-        for (int i = 1; i < rows.RowCount(); ++i)
-            if (quilo::CompareText(rows.Cell(i - 1, 2), rows.Cell(i, 2)) > 0)
+        for (int i = 1; i < rows.rowCount(); ++i)
+            if (quilo::compareText(rows.cell(i - 1, 2), rows.cell(i, 2)) > 0)
                 Fail("the rows are not sorted by software");
     }
 

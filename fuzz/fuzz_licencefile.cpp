@@ -1,6 +1,6 @@
 // Reading a licence file: decode the bytes, split them into lines and every line into
 // fields, and write the store back. Checks, for any bytes:
-// - FieldAt agrees with SplitFields;
+// - fieldAt agrees with splitFields;
 // - joining split fields and splitting again gives the stored values back;
 // - saving without a change writes the bytes that were read, with each line end as CR LF
 //   (only bytes that are invalid in the encoding a byte-order mark names may differ);
@@ -29,14 +29,14 @@ namespace {
 
 void CheckLine(const QString& line) {
     QStringList fields;
-    SplitFields(FieldSeparator, line, fields);
+    splitFields(FieldSeparator, line, fields);
     FUZZ_CHECK(line.isEmpty() == fields.isEmpty(), "an empty line has no fields, any other at least one");
 
-    // FieldAt is a shortcut of SplitFields (first fields only: each call scans from the start).
+    // fieldAt is a shortcut of splitFields (first fields only: each call scans from the start).
     const int probe = int(std::min<qsizetype>(fields.size() + 1, 24));
     for (int i = 0; i < probe; ++i) {
         bool exists = false;
-        const QString field = FieldAt(line, i, &exists);
+        const QString field = fieldAt(line, i, &exists);
         FUZZ_CHECK(exists == (i < fields.size()), "FieldAt and SplitFields disagree on the field count");
         if (exists)
             FUZZ_CHECK(field == fields.at(i), "FieldAt and SplitFields disagree on a value");
@@ -47,12 +47,12 @@ void CheckLine(const QString& line) {
     // What the editor stores reads back as the trimmed values.
     if (fields.size() > 64)
         return;
-    const QString joined = JoinFields(fields);
+    const QString joined = joinFields(fields);
     QStringList again;
-    SplitFields(FieldSeparator, joined, again);
+    splitFields(FieldSeparator, joined, again);
     QStringList expected;
     for (const QString& f : fields)
-        expected.append(TrimBlanks(f));
+        expected.append(trimBlanks(f));
     if (expected.size() == 1 && expected.first().isEmpty())
         expected.clear(); // one empty value is an empty line
     FUZZ_CHECK(again == expected, "joined fields do not split back into the stored values");

@@ -82,20 +82,20 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     }
 
     LineStore store;
-    const Settings read = ReadSettingsFile(store, path);
+    const Settings read = readSettingsFile(store, path);
     const TextEncoding readEncoding = store.Encoding();
 
     int reference = 1;
     int parsed = 1;
     const bool referenceOk = ReferenceWholeNumber(store.Get(4), reference);
-    FUZZ_CHECK(ParseWholeNumber(store.Get(4), parsed) == referenceOk, "whole number accepted or refused wrongly");
+    FUZZ_CHECK(parseWholeNumber(store.Get(4), parsed) == referenceOk, "whole number accepted or refused wrongly");
     if (referenceOk)
         FUZZ_CHECK(parsed == reference, "whole number read wrongly");
     FUZZ_CHECK(read.language == (referenceOk ? reference : 1), "language flag read wrongly");
 
-    WriteSettingsFile(store, path, read);
+    writeSettingsFile(store, path, read);
     LineStore storeAgain;
-    const Settings again = ReadSettingsFile(storeAgain, path);
+    const Settings again = readSettingsFile(storeAgain, path);
     FUZZ_CHECK(storeAgain.Count() == 8 && storeAgain.EndsWithLineBreak(), "ini.dat is not eight whole lines");
     FUZZ_CHECK(Same(read, again), "the settings written do not read back the same");
     // The encoding stays, or becomes UTF-8 with a mark for a character the old one lacks. A

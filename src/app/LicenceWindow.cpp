@@ -76,7 +76,7 @@ const char* const GermanLabels[FieldCount] = {
 
 // `key` with `required` held, followed by the same with every combination of the other
 // modifier keys; the first is the one a menu shows.
-QList<QKeySequence> KeysWithAnyModifiers(Qt::Key key, Qt::KeyboardModifiers required = {}) {
+QList<QKeySequence> keysWithAnyModifiers(Qt::Key key, Qt::KeyboardModifiers required = {}) {
     const Qt::KeyboardModifier others[] = {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier,
                                            Qt::MetaModifier};
     QList<QKeySequence> keys;
@@ -101,7 +101,7 @@ LicenceWindow::LicenceWindow(Services services, QWidget* parent)
     setObjectName(QStringLiteral("licenceWindow"));
     setWindowTitle(QStringLiteral("QUILO"));
     setWindowIcon(QIcon(QStringLiteral(":/app/quilo.png")));
-    setFont(TahomaFont(8));
+    setFont(tahomaFont(8));
     setFixedSize(ClientWidth, ClientHeight);
     buildFrame();
     buildFields();
@@ -194,12 +194,12 @@ void LicenceWindow::buildFields() {
     for (const FieldPlace& place : Places) {
         auto* edit = new QLineEdit(this);
         edit->setObjectName(fieldEditName(place.field));
-        edit->setFont(TahomaFont(10));
+        edit->setFont(tahomaFont(10));
         edit->setGeometry(place.left, place.top, place.width, 22);
         edit->setMaxLength(std::numeric_limits<int>::max()); // a stored value of any length is shown whole
         auto* label = new QLabel(QString::fromUtf8(GermanLabels[place.field]), this);
         label->setObjectName(edit->objectName().chopped(4) + QStringLiteral("Label"));
-        label->setFont(TahomaFont(10));
+        label->setFont(tahomaFont(10));
         label->setGeometry(place.left, place.top - 18, place.width, 17);
         label->setBuddy(edit);
         m_fieldEdits[place.field] = edit;
@@ -326,9 +326,9 @@ void LicenceWindow::buildMenu() {
     // F1 opens the help, each with or without modifiers. They are shortcuts of the menu's
     // actions, so the menu shows the first of each and every key press runs its command
     // exactly once, wherever the focus is in the window (or when no control has it).
-    m_searchAction->setShortcuts(KeysWithAnyModifiers(Qt::Key_F, Qt::ControlModifier));
-    m_findNextAction->setShortcuts(KeysWithAnyModifiers(Qt::Key_F3));
-    m_helpAction->setShortcuts(KeysWithAnyModifiers(Qt::Key_F1));
+    m_searchAction->setShortcuts(keysWithAnyModifiers(Qt::Key_F, Qt::ControlModifier));
+    m_findNextAction->setShortcuts(keysWithAnyModifiers(Qt::Key_F3));
+    m_helpAction->setShortcuts(keysWithAnyModifiers(Qt::Key_F1));
     for (QAction* action : {m_searchAction, m_findNextAction, m_helpAction}) {
         action->setShortcutContext(Qt::WindowShortcut);
         addAction(action);
@@ -340,7 +340,7 @@ void LicenceWindow::buildMenu() {
 
 template <typename Command>
 void LicenceWindow::run(Command&& command) {
-    Guarded(this, m_services.messages, std::forward<Command>(command));
+    runGuarded(this, m_services.messages, std::forward<Command>(command));
 }
 
 // ---- start-up -------------------------------------------------------------------------
@@ -359,25 +359,25 @@ void LicenceWindow::showEvent(QShowEvent* event) {
 }
 
 void LicenceWindow::startUp() {
-    SwitchWarningBeepOff();
+    switchWarningBeepOff();
     m_focusButton->setFocus();
     m_language = 0;
     m_isNew = false;
     m_index = 0;
     newRecord();
 
-    m_dataDir = DataDirectory(m_services.paths);
-    m_licenceFile = LicenceFilePath(m_dataDir);
-    m_settingsFilePath = SettingsFilePath(m_dataDir);
+    m_dataDir = dataDirectory(m_services.paths);
+    m_licenceFile = licenceFilePath(m_dataDir);
+    m_settingsFilePath = settingsFilePath(m_dataDir);
     m_programDir = m_services.paths.programDir();
-    if (!Guarded(this, m_services.messages, [this] { EnsureFolder(m_dataDir); }))
+    if (!runGuarded(this, m_services.messages, [this] { ensureFolder(m_dataDir); }))
         return; // without the data folder nothing further can be loaded
 
     // Settings; a mail client found on this machine is recorded at every start. A settings
     // file that cannot be read or written is reported, and start-up goes on with the
     // settings it has: the licence file must still be loaded, or the next save would
     // replace it with the one record on screen.
-    const bool settingsRead = Guarded(this, m_services.messages, [this] { loadSettings(); });
+    const bool settingsRead = runGuarded(this, m_services.messages, [this] { loadSettings(); });
     if (!settingsRead) {
         m_settings = Settings();
         m_language = m_settings.language;
@@ -490,13 +490,13 @@ QString LicenceWindow::fieldValue(int field) const {
 void LicenceWindow::showRecord(const QString& line) {
     const QDate today = m_services.clock.today();
     clearFields();
-    const QStringList fields = SplitFields(line);
+    const QStringList fields = splitFields(line);
     for (int i = 0; i < FieldCount && i < fields.size(); ++i)
-        setFieldValue(i, TrimBlanks(fields.at(i)));
-    if (TrimBlanks(m_licenseeEdit->text()).isEmpty() && !TrimBlanks(m_settings.defaultLicensee).isEmpty())
+        setFieldValue(i, trimBlanks(fields.at(i)));
+    if (trimBlanks(m_licenseeEdit->text()).isEmpty() && !trimBlanks(m_settings.defaultLicensee).isEmpty())
         m_licenseeEdit->setText(m_settings.defaultLicensee);
 
-    const QDate end = TextToDate(m_endDateEdit->text(), today);
+    const QDate end = textToDate(m_endDateEdit->text(), today);
     setEndDateColor(end < today ? expiredColor() : QColor(Qt::black));
     setRecordNumber(m_index + 1);
 }
@@ -508,16 +508,16 @@ void LicenceWindow::showCurrentRecord() {
 
 void LicenceWindow::newRecord() {
     clearFields();
-    m_search.Forget();
+    m_search.forget();
     m_modified = false;
     const QDate today = m_services.clock.today();
-    m_startDateEdit->setText(DateToText(today));
-    m_endDateEdit->setText(DateToText(today.addDays(365)));
+    m_startDateEdit->setText(dateToText(today));
+    m_endDateEdit->setText(dateToText(today.addDays(365)));
     setEndDateColor(Qt::black);
 }
 
 bool LicenceWindow::saveRecord() {
-    if (TrimBlanks(m_vendorEdit->text()).isEmpty() || TrimBlanks(m_emailEdit->text()).isEmpty()) {
+    if (trimBlanks(m_vendorEdit->text()).isEmpty() || trimBlanks(m_emailEdit->text()).isEmpty()) {
         m_services.messages.warn(this, m_textIncomplete);
         return false;
     }
@@ -525,12 +525,12 @@ bool LicenceWindow::saveRecord() {
     // list of expired licences): it is refused here, naming the field and the format.
     const QDate today = m_services.clock.today();
     for (int field : {int(FieldEndDate), int(FieldStartDate)}) {
-        const QString text = TrimBlanks(m_fieldEdits[field]->text());
+        const QString text = trimBlanks(m_fieldEdits[field]->text());
         if (field == FieldStartDate && text.isEmpty())
             continue;
-        if (!TryTextToDate(text, today).isValid()) {
-            m_services.messages.warn(this, m_textInvalidDate.arg(m_fieldLabels[field]->text(), text, ShortDatePattern(),
-                                                                 DateToText(QDate(today.year(), 12, 31))));
+        if (!tryTextToDate(text, today).isValid()) {
+            m_services.messages.warn(this, m_textInvalidDate.arg(m_fieldLabels[field]->text(), text, shortDatePattern(),
+                                                                 dateToText(QDate(today.year(), 12, 31))));
             m_fieldEdits[field]->setFocus();
             return false;
         }
@@ -539,10 +539,10 @@ bool LicenceWindow::saveRecord() {
     values.reserve(FieldCount);
     for (int i = 0; i < FieldCount; ++i)
         values.append(fieldValue(i));
-    QString line = JoinFields(values);
+    QString line = joinFields(values);
     // Fields after the sixteenth (another tool's columns) are written back as they were read.
     if (!m_isNew)
-        line += FieldsAfter(m_store.Get(m_index), FieldCount);
+        line += fieldsAfter(m_store.Get(m_index), FieldCount);
 
     const LineStore before = m_store;
     if (m_isNew)
@@ -695,7 +695,7 @@ void LicenceWindow::onMenuClicked() {
 
 void LicenceWindow::onQuitTriggered() {
     bool mayClose = false;
-    Guarded(this, m_services.messages, [&] { mayClose = maybeSave(); });
+    runGuarded(this, m_services.messages, [&] { mayClose = maybeSave(); });
     if (mayClose)
         close();
 }
@@ -703,7 +703,7 @@ void LicenceWindow::onQuitTriggered() {
 void LicenceWindow::closeEvent(QCloseEvent* event) {
     // Closing asks only about an edited record (a new, untouched one is not worth a question).
     bool mayClose = false;
-    Guarded(this, m_services.messages, [&] {
+    runGuarded(this, m_services.messages, [&] {
         mayClose = !m_modified || !m_services.messages.ask(this, m_textSaveQuestion) || saveRecord();
     });
     if (!mayClose) {
@@ -712,7 +712,7 @@ void LicenceWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     m_modified = false;
-    RestoreWarningBeep();
+    restoreWarningBeep();
     event->accept();
 }
 
@@ -720,7 +720,7 @@ void LicenceWindow::closeEvent(QCloseEvent* event) {
 
 namespace {
 // True when some line holds more than blanks and control characters.
-bool HasText(const QStringList& lines) {
+bool hasText(const QStringList& lines) {
     for (const QString& line : lines)
         for (QChar c : line)
             if (c.unicode() > 0x20)
@@ -731,12 +731,12 @@ bool HasText(const QStringList& lines) {
 
 void LicenceWindow::onSearchTriggered() {
     run([this] {
-        if (!HasText(m_store.Lines()))
+        if (!hasText(m_store.Lines()))
             return;
         m_searchDialog->setLanguage(m_language);
         m_searchDialog->exec();
-        const int found = m_search.SearchRecords(m_store.Lines(), m_searchDialog->searchTerm());
-        if (m_search.SearchTerm.isEmpty())
+        const int found = m_search.searchRecords(m_store.Lines(), m_searchDialog->searchTerm());
+        if (m_search.searchTerm.isEmpty())
             return;
         if (found < 0)
             m_services.messages.inform(this, m_textNotFound);
@@ -747,7 +747,7 @@ void LicenceWindow::onSearchTriggered() {
 
 void LicenceWindow::onFindNextTriggered() {
     run([this] {
-        const int found = m_search.SearchNextRecord(m_store.Lines());
+        const int found = m_search.searchNextRecord(m_store.Lines());
         if (found < 0)
             m_services.messages.inform(this, m_textNotFound);
         else if (maybeSave())
@@ -765,7 +765,7 @@ void LicenceWindow::onSettingsTriggered() {
         if (m_settingsDialog->wasDataRestored()) {
             // The data files were restored from a backup: the restored settings stand, and the
             // window shows the records on disk now.
-            if (Guarded(this, m_services.messages, [this] { loadSettings(); }))
+            if (runGuarded(this, m_services.messages, [this] { loadSettings(); }))
                 applyLanguage();
             m_index = 0;
             m_isNew = false;
@@ -844,15 +844,15 @@ void LicenceWindow::onCalculateCostsTriggered() {
 
 void LicenceWindow::onSendMailTriggered() {
     run([this] {
-        OpenMailClient(m_services.shell, m_services.messages, this, m_settings.mailClientPath, m_emailEdit->text(),
+        openMailClient(m_services.shell, m_services.messages, this, m_settings.mailClientPath, m_emailEdit->text(),
                        m_softwareEdit->text());
     });
 }
 
 void LicenceWindow::onOpenWebSiteTriggered() {
     run([this] {
-        if (OpenWebSite(m_services.shell, m_webEdit->text()) == WebSiteResult::Refused)
-            m_services.messages.warn(this, m_textWebRefused.arg(TrimBlanks(m_webEdit->text())));
+        if (openWebSite(m_services.shell, m_webEdit->text()) == WebSiteResult::Refused)
+            m_services.messages.warn(this, m_textWebRefused.arg(trimBlanks(m_webEdit->text())));
     });
 }
 
@@ -866,7 +866,7 @@ void LicenceWindow::onHelpTriggered() { showHelpTopic(0); }
 
 void LicenceWindow::onAboutTriggered() {
     run([this] {
-        m_aboutDialog->setVersionText(GetVersionText(m_services.paths.programFile()));
+        m_aboutDialog->setVersionText(fileVersionText(m_services.paths.programFile()));
         m_aboutDialog->setLanguage(m_language);
         m_aboutDialog->exec();
     });

@@ -22,7 +22,7 @@ constexpr int ClientHeight = 226;
 constexpr int FieldWidth = 150;
 
 // A flat button filling a small bevelled panel.
-QPushButton* AddPanelButton(QHBoxLayout* row, const QString& name) {
+QPushButton* addPanelButton(QHBoxLayout* row, const QString& name) {
     auto* panel = new QFrame;
     panel->setObjectName(name + QStringLiteral("Panel"));
     panel->setFrameShape(QFrame::Panel);
@@ -45,7 +45,7 @@ QPushButton* AddPanelButton(QHBoxLayout* row, const QString& name) {
 
 CostCalculatorDialog::CostCalculatorDialog(Messages& messages, QWidget* parent) : QDialog(parent), m_messages(messages) {
     setObjectName(QStringLiteral("costCalculatorDialog"));
-    setFont(TahomaFont(8));
+    setFont(tahomaFont(8));
     setFixedSize(ClientWidth, ClientHeight);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
@@ -81,8 +81,8 @@ CostCalculatorDialog::CostCalculatorDialog(Messages& messages, QWidget* parent) 
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(6);
-    m_calculateButton = AddPanelButton(buttons, QStringLiteral("calculateButton"));
-    m_closeButton = AddPanelButton(buttons, QStringLiteral("closeButton"));
+    m_calculateButton = addPanelButton(buttons, QStringLiteral("calculateButton"));
+    m_closeButton = addPanelButton(buttons, QStringLiteral("closeButton"));
     buttons->addStretch(1);
     column->addLayout(buttons);
 
@@ -93,8 +93,8 @@ CostCalculatorDialog::CostCalculatorDialog(Messages& messages, QWidget* parent) 
 }
 
 void CostCalculatorDialog::setFigures(const QString& recordPrice, const QString& recordUsers) {
-    m_priceEdit->setText(NormalisePrice(TrimBlanks(recordPrice)));
-    m_usersEdit->setText(TrimBlanks(recordUsers));
+    m_priceEdit->setText(normalisePrice(trimBlanks(recordPrice)));
+    m_usersEdit->setText(trimBlanks(recordUsers));
 }
 
 void CostCalculatorDialog::showEvent(QShowEvent* event) {
@@ -132,7 +132,7 @@ void CostCalculatorDialog::applyLanguage() {
 }
 
 void CostCalculatorDialog::calculate() {
-    const CostResult result = CalculateCosts({m_priceEdit->text(), m_usersEdit->text(), m_pricePerUserEdit->text()});
+    const CostResult result = calculateCosts({m_priceEdit->text(), m_usersEdit->text(), m_pricePerUserEdit->text()});
     if (!result.ran)
         return;
     if (result.failed)

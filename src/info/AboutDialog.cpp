@@ -17,7 +17,7 @@ namespace {
 constexpr int ClientWidth = 244;
 constexpr int ClientHeight = 245;
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QFont& font) {
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QFont& font) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
     label->setFont(font);
@@ -25,7 +25,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const 
 }
 
 // Places a label at `top`, as wide as its text, centred across the box.
-void CentreLabel(QLabel* label, int top) {
+void centreLabel(QLabel* label, int top) {
     label->adjustSize();
     label->move((ClientWidth - label->width()) / 2, top);
 }
@@ -37,10 +37,10 @@ AboutDialog::AboutDialog(Shell& shell, QWidget* parent) : QDialog(parent), m_she
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(ClientWidth, ClientHeight);
-    setFont(TahomaFont(8));
+    setFont(tahomaFont(8));
     setWindowTitle(QStringLiteral("About..."));
 
-    const QFont text = TahomaPixelFont(12);
+    const QFont text = tahomaPixelFont(12);
 
     m_contentPanel = new QFrame(this);
     m_contentPanel->setObjectName(QStringLiteral("contentPanel"));
@@ -56,34 +56,34 @@ AboutDialog::AboutDialog(Shell& shell, QWidget* parent) : QDialog(parent), m_she
     m_logo->setPixmap(QPixmap(QStringLiteral(":/info/logo.png")));
     m_logo->setGeometry((ClientWidth - 195) / 2, 10, 195, 65);
 
-    QFont nameFont = TahomaPixelFont(21);
+    QFont nameFont = tahomaPixelFont(21);
     nameFont.setBold(true);
-    m_productNameLabel = MakeLabel(m_contentPanel, "productNameLabel", QStringLiteral("Quilo SW"), nameFont);
+    m_productNameLabel = makeLabel(m_contentPanel, "productNameLabel", QStringLiteral("Quilo SW"), nameFont);
     QPalette namePalette = m_productNameLabel->palette();
     namePalette.setColor(QPalette::WindowText, QColor(79, 0, 79));
     m_productNameLabel->setPalette(namePalette);
     m_productNameLabel->setAlignment(Qt::AlignCenter);
     m_productNameLabel->setGeometry(0, 80, ClientWidth, 30);
 
-    m_releaseLabel = MakeLabel(m_contentPanel, "releaseLabel", QStringLiteral("Release"), text);
-    m_versionLabel = MakeLabel(m_contentPanel, "versionLabel", QString(), text);
+    m_releaseLabel = makeLabel(m_contentPanel, "releaseLabel", QStringLiteral("Release"), text);
+    m_versionLabel = makeLabel(m_contentPanel, "versionLabel", QString(), text);
 
-    m_copyrightLabel = MakeLabel(m_contentPanel, "copyrightLabel", QStringLiteral("Copyright ©"), text);
-    m_publisherLabel = MakeLabel(m_contentPanel, "publisherLabel", QStringLiteral("Quilo Software"), text);
+    m_copyrightLabel = makeLabel(m_contentPanel, "copyrightLabel", QStringLiteral("Copyright ©"), text);
+    m_publisherLabel = makeLabel(m_contentPanel, "publisherLabel", QStringLiteral("Quilo Software"), text);
 
-    m_rightsLabel = MakeLabel(m_contentPanel, "rightsLabel", QStringLiteral("All rights reserved"), text);
+    m_rightsLabel = makeLabel(m_contentPanel, "rightsLabel", QStringLiteral("All rights reserved"), text);
     m_rightsLabel->setAlignment(Qt::AlignCenter);
     m_rightsLabel->setGeometry(0, 156, ClientWidth, 18);
 
     QFont linkFont = text;
     linkFont.setUnderline(true);
-    m_linkLabel = MakeLabel(m_contentPanel, "linkLabel", QStringLiteral("www.quilo.example"), linkFont);
+    m_linkLabel = makeLabel(m_contentPanel, "linkLabel", QStringLiteral("www.quilo.example"), linkFont);
     QPalette linkPalette = m_linkLabel->palette();
     linkPalette.setColor(QPalette::WindowText, QColor(0, 0, 255));
     m_linkLabel->setPalette(linkPalette);
     m_linkLabel->setMouseTracking(true);
     m_linkLabel->installEventFilter(this);
-    CentreLabel(m_linkLabel, 180);
+    centreLabel(m_linkLabel, 180);
 
     m_buttonPanel = new QFrame(m_contentPanel);
     m_buttonPanel->setObjectName(QStringLiteral("buttonPanel"));

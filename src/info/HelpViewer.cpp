@@ -47,7 +47,7 @@ QUrl HelpBrowser::pageUrl(const QString& objectPath) const {
     QUrl url;
     url.setScheme(PageScheme);
     url.setHost(m_host);
-    url.setPath(ChmFile::CleanPath(objectPath));
+    url.setPath(ChmFile::cleanPath(objectPath));
     return url;
 }
 

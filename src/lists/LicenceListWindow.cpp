@@ -41,7 +41,7 @@ protected:
     }
 };
 
-QToolButton* BarButton(QWidget* bar, const QString& name, const QString& picture) {
+QToolButton* barButton(QWidget* bar, const QString& name, const QString& picture) {
     auto* button = new QToolButton(bar);
     button->setObjectName(name);
     button->setFixedSize(32, 32);
@@ -53,7 +53,7 @@ QToolButton* BarButton(QWidget* bar, const QString& name, const QString& picture
     return button;
 }
 
-QFont ArialPixelFont(int pixelSize) {
+QFont arialPixelFont(int pixelSize) {
     QFont font(QStringLiteral("Arial"));
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixelSize);
@@ -66,7 +66,7 @@ LicenceListWindow::LicenceListWindow(Messages& messages, SearchDialog& searchDia
     : QDialog(parent), m_messages(messages), m_searchDialog(searchDialog) {
     setObjectName(QStringLiteral("licenceListWindow"));
     setWindowTitle(QStringLiteral("Softwareliste"));
-    setFont(ArialPixelFont(13));
+    setFont(arialPixelFont(13));
     QPalette cream = palette();
     cream.setColor(QPalette::Window, QColor(255, 251, 240));
     setPalette(cream);
@@ -86,10 +86,10 @@ LicenceListWindow::LicenceListWindow(Messages& messages, SearchDialog& searchDia
     m_toolBarIndent->setObjectName(QStringLiteral("toolBarIndent"));
     m_toolBarIndent->setFixedSize(0, 1);
     bar->addWidget(m_toolBarIndent);
-    m_takeOverButton = BarButton(m_toolBar, QStringLiteral("takeOverButton"), QStringLiteral(":/lists/takeover.png"));
-    m_printButton = BarButton(m_toolBar, QStringLiteral("printButton"), QStringLiteral(":/lists/print.png"));
-    m_searchButton = BarButton(m_toolBar, QStringLiteral("searchButton"), QStringLiteral(":/lists/search.png"));
-    m_resetSortButton = BarButton(m_toolBar, QStringLiteral("resetSortButton"), QStringLiteral(":/lists/resetsort.png"));
+    m_takeOverButton = barButton(m_toolBar, QStringLiteral("takeOverButton"), QStringLiteral(":/lists/takeover.png"));
+    m_printButton = barButton(m_toolBar, QStringLiteral("printButton"), QStringLiteral(":/lists/print.png"));
+    m_searchButton = barButton(m_toolBar, QStringLiteral("searchButton"), QStringLiteral(":/lists/search.png"));
+    m_resetSortButton = barButton(m_toolBar, QStringLiteral("resetSortButton"), QStringLiteral(":/lists/resetsort.png"));
     for (QToolButton* button : {m_takeOverButton, m_printButton, m_searchButton, m_resetSortButton})
         bar->addWidget(button);
     bar->addStretch(1);
@@ -98,7 +98,7 @@ LicenceListWindow::LicenceListWindow(Messages& messages, SearchDialog& searchDia
     m_recordView = new QTreeView(this);
     m_recordView->setObjectName(QStringLiteral("recordView"));
     m_recordView->setModel(&m_rows);
-    m_recordView->setFont(ArialPixelFont(12));
+    m_recordView->setFont(arialPixelFont(12));
     m_recordView->setFrameShape(QFrame::NoFrame);
     m_recordView->setRootIsDecorated(false);
     m_recordView->setItemsExpandable(false);
@@ -117,7 +117,7 @@ LicenceListWindow::LicenceListWindow(Messages& messages, SearchDialog& searchDia
     header->setMinimumSectionSize(0);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     for (int c = 0; c < ListRowsModel::ColumnCount; ++c)
-        header->resizeSection(c, ListRowsModel::DesignWidth(c));
+        header->resizeSection(c, ListRowsModel::designWidth(c));
     // The selected row stays marked while the list has no focus.
     QPalette listPalette = m_recordView->palette();
     for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
@@ -165,19 +165,19 @@ LicenceListWindow::~LicenceListWindow() = default;
 
 template <typename Command>
 void LicenceListWindow::run(Command&& command) {
-    Guarded(this, m_messages, std::forward<Command>(command));
+    runGuarded(this, m_messages, std::forward<Command>(command));
 }
 
 void LicenceListWindow::fillAllRows(const QStringList& lines, bool licenceFileExists) {
     if (!licenceFileExists) {
-        m_rows.Clear();
+        m_rows.clear();
         return;
     }
-    m_rows.FillAll(lines);
+    m_rows.fillAll(lines);
 }
 
 int LicenceListWindow::fillExpiredRows(const QStringList& lines, const QDate& today) {
-    return m_rows.FillExpired(lines, today);
+    return m_rows.fillExpired(lines, today);
 }
 
 void LicenceListWindow::setVisible(bool visible) {
@@ -213,14 +213,14 @@ void LicenceListWindow::setOuterSize(const QSize& outer) {
 
 void LicenceListWindow::prepareToShow() {
     m_chosenRecord = -1;
-    m_sort.Opened();
+    m_sort.opened();
     setOuterSize(OuterSize);
-    m_recordCountLabel->setText(QString::number(m_rows.RowCount()));
+    m_recordCountLabel->setText(QString::number(m_rows.rowCount()));
     applyLanguage();
 }
 
 int LicenceListWindow::toolBarIndent(int windowWidth) {
-    return std::max(0, RoundHalfEven(windowWidth / 2.0 - 70));
+    return std::max(0, roundHalfEven(windowWidth / 2.0 - 70));
 }
 
 void LicenceListWindow::placeToolBar() { m_toolBarIndent->setFixedWidth(toolBarIndent(frameGeometry().width())); }
@@ -264,7 +264,7 @@ bool LicenceListWindow::eventFilter(QObject* watched, QEvent* event) {
 void LicenceListWindow::onTakeOverClicked() {
     const QModelIndexList selected = m_recordView->selectionModel()->selectedRows();
     if (!selected.isEmpty())
-        m_chosenRecord = m_rows.RecordIndexAt(selected.first().row());
+        m_chosenRecord = m_rows.recordIndexAt(selected.first().row());
     accept();
 }
 
@@ -273,19 +273,19 @@ void LicenceListWindow::onPrintClicked() {
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     PrintTable table;
     for (int c = 0; c < ListRowsModel::ColumnCount; ++c) {
-        table.captions.append(m_rows.Caption(c));
+        table.captions.append(m_rows.caption(c));
         table.widths.append(m_recordView->header()->sectionSize(c));
     }
-    table.rowCount = m_rows.RowCount();
-    table.cell = [this](int row, int column) { return m_rows.Cell(row, column); };
-    PrintListView(*m_printer, m_runPrintDialog, table, m_listTitle, m_today());
+    table.rowCount = m_rows.rowCount();
+    table.cell = [this](int row, int column) { return m_rows.cell(row, column); };
+    printListView(*m_printer, m_runPrintDialog, table, m_listTitle, m_today());
 }
 
 void LicenceListWindow::onResetSortClicked() { onHeaderClicked(ListRowsModel::NumberColumn); }
 
 void LicenceListWindow::onHeaderClicked(int column) {
-    m_sort.HeaderClick(column);
-    m_rows.SortByColumn(m_sort.SortColumn, m_sort.SortReversed != 0, m_today());
+    m_sort.headerClick(column);
+    m_rows.sortByColumn(m_sort.sortColumn, m_sort.sortReversed != 0, m_today());
 }
 
 void LicenceListWindow::applyLanguage() {
@@ -297,7 +297,7 @@ void LicenceListWindow::applyLanguage() {
     m_resetSortButton->setToolTip(german ? QStringLiteral("Sortierung zurücksetzen") : QStringLiteral("Reset sorting"));
     m_notFoundText = german ? QStringLiteral("Nicht gefunden!") : QStringLiteral("Not found!");
     m_listTitle = german ? QStringLiteral("Lizenzliste") : QStringLiteral("License list");
-    m_rows.SetLanguage(m_language);
+    m_rows.setLanguage(m_language);
     m_recordsCaptionLabel->setText(german ? QStringLiteral("Datensätze") : QStringLiteral("Records"));
 }
 
@@ -307,7 +307,7 @@ void LicenceListWindow::onSearchClicked() {
     m_searchTerm = m_searchDialog.searchTerm();
     if (m_searchTerm.isEmpty())
         return;
-    const int row = m_rows.FindRow(m_searchTerm);
+    const int row = m_rows.findRow(m_searchTerm);
     if (row < 0) {
         m_messages.inform(this, m_notFoundText);
         m_searchTerm.clear();

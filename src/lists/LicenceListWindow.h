@@ -71,7 +71,7 @@ public:
     // rounded halves to even, never below 0.
     static int toolBarIndent(int windowWidth);
     // The sort kind tag of a column of the list.
-    int columnTag(int column) const { return ListRowsModel::ColumnTag(column); }
+    int columnTag(int column) const { return ListRowsModel::columnTag(column); }
 
     const ListRowsModel& rows() const { return m_rows; }
     const ListSortState& sortState() const { return m_sort; }

@@ -14,7 +14,7 @@ namespace quilo {
 // where it arose and is shown in the general error report; the program then waits
 // for the next command. No exception leaves a command.
 template <typename Command>
-bool Guarded(QWidget* parent, Messages& messages, Command&& command) {
+bool runGuarded(QWidget* parent, Messages& messages, Command&& command) {
     try {
         std::forward<Command>(command)();
         return true;

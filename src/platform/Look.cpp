@@ -5,7 +5,7 @@
 
 namespace quilo {
 
-void PaintGradient(QPainter& painter, const QRect& rect) {
+void paintGradient(QPainter& painter, const QRect& rect) {
     constexpr int steps = 200;
     const int top[3] = {245, 241, 238};
     const int bottom[3] = {148, 148, 148};
@@ -25,11 +25,11 @@ GradientWidget::GradientWidget(QWidget* parent) : QWidget(parent) {}
 
 void GradientWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    PaintGradient(painter, rect());
+    paintGradient(painter, rect());
 }
 
 namespace {
-QString Face() {
+QString face() {
     static const QString face = QFontDatabase::families().contains(QStringLiteral("Tahoma"))
                                     ? QStringLiteral("Tahoma")
                                     : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
@@ -37,14 +37,14 @@ QString Face() {
 }
 } // namespace
 
-QFont TahomaFont(qreal pointSize) {
-    QFont font(Face());
+QFont tahomaFont(qreal pointSize) {
+    QFont font(face());
     font.setPointSizeF(pointSize);
     return font;
 }
 
-QFont TahomaPixelFont(int pixelSize) {
-    QFont font(Face());
+QFont tahomaPixelFont(int pixelSize) {
+    QFont font(face());
     font.setPixelSize(pixelSize);
     return font;
 }

@@ -11,7 +11,7 @@ namespace quilo {
 // at the top to RGB 148, 148, 148 at the bottom in 200 steps, flat buttons, Tahoma type.
 
 // Paints the gradient in 200 bands over `rect`.
-void PaintGradient(QPainter& painter, const QRect& rect);
+void paintGradient(QPainter& painter, const QRect& rect);
 
 // A plain widget whose background is the gradient; put a window's controls on it.
 class GradientWidget : public QWidget {
@@ -23,8 +23,8 @@ protected:
 };
 
 // Tahoma where installed, else the platform's sans-serif, at the size in points.
-QFont TahomaFont(qreal pointSize);
+QFont tahomaFont(qreal pointSize);
 // The same face with a size in pixels.
-QFont TahomaPixelFont(int pixelSize);
+QFont tahomaPixelFont(int pixelSize);
 
 } // namespace quilo

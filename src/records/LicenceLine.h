@@ -33,32 +33,32 @@ enum LicenceField {
 // an unclosed quote takes the rest of the text, characters behind a closing quote
 // form a field of their own, a final separator adds an empty field, and an empty text
 // has no fields at all.
-void SplitFields(QChar separator, const QString& text, QStringList& list);
-QStringList SplitFields(const QString& text);
+void splitFields(QChar separator, const QString& text, QStringList& list);
+QStringList splitFields(const QString& text);
 
-// The field at `index` of a licence line, as SplitFields would give it; `exists`
+// The field at `index` of a licence line, as splitFields would give it; `exists`
 // tells whether the line has that many fields. Cheaper than splitting the whole line.
-QString FieldAt(const QString& line, int index, bool* exists = nullptr);
+QString fieldAt(const QString& line, int index, bool* exists = nullptr);
 
 // The text of a licence line behind its first `count` fields, exactly as it stands (it
 // starts with the separator, or with the characters behind a closing quote); empty when
 // the line has no more than `count` fields. Joined to `count` fields, it gives their
 // followers back unchanged.
-QString FieldsAfter(const QString& line, int count);
+QString fieldsAfter(const QString& line, int count);
 
 // Removes leading and trailing characters whose code is U+0020 or below.
-QString TrimBlanks(const QString& text);
+QString trimBlanks(const QString& text);
 
 // One field value as stored: trimmed, a line break inside it turned into a blank, and
 // quoted (inner quotes doubled) when it holds the separator or starts with a quote, so
-// that SplitFields reads it back unchanged.
-QString StoredField(const QString& value);
+// that splitFields reads it back unchanged.
+QString storedField(const QString& value);
 
-// Joins the values in order with ";" between them, each one as StoredField makes it.
-QString JoinFields(const QStringList& values);
+// Joins the values in order with ";" between them, each one as storedField makes it.
+QString joinFields(const QStringList& values);
 
 // Case folding of the letters A to Z only; every other character stays as it is.
-QString AsciiLower(const QString& text);
-QString AsciiUpper(const QString& text);
+QString asciiLower(const QString& text);
+QString asciiUpper(const QString& text);
 
 } // namespace quilo

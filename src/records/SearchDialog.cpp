@@ -14,7 +14,7 @@ namespace quilo {
 namespace {
 
 // A flat button sitting in a small sunken panel.
-QPushButton* PanelButton(QWidget* parent, const QString& name, const QRect& panelRect) {
+QPushButton* panelButton(QWidget* parent, const QString& name, const QRect& panelRect) {
     auto* panel = new QFrame(parent);
     panel->setObjectName(name + QStringLiteral("Panel"));
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -35,7 +35,7 @@ QPushButton* PanelButton(QWidget* parent, const QString& name, const QRect& pane
 SearchDialog::SearchDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("searchDialog"));
-    setFont(TahomaPixelFont(13));
+    setFont(tahomaPixelFont(13));
     setFixedSize(358, 98);
     setSizeGripEnabled(false);
 
@@ -50,8 +50,8 @@ SearchDialog::SearchDialog(QWidget* parent)
     m_termLabel->setBuddy(m_termEdit);
     m_termEdit->installEventFilter(this);
 
-    m_okButton = PanelButton(this, QStringLiteral("okButton"), QRect(182, 56, 80, 28));
-    m_cancelButton = PanelButton(this, QStringLiteral("cancelButton"), QRect(270, 56, 80, 28));
+    m_okButton = panelButton(this, QStringLiteral("okButton"), QRect(182, 56, 80, 28));
+    m_cancelButton = panelButton(this, QStringLiteral("cancelButton"), QRect(270, 56, 80, 28));
     connect(m_okButton, &QPushButton::clicked, this, &SearchDialog::onOkClicked);
     connect(m_cancelButton, &QPushButton::clicked, this, &SearchDialog::onCancelClicked);
 
@@ -69,7 +69,7 @@ void SearchDialog::prepareToShow() {
 }
 
 void SearchDialog::onOkClicked() {
-    m_searchTerm = TrimBlanks(m_termEdit->text());
+    m_searchTerm = trimBlanks(m_termEdit->text());
     done(QDialog::Accepted);
 }
 
@@ -94,7 +94,7 @@ void SearchDialog::showEvent(QShowEvent* event) {
 
 void SearchDialog::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    PaintGradient(painter, rect());
+    paintGradient(painter, rect());
 }
 
 bool SearchDialog::eventFilter(QObject* watched, QEvent* event) {

@@ -33,7 +33,7 @@ struct BackupTexts {
     QString backedUp, nothingToBackUp, chooseBackup, askRestore, restored, previousKept, openFailed;
 };
 
-const BackupTexts& Texts(int language) {
+const BackupTexts& texts(int language) {
     static const BackupTexts german{
         QStringLiteral("Datensicherung"),
         QStringLiteral("Datenverzeichnis"),
@@ -84,7 +84,7 @@ const BackupTexts& Texts(int language) {
 
 // "2026-12-12_21-05-33" and "2026-12-12_21-05-33-2" read as "2026-12-12 21:05:33";
 // any other folder name is shown as it is.
-QString DisplayName(const QString& folderName) {
+QString displayName(const QString& folderName) {
     static const QRegularExpression stamp(
         QStringLiteral("^(\\d{4}-\\d{2}-\\d{2})_(\\d{2})-(\\d{2})-(\\d{2})(-\\d+)?$"));
     const QRegularExpressionMatch m = stamp.match(folderName);
@@ -94,7 +94,7 @@ QString DisplayName(const QString& folderName) {
            m.captured(4) + m.captured(5);
 }
 
-QLabel* MakeLabel(QWidget* parent, const QString& name) {
+QLabel* makeLabel(QWidget* parent, const QString& name) {
     auto* label = new QLabel(parent);
     label->setObjectName(name);
     return label;
@@ -105,19 +105,19 @@ QLabel* MakeLabel(QWidget* parent, const QString& name) {
 BackupDialog::BackupDialog(Messages& messages, Shell& shell, QWidget* parent)
     : QDialog(parent), m_messages(messages), m_shell(shell) {
     setObjectName(QStringLiteral("backupDialog"));
-    setFont(TahomaFont(8));
+    setFont(tahomaFont(8));
     setFixedSize(460, 320);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-    m_dataFolderLabel = MakeLabel(this, QStringLiteral("dataFolderLabel"));
+    m_dataFolderLabel = makeLabel(this, QStringLiteral("dataFolderLabel"));
     m_dataFolderEdit = new QLineEdit(this);
     m_dataFolderEdit->setObjectName(QStringLiteral("dataFolderEdit"));
-    MakeGreyReadOnly(m_dataFolderEdit);
+    makeGreyReadOnly(m_dataFolderEdit);
     m_dataFolderLabel->setBuddy(m_dataFolderEdit);
     QFrame* panelOpen = nullptr;
-    m_openFolderButton = PanelButton(this, QStringLiteral("openFolderPanel"), QStringLiteral("openFolderButton"), &panelOpen);
+    m_openFolderButton = panelButton(this, QStringLiteral("openFolderPanel"), QStringLiteral("openFolderButton"), &panelOpen);
 
-    m_backupFolderLabel = MakeLabel(this, QStringLiteral("backupFolderLabel"));
+    m_backupFolderLabel = makeLabel(this, QStringLiteral("backupFolderLabel"));
     m_backupFolderEdit = new QLineEdit(this);
     m_backupFolderEdit->setObjectName(QStringLiteral("backupFolderEdit"));
     m_backupFolderLabel->setBuddy(m_backupFolderEdit);
@@ -127,22 +127,22 @@ BackupDialog::BackupDialog(Messages& messages, Shell& shell, QWidget* parent)
     m_browseButton->setAutoRaise(true);
     QFrame* panelBackup = nullptr;
     m_backUpButton =
-        PanelButton(this, QStringLiteral("backUpPanel"), QStringLiteral("backUpButton"), &panelBackup);
+        panelButton(this, QStringLiteral("backUpPanel"), QStringLiteral("backUpButton"), &panelBackup);
 
-    m_backupsLabel = MakeLabel(this, QStringLiteral("backupsLabel"));
+    m_backupsLabel = makeLabel(this, QStringLiteral("backupsLabel"));
     m_backupList = new QListWidget(this);
     m_backupList->setObjectName(QStringLiteral("backupList"));
     m_backupList->setSelectionMode(QAbstractItemView::SingleSelection);
     m_backupsLabel->setBuddy(m_backupList);
 
-    m_lastRestoreLabel = MakeLabel(this, QStringLiteral("lastRestoreLabel"));
+    m_lastRestoreLabel = makeLabel(this, QStringLiteral("lastRestoreLabel"));
     m_lastRestoreLabel->setWordWrap(true);
     m_lastRestoreLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QFrame* panelRestore = nullptr;
     m_restoreButton =
-        PanelButton(this, QStringLiteral("restorePanel"), QStringLiteral("restoreButton"), &panelRestore);
+        panelButton(this, QStringLiteral("restorePanel"), QStringLiteral("restoreButton"), &panelRestore);
     QFrame* panelClose = nullptr;
-    m_closeButton = PanelButton(this, QStringLiteral("closePanel"), QStringLiteral("closeButton"), &panelClose);
+    m_closeButton = panelButton(this, QStringLiteral("closePanel"), QStringLiteral("closeButton"), &panelClose);
 
     for (QFrame* panel : {panelOpen, panelBackup, panelRestore, panelClose})
         panel->setFixedSize(121, 29);
@@ -189,21 +189,21 @@ void BackupDialog::showEvent(QShowEvent* event) {
 
 void BackupDialog::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    PaintGradient(painter, rect());
+    paintGradient(painter, rect());
 }
 
 void BackupDialog::prepareToShow() {
     m_restored = false;
     m_dataFolderEdit->setText(m_sourceFolder);
-    if (TrimBlanks(m_backupFolder).isEmpty())
-        m_backupFolder = DefaultBackupFolder(m_sourceFolder);
+    if (trimBlanks(m_backupFolder).isEmpty())
+        m_backupFolder = defaultBackupFolder(m_sourceFolder);
     m_backupFolderEdit->setText(m_backupFolder);
     applyLanguage();
     refreshList();
 }
 
 void BackupDialog::applyLanguage() {
-    const BackupTexts& t = Texts(m_language);
+    const BackupTexts& t = texts(m_language);
     setWindowTitle(t.caption);
     m_dataFolderLabel->setText(t.dataDirectory);
     m_openFolderButton->setText(t.openFolder);
@@ -217,28 +217,28 @@ void BackupDialog::applyLanguage() {
 }
 
 void BackupDialog::showLastRestore() {
-    const BackupTexts& t = Texts(m_language);
-    const QString note = TrimBlanks(m_lastRestore);
+    const BackupTexts& t = texts(m_language);
+    const QString note = trimBlanks(m_lastRestore);
     m_lastRestoreLabel->setText(t.lastRestore.arg(note.isEmpty() ? t.none : note));
 }
 
 QString BackupDialog::currentBackupFolder() const {
-    const QString typed = TrimBlanks(m_backupFolderEdit->text());
+    const QString typed = trimBlanks(m_backupFolderEdit->text());
     if (typed.isEmpty())
-        return DefaultBackupFolder(m_sourceFolder);
+        return defaultBackupFolder(m_sourceFolder);
     // A relative folder is taken to lie in the data directory.
     return QDir::cleanPath(QDir(m_sourceFolder).absoluteFilePath(typed));
 }
 
 void BackupDialog::refreshList() {
     m_backupList->clear();
-    for (const BackupEntry& entry : ListBackups(currentBackupFolder())) {
+    for (const BackupEntry& entry : listBackups(currentBackupFolder())) {
         QStringList files;
         for (const QString& file : entry.files)
-            files.append(file == DataFileNames().first() && entry.licenceBytes >= 0
+            files.append(file == dataFileNames().first() && entry.licenceBytes >= 0
                              ? file + QStringLiteral(" %1 KB").arg((entry.licenceBytes + 1023) / 1024)
                              : file);
-        auto* item = new QListWidgetItem(DisplayName(entry.name) + QStringLiteral("   (") +
+        auto* item = new QListWidgetItem(displayName(entry.name) + QStringLiteral("   (") +
                                              files.join(QStringLiteral(", ")) + QLatin1Char(')'),
                                          m_backupList);
         item->setData(Qt::UserRole, entry.path);
@@ -248,16 +248,16 @@ void BackupDialog::refreshList() {
 
 void BackupDialog::onBackUpClicked() {
     QString made;
-    const bool done = Guarded(this, m_messages, [&] {
+    const bool done = runGuarded(this, m_messages, [&] {
         m_backupFolder = currentBackupFolder();
         m_backupFolderEdit->setText(m_backupFolder);
-        made = MakeBackup(m_sourceFolder, m_backupFolder, QDateTime::currentDateTime());
+        made = makeBackup(m_sourceFolder, m_backupFolder, QDateTime::currentDateTime());
     });
     // The list shows what the folder holds now, whether or not the backup was made.
     refreshList();
     if (!done)
         return;
-    const BackupTexts& t = Texts(m_language);
+    const BackupTexts& t = texts(m_language);
     if (made.isEmpty())
         m_messages.warn(this, t.nothingToBackUp);
     else
@@ -265,7 +265,7 @@ void BackupDialog::onBackUpClicked() {
 }
 
 void BackupDialog::onRestoreClicked() {
-    const BackupTexts& t = Texts(m_language);
+    const BackupTexts& t = texts(m_language);
     const QListWidgetItem* item = m_backupList->currentItem();
     if (!item || !item->isSelected()) {
         m_messages.warn(this, t.chooseBackup);
@@ -273,11 +273,11 @@ void BackupDialog::onRestoreClicked() {
     }
     const QString backupPath = item->data(Qt::UserRole).toString();
     const QString backupName = QDir(backupPath).dirName();
-    if (!m_messages.ask(this, t.askRestore.arg(QDir::toNativeSeparators(m_targetFolder), DisplayName(backupName))))
+    if (!m_messages.ask(this, t.askRestore.arg(QDir::toNativeSeparators(m_targetFolder), displayName(backupName))))
         return;
     QString previous;
     bool cancelled = false;
-    const bool done = Guarded(this, m_messages, [&] {
+    const bool done = runGuarded(this, m_messages, [&] {
         if (m_beforeRestore && !m_beforeRestore()) {
             cancelled = true;
             return;
@@ -285,10 +285,10 @@ void BackupDialog::onRestoreClicked() {
         const QDateTime now = QDateTime::currentDateTime();
         m_backupFolder = currentBackupFolder();
         // Keep what is about to be replaced, so that the restore can be undone.
-        previous = MakeBackup(m_targetFolder, m_backupFolder, now);
-        RestoreBackup(backupPath, m_targetFolder);
+        previous = makeBackup(m_targetFolder, m_backupFolder, now);
+        restoreBackup(backupPath, m_targetFolder);
         m_restored = true;
-        m_lastRestore = RestoreNote(now, backupPath, m_language);
+        m_lastRestore = restoreNote(now, backupPath, m_language);
         showLastRestore();
     });
     // The list shows what the folder holds now: a failed restore may have made the safety
@@ -296,22 +296,22 @@ void BackupDialog::onRestoreClicked() {
     refreshList();
     if (!done || cancelled)
         return;
-    QString text = t.restored.arg(DisplayName(backupName));
+    QString text = t.restored.arg(displayName(backupName));
     if (!previous.isEmpty())
-        text += t.previousKept.arg(DisplayName(QDir(previous).dirName()));
+        text += t.previousKept.arg(displayName(QDir(previous).dirName()));
     m_messages.inform(this, text);
 }
 
 void BackupDialog::onOpenFolderClicked() {
-    const QString folder = TrimBlanks(m_sourceFolder);
+    const QString folder = trimBlanks(m_sourceFolder);
     if (folder.isEmpty())
         return;
     if (!m_shell.openUrl(QUrl::fromLocalFile(folder).toString()))
-        m_messages.warn(this, Texts(m_language).openFailed.arg(QDir::toNativeSeparators(folder)));
+        m_messages.warn(this, texts(m_language).openFailed.arg(QDir::toNativeSeparators(folder)));
 }
 
 void BackupDialog::onBrowseClicked() {
-    const QString chosen = QFileDialog::getExistingDirectory(this, Texts(m_language).chooseFolder, currentBackupFolder());
+    const QString chosen = QFileDialog::getExistingDirectory(this, texts(m_language).chooseFolder, currentBackupFolder());
     if (chosen.isEmpty())
         return;
     m_backupFolderEdit->setText(chosen);

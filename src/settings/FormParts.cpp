@@ -8,7 +8,7 @@
 
 namespace quilo {
 
-QPushButton* PanelButton(QWidget* parent, const QString& panelName, const QString& buttonName, QFrame** panel) {
+QPushButton* panelButton(QWidget* parent, const QString& panelName, const QString& buttonName, QFrame** panel) {
     auto* frame = new QFrame(parent);
     frame->setObjectName(panelName);
     frame->setFrameShape(QFrame::Panel);
@@ -28,7 +28,7 @@ QPushButton* PanelButton(QWidget* parent, const QString& panelName, const QStrin
     return button;
 }
 
-void MakeGreyReadOnly(QLineEdit* edit) {
+void makeGreyReadOnly(QLineEdit* edit) {
     edit->setReadOnly(true);
     QPalette palette = edit->palette();
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})

@@ -29,7 +29,7 @@ namespace quilo {
 namespace {
 
 // The picture of the backup button: a folder with a green arrow into it.
-QIcon FolderBackupIcon() {
+QIcon folderBackupIcon() {
     QIcon icon;
     for (int scale : {1, 2}) {
         QPixmap pixmap(18 * scale, 18 * scale);
@@ -74,7 +74,7 @@ struct IniTexts {
     QString caption, dataDirectory, language, item0, item1, save, close, hint;
 };
 
-const IniTexts& Texts(int language) {
+const IniTexts& texts(int language) {
     static const IniTexts german{
         QStringLiteral("Einstellungen"), QStringLiteral("Datenverzeichnis"),
         QStringLiteral("Sprache"),       QStringLiteral("Deutsch"),
@@ -91,7 +91,7 @@ const IniTexts& Texts(int language) {
 
 SettingsDialog::SettingsDialog(Messages& messages, QWidget* parent) : QDialog(parent), m_messages(messages) {
     setObjectName(QStringLiteral("settingsDialog"));
-    setFont(TahomaFont(8));
+    setFont(tahomaFont(8));
     setFixedSize(439, 225);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
@@ -101,14 +101,14 @@ SettingsDialog::SettingsDialog(Messages& messages, QWidget* parent) : QDialog(pa
     m_dataFolderEdit = new QLineEdit(this);
     m_dataFolderEdit->setObjectName(QStringLiteral("dataFolderEdit"));
     m_dataFolderEdit->setGeometry(16, 28, 370, 23);
-    MakeGreyReadOnly(m_dataFolderEdit);
+    makeGreyReadOnly(m_dataFolderEdit);
     m_dataFolderLabel->setBuddy(m_dataFolderEdit);
 
     m_backupButton = new QToolButton(this);
     m_backupButton->setObjectName(QStringLiteral("backupButton"));
     m_backupButton->setGeometry(392, 27, 25, 25);
     m_backupButton->setAutoRaise(true);
-    m_backupButton->setIcon(FolderBackupIcon());
+    m_backupButton->setIcon(folderBackupIcon());
     m_backupButton->setIconSize(QSize(18, 18));
 
     m_licenseeLabel = new QLabel(QStringLiteral("Unternehmen/Lizenznehmer"), this);
@@ -133,10 +133,10 @@ SettingsDialog::SettingsDialog(Messages& messages, QWidget* parent) : QDialog(pa
     m_languageButtons->addButton(m_englishRadio, 1);
 
     QFrame* savePanel = nullptr;
-    m_saveButton = PanelButton(this, QStringLiteral("savePanel"), QStringLiteral("saveButton"), &savePanel);
+    m_saveButton = panelButton(this, QStringLiteral("savePanel"), QStringLiteral("saveButton"), &savePanel);
     savePanel->setGeometry(16, 176, 121, 33);
     QFrame* closePanel = nullptr;
-    m_closeButton = PanelButton(this, QStringLiteral("closePanel"), QStringLiteral("closeButton"), &closePanel);
+    m_closeButton = panelButton(this, QStringLiteral("closePanel"), QStringLiteral("closeButton"), &closePanel);
     closePanel->setGeometry(296, 176, 121, 33);
 
     // Only the user's choice counts as a click; selecting an item in prepareToShow does not.
@@ -168,21 +168,21 @@ void SettingsDialog::showEvent(QShowEvent* event) {
 
 void SettingsDialog::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    PaintGradient(painter, rect());
+    paintGradient(painter, rect());
 }
 
 void SettingsDialog::prepareToShow() {
     m_cancelled = false;
     m_dataRestored = false;
-    if (FileIsPresent(m_settingsFilePath))
+    if (fileIsPresent(m_settingsFilePath))
         readSettingsFile();
-    m_dataFolderEdit->setText(TrimBlanks(FolderOfPath(m_settingsFilePath)));
+    m_dataFolderEdit->setText(trimBlanks(folderOfPath(m_settingsFilePath)));
     selectItem(m_language > 1 ? 1 : m_language);
     applyLanguage();
 }
 
 void SettingsDialog::applyLanguage() {
-    const IniTexts& t = Texts(m_language);
+    const IniTexts& t = texts(m_language);
     setWindowTitle(t.caption);
     m_dataFolderLabel->setText(t.dataDirectory);
     m_languageGroup->setTitle(t.language);
@@ -195,8 +195,8 @@ void SettingsDialog::applyLanguage() {
 
 void SettingsDialog::readSettingsFile() {
     m_store.LoadFromFile(m_settingsFilePath);
-    const Settings s = SettingsFromStore(m_store);
-    m_licenseeEdit->setText(TrimBlanks(s.defaultLicensee));
+    const Settings s = settingsFromStore(m_store);
+    m_licenseeEdit->setText(trimBlanks(s.defaultLicensee));
     m_line0 = s.mailClientPath;
     m_line1 = s.reserved1;
     m_line2 = s.reserved2;
@@ -215,7 +215,7 @@ void SettingsDialog::writeSettingsFile() {
     s.reserved5 = m_line5;
     s.reserved6 = m_line6;
     s.lastRestore = m_lastRestore;
-    WriteSettingsFile(m_store, m_settingsFilePath, s);
+    quilo::writeSettingsFile(m_store, m_settingsFilePath, s);
 }
 
 void SettingsDialog::onLanguageClicked() {
@@ -224,7 +224,7 @@ void SettingsDialog::onLanguageClicked() {
 }
 
 void SettingsDialog::onSaveClicked() {
-    if (Guarded(this, m_messages, [this] { writeSettingsFile(); }))
+    if (runGuarded(this, m_messages, [this] { writeSettingsFile(); }))
         accept();
 }
 
@@ -234,7 +234,7 @@ void SettingsDialog::onCloseClicked() {
 }
 
 void SettingsDialog::onOpenBackupClicked() {
-    const QString folder = TrimBlanks(m_dataFolderEdit->text());
+    const QString folder = trimBlanks(m_dataFolderEdit->text());
     if (folder.isEmpty() || !m_backupDialog)
         return;
     m_backupDialog->setLanguage(m_language);
@@ -246,13 +246,13 @@ void SettingsDialog::onOpenBackupClicked() {
     if (!m_backupDialog->wasRestored())
         return; // nothing changed: ini.dat is left as it is
     m_dataRestored = true;
-    Guarded(this, m_messages, [&] {
+    runGuarded(this, m_messages, [&] {
         // The restore may have brought back another ini.dat: the dialog takes its values
         // over (language included), so the restored settings stand; only the note of the
         // restore is added to it.
-        if (FileIsPresent(m_settingsFilePath)) {
+        if (fileIsPresent(m_settingsFilePath)) {
             readSettingsFile();
-            m_language = SettingsFromStore(m_store).language;
+            m_language = settingsFromStore(m_store).language;
             selectItem(m_language > 1 ? 1 : m_language);
             applyLanguage();
         }

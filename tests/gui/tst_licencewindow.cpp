@@ -472,7 +472,7 @@ void TestLicenceWindow::unchangedRecordWritesBackTheSameBytes() {
 }
 
 void TestLicenceWindow::longFieldIsShownAndSavedWhole() {
-    QStringList fields = SplitFields(Line(1));
+    QStringList fields = splitFields(Line(1));
     fields[FieldProductKey] = QString(40000, QLatin1Char('K'));
     const QByteArray file = (fields.join(QLatin1Char(';')) + "\r\n").toUtf8();
     LicenceWindow& w = start(&file);
@@ -730,7 +730,7 @@ void TestLicenceWindow::settingsSwitchLanguageAtOnce() {
 
 void TestLicenceWindow::defaultLicenseeFillsEmptyLicensee() {
     WriteBytes(m_paths->settingsFile(), "\r\n\r\n\r\n  Example AG \r\n0\r\n\r\n\r\n\r\n");
-    QStringList second = SplitFields(Line(2));
+    QStringList second = splitFields(Line(2));
     second[FieldLicensee] = QStringLiteral("Owner"); // a licensee of its own
     const QByteArray file = (Line(1) + "\r\n" + second.join(QLatin1Char(';')) + "\r\n").toUtf8();
     LicenceWindow& w = start(&file);
@@ -1003,7 +1003,7 @@ void TestLicenceWindow::movingAwayAsksFirst() {
     } else {
         QVERIFY(!w.isModified());
     }
-    QCOMPARE(FieldAt(QString::fromUtf8(ReadBytes(m_paths->licenceFile()).split('\n').at(0)).trimmed(), FieldProductKey),
+    QCOMPARE(fieldAt(QString::fromUtf8(ReadBytes(m_paths->licenceFile()).split('\n').at(0)).trimmed(), FieldProductKey),
              savedCode);
 }
 
@@ -1067,11 +1067,11 @@ void TestLicenceWindow::fieldsAfterTheSixteenthAreKept() {
     QCOMPARE(ReadBytes(m_paths->licenceFile()), file);
     fill(control<QLineEdit>(w, "productKeyEdit"), QStringLiteral("KEY;1"));
     w.onSaveClicked();
-    QStringList expected = SplitFields(Line(1));
+    QStringList expected = splitFields(Line(1));
     expected[FieldProductKey] = QStringLiteral("KEY;1");
     QCOMPARE(ReadBytes(m_paths->licenceFile()),
-             (JoinFields(expected) + tail + "\r\n" + Line(2) + "\r\n").toUtf8());
-    QCOMPARE(SplitFields(w.store().Get(0)).mid(FieldCount), SplitFields(line).mid(FieldCount));
+             (joinFields(expected) + tail + "\r\n" + Line(2) + "\r\n").toUtf8());
+    QCOMPARE(splitFields(w.store().Get(0)).mid(FieldCount), splitFields(line).mid(FieldCount));
 }
 
 void TestLicenceWindow::invalidDateIsRefused_data() {
@@ -1144,7 +1144,7 @@ void TestLicenceWindow::terminationClosesOpenDialog() {
     bool dialogWasOpen = false;
     QTimer::singleShot(0, this, [&] {
         dialogWasOpen = qobject_cast<SearchDialog*>(QApplication::activeModalWidget()) != nullptr;
-        CloseForTermination(&w);
+        closeForTermination(&w);
     });
     QTimer guard;
     guard.setSingleShot(true);
@@ -1159,7 +1159,7 @@ void TestLicenceWindow::terminationClosesOpenDialog() {
 }
 
 void TestLicenceWindow::hugeValueShowsInPartAndSavesWhole() {
-    QStringList fields = SplitFields(Line(1));
+    QStringList fields = splitFields(Line(1));
     fields[FieldStreet] = QString(20'000'000, QLatin1Char('S')) + QStringLiteral("end");
     fields[FieldProductKey] = QString(60'000, QLatin1Char('K')); // long, but shown whole
     const QByteArray file = (fields.join(QLatin1Char(';')) + "\r\n" + Line(2) + "\r\n").toUtf8();
@@ -1186,7 +1186,7 @@ void TestLicenceWindow::hugeValueShowsInPartAndSavesWhole() {
 
 void TestLicenceWindow::settingsNotReadAreNeverWritten() {
     // ini.dat is there but cannot be read (a named pipe is refused); a mail client is found.
-    EnsureFolder(m_paths->dataDir());
+    ensureFolder(m_paths->dataDir());
     QVERIFY(::mkfifo(QFile::encodeName(m_paths->settingsFile()).constData(), 0600) == 0);
     m_paths->mailClient = m_paths->root() + QStringLiteral("/bin/thunderbird");
     WriteBytes(m_paths->mailClient, "#!/bin/sh\n");

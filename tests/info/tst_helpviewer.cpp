@@ -473,7 +473,7 @@ void TestHelpViewer::cleanPath_data() {
 void TestHelpViewer::cleanPath() {
     QFETCH(QString, path);
     QFETCH(QString, clean);
-    QCOMPARE(ChmFile::CleanPath(path), clean);
+    QCOMPARE(ChmFile::cleanPath(path), clean);
 }
 
 QTEST_MAIN(TestHelpViewer)

@@ -65,7 +65,7 @@ private:
     void RunWith(const std::function<void()>& act);
     // Answers the next showing of the search dialog with `term` (cancels when null).
     void AnswerSearch(const QString& term);
-    QList<int> ShownRecords() const { return m_list->rows().RecordOrder(); }
+    QList<int> ShownRecords() const { return m_list->rows().recordOrder(); }
     QTreeView* recordView() const { return control<QTreeView>(*m_list, "recordView"); }
     QToolButton* button(const char* name) const { return control<QToolButton>(*m_list, name); }
     void Select(int row) {
@@ -206,8 +206,8 @@ void TestLicenceListWindow::expiredListAndCount() {
     QCOMPARE(ShownRecords(), (QList<int>{0, 1, 3}));
     RunWith([&] {
         QCOMPARE(m_list->findChild<QLabel*>("recordCountLabel")->text(), QStringLiteral("3"));
-        QCOMPARE(m_list->rows().Cell(2, 1), QStringLiteral("3"));
-        QCOMPARE(m_list->rows().Cell(2, 3), QStringLiteral("09.03.2025"));
+        QCOMPARE(m_list->rows().cell(2, 1), QStringLiteral("3"));
+        QCOMPARE(m_list->rows().cell(2, 3), QStringLiteral("09.03.2025"));
         m_list->reject();
     });
     QCOMPARE(m_list->fillExpiredRows({Line("Later", "11.03.2025", "X")}, Today), 0);
@@ -216,12 +216,12 @@ void TestLicenceListWindow::expiredListAndCount() {
 void TestLicenceListWindow::badEndDateOpensNothing() {
     m_lines.insert(2, Line("Broken", "soon", "X"));
     QVERIFY_THROWS_EXCEPTION(quilo::ConvertError, m_list->fillExpiredRows(m_lines, Today));
-    QCOMPARE(m_list->rows().RowCount(), 0);
+    QCOMPARE(m_list->rows().rowCount(), 0);
 }
 
 void TestLicenceListWindow::fillAllWithoutFileIsEmpty() {
     m_list->fillAllRows(m_lines, true);
-    QCOMPARE(m_list->rows().RowCount(), 4);
+    QCOMPARE(m_list->rows().rowCount(), 4);
     m_list->fillAllRows(m_lines, false);
     RunWith([&] {
         QCOMPARE(m_list->findChild<QLabel*>("recordCountLabel")->text(), QStringLiteral("0"));
@@ -235,7 +235,7 @@ void TestLicenceListWindow::takeOverAfterSorting() {
         ClickHeader(4); // vendor, A to Z regardless of ASCII case, umlaut last
         QCOMPARE(ShownRecords(), (QList<int>{1, 2, 0, 3}));
         Select(1);
-        QCOMPARE(m_list->rows().Cell(1, 4), QStringLiteral("MEGA"));
+        QCOMPARE(m_list->rows().cell(1, 4), QStringLiteral("MEGA"));
         QTest::mouseClick(button("takeOverButton"), Qt::LeftButton);
         QVERIFY(!m_list->isVisible());
     });
@@ -280,9 +280,9 @@ void TestLicenceListWindow::resetTwiceIsReverseFileOrder() {
         QCOMPARE(ShownRecords(), (QList<int>{0, 1, 2, 3}));
         // Prices sort as text: 100,00 before 20,00.
         ClickHeader(5);
-        QCOMPARE(m_list->rows().Cell(0, 5), QStringLiteral("10,00"));
-        QCOMPARE(m_list->rows().Cell(2, 5), QStringLiteral("100,00"));
-        QCOMPARE(m_list->rows().Cell(3, 5), QStringLiteral("20,00"));
+        QCOMPARE(m_list->rows().cell(0, 5), QStringLiteral("10,00"));
+        QCOMPARE(m_list->rows().cell(2, 5), QStringLiteral("100,00"));
+        QCOMPARE(m_list->rows().cell(3, 5), QStringLiteral("20,00"));
         m_list->reject();
     });
 }
@@ -298,7 +298,7 @@ void TestLicenceListWindow::firstClickAfterReopeningAscends() {
     m_list->fillAllRows(m_lines, true);
     RunWith([&] {
         QCOMPARE(ShownRecords(), (QList<int>{0, 1, 2, 3}));
-        QCOMPARE(m_list->sortState().SortColumn, 2);
+        QCOMPARE(m_list->sortState().sortColumn, 2);
         ClickHeader(2);
         QCOMPARE(ShownRecords(), (QList<int>{2, 0, 1, 3})); // A to Z
         m_list->reject();
@@ -316,8 +316,8 @@ void TestLicenceListWindow::badDateSortReportsAndKeepsRows() {
         QCOMPARE(m_messages.texts(ScriptedMessages::Stop).size(), 1);
         QVERIFY(m_messages.texts(ScriptedMessages::Stop).first().contains(QStringLiteral("'bald'")));
         QVERIFY(m_list->isVisible());
-        QCOMPARE(m_list->sortState().SortColumn, 3);
-        QCOMPARE(m_list->sortState().SortReversed, 0);
+        QCOMPARE(m_list->sortState().sortColumn, 3);
+        QCOMPARE(m_list->sortState().sortReversed, 0);
         m_list->reject();
     });
 }
@@ -450,7 +450,7 @@ void TestLicenceListWindow::speedWithManyRows() {
         search = timer.restart();
         m_list->reject();
     });
-    QCOMPARE(m_list->rows().RowCount(), 100000);
+    QCOMPARE(m_list->rows().rowCount(), 100000);
     qInfo("100000 rows: fill %lld ms, open %lld ms, sort by vendor %lld ms, by end date %lld ms, by number %lld ms, "
           "search without a hit %lld ms",
           fill, open, sortText, sortDate, sortNumber, search);

@@ -150,7 +150,7 @@ void TestListPrint::PrintTo(const QString& pdf, const QString& pages) {
     font.setPointSize(10);
     const QRect page = m_printer->pageLayout().paintRectPixels(m_printer->resolution());
     const int r = QFontMetrics(font, m_printer).height();
-    m_k = quilo::ComputePrintGeometry(page.width(), page.height(), page.left(), page.top(), r, {1}, 0).k;
+    m_k = quilo::computePrintGeometry(page.width(), page.height(), page.left(), page.top(), r, {1}, 0).k;
 }
 
 void TestListPrint::pageCountFollowsRowsPerPage() {

@@ -171,7 +171,7 @@ void TestHandoverSafety::mailClientGetsOneArgument() {
     QCOMPARE(m_shell.startedPrograms.size(), 1);
     QCOMPARE(m_shell.startedPrograms.first().first, m_client);
     const QString argument = m_shell.startedPrograms.first().second;
-    QCOMPARE(argument, MailText(email, prog));
+    QCOMPARE(argument, mailText(email, prog));
     QVERIFY(argument.startsWith(QLatin1String("mailto:")));
     QVERIFY(m_shell.openedUrls.isEmpty());
 
@@ -179,7 +179,7 @@ void TestHandoverSafety::mailClientGetsOneArgument() {
     // at all with the error box.
     DesktopShell desktop;
     ScriptedMessages messages;
-    OpenMailClient(desktop, messages, nullptr, m_client, email, prog);
+    openMailClient(desktop, messages, nullptr, m_client, email, prog);
     if (!messages.shown().isEmpty()) {
         QCOMPARE(messages.texts(ScriptedMessages::Error), QStringList{QStringLiteral("Errot open mail")});
         QVERIFY(argument.toLocal8Bit().size() > 131072); // the system's limit for one argument

@@ -59,7 +59,7 @@ void TestBackupDialog::init() {
     m_messages.clear();
     m_shell = RecordingShell();
     m_paths = std::make_unique<TempPaths>();
-    EnsureFolder(m_paths->dataDir());
+    ensureFolder(m_paths->dataDir());
     m_dialog = std::make_unique<BackupDialog>(m_messages, m_shell);
     m_dialog->setLanguage(1);
     m_dialog->setSourceFolder(Data());

@@ -80,7 +80,7 @@ private:
 void TestSettingsDialog::init() {
     m_messages.clear();
     m_paths = std::make_unique<TempPaths>();
-    EnsureFolder(m_paths->dataDir());
+    ensureFolder(m_paths->dataDir());
     m_dialog = std::make_unique<SettingsDialog>(m_messages);
     m_dialog->setSettingsFilePath(Ini());
 }

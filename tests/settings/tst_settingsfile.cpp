@@ -78,7 +78,7 @@ void TestSettingsFile::languageLine_data() {
 void TestSettingsFile::languageLine() {
     QFETCH(QString, line);
     QFETCH(int, language);
-    QCOMPARE(ParseLanguageLine(line), language);
+    QCOMPARE(parseLanguageLine(line), language);
 
     // The same value read from line 4 of a file.
     WriteAll(ini(), "a\r\nb\r\nc\r\nd\r\n" + line.toUtf8() + "\r\n");
@@ -213,10 +213,10 @@ void TestSettingsFile::failedWriteThrowsAndLeavesOldState() {
 }
 
 void TestSettingsFile::folderOfPath() {
-    QCOMPARE(FolderOfPath(QStringLiteral("/home/u/.local/share/licenses/ini.dat")),
+    QCOMPARE(quilo::folderOfPath(QStringLiteral("/home/u/.local/share/licenses/ini.dat")),
              QStringLiteral("/home/u/.local/share/licenses/"));
-    QCOMPARE(FolderOfPath(QStringLiteral("ini.dat")), QString());
-    QCOMPARE(FolderOfPath(QStringLiteral("/licenses/")), QStringLiteral("/licenses/"));
+    QCOMPARE(quilo::folderOfPath(QStringLiteral("ini.dat")), QString());
+    QCOMPARE(quilo::folderOfPath(QStringLiteral("/licenses/")), QStringLiteral("/licenses/"));
 }
 
 QTEST_GUILESS_MAIN(TestSettingsFile)
