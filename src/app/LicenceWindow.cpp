@@ -9,6 +9,7 @@
 #include "platform/Messages.h"
 #include "platform/Paths.h"
 #include "records/LicenceLine.h"
+#include "platform/TextRules.h"
 #include "records/SearchDialog.h"
 #include "costs/CostCalculatorDialog.h"
 #include "handover/MailHandover.h"

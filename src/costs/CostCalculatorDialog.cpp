@@ -3,7 +3,7 @@
 #include "costs/Costs.h"
 #include "platform/Look.h"
 #include "platform/Messages.h"
-#include "records/LicenceLine.h"
+#include "platform/TextRules.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -20,26 +20,6 @@ namespace {
 constexpr int ClientWidth = 177;
 constexpr int ClientHeight = 226;
 constexpr int FieldWidth = 150;
-
-// A flat button filling a small bevelled panel.
-QPushButton* addPanelButton(QHBoxLayout* row, const QString& name) {
-    auto* panel = new QFrame;
-    panel->setObjectName(name + QStringLiteral("Panel"));
-    panel->setFrameShape(QFrame::Panel);
-    panel->setFrameShadow(QFrame::Raised);
-    panel->setLineWidth(1);
-    panel->setFixedSize(72, 29);
-    auto* layout = new QHBoxLayout(panel);
-    layout->setContentsMargins(2, 2, 2, 2);
-    auto* button = new QPushButton(panel);
-    button->setObjectName(name);
-    button->setFlat(true);
-    button->setAutoDefault(false);
-    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    layout->addWidget(button);
-    row->addWidget(panel);
-    return button;
-}
 
 } // namespace
 
@@ -81,8 +61,14 @@ CostCalculatorDialog::CostCalculatorDialog(Messages& messages, QWidget* parent) 
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(6);
-    m_calculateButton = addPanelButton(buttons, QStringLiteral("calculateButton"));
-    m_closeButton = addPanelButton(buttons, QStringLiteral("closeButton"));
+    QFrame* calculatePanel = nullptr;
+    m_calculateButton = panelButton(m_background, QStringLiteral("calculateButton"), &calculatePanel);
+    QFrame* closePanel = nullptr;
+    m_closeButton = panelButton(m_background, QStringLiteral("closeButton"), &closePanel);
+    for (QFrame* panel : {calculatePanel, closePanel}) {
+        panel->setFixedSize(72, 29);
+        buttons->addWidget(panel);
+    }
     buttons->addStretch(1);
     column->addLayout(buttons);
 

@@ -1,6 +1,6 @@
 #include "costs/Costs.h"
 
-#include "records/LicenceLine.h"
+#include "platform/TextRules.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "handover/Handover.h"
 
-#include "records/LicenceLine.h"
+#include "platform/TextRules.h"
 
 #include <QUrl>
 

@@ -2,6 +2,7 @@
 #include "lists/ListSort.h"
 #include "platform/LocaleFormat.h"
 #include "records/LicenceLine.h"
+#include "platform/TextRules.h"
 #include "records/RecordSearch.h"
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 #include "lists/ListSort.h"
 #include "platform/Errors.h"
 #include "platform/LocaleFormat.h"
+#include "platform/TextRules.h"
 
 #include <QTime>
 
@@ -16,10 +17,6 @@ namespace quilo {
 
 namespace {
 
-inline char16_t foldUpper(char16_t u) {
-    return (u >= u'a' && u <= u'z') ? char16_t(u - 32) : u;
-}
-
 int sign(double d) {
     return (d > 0) - (d < 0);
 }
@@ -31,10 +28,6 @@ int dayDistance(double first, double second) {
         return 0;
     const double days = std::trunc(diff) + (diff > 0 ? 1 : -1);
     return int(std::clamp(days, double(INT_MIN), double(INT_MAX)));
-}
-
-bool isBlank(QChar c) {
-    return c.unicode() <= 0x20;
 }
 
 // A time of day: hours and minutes, optionally seconds.
@@ -72,8 +65,8 @@ int compareFolded(QStringView s1, QStringView s2) {
     if (a == b)
         return int(n1 - n2); // the same text (shared), or one the beginning of the other
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t x = foldUpper(a[i]);
-        const char16_t y = foldUpper(b[i]);
+        const char16_t x = asciiUpper(a[i]);
+        const char16_t y = asciiUpper(b[i]);
         if (x != y)
             return int(x) - int(y);
     }

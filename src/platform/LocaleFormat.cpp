@@ -1,5 +1,6 @@
 #include "platform/LocaleFormat.h"
 #include "platform/Errors.h"
+#include "platform/TextRules.h"
 
 namespace quilo {
 
@@ -49,8 +50,6 @@ NumericPattern analyse(const QString& pattern) {
     result.numeric = found == 3;
     return result;
 }
-
-bool isBlank(QChar c) { return c.unicode() <= 0x20; }
 
 // Reads three groups of ASCII digits. Between them stands a separator: a run of characters
 // that are neither letters nor digits (blanks and direction marks included), the same run

@@ -1,7 +1,12 @@
 #include "platform/Look.h"
 
 #include <QFontDatabase>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPalette>
+#include <QPushButton>
 
 namespace quilo {
 
@@ -47,6 +52,40 @@ QFont tahomaPixelFont(int pixelSize) {
     QFont font(face());
     font.setPixelSize(pixelSize);
     return font;
+}
+
+QPushButton* panelButton(QWidget* parent, const QString& buttonName, QFrame** panel, PanelBevel bevel) {
+    QString panelName = buttonName;
+    if (panelName.endsWith(QLatin1String("Button")))
+        panelName.chop(6);
+    panelName += QLatin1String("Panel");
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(panelName);
+    frame->setFrameShape(QFrame::Panel);
+    frame->setFrameShadow(bevel == PanelBevel::Sunken ? QFrame::Sunken : QFrame::Raised);
+    frame->setLineWidth(1);
+    // Inside the one-pixel frame.
+    const int margin = bevel == PanelBevel::Sunken ? 1 : 2;
+    auto* layout = new QHBoxLayout(frame);
+    layout->setContentsMargins(margin, margin, margin, margin);
+    auto* button = new QPushButton(frame);
+    button->setObjectName(buttonName);
+    button->setFlat(true);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    layout->addWidget(button);
+    if (panel)
+        *panel = frame;
+    return button;
+}
+
+void makeGreyReadOnly(QLineEdit* edit) {
+    edit->setReadOnly(true);
+    QPalette palette = edit->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setColor(group, QPalette::Base, QColor(212, 212, 212));
+    edit->setPalette(palette);
 }
 
 } // namespace quilo

@@ -1,9 +1,13 @@
 #pragma once
 
 #include <QFont>
+#include <QString>
 #include <QWidget>
 
+class QFrame;
+class QLineEdit;
 class QPainter;
+class QPushButton;
 
 namespace quilo {
 
@@ -26,5 +30,23 @@ protected:
 QFont tahomaFont(qreal pointSize);
 // The same face with a size in pixels.
 QFont tahomaPixelFont(int pixelSize);
+
+// How the panel around a panel button is bevelled.
+enum class PanelBevel {
+    Raised, // the button sits three pixels in from the panel's edge
+    Sunken, // the button sits two pixels in from the panel's edge
+};
+
+// A flat push button filling a small bevelled panel, as the dialogs show their commands.
+// The button is named `buttonName`, the panel likewise with "Panel" in place of a final
+// "Button" ("saveButton" in "savePanel"); the caller places and sizes the panel, which
+// `panel` receives. The button is never a default button, so Enter in an edit presses
+// nothing.
+QPushButton* panelButton(QWidget* parent, const QString& buttonName, QFrame** panel,
+                         PanelBevel bevel = PanelBevel::Raised);
+
+// A read-only edit with the grey background (RGB 212, 212, 212) of a value the user
+// cannot change.
+void makeGreyReadOnly(QLineEdit* edit);
 
 } // namespace quilo

@@ -1,4 +1,5 @@
 #include "records/LicenceLine.h"
+#include "platform/TextRules.h"
 
 namespace quilo {
 
@@ -110,17 +111,6 @@ QString fieldsAfter(const QString& line, int count) {
     return line.mid(pos);
 }
 
-QString trimBlanks(const QString& text) {
-    qsizetype begin = 0, end = text.size();
-    while (begin < end && text.at(begin).unicode() <= 0x20)
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= 0x20)
-        --end;
-    if (begin == 0 && end == text.size())
-        return text;
-    return text.mid(begin, end - begin);
-}
-
 QString storedField(const QString& value) {
     QString text = trimBlanks(value);
     if (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'))) {
@@ -143,26 +133,6 @@ QString joinFields(const QStringList& values) {
         line += storedField(values.at(i));
     }
     return line;
-}
-
-QString asciiLower(const QString& text) {
-    QString result = text;
-    for (QChar& c : result) {
-        const ushort u = c.unicode();
-        if (u >= 'A' && u <= 'Z')
-            c = QChar(u + 32);
-    }
-    return result;
-}
-
-QString asciiUpper(const QString& text) {
-    QString result = text;
-    for (QChar& c : result) {
-        const ushort u = c.unicode();
-        if (u >= 'a' && u <= 'z')
-            c = QChar(u - 32);
-    }
-    return result;
 }
 
 } // namespace quilo

@@ -46,9 +46,6 @@ QString fieldAt(const QString& line, int index, bool* exists = nullptr);
 // followers back unchanged.
 QString fieldsAfter(const QString& line, int count);
 
-// Removes leading and trailing characters whose code is U+0020 or below.
-QString trimBlanks(const QString& text);
-
 // One field value as stored: trimmed, a line break inside it turned into a blank, and
 // quoted (inner quotes doubled) when it holds the separator or starts with a quote, so
 // that splitFields reads it back unchanged.
@@ -56,9 +53,5 @@ QString storedField(const QString& value);
 
 // Joins the values in order with ";" between them, each one as storedField makes it.
 QString joinFields(const QStringList& values);
-
-// Case folding of the letters A to Z only; every other character stays as it is.
-QString asciiLower(const QString& text);
-QString asciiUpper(const QString& text);
 
 } // namespace quilo

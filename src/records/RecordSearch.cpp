@@ -1,19 +1,11 @@
 #include "records/RecordSearch.h"
-#include "records/LicenceLine.h"
+#include "platform/TextRules.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 namespace quilo {
-
-namespace {
-
-inline char16_t foldAscii(char16_t u) {
-    return (u >= u'A' && u <= u'Z') ? char16_t(u + 32) : u;
-}
-
-} // namespace
 
 bool lineContainsFolded(QStringView line, QStringView foldedTerm) {
     const qsizetype m = foldedTerm.size();
@@ -28,7 +20,7 @@ bool lineContainsFolded(QStringView line, QStringView foldedTerm) {
             return false;
     const auto matchesAt = [&](qsizetype i) {
         for (qsizetype j = 0; j < m; ++j)
-            if (foldAscii(text[i + j]) != term[j])
+            if (asciiLower(text[i + j]) != term[j])
                 return false;
         return true;
     };
@@ -58,7 +50,7 @@ bool lineContainsFolded(QStringView line, QStringView foldedTerm) {
     }
 #endif
     for (; i <= lastStart; ++i)
-        if (foldAscii(text[i]) == term[0] && matchesAt(i))
+        if (asciiLower(text[i]) == term[0] && matchesAt(i))
             return true;
     return false;
 }

@@ -1,6 +1,6 @@
 #include "records/SearchDialog.h"
 #include "platform/Look.h"
-#include "records/LicenceLine.h"
+#include "platform/TextRules.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -10,27 +10,6 @@
 #include <QPushButton>
 
 namespace quilo {
-
-namespace {
-
-// A flat button sitting in a small sunken panel.
-QPushButton* panelButton(QWidget* parent, const QString& name, const QRect& panelRect) {
-    auto* panel = new QFrame(parent);
-    panel->setObjectName(name + QStringLiteral("Panel"));
-    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    panel->setLineWidth(1);
-    panel->setGeometry(panelRect);
-    auto* button = new QPushButton(panel);
-    button->setObjectName(name);
-    button->setFlat(true);
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setGeometry(2, 2, panelRect.width() - 4, panelRect.height() - 4);
-    return button;
-}
-
-} // namespace
 
 SearchDialog::SearchDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
@@ -50,8 +29,14 @@ SearchDialog::SearchDialog(QWidget* parent)
     m_termLabel->setBuddy(m_termEdit);
     m_termEdit->installEventFilter(this);
 
-    m_okButton = panelButton(this, QStringLiteral("okButton"), QRect(182, 56, 80, 28));
-    m_cancelButton = panelButton(this, QStringLiteral("cancelButton"), QRect(270, 56, 80, 28));
+    QFrame* okPanel = nullptr;
+    m_okButton = panelButton(this, QStringLiteral("okButton"), &okPanel, PanelBevel::Sunken);
+    okPanel->setGeometry(182, 56, 80, 28);
+    QFrame* cancelPanel = nullptr;
+    m_cancelButton = panelButton(this, QStringLiteral("cancelButton"), &cancelPanel, PanelBevel::Sunken);
+    cancelPanel->setGeometry(270, 56, 80, 28);
+    for (QPushButton* button : {m_okButton, m_cancelButton})
+        button->setCursor(Qt::PointingHandCursor);
     connect(m_okButton, &QPushButton::clicked, this, &SearchDialog::onOkClicked);
     connect(m_cancelButton, &QPushButton::clicked, this, &SearchDialog::onCancelClicked);
 

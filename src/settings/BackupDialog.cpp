@@ -4,9 +4,8 @@
 #include "platform/Look.h"
 #include "platform/Messages.h"
 #include "platform/Shell.h"
-#include "records/LicenceLine.h"
+#include "platform/TextRules.h"
 #include "settings/DataBackup.h"
-#include "settings/FormParts.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -115,7 +114,7 @@ BackupDialog::BackupDialog(Messages& messages, Shell& shell, QWidget* parent)
     makeGreyReadOnly(m_dataFolderEdit);
     m_dataFolderLabel->setBuddy(m_dataFolderEdit);
     QFrame* panelOpen = nullptr;
-    m_openFolderButton = panelButton(this, QStringLiteral("openFolderPanel"), QStringLiteral("openFolderButton"), &panelOpen);
+    m_openFolderButton = panelButton(this, QStringLiteral("openFolderButton"), &panelOpen);
 
     m_backupFolderLabel = makeLabel(this, QStringLiteral("backupFolderLabel"));
     m_backupFolderEdit = new QLineEdit(this);
@@ -127,7 +126,7 @@ BackupDialog::BackupDialog(Messages& messages, Shell& shell, QWidget* parent)
     m_browseButton->setAutoRaise(true);
     QFrame* panelBackup = nullptr;
     m_backUpButton =
-        panelButton(this, QStringLiteral("backUpPanel"), QStringLiteral("backUpButton"), &panelBackup);
+        panelButton(this, QStringLiteral("backUpButton"), &panelBackup);
 
     m_backupsLabel = makeLabel(this, QStringLiteral("backupsLabel"));
     m_backupList = new QListWidget(this);
@@ -140,9 +139,9 @@ BackupDialog::BackupDialog(Messages& messages, Shell& shell, QWidget* parent)
     m_lastRestoreLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QFrame* panelRestore = nullptr;
     m_restoreButton =
-        panelButton(this, QStringLiteral("restorePanel"), QStringLiteral("restoreButton"), &panelRestore);
+        panelButton(this, QStringLiteral("restoreButton"), &panelRestore);
     QFrame* panelClose = nullptr;
-    m_closeButton = panelButton(this, QStringLiteral("closePanel"), QStringLiteral("closeButton"), &panelClose);
+    m_closeButton = panelButton(this, QStringLiteral("closeButton"), &panelClose);
 
     for (QFrame* panel : {panelOpen, panelBackup, panelRestore, panelClose})
         panel->setFixedSize(121, 29);

@@ -4,8 +4,7 @@
 #include "platform/Errors.h"
 #include "platform/Look.h"
 #include "platform/Messages.h"
-#include "records/LicenceLine.h"
-#include "settings/FormParts.h"
+#include "platform/TextRules.h"
 #include "settings/SettingsFile.h"
 #include "settings/BackupDialog.h"
 
@@ -133,10 +132,10 @@ SettingsDialog::SettingsDialog(Messages& messages, QWidget* parent) : QDialog(pa
     m_languageButtons->addButton(m_englishRadio, 1);
 
     QFrame* savePanel = nullptr;
-    m_saveButton = panelButton(this, QStringLiteral("savePanel"), QStringLiteral("saveButton"), &savePanel);
+    m_saveButton = panelButton(this, QStringLiteral("saveButton"), &savePanel);
     savePanel->setGeometry(16, 176, 121, 33);
     QFrame* closePanel = nullptr;
-    m_closeButton = panelButton(this, QStringLiteral("closePanel"), QStringLiteral("closeButton"), &closePanel);
+    m_closeButton = panelButton(this, QStringLiteral("closeButton"), &closePanel);
     closePanel->setGeometry(296, 176, 121, 33);
 
     // Only the user's choice counts as a click; selecting an item in prepareToShow does not.

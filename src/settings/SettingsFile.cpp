@@ -1,6 +1,6 @@
 #include "settings/SettingsFile.h"
 
-#include "records/LicenceLine.h"
+#include "platform/TextRules.h"
 
 #include <QFileInfo>
 

@@ -1,4 +1,5 @@
 #include "records/LicenceLine.h"
+#include "platform/TextRules.h"
 
 #include <QTest>
 

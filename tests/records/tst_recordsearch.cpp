@@ -1,4 +1,4 @@
-#include "records/LicenceLine.h"
+#include "platform/TextRules.h"
 #include "records/RecordSearch.h"
 
 #include <QElapsedTimer>
