@@ -6,7 +6,7 @@
 #include "FuzzCheck.h"
 
 #include "costs/Costs.h"
-#include "records/LicenceLine.h"
+#include "platform/TextRules.h"
 
 #include <QLocale>
 

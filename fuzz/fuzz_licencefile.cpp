@@ -12,6 +12,7 @@
 
 #include "platform/TextFile.h"
 #include "records/LicenceLine.h"
+#include "platform/TextRules.h"
 #include "records/LineStore.h"
 
 #include <QDir>
