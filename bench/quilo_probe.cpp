@@ -13,8 +13,8 @@
 #include "LicenceGenerator.h"
 
 #include "app/LicenceWindow.h"
-#include "lists/ListSort.h"
 #include "lists/LicenceListWindow.h"
+#include "lists/ListSort.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "platform/Paths.h"

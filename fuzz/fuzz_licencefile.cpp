@@ -11,8 +11,8 @@
 #include "RoundTrip.h"
 
 #include "platform/TextFile.h"
-#include "records/LicenceLine.h"
 #include "platform/TextRules.h"
+#include "records/LicenceLine.h"
 #include "records/LineStore.h"
 
 #include <QDir>

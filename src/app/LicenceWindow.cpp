@@ -1,5 +1,12 @@
 #include "app/LicenceWindow.h"
 
+#include "costs/CostCalculatorDialog.h"
+#include "handover/MailHandover.h"
+#include "info/AboutDialog.h"
+#include "info/BannerStrip.h"
+#include "info/HelpViewer.h"
+#include "info/Version.h"
+#include "lists/LicenceListWindow.h"
 #include "platform/Beep.h"
 #include "platform/Clock.h"
 #include "platform/CommandGuard.h"
@@ -8,19 +15,12 @@
 #include "platform/Look.h"
 #include "platform/Messages.h"
 #include "platform/Paths.h"
-#include "records/LicenceLine.h"
 #include "platform/TextRules.h"
+#include "records/LicenceLine.h"
 #include "records/SearchDialog.h"
-#include "costs/CostCalculatorDialog.h"
-#include "handover/MailHandover.h"
-#include "info/BannerStrip.h"
-#include "info/HelpViewer.h"
-#include "info/AboutDialog.h"
-#include "info/Version.h"
-#include "lists/LicenceListWindow.h"
 #include "settings/BackupDialog.h"
-#include "settings/SettingsDialog.h"
 #include "settings/MainTexts.h"
+#include "settings/SettingsDialog.h"
 #include "settings/SettingsFile.h"
 
 #include <QAction>
@@ -54,32 +54,43 @@ struct FieldPlace {
     int left, top, width;
 };
 constexpr FieldPlace Places[FieldCount] = {
-    {FieldSoftware, 145, 54, 300},    {FieldStartDate, 145, 94, 150},   {FieldPrice, 305, 94, 140},
-    {FieldEndDate, 145, 134, 150},   {FieldUsers, 305, 134, 140},   {FieldLicensee, 145, 174, 300},
-    {FieldProductKey, 145, 214, 300},   {FieldVendor, 145, 254, 300},   {FieldEmail, 145, 294, 300},
-    {FieldWeb, 145, 334, 300},    {FieldStreet, 145, 374, 300}, {FieldPostcode, 145, 414, 100},
-    {FieldCountry, 255, 414, 190},   {FieldCity, 145, 454, 300},   {FieldPhone, 145, 494, 300},
+    {FieldSoftware, 145, 54, 300},    {FieldStartDate, 145, 94, 150}, {FieldPrice, 305, 94, 140},
+    {FieldEndDate, 145, 134, 150},    {FieldUsers, 305, 134, 140},    {FieldLicensee, 145, 174, 300},
+    {FieldProductKey, 145, 214, 300}, {FieldVendor, 145, 254, 300},   {FieldEmail, 145, 294, 300},
+    {FieldWeb, 145, 334, 300},        {FieldStreet, 145, 374, 300},   {FieldPostcode, 145, 414, 100},
+    {FieldCountry, 255, 414, 190},    {FieldCity, 145, 454, 300},     {FieldPhone, 145, 494, 300},
     {FieldFax, 145, 534, 300},
 };
 
 // The object names of the field edits, indexed by LicenceField; each label is named likewise
 // with "Label" in place of "Edit".
-const char* const FieldEditNames[FieldCount] = {
-    "vendorEdit",   "streetEdit", "emailEdit", "startDateEdit", "endDateEdit", "softwareEdit",
-    "countryEdit",  "webEdit",    "postcodeEdit", "cityEdit",   "phoneEdit",   "faxEdit",
-    "priceEdit",    "usersEdit",  "licenseeEdit", "productKeyEdit"};
+const char* const FieldEditNames[FieldCount] = {"vendorEdit",   "streetEdit",   "emailEdit",    "startDateEdit",
+                                                "endDateEdit",  "softwareEdit", "countryEdit",  "webEdit",
+                                                "postcodeEdit", "cityEdit",     "phoneEdit",    "faxEdit",
+                                                "priceEdit",    "usersEdit",    "licenseeEdit", "productKeyEdit"};
 
 // German labels; the language switch replaces them.
-const char* const GermanLabels[FieldCount] = {
-    "Hersteller/Vertrieb", "Strasse/Hausnummer", "Email", "Lizenzdatum", "Lizenzende", "Software",
-    "Land",                "Webseite",           "Plz",   "Stadt",       "Tel",        "Fax",
-    "Preis",               "Nutzeranzahl",       "Lizenznehmer", "Product Key"};
+const char* const GermanLabels[FieldCount] = {"Hersteller/Vertrieb",
+                                              "Strasse/Hausnummer",
+                                              "Email",
+                                              "Lizenzdatum",
+                                              "Lizenzende",
+                                              "Software",
+                                              "Land",
+                                              "Webseite",
+                                              "Plz",
+                                              "Stadt",
+                                              "Tel",
+                                              "Fax",
+                                              "Preis",
+                                              "Nutzeranzahl",
+                                              "Lizenznehmer",
+                                              "Product Key"};
 
 // `key` with `required` held, followed by the same with every combination of the other
 // modifier keys; the first is the one a menu shows.
 QList<QKeySequence> keysWithAnyModifiers(Qt::Key key, Qt::KeyboardModifiers required = {}) {
-    const Qt::KeyboardModifier others[] = {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier,
-                                           Qt::MetaModifier};
+    const Qt::KeyboardModifier others[] = {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier, Qt::MetaModifier};
     QList<QKeySequence> keys;
     for (int mask = 0; mask < 16; ++mask) {
         Qt::KeyboardModifiers modifiers = required;
@@ -303,7 +314,8 @@ void LicenceWindow::buildMenu() {
     item(m_findNextAction, "findNextAction", QStringLiteral("Weitersuchen"), &LicenceWindow::onFindNextTriggered);
     m_commandMenu->addSeparator();
     item(m_settingsAction, "settingsAction", QStringLiteral("Einstellungen"), &LicenceWindow::onSettingsTriggered);
-    item(m_calculateCostsAction, "calculateCostsAction", QStringLiteral("Kosten kalkulieren"), &LicenceWindow::onCalculateCostsTriggered);
+    item(m_calculateCostsAction, "calculateCostsAction", QStringLiteral("Kosten kalkulieren"),
+         &LicenceWindow::onCalculateCostsTriggered);
     m_commandMenu->addSeparator();
     m_listMenu = m_commandMenu->addMenu(QStringLiteral("Lizenzliste"));
     m_listMenu->setObjectName(QStringLiteral("listMenu"));
@@ -316,7 +328,8 @@ void LicenceWindow::buildMenu() {
     m_commandMenu->addSeparator();
     item(m_sendMailAction, "sendMailAction", QStringLiteral("Mail senden"), &LicenceWindow::onSendMailTriggered);
     m_sendMailAction->setVisible(false);
-    item(m_openWebSiteAction, "openWebSiteAction", QStringLiteral("Webseite öffnen"), &LicenceWindow::onOpenWebSiteTriggered);
+    item(m_openWebSiteAction, "openWebSiteAction", QStringLiteral("Webseite öffnen"),
+         &LicenceWindow::onOpenWebSiteTriggered);
     m_openWebSiteAction->setVisible(false);
     item(m_helpAction, "helpAction", QStringLiteral("Hilfe"), &LicenceWindow::onHelpTriggered);
     item(m_aboutAction, "aboutAction", QStringLiteral("Info"), &LicenceWindow::onAboutTriggered);
@@ -339,8 +352,7 @@ void LicenceWindow::buildMenu() {
     connect(m_webButton, &QToolButton::clicked, this, &LicenceWindow::onOpenWebSiteTriggered);
 }
 
-template <typename Command>
-void LicenceWindow::run(Command&& command) {
+template <typename Command> void LicenceWindow::run(Command&& command) {
     runGuarded(this, m_services.messages, std::forward<Command>(command));
 }
 
@@ -566,8 +578,8 @@ void LicenceWindow::writeStore(const LineStore& before) {
         // A file that exists but was never read into the store is never overwritten.
         if (!m_licenceLoaded && QFileInfo::exists(m_licenceFile))
             throw FileError(m_licenceFile, QStringLiteral("The file could not be read when Quilo started, so Quilo "
-                                                        "does not overwrite it. Close Quilo, repair or move the "
-                                                        "file, and start again."));
+                                                          "does not overwrite it. Close Quilo, repair or move the "
+                                                          "file, and start again."));
         m_store.SaveToFile(m_licenceFile);
     } catch (const Error&) {
         m_store = before; // the store goes back to what the file still holds
@@ -704,9 +716,8 @@ void LicenceWindow::onQuitTriggered() {
 void LicenceWindow::closeEvent(QCloseEvent* event) {
     // Closing asks only about an edited record (a new, untouched one is not worth a question).
     bool mayClose = false;
-    runGuarded(this, m_services.messages, [&] {
-        mayClose = !m_modified || !m_services.messages.ask(this, m_textSaveQuestion) || saveRecord();
-    });
+    runGuarded(this, m_services.messages,
+               [&] { mayClose = !m_modified || !m_services.messages.ask(this, m_textSaveQuestion) || saveRecord(); });
     if (!mayClose) {
         // The save was refused or could not be written: stay open so that the typing is not lost.
         event->ignore();
@@ -785,7 +796,9 @@ void LicenceWindow::onSettingsTriggered() {
     });
 }
 
-void LicenceWindow::markModified() { m_modified = true; }
+void LicenceWindow::markModified() {
+    m_modified = true;
+}
 
 // ---- status bar and colours -------------------------------------------------------------
 
@@ -794,9 +807,13 @@ void LicenceWindow::setStatusNumbers(const QString& number, const QString& count
     m_recordCountLabel->setText(count);
 }
 
-void LicenceWindow::setRecordNumber(int number) { m_recordNumberLabel->setText(QString::number(number)); }
+void LicenceWindow::setRecordNumber(int number) {
+    m_recordNumberLabel->setText(QString::number(number));
+}
 
-void LicenceWindow::setRecordCount(int count) { m_recordCountLabel->setText(QString::number(count)); }
+void LicenceWindow::setRecordCount(int count) {
+    m_recordCountLabel->setText(QString::number(count));
+}
 
 void LicenceWindow::setEndDateColor(const QColor& color) {
     QPalette p = m_endDateEdit->palette();
@@ -806,7 +823,9 @@ void LicenceWindow::setEndDateColor(const QColor& color) {
 
 // ---- lists -------------------------------------------------------------------------------
 
-void LicenceWindow::listAllRecords() { m_licenceListWindow->fillAllRows(m_store.Lines(), QFileInfo::exists(m_licenceFile)); }
+void LicenceWindow::listAllRecords() {
+    m_licenceListWindow->fillAllRows(m_store.Lines(), QFileInfo::exists(m_licenceFile));
+}
 
 void LicenceWindow::onListAllTriggered() {
     run([this] {
@@ -863,7 +882,9 @@ void LicenceWindow::showHelpTopic(int context) {
     run([this, context] { m_helpViewer->showHelp(m_helpFile, context); });
 }
 
-void LicenceWindow::onHelpTriggered() { showHelpTopic(0); }
+void LicenceWindow::onHelpTriggered() {
+    showHelpTopic(0);
+}
 
 void LicenceWindow::onAboutTriggered() {
     run([this] {

@@ -145,8 +145,7 @@ private:
     void buildFields();
     void buildToolBar();
     void buildMenu();
-    template <typename Command>
-    void run(Command&& command);
+    template <typename Command> void run(Command&& command);
 
     Services m_services;
     bool m_started = false;
@@ -180,9 +179,8 @@ private:
               *m_endDateEdit = nullptr, *m_softwareEdit = nullptr, *m_countryEdit = nullptr, *m_webEdit = nullptr,
               *m_postcodeEdit = nullptr, *m_cityEdit = nullptr, *m_phoneEdit = nullptr, *m_faxEdit = nullptr,
               *m_priceEdit = nullptr, *m_usersEdit = nullptr, *m_licenseeEdit = nullptr, *m_productKeyEdit = nullptr;
-    QToolButton *m_firstButton = nullptr, *m_previousButton = nullptr, *m_nextButton = nullptr,
-                *m_lastButton = nullptr, *m_saveButton = nullptr, *m_newButton = nullptr, *m_deleteButton = nullptr,
-                *m_menuButton = nullptr;
+    QToolButton *m_firstButton = nullptr, *m_previousButton = nullptr, *m_nextButton = nullptr, *m_lastButton = nullptr,
+                *m_saveButton = nullptr, *m_newButton = nullptr, *m_deleteButton = nullptr, *m_menuButton = nullptr;
     // The small buttons beside the e-mail and web fields.
     QToolButton *m_mailButton = nullptr, *m_webButton = nullptr;
     // Takes the keyboard focus at start so that no field holds it.

@@ -23,7 +23,8 @@ constexpr int FieldWidth = 150;
 
 } // namespace
 
-CostCalculatorDialog::CostCalculatorDialog(Messages& messages, QWidget* parent) : QDialog(parent), m_messages(messages) {
+CostCalculatorDialog::CostCalculatorDialog(Messages& messages, QWidget* parent)
+    : QDialog(parent), m_messages(messages) {
     setObjectName(QStringLiteral("costCalculatorDialog"));
     setFont(tahomaFont(8));
     setFixedSize(ClientWidth, ClientHeight);

@@ -104,9 +104,13 @@ AboutDialog::AboutDialog(Shell& shell, QWidget* parent) : QDialog(parent), m_she
 
 AboutDialog::~AboutDialog() = default;
 
-QString AboutDialog::publisherUrl() { return QStringLiteral("https://quilo.example/"); }
+QString AboutDialog::publisherUrl() {
+    return QStringLiteral("https://quilo.example/");
+}
 
-void AboutDialog::setVersionText(const QString& text) { m_versionLabel->setText(text); }
+void AboutDialog::setVersionText(const QString& text) {
+    m_versionLabel->setText(text);
+}
 
 void AboutDialog::prepareToShow() {
     const bool german = m_language == 0;
@@ -141,18 +145,26 @@ void AboutDialog::centreOverParent() {
     move(area.center().x() - outer.width() / 2, area.center().y() - outer.height() / 2);
 }
 
-void AboutDialog::onOkClicked() { close(); }
+void AboutDialog::onOkClicked() {
+    close();
+}
 
 void AboutDialog::onLinkClicked() {
     openUrl(publisherUrl());
     close();
 }
 
-void AboutDialog::onLinkHovered() { m_hand.set(); }
+void AboutDialog::onLinkHovered() {
+    m_hand.set();
+}
 
-void AboutDialog::onLinkLeft() { m_hand.reset(); }
+void AboutDialog::onLinkLeft() {
+    m_hand.reset();
+}
 
-void AboutDialog::openUrl(const QString& url) { m_shell.openUrl(url); }
+void AboutDialog::openUrl(const QString& url) {
+    m_shell.openUrl(url);
+}
 
 void AboutDialog::showEvent(QShowEvent* event) {
     prepareToShow();

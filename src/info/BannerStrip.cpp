@@ -71,10 +71,16 @@ void BannerStrip::onRotationTimer() {
 }
 
 // The desktop's answer is not looked at: nothing is reported when nothing opens.
-void BannerStrip::onBannerClicked(int banner) { m_shell.openUrl(partnerLink(banner)); }
+void BannerStrip::onBannerClicked(int banner) {
+    m_shell.openUrl(partnerLink(banner));
+}
 
-void BannerStrip::onBannerHovered() { m_hand.set(); }
-void BannerStrip::onBannerLeft() { m_hand.reset(); }
+void BannerStrip::onBannerHovered() {
+    m_hand.set();
+}
+void BannerStrip::onBannerLeft() {
+    m_hand.reset();
+}
 
 void BannerStrip::resizeEvent(QResizeEvent* event) {
     for (QLabel* image : {m_banner1, m_banner2, m_banner3})

@@ -156,12 +156,14 @@ void HelpViewer::showHelp(const QString& chmPath, int context) {
     const QString shownName = QDir::toNativeSeparators(chmPath);
     if (!m_file.open(chmPath)) {
         if (QFileInfo(chmPath).isFile())
-            showMessage(systemLanguageText("Die Hilfedatei „%1“ kann nicht gelesen werden: sie ist keine gültige Hilfedatei.",
-                             "The help file \"%1\" cannot be read: it is not a valid help file.")
-                            .arg(shownName));
+            showMessage(
+                systemLanguageText("Die Hilfedatei „%1“ kann nicht gelesen werden: sie ist keine gültige Hilfedatei.",
+                                   "The help file \"%1\" cannot be read: it is not a valid help file.")
+                    .arg(shownName));
         else
-            showMessage(systemLanguageText("Die Hilfedatei „%1“ wurde nicht gefunden.", "The help file \"%1\" was not found.")
-                            .arg(shownName));
+            showMessage(
+                systemLanguageText("Die Hilfedatei „%1“ wurde nicht gefunden.", "The help file \"%1\" was not found.")
+                    .arg(shownName));
     } else {
         const QString title = m_file.title();
         setWindowTitle(title.isEmpty() ? systemLanguageText("Hilfe", "Help") : title);
@@ -170,7 +172,7 @@ void HelpViewer::showHelp(const QString& chmPath, int context) {
         const QString page = m_file.pageForContext(context);
         if (page.isEmpty()) {
             showMessage(systemLanguageText("Die Hilfedatei „%2“ enthält kein Hilfethema %1.",
-                             "The help file \"%2\" has no help topic %1.")
+                                           "The help file \"%2\" has no help topic %1.")
                             .arg(context)
                             .arg(shownName));
         } else {
@@ -220,8 +222,9 @@ void HelpViewer::keepUsableOverModalWindow() {
 
 void HelpViewer::showMessage(const QString& text) {
     m_message = text;
-    m_browser->setHtml(QStringLiteral("<html><body style=\"font-family: sans-serif\"><h3>%1</h3><p>%2</p></body></html>")
-                           .arg(systemLanguageText("Hilfe", "Help").toHtmlEscaped(), text.toHtmlEscaped()));
+    m_browser->setHtml(
+        QStringLiteral("<html><body style=\"font-family: sans-serif\"><h3>%1</h3><p>%2</p></body></html>")
+            .arg(systemLanguageText("Hilfe", "Help").toHtmlEscaped(), text.toHtmlEscaped()));
     m_browser->clearHistory();
     m_backAction->setEnabled(false);
     m_forwardAction->setEnabled(false);

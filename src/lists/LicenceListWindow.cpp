@@ -89,7 +89,8 @@ LicenceListWindow::LicenceListWindow(Messages& messages, SearchDialog& searchDia
     m_takeOverButton = barButton(m_toolBar, QStringLiteral("takeOverButton"), QStringLiteral(":/lists/takeover.png"));
     m_printButton = barButton(m_toolBar, QStringLiteral("printButton"), QStringLiteral(":/lists/print.png"));
     m_searchButton = barButton(m_toolBar, QStringLiteral("searchButton"), QStringLiteral(":/lists/search.png"));
-    m_resetSortButton = barButton(m_toolBar, QStringLiteral("resetSortButton"), QStringLiteral(":/lists/resetsort.png"));
+    m_resetSortButton =
+        barButton(m_toolBar, QStringLiteral("resetSortButton"), QStringLiteral(":/lists/resetsort.png"));
     for (QToolButton* button : {m_takeOverButton, m_printButton, m_searchButton, m_resetSortButton})
         bar->addWidget(button);
     bar->addStretch(1);
@@ -163,8 +164,7 @@ LicenceListWindow::LicenceListWindow(Messages& messages, SearchDialog& searchDia
 
 LicenceListWindow::~LicenceListWindow() = default;
 
-template <typename Command>
-void LicenceListWindow::run(Command&& command) {
+template <typename Command> void LicenceListWindow::run(Command&& command) {
     runGuarded(this, m_messages, std::forward<Command>(command));
 }
 
@@ -223,7 +223,9 @@ int LicenceListWindow::toolBarIndent(int windowWidth) {
     return std::max(0, roundHalfEven(windowWidth / 2.0 - 70));
 }
 
-void LicenceListWindow::placeToolBar() { m_toolBarIndent->setFixedWidth(toolBarIndent(frameGeometry().width())); }
+void LicenceListWindow::placeToolBar() {
+    m_toolBarIndent->setFixedWidth(toolBarIndent(frameGeometry().width()));
+}
 
 void LicenceListWindow::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
@@ -281,7 +283,9 @@ void LicenceListWindow::onPrintClicked() {
     printListView(*m_printer, m_runPrintDialog, table, m_listTitle, m_today());
 }
 
-void LicenceListWindow::onResetSortClicked() { onHeaderClicked(ListRowsModel::NumberColumn); }
+void LicenceListWindow::onResetSortClicked() {
+    onHeaderClicked(ListRowsModel::NumberColumn);
+}
 
 void LicenceListWindow::onHeaderClicked(int column) {
     m_sort.headerClick(column);
@@ -291,7 +295,7 @@ void LicenceListWindow::onHeaderClicked(int column) {
 void LicenceListWindow::applyLanguage() {
     const bool german = m_language == 0;
     m_takeOverButton->setToolTip(german ? QStringLiteral("Ausgewählten Datensatz übernehmen")
-                                   : QStringLiteral("Assume selected record"));
+                                        : QStringLiteral("Assume selected record"));
     m_printButton->setToolTip(german ? QStringLiteral("Liste drucken") : QStringLiteral("Print list"));
     m_searchButton->setToolTip(german ? QStringLiteral("Liste durchsuchen") : QStringLiteral("Search list"));
     m_resetSortButton->setToolTip(german ? QStringLiteral("Sortierung zurücksetzen") : QStringLiteral("Reset sorting"));
@@ -315,7 +319,7 @@ void LicenceListWindow::onSearchClicked() {
     }
     // Only the selection moves: the list is not scrolled and the focus stays where it was.
     m_recordView->selectionModel()->select(m_rows.index(row, 0),
-                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 } // namespace quilo

@@ -100,8 +100,7 @@ private:
     void placeToolBar();
     // F1 opens the window's help topic; returns true when the key was used.
     bool handleKey(QKeyEvent* event);
-    template <typename Command>
-    void run(Command&& command);
+    template <typename Command> void run(Command&& command);
     void setOuterSize(const QSize& outer);
     QMargins frameMargins();
 

@@ -42,7 +42,9 @@ void textAt(QPainter& painter, int x, int y, const QString& text) {
 }
 
 // Columns 5 and 6 (price and e-mail) print flush right.
-bool rightAligned(int column) { return column == 5 || column == 6; }
+bool rightAligned(int column) {
+    return column == 5 || column == 6;
+}
 
 class PrintJob {
 public:

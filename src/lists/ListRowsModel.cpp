@@ -1,8 +1,8 @@
 #include "lists/ListRowsModel.h"
 #include "lists/ListSort.h"
 #include "platform/LocaleFormat.h"
-#include "records/LicenceLine.h"
 #include "platform/TextRules.h"
+#include "records/LicenceLine.h"
 #include "records/RecordSearch.h"
 
 #include <algorithm>

@@ -5,7 +5,9 @@
 
 namespace quilo {
 
-int roundHalfEven(double value) { return int(std::nearbyint(value)); }
+int roundHalfEven(double value) {
+    return int(std::nearbyint(value));
+}
 
 int PrintGeometry::titleX(int pageWidth, int titleWidth, int dateLineX) const {
     const int c = half(titleWidth + pageWidth) + roundHalfEven(0.75 * h);

@@ -7,7 +7,9 @@ namespace quilo {
 // Rounds to the nearest integer, halves to the even neighbour.
 int roundHalfEven(double value);
 // Halves an integer, truncating towards zero.
-constexpr int half(int value) { return value / 2; }
+constexpr int half(int value) {
+    return value / 2;
+}
 
 // The rows and vertical rules of one printed page.
 struct PrintedPage {

@@ -17,9 +17,13 @@ namespace quilo {
 
 namespace {
 
-QString systemText(int error) { return QString::fromLocal8Bit(std::strerror(error)) + QLatin1Char('.'); }
+QString systemText(int error) {
+    return QString::fromLocal8Bit(std::strerror(error)) + QLatin1Char('.');
+}
 
-bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
 // No link is followed and no open waits (a named pipe in its place).
 constexpr int OpenFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
@@ -70,7 +74,9 @@ QByteArray holderLines() {
 
 } // namespace
 
-QString instanceLockPath(const QString& dataDirectory) { return dataDirectory + QStringLiteral("quilo.lock"); }
+QString instanceLockPath(const QString& dataDirectory) {
+    return dataDirectory + QStringLiteral("quilo.lock");
+}
 
 QString alreadyRunningText() {
     return QStringLiteral("Quilo läuft bereits.\nQuilo is already running.");

@@ -13,9 +13,9 @@ namespace quilo {
 class InstanceLock {
 public:
     enum Result {
-        Acquired,     // this program holds the lock now
-        HeldByOther,  // another running program holds it
-        Unavailable,  // no lock can be taken there; reason() says why
+        Acquired,    // this program holds the lock now
+        HeldByOther, // another running program holds it
+        Unavailable, // no lock can be taken there; reason() says why
     };
 
     explicit InstanceLock(const QString& dataDirectory);

@@ -201,6 +201,8 @@ QDate textToDate(const QString& text, const QDate& today, const QLocale& locale)
     return date;
 }
 
-QString decimalSeparator(const QLocale& locale) { return locale.decimalPoint(); }
+QString decimalSeparator(const QLocale& locale) {
+    return locale.decimalPoint();
+}
 
 } // namespace quilo

@@ -28,11 +28,17 @@ QString SystemPaths::mailClientCandidate() const {
 
 QString SystemPaths::programFile() const { return QCoreApplication::applicationFilePath(); }
 
-QString dataDirectory(const Paths& paths) { return paths.appDataFolder() + QStringLiteral("/licenses/"); }
+QString dataDirectory(const Paths& paths) {
+    return paths.appDataFolder() + QStringLiteral("/licenses/");
+}
 
-QString licenceFilePath(const QString& dataDirectory) { return dataDirectory + QStringLiteral("license.csv"); }
+QString licenceFilePath(const QString& dataDirectory) {
+    return dataDirectory + QStringLiteral("license.csv");
+}
 
-QString settingsFilePath(const QString& dataDirectory) { return dataDirectory + QStringLiteral("ini.dat"); }
+QString settingsFilePath(const QString& dataDirectory) {
+    return dataDirectory + QStringLiteral("ini.dat");
+}
 
 void ensureFolder(const QString& folder) {
     QFileInfo info(folder);

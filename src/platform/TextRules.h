@@ -11,15 +11,21 @@ namespace quilo {
 
 // A blank: any character whose code is U+0020 or below (space, tab, line breaks and the
 // other control characters).
-constexpr bool isBlank(QChar c) { return c.unicode() <= 0x20; }
+constexpr bool isBlank(QChar c) {
+    return c.unicode() <= 0x20;
+}
 
 // Removes leading and trailing blanks.
 QString trimBlanks(const QString& text);
 
 // One UTF-16 unit folded: A to Z to lower case, or a to z to upper case; any other unit
 // stays.
-constexpr char16_t asciiLower(char16_t u) { return (u >= u'A' && u <= u'Z') ? char16_t(u + 32) : u; }
-constexpr char16_t asciiUpper(char16_t u) { return (u >= u'a' && u <= u'z') ? char16_t(u - 32) : u; }
+constexpr char16_t asciiLower(char16_t u) {
+    return (u >= u'A' && u <= u'Z') ? char16_t(u + 32) : u;
+}
+constexpr char16_t asciiUpper(char16_t u) {
+    return (u >= u'a' && u <= u'z') ? char16_t(u - 32) : u;
+}
 
 // The same for a whole text.
 QString asciiLower(const QString& text);

@@ -40,8 +40,7 @@ QString readField(QChar separator, const QString& text, qsizetype& pos) {
 }
 
 // Walks the fields of `text`, calling `take(index, value)` for each until it returns false.
-template <typename Take>
-void walkFields(QChar separator, const QString& text, Take take) {
+template <typename Take> void walkFields(QChar separator, const QString& text, Take take) {
     const qsizetype n = text.size();
     if (n == 0)
         return;

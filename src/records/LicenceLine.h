@@ -10,21 +10,21 @@ constexpr int FieldCount = 16;
 constexpr QChar FieldSeparator = QLatin1Char(';');
 
 enum LicenceField {
-    FieldVendor = 0,   // manufacturer or vendor
-    FieldStreet = 1,   // street and house number
-    FieldEmail = 2,    // e-mail address
-    FieldStartDate = 3, // licence start date
-    FieldEndDate = 4,  // licence end date
-    FieldSoftware = 5, // software
-    FieldCountry = 6,  // country
-    FieldWeb = 7,      // web site
-    FieldPostcode = 8, // postal code
-    FieldCity = 9,     // city
-    FieldPhone = 10,   // telephone
-    FieldFax = 11,     // fax
-    FieldPrice = 12,   // price
-    FieldUsers = 13,   // number of users
-    FieldLicensee = 14, // licensee
+    FieldVendor = 0,      // manufacturer or vendor
+    FieldStreet = 1,      // street and house number
+    FieldEmail = 2,       // e-mail address
+    FieldStartDate = 3,   // licence start date
+    FieldEndDate = 4,     // licence end date
+    FieldSoftware = 5,    // software
+    FieldCountry = 6,     // country
+    FieldWeb = 7,         // web site
+    FieldPostcode = 8,    // postal code
+    FieldCity = 9,        // city
+    FieldPhone = 10,      // telephone
+    FieldFax = 11,        // fax
+    FieldPrice = 12,      // price
+    FieldUsers = 13,      // number of users
+    FieldLicensee = 14,   // licensee
     FieldProductKey = 15, // product key
 };
 

@@ -125,8 +125,7 @@ BackupDialog::BackupDialog(Messages& messages, Shell& shell, QWidget* parent)
     m_browseButton->setText(QStringLiteral("..."));
     m_browseButton->setAutoRaise(true);
     QFrame* panelBackup = nullptr;
-    m_backUpButton =
-        panelButton(this, QStringLiteral("backUpButton"), &panelBackup);
+    m_backUpButton = panelButton(this, QStringLiteral("backUpButton"), &panelBackup);
 
     m_backupsLabel = makeLabel(this, QStringLiteral("backupsLabel"));
     m_backupList = new QListWidget(this);
@@ -138,8 +137,7 @@ BackupDialog::BackupDialog(Messages& messages, Shell& shell, QWidget* parent)
     m_lastRestoreLabel->setWordWrap(true);
     m_lastRestoreLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QFrame* panelRestore = nullptr;
-    m_restoreButton =
-        panelButton(this, QStringLiteral("restoreButton"), &panelRestore);
+    m_restoreButton = panelButton(this, QStringLiteral("restoreButton"), &panelRestore);
     QFrame* panelClose = nullptr;
     m_closeButton = panelButton(this, QStringLiteral("closeButton"), &panelClose);
 
@@ -310,7 +308,8 @@ void BackupDialog::onOpenFolderClicked() {
 }
 
 void BackupDialog::onBrowseClicked() {
-    const QString chosen = QFileDialog::getExistingDirectory(this, texts(m_language).chooseFolder, currentBackupFolder());
+    const QString chosen =
+        QFileDialog::getExistingDirectory(this, texts(m_language).chooseFolder, currentBackupFolder());
     if (chosen.isEmpty())
         return;
     m_backupFolderEdit->setText(chosen);

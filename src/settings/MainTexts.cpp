@@ -70,8 +70,7 @@ MainWindowTexts germanTexts() {
         QStringLiteral("%1: „%2“ ist kein gültiges Datum.\nBitte das Datum als %3 eingeben (zum Beispiel %4).");
     t.messages.longValue = QStringLiteral("Dieser Wert ist %1 Zeichen lang: Nur sein Anfang wird gezeigt, und er "
                                           "kann hier nicht bearbeitet werden. Beim Speichern bleibt er unverändert.");
-    t.messages.webRefused =
-        QStringLiteral("Nur Webadressen (http oder https) können geöffnet werden: %1");
+    t.messages.webRefused = QStringLiteral("Nur Webadressen (http oder https) können geöffnet werden: %1");
 
     t.helpFile = QStringLiteral("quilo.chm");
     return t;

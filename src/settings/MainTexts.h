@@ -13,8 +13,7 @@ struct MainWindowTexts {
 
     // Labels of the labelled edits.
     struct Labels {
-        QString startDate, endDate, vendor, price, users, web, street, postcode, city, country,
-            licensee;
+        QString startDate, endDate, vendor, price, users, web, street, postcode, city, country, licensee;
         // The same in both languages.
         QString email, software, phone, fax, productKey;
         // The label of the edit that shows the licence field with this index
@@ -38,8 +37,8 @@ struct MainWindowTexts {
 
     // Items of the pop-up menu.
     struct Menu {
-        QString search, findNext, listExpired, settings, list, sendMail, openWebSite, quit,
-            calculateCosts, help, listAll;
+        QString search, findNext, listExpired, settings, list, sendMail, openWebSite, quit, calculateCosts, help,
+            listAll;
         QString about; // the same in both languages
     } menu;
 

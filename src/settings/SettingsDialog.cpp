@@ -5,8 +5,8 @@
 #include "platform/Look.h"
 #include "platform/Messages.h"
 #include "platform/TextRules.h"
-#include "settings/SettingsFile.h"
 #include "settings/BackupDialog.h"
+#include "settings/SettingsFile.h"
 
 #include <QButtonGroup>
 #include <QFrame>

@@ -38,7 +38,8 @@ private:
         return e;
     }
     static QString label(CostCalculatorDialog& form, const char* editName) {
-        auto* l = form.findChild<QLabel*>(QString::fromLatin1(editName).replace(QLatin1String("Edit"), QLatin1String("Label")));
+        auto* l = form.findChild<QLabel*>(
+            QString::fromLatin1(editName).replace(QLatin1String("Edit"), QLatin1String("Label")));
         return l ? l->text() : QStringLiteral("<missing>");
     }
     static QPushButton* button(CostCalculatorDialog& form, const char* name) {
@@ -114,7 +115,8 @@ void TestCostCalculatorDialog::layout() {
     int previousBottom = -1;
     for (const char* name : {"priceEdit", "usersEdit", "pricePerUserEdit", "totalEdit"}) {
         QLineEdit* field = edit(form, name);
-        auto* fieldLabel = form.findChild<QLabel*>(QString::fromLatin1(name).replace(QLatin1String("Edit"), QLatin1String("Label")));
+        auto* fieldLabel =
+            form.findChild<QLabel*>(QString::fromLatin1(name).replace(QLatin1String("Edit"), QLatin1String("Label")));
         QVERIFY(fieldLabel);
         const QRect f(field->mapTo(&form, QPoint(0, 0)), field->size());
         const QRect l(fieldLabel->mapTo(&form, QPoint(0, 0)), fieldLabel->size());

@@ -196,7 +196,8 @@ void TestCosts::formatRoundsEveryDecimalHalfAwayFromZero() {
         if (got != expected)
             QFAIL(qPrintable(QStringLiteral("%1 gave %2, not %3").arg(half, 0, 'g', 17).arg(got, expected)));
         if (quilo::formatCost(-half, German) != QLatin1Char('-') + expected)
-            QFAIL(qPrintable(QStringLiteral("-%1 gave %2").arg(half, 0, 'g', 17).arg(quilo::formatCost(-half, German))));
+            QFAIL(
+                qPrintable(QStringLiteral("-%1 gave %2").arg(half, 0, 'g', 17).arg(quilo::formatCost(-half, German))));
     }
 }
 

@@ -1,31 +1,31 @@
 #include "app/LicenceWindow.h"
 #include "app/Termination.h"
+#include "costs/CostCalculatorDialog.h"
+#include "info/AboutDialog.h"
 #include "info/HelpViewer.h"
+#include "lists/LicenceListWindow.h"
 #include "records/LicenceLine.h"
 #include "records/SearchDialog.h"
 #include "settings/SettingsDialog.h"
-#include "costs/CostCalculatorDialog.h"
-#include "info/AboutDialog.h"
-#include "lists/LicenceListWindow.h"
 #include "support/Controls.h"
 #include "support/TestDoubles.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QAction>
 #include <QMenu>
+#include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
-#include <QToolButton>
-#include <QTreeView>
 #include <QTest>
 #include <QTimer>
-#include <QPointer>
+#include <QToolButton>
+#include <QTreeView>
 
 #include <memory>
 
@@ -156,8 +156,7 @@ private:
     }
 
     // Runs `act` on the modal dialog of type T once it is open.
-    template <typename T, typename Act>
-    void onModal(Act act) {
+    template <typename T, typename Act> void onModal(Act act) {
         QTimer::singleShot(0, this, [act] {
             auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
             QVERIFY2(dialog, "the expected dialog is not open");
@@ -225,7 +224,8 @@ void TestLicenceWindow::firstStartShowsBlankNewRecord() {
     QVERIFY(QFileInfo(m_paths->dataDir()).isDir());
     QCOMPARE(QFileInfo::exists(m_paths->settingsFile()), withEmptyFile);
     QCOMPARE(w.language(), withEmptyFile ? 0 : 1);
-    QCOMPARE(control<QLabel>(w, "recordCaptionLabel")->text(), withEmptyFile ? QStringLiteral("Datensatz:") : QStringLiteral("Record:"));
+    QCOMPARE(control<QLabel>(w, "recordCaptionLabel")->text(),
+             withEmptyFile ? QStringLiteral("Datensatz:") : QStringLiteral("Record:"));
     QCOMPARE(QFileInfo::exists(m_paths->licenceFile()), withEmptyFile);
     QVERIFY(w.isNew());
     QCOMPARE(w.index(), 0);
@@ -374,8 +374,10 @@ void TestLicenceWindow::deleteWhileNewDoesNotStoreTwice() {
 void TestLicenceWindow::incompleteRecordIsRefused_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("email");
-    QTest::newRow("no e-mail") << "Acme" << "";
-    QTest::newRow("blank vendor") << "   " << "a@b.example";
+    QTest::newRow("no e-mail") << "Acme"
+                               << "";
+    QTest::newRow("blank vendor") << "   "
+                                  << "a@b.example";
 }
 
 void TestLicenceWindow::incompleteRecordIsRefused() {
@@ -451,7 +453,8 @@ void TestLicenceWindow::oddLinesShowWhatTheyHave() {
     const QByteArray file = (line + "\r\n" + Line(2) + "\r\n").toUtf8();
     LicenceWindow& w = start(&file);
     for (int i = 0; i < FieldCount; ++i)
-        QCOMPARE(control<QLineEdit>(w, LicenceWindow::fieldEditName(i))->text(), i < shown.size() ? shown.at(i) : QString());
+        QCOMPARE(control<QLineEdit>(w, LicenceWindow::fieldEditName(i))->text(),
+                 i < shown.size() ? shown.at(i) : QString());
     QCOMPARE(m_messages.texts(ScriptedMessages::Stop).size(), dateError ? 1 : 0);
     if (dateError)
         QVERIFY(m_messages.texts(ScriptedMessages::Stop).first().contains(QStringLiteral("not a valid date")));
@@ -463,8 +466,8 @@ void TestLicenceWindow::oddLinesShowWhatTheyHave() {
 }
 
 void TestLicenceWindow::unchangedRecordWritesBackTheSameBytes() {
-    const QByteArray file = QByteArray("\"Smith; Jones\";x;a@b.example;01.01.2025;01.01.2030;\"\"\"Q\"\" Soft\";;;;;;;;;;K\r\n") +
-                            Lines(1);
+    const QByteArray file =
+        QByteArray("\"Smith; Jones\";x;a@b.example;01.01.2025;01.01.2030;\"\"\"Q\"\" Soft\";;;;;;;;;;K\r\n") + Lines(1);
     LicenceWindow& w = start(&file);
     QCOMPARE(control<QLineEdit>(w, "softwareEdit")->text(), QStringLiteral("\"Q\" Soft"));
     w.onSaveClicked();
@@ -633,7 +636,8 @@ void TestLicenceWindow::searchKeys() {
     QFETCH(bool, searches);
     const QByteArray file = Lines(4);
     LicenceWindow& w = start(&file);
-    fill(control<QLineEdit>(w, "productKeyEdit"), QStringLiteral("typed")); // an edit: the hit asks about it before moving
+    fill(control<QLineEdit>(w, "productKeyEdit"),
+         QStringLiteral("typed")); // an edit: the hit asks about it before moving
     QVERIFY(w.isModified());
     if (searches) {
         answerSearch(QStringLiteral("VENDOR3"));
@@ -760,7 +764,8 @@ void TestLicenceWindow::listTakeOverAfterSorting() {
         QCOMPARE(control<QTreeView>(*list, "recordView")->model()->rowCount(), 3);
         list->onHeaderClicked(4); // vendor, ascending
         list->onHeaderClicked(4); // descending: Vendor3 on top
-        control<QTreeView>(*list, "recordView")->setCurrentIndex(control<QTreeView>(*list, "recordView")->model()->index(0, 0));
+        control<QTreeView>(*list, "recordView")
+            ->setCurrentIndex(control<QTreeView>(*list, "recordView")->model()->index(0, 0));
         list->onTakeOverClicked();
     });
     w.onListAllTriggered();
@@ -939,8 +944,9 @@ void TestLicenceWindow::windowKeysRunOnce() {
     if (throughWindow)
         QTest::keyClick(w.windowHandle(), Qt::Key(key), mods);
     else
-        QTest::keyClick(fieldHasFocus ? static_cast<QWidget*>(control<QLineEdit>(w, "productKeyEdit")) : static_cast<QWidget*>(&w), Qt::Key(key),
-                        mods);
+        QTest::keyClick(fieldHasFocus ? static_cast<QWidget*>(control<QLineEdit>(w, "productKeyEdit"))
+                                      : static_cast<QWidget*>(&w),
+                        Qt::Key(key), mods);
     QCoreApplication::processEvents();
     QVERIFY(m_messages.shown().isEmpty());
     if (key == Qt::Key_F) {
@@ -998,7 +1004,8 @@ void TestLicenceWindow::movingAwayAsksFirst() {
     QCOMPARE(m_messages.texts(ScriptedMessages::Warn).size(), complete ? 0 : 1);
     QCOMPARE(w.index(), moves ? 1 : 0);
     if (!moves) {
-        QCOMPARE(control<QLineEdit>(w, "productKeyEdit")->text(), QStringLiteral("edited")); // the typing is still there
+        QCOMPARE(control<QLineEdit>(w, "productKeyEdit")->text(),
+                 QStringLiteral("edited")); // the typing is still there
         QVERIFY(w.isModified());
     } else {
         QVERIFY(!w.isModified());
@@ -1014,7 +1021,8 @@ void TestLicenceWindow::listTakeOverAsksFirst() {
     m_messages.clear();
     m_messages.answer(false);
     onModal<LicenceListWindow>([](LicenceListWindow* list) {
-        control<QTreeView>(*list, "recordView")->setCurrentIndex(control<QTreeView>(*list, "recordView")->model()->index(2, 0));
+        control<QTreeView>(*list, "recordView")
+            ->setCurrentIndex(control<QTreeView>(*list, "recordView")->model()->index(2, 0));
         list->onTakeOverClicked();
     });
     w.onListAllTriggered();
@@ -1037,7 +1045,8 @@ void TestLicenceWindow::refusedSaveKeepsWindowOpen_data() {
 void TestLicenceWindow::refusedSaveKeepsWindowOpen() {
     QFETCH(bool, quitCommand);
     LicenceWindow& w = start();
-    fill(control<QLineEdit>(w, "vendorEdit"), QStringLiteral("Half Typed Ltd")); // no e-mail address: the save is refused
+    fill(control<QLineEdit>(w, "vendorEdit"),
+         QStringLiteral("Half Typed Ltd")); // no e-mail address: the save is refused
     m_messages.answer(true);
     if (quitCommand)
         w.onQuitTriggered();
@@ -1069,8 +1078,7 @@ void TestLicenceWindow::fieldsAfterTheSixteenthAreKept() {
     w.onSaveClicked();
     QStringList expected = splitFields(Line(1));
     expected[FieldProductKey] = QStringLiteral("KEY;1");
-    QCOMPARE(ReadBytes(m_paths->licenceFile()),
-             (joinFields(expected) + tail + "\r\n" + Line(2) + "\r\n").toUtf8());
+    QCOMPARE(ReadBytes(m_paths->licenceFile()), (joinFields(expected) + tail + "\r\n" + Line(2) + "\r\n").toUtf8());
     QCOMPARE(splitFields(w.store().Get(0)).mid(FieldCount), splitFields(line).mid(FieldCount));
 }
 
@@ -1078,10 +1086,14 @@ void TestLicenceWindow::invalidDateIsRefused_data() {
     QTest::addColumn<int>("field");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("label");
-    QTest::newRow("end date no date") << int(FieldEndDate) << "next year" << "Lizenzende";
-    QTest::newRow("end date impossible") << int(FieldEndDate) << "31.02.2026" << "Lizenzende";
-    QTest::newRow("end date empty") << int(FieldEndDate) << "" << "Lizenzende";
-    QTest::newRow("start date no date") << int(FieldStartDate) << "soon" << "Lizenzdatum";
+    QTest::newRow("end date no date") << int(FieldEndDate) << "next year"
+                                      << "Lizenzende";
+    QTest::newRow("end date impossible") << int(FieldEndDate) << "31.02.2026"
+                                         << "Lizenzende";
+    QTest::newRow("end date empty") << int(FieldEndDate) << ""
+                                    << "Lizenzende";
+    QTest::newRow("start date no date") << int(FieldStartDate) << "soon"
+                                        << "Lizenzdatum";
 }
 
 void TestLicenceWindow::invalidDateIsRefused() {
@@ -1126,8 +1138,8 @@ void TestLicenceWindow::refusedWebAddressIsExplained() {
     QFETCH(QString, web);
     QFETCH(int, language);
     QFETCH(QString, message);
-    WriteBytes(m_paths->settingsFile(), QByteArray("\r\n\r\n\r\n\r\n") + QByteArray::number(language) +
-                                            "\r\n\r\n\r\n\r\n");
+    WriteBytes(m_paths->settingsFile(),
+               QByteArray("\r\n\r\n\r\n\r\n") + QByteArray::number(language) + "\r\n\r\n\r\n\r\n");
     const QByteArray file = Lines(1);
     LicenceWindow& w = start(&file);
     m_shell.openedUrls.clear();
@@ -1198,7 +1210,8 @@ void TestLicenceWindow::settingsNotReadAreNeverWritten() {
     QCOMPARE(m_messages.texts(ScriptedMessages::Stop).size(), 1);
     QVERIFY(m_messages.texts(ScriptedMessages::Stop).first().contains(m_paths->settingsFile()));
     QVERIFY(QFileInfo(m_paths->settingsFile()).isFile() == false); // still the pipe, not replaced
-    QCOMPARE(control<QLineEdit>(*m_window, "vendorEdit")->text(), QStringLiteral("Vendor1")); // the records load all the same
+    QCOMPARE(control<QLineEdit>(*m_window, "vendorEdit")->text(),
+             QStringLiteral("Vendor1")); // the records load all the same
 }
 
 QTEST_MAIN(TestLicenceWindow)

@@ -111,8 +111,8 @@ void TestAboutDialog::reusedBoxFollowsEachOpening() {
     QCOMPARE(captions, QStringList({QStringLiteral("About...|All rights reserved"),
                                     QStringLiteral("Über...|Alle Rechte vorbehalten"),
                                     QStringLiteral("About...|All rights reserved")}));
-    QCOMPARE(versions, QStringList({QStringLiteral("1.0.0.0"), QStringLiteral("Nicht verfügbar"),
-                                    QStringLiteral("10.0.3.12")}));
+    QCOMPARE(versions,
+             QStringList({QStringLiteral("1.0.0.0"), QStringLiteral("Nicht verfügbar"), QStringLiteral("10.0.3.12")}));
 }
 
 void TestAboutDialog::layout() {

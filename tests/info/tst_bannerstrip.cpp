@@ -8,15 +8,16 @@
 #include <QTimer>
 
 using quilo::BannerStrip;
-using quilo::test::RecordingShell;
 using quilo::test::control;
+using quilo::test::RecordingShell;
 
 namespace {
 
 // The number of the banner on show; 0 when none or more than one shows.
 int VisibleBanner(const BannerStrip& strip) {
     int visible = 0, count = 0;
-    const QLabel* images[] = {control<QLabel>(strip, "banner1"), control<QLabel>(strip, "banner2"), control<QLabel>(strip, "banner3")};
+    const QLabel* images[] = {control<QLabel>(strip, "banner1"), control<QLabel>(strip, "banner2"),
+                              control<QLabel>(strip, "banner3")};
     for (int i = 0; i < 3; ++i)
         if (images[i]->isVisibleTo(&strip)) {
             visible = i + 1;
@@ -72,7 +73,8 @@ void TestBannerStrip::startsWithFirstBanner() {
     QVERIFY(!control<QTimer>(strip, "rotationTimer")->isSingleShot());
     QCOMPARE(strip.width(), 120);
     // Each picture is built in and stretched over the whole strip.
-    for (QLabel* image : {control<QLabel>(strip, "banner1"), control<QLabel>(strip, "banner2"), control<QLabel>(strip, "banner3")}) {
+    for (QLabel* image :
+         {control<QLabel>(strip, "banner1"), control<QLabel>(strip, "banner2"), control<QLabel>(strip, "banner3")}) {
         QVERIFY(!image->pixmap().isNull());
         QCOMPARE(image->pixmap().size(), QSize(120, 600));
         QVERIFY(image->hasScaledContents());
@@ -123,8 +125,9 @@ void TestBannerStrip::clickOpensVisibleBannersLink() {
     QCOMPARE(shell.openedUrls, QStringList{link});
     // The three links differ and are example addresses.
     QVERIFY(link.startsWith(QLatin1String("https://")) && link.contains(QLatin1String(".example")));
-    QCOMPARE(QSet<QString>({BannerStrip::partnerLink(1), BannerStrip::partnerLink(2), BannerStrip::partnerLink(3)}).size(),
-             3);
+    QCOMPARE(
+        QSet<QString>({BannerStrip::partnerLink(1), BannerStrip::partnerLink(2), BannerStrip::partnerLink(3)}).size(),
+        3);
 }
 
 void TestBannerStrip::hiddenBannerOpensNothing() {

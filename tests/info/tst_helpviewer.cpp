@@ -89,7 +89,9 @@ private:
     std::thread m_thread;
 };
 
-QString ShownText(const HelpViewer& viewer) { return viewer.browser()->toPlainText(); }
+QString ShownText(const HelpViewer& viewer) {
+    return viewer.browser()->toPlainText();
+}
 
 // Clicks the link whose text is `text` on the page on show, as a user would.
 bool ClickLink(HelpViewer& viewer, const QString& text) {
@@ -180,7 +182,8 @@ void TestHelpViewer::followsLinksBackAndForward() {
     QVERIFY(!viewer.backAction()->isEnabled());
 
     // The start page's logo comes from inside the help file.
-    const QVariant logo = viewer.browser()->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("logo.png")));
+    const QVariant logo =
+        viewer.browser()->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("logo.png")));
     QCOMPARE(ImageOf(logo).size(), QSize(195, 65));
 
     QVERIFY(ClickLink(viewer, QStringLiteral("Die Lizenzliste")));

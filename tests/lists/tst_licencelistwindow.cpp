@@ -20,14 +20,14 @@
 
 using quilo::LicenceListWindow;
 using quilo::SearchDialog;
-using quilo::test::ScriptedMessages;
 using quilo::test::control;
+using quilo::test::ScriptedMessages;
 
 namespace {
 
 QString Line(const QString& vendor, const QString& end, const QString& software, const QString& price = "10,00") {
-    return QStringList{vendor, "Street", "info@x.de", "01.01.2020", end, software, "DE", "www",
-                       "123",  "City",   "01",  "02", price, "1", "Owner", "KEY"}
+    return QStringList{vendor, "Street", "info@x.de", "01.01.2020", end,   software, "DE",    "www",
+                       "123",  "City",   "01",        "02",         price, "1",      "Owner", "KEY"}
         .join(QLatin1Char(';'));
 }
 
@@ -70,7 +70,7 @@ private:
     QToolButton* button(const char* name) const { return control<QToolButton>(*m_list, name); }
     void Select(int row) {
         recordView()->selectionModel()->select(recordView()->model()->index(row, 0),
-                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
     int SelectedRow() const {
         const QModelIndexList rows = recordView()->selectionModel()->selectedRows();
@@ -78,7 +78,8 @@ private:
     }
     void ClickHeader(int column) {
         QHeaderView* header = recordView()->header();
-        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                        header->height() / 2);
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
     }
 
@@ -88,7 +89,9 @@ private:
     QStringList m_lines;
 };
 
-void TestLicenceListWindow::initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
+void TestLicenceListWindow::initTestCase() {
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+}
 
 void TestLicenceListWindow::init() {
     m_messages.clear();
@@ -142,14 +145,16 @@ void TestLicenceListWindow::controlsAndTexts_data() {
     QTest::newRow("German") << 0
                             << QStringList{"Ausgewählten Datensatz übernehmen", "Liste drucken", "Liste durchsuchen",
                                            "Sortierung zurücksetzen"}
-                            << QStringList{"", "Nr.", "Software", "Lizenzende", "Hersteller/Vertrieb", "Preis",
-                                           "Email"}
-                            << "Datensätze" << "Nicht gefunden!" << "Lizenzliste";
-    QTest::newRow("English") << 1
-                             << QStringList{"Assume selected record", "Print list", "Search list", "Reset sorting"}
-                             << QStringList{"", "No.", "Software", "Expiration date", "Manufacturer/Vendor",
+                            << QStringList{"", "Nr.", "Software", "Lizenzende", "Hersteller/Vertrieb", "Preis", "Email"}
+                            << "Datensätze"
+                            << "Nicht gefunden!"
+                            << "Lizenzliste";
+    QTest::newRow("English") << 1 << QStringList{"Assume selected record", "Print list", "Search list", "Reset sorting"}
+                             << QStringList{"",      "No.",  "Software", "Expiration date", "Manufacturer/Vendor",
                                             "Price", "Email"}
-                             << "Records" << "Not found!" << "License list";
+                             << "Records"
+                             << "Not found!"
+                             << "License list";
 }
 
 void TestLicenceListWindow::controlsAndTexts() {
@@ -428,8 +433,10 @@ void TestLicenceListWindow::speedWithManyRows() {
     QStringList lines;
     lines.reserve(100000);
     for (int i = 0; i < 100000; ++i)
-        lines.append(Line(QStringLiteral("Vendor %1").arg((i * 7919) % 100000), QDate(2020, 1, 1).addDays(i % 2000).toString("dd.MM.yyyy"),
-                          QStringLiteral("Software %1 Professional Edition").arg(i % 977), QStringLiteral("%1,00").arg(i % 500)) +
+        lines.append(Line(QStringLiteral("Vendor %1").arg((i * 7919) % 100000),
+                          QDate(2020, 1, 1).addDays(i % 2000).toString("dd.MM.yyyy"),
+                          QStringLiteral("Software %1 Professional Edition").arg(i % 977),
+                          QStringLiteral("%1,00").arg(i % 500)) +
                      QStringLiteral(";and some more text to make the line about two hundred characters long......"));
     QElapsedTimer timer;
     timer.start();

@@ -1,5 +1,5 @@
-#include "lists/PrintLayout.h"
 #include "lists/LicenceListWindow.h"
+#include "lists/PrintLayout.h"
 #include "records/SearchDialog.h"
 #include "support/Controls.h"
 #include "support/TestDoubles.h"
@@ -22,8 +22,8 @@
 
 using quilo::LicenceListWindow;
 using quilo::SearchDialog;
-using quilo::test::ScriptedMessages;
 using quilo::test::control;
+using quilo::test::ScriptedMessages;
 
 namespace {
 

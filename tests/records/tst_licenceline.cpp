@@ -1,5 +1,5 @@
-#include "records/LicenceLine.h"
 #include "platform/TextRules.h"
+#include "records/LicenceLine.h"
 
 #include <QTest>
 

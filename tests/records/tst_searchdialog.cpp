@@ -15,9 +15,15 @@ using quilo::test::control;
 
 namespace {
 
-QLineEdit* termEdit(SearchDialog& dialog) { return control<QLineEdit>(dialog, "termEdit"); }
-QPushButton* okButton(SearchDialog& dialog) { return control<QPushButton>(dialog, "okButton"); }
-QPushButton* cancelButton(SearchDialog& dialog) { return control<QPushButton>(dialog, "cancelButton"); }
+QLineEdit* termEdit(SearchDialog& dialog) {
+    return control<QLineEdit>(dialog, "termEdit");
+}
+QPushButton* okButton(SearchDialog& dialog) {
+    return control<QPushButton>(dialog, "okButton");
+}
+QPushButton* cancelButton(SearchDialog& dialog) {
+    return control<QPushButton>(dialog, "cancelButton");
+}
 
 } // namespace
 
@@ -62,10 +68,18 @@ void TestSearchDialog::textsFollowTheLanguage_data() {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("cancel");
-    QTest::newRow("German") << 0 << "Suchen" << "Suchbegriff" << "Abbrechen";
-    QTest::newRow("English") << 1 << "Find" << "Search string" << "Cancel";
-    QTest::newRow("2 is English") << 2 << "Find" << "Search string" << "Cancel";
-    QTest::newRow("-1 is English") << -1 << "Find" << "Search string" << "Cancel";
+    QTest::newRow("German") << 0 << "Suchen"
+                            << "Suchbegriff"
+                            << "Abbrechen";
+    QTest::newRow("English") << 1 << "Find"
+                             << "Search string"
+                             << "Cancel";
+    QTest::newRow("2 is English") << 2 << "Find"
+                                  << "Search string"
+                                  << "Cancel";
+    QTest::newRow("-1 is English") << -1 << "Find"
+                                   << "Search string"
+                                   << "Cancel";
 }
 
 void TestSearchDialog::textsFollowTheLanguage() {

@@ -30,7 +30,9 @@ int main(int argc, char* argv[]) {
         switch (lock.tryAcquire(50)) {
         case quilo::InstanceLock::Acquired: std::printf("acquired\n"); break;
         case quilo::InstanceLock::HeldByOther: std::printf("held\n"); break;
-        case quilo::InstanceLock::Unavailable: std::printf("unavailable: %s\n", qUtf8Printable(lock.reason())); break;
+        case quilo::InstanceLock::Unavailable:
+            std::printf("unavailable: %s\n", qUtf8Printable(lock.reason()));
+            break;
         }
         return 0;
     }

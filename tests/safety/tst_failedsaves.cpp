@@ -189,7 +189,8 @@ void TestFailedSaves::recordSaveKeepsTheEdit() {
     const QStringList lines = w.store().Lines();
     const int index = w.index();
     const QString name = control<QLineEdit>(w, "vendorEdit")->text(), city = control<QLineEdit>(w, "cityEdit")->text();
-    const QString number = control<QLabel>(w, "recordNumberLabel")->text(), count = control<QLabel>(w, "recordCountLabel")->text();
+    const QString number = control<QLabel>(w, "recordNumberLabel")->text(),
+                  count = control<QLabel>(w, "recordCountLabel")->text();
     QVERIFY(w.isModified());
 
     fault::Arm(Armable(m_paths->dataDir()).constData(), {step, nth, sticky, error}, Chunk);
