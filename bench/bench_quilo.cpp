@@ -14,7 +14,7 @@
 #include "LicenceGenerator.h"
 #include "ProbeRun.h"
 
-#include "app/TFormLizenz.h"
+#include "app/LicenceWindow.h"
 #include "lists/ListRowsModel.h"
 #include "lists/ListSort.h"
 #include "platform/Clock.h"
@@ -184,7 +184,7 @@ void RegisterCore(DataSet& d, int reps) {
     Register(Key("search", n), reps, [&d](benchmark::State& state) {
         RecordSearch search;
         for (auto _ : state) {
-            if (search.SearchRecords(d.lines, NoHitTerm) != -1) {
+            if (search.searchRecords(d.lines, NoHitTerm) != -1) {
                 state.SkipWithError("the term was found");
                 break;
             }
@@ -202,10 +202,10 @@ void RegisterCore(DataSet& d, int reps) {
     Register(Key("fill-all", n), reps, [&d](benchmark::State& state) {
         ListRowsModel model;
         for (auto _ : state) {
-            model.FillAll(d.lines);
-            benchmark::DoNotOptimize(model.RowCount());
+            model.fillAll(d.lines);
+            benchmark::DoNotOptimize(model.rowCount());
             state.PauseTiming();
-            model.Clear();
+            model.clear();
             state.ResumeTiming();
         }
     });
@@ -216,10 +216,10 @@ void RegisterCore(DataSet& d, int reps) {
     Register(Key("fill-expired", n), reps, [&d, today](benchmark::State& state) {
         ListRowsModel model;
         for (auto _ : state) {
-            model.FillExpired(d.lines, today);
-            benchmark::DoNotOptimize(model.RowCount());
+            model.fillExpired(d.lines, today);
+            benchmark::DoNotOptimize(model.rowCount());
             state.PauseTiming();
-            model.Clear();
+            model.clear();
             state.ResumeTiming();
         }
     });
@@ -241,36 +241,36 @@ void RegisterCore(DataSet& d, int reps) {
                                SortCase{"sort-software", 2, ListRowsModel::NumberColumn}}) {
         Register(Key(sc.step, n), reps, [&d, sc, today](benchmark::State& state) {
             ListRowsModel model;
-            model.FillAll(d.lines);
+            model.fillAll(d.lines);
             for (auto _ : state) {
                 state.PauseTiming();
-                model.SortByColumn(sc.startColumn, false, today);
+                model.sortByColumn(sc.startColumn, false, today);
                 state.ResumeTiming();
-                model.SortByColumn(sc.column, false, today);
+                model.sortByColumn(sc.column, false, today);
             }
         });
         Register(BaseKey(sc.step, n), reps, [&d, sc, today](benchmark::State& state) {
             ListRowsModel model;
-            model.FillAll(d.lines);
-            model.SortByColumn(sc.startColumn, false, today);
-            const int rows = model.RowCount();
+            model.fillAll(d.lines);
+            model.sortByColumn(sc.startColumn, false, today);
+            const int rows = model.rowCount();
             if (sc.column == 2) {
                 std::vector<QString> keys, work;
                 for (int r = 0; r < rows; ++r)
-                    keys.push_back(model.Cell(r, sc.column));
+                    keys.push_back(model.cell(r, sc.column));
                 for (auto _ : state) {
                     state.PauseTiming();
                     work = keys;
                     state.ResumeTiming();
                     std::stable_sort(work.begin(), work.end(),
-                                     [](const QString& a, const QString& b) { return CompareText(a, b) < 0; });
+                                     [](const QString& a, const QString& b) { return compareText(a, b) < 0; });
                 }
             } else {
                 std::vector<double> keys, work;
                 for (int r = 0; r < rows; ++r) {
-                    const QString cell = model.Cell(r, sc.column);
-                    keys.push_back(sc.column == ListRowsModel::EndDateColumn ? DateTimeDays(cell, today)
-                                                                             : double(IntegerOrZero(cell)));
+                    const QString cell = model.cell(r, sc.column);
+                    keys.push_back(sc.column == ListRowsModel::EndDateColumn ? dateTimeDays(cell, today)
+                                                                             : double(integerOrZero(cell)));
                 }
                 for (auto _ : state) {
                     state.PauseTiming();
@@ -316,27 +316,29 @@ struct Window {
     DesktopShell shell;
     ReferenceClock clock;
     std::unique_ptr<FolderPaths> paths;
-    std::unique_ptr<TFormLizenz> window;
+    std::unique_ptr<LicenceWindow> window;
 };
 
 void RegisterShowRecord(Window& w, DataSet& d, int reps) {
     Register(Key("show", d.records), reps, [&w, &d](benchmark::State& state) {
         int i = 0;
         for (auto _ : state) {
-            w.window->RecordIndex = i;
-            w.window->ShowRecord(d.lines.at(i));
+            w.window->showRecord(d.lines.at(i));
             i = (i + 1) % int(d.lines.size());
         }
     });
     Register(BaseKey("show", d.records), reps, [&w, &d](benchmark::State& state) {
         std::vector<QStringList> split;
         for (int i = 0; i < std::min<int>(int(d.lines.size()), 4096); ++i)
-            split.push_back(SplitFields(d.lines.at(i)));
+            split.push_back(splitFields(d.lines.at(i)));
+        std::vector<QLineEdit*> edits;
+        for (int f = 0; f < FieldCount; ++f)
+            edits.push_back(w.window->findChild<QLineEdit*>(LicenceWindow::fieldEditName(f)));
         size_t i = 0;
         for (auto _ : state) {
             const QStringList& fields = split[i];
             for (int f = 0; f < FieldCount && f < fields.size(); ++f)
-                w.window->Fields[size_t(f)]->setText(fields.at(f));
+                edits[size_t(f)]->setText(fields.at(f));
             i = (i + 1) % split.size();
         }
     });
@@ -484,7 +486,7 @@ int main(int argc, char* argv[]) {
     // The main window for ShowRecord, shown and started with no licence file.
     Window w;
     w.paths = std::make_unique<FolderPaths>(scratch.path() + QStringLiteral("/window"));
-    w.window = std::make_unique<TFormLizenz>(Services{w.messages, w.shell, w.clock, *w.paths});
+    w.window = std::make_unique<LicenceWindow>(Services{w.messages, w.shell, w.clock, *w.paths});
     w.window->show();
     QCoreApplication::processEvents();
 

@@ -12,9 +12,9 @@
 
 #include "LicenceGenerator.h"
 
-#include "app/TFormLizenz.h"
+#include "app/LicenceWindow.h"
+#include "lists/LicenceListWindow.h"
 #include "lists/ListSort.h"
-#include "lists/TFormAppListe.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "platform/Paths.h"
@@ -88,12 +88,12 @@ public:
 // the moment is taken on the next turn of the event loop, once painting is done.
 class Session : public QObject {
 public:
-    explicit Session(TFormLizenz& window) : m_window(window) {}
+    explicit Session(quilo::LicenceWindow& window) : m_window(window) {}
 
     void StartUpDone() {
         Moment("startup-done");
         m_stage = Stage::FirstPaint;
-        m_window.EditName->installEventFilter(this);
+        m_window.findChild<QLineEdit*>(QStringLiteral("vendorEdit"))->installEventFilter(this);
         m_window.update(); // a start without records changes no field; paint all the same
     }
 
@@ -101,7 +101,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::Paint)
             return false;
-        if (m_stage == Stage::FirstPaint && watched == m_window.EditName) {
+        if (m_stage == Stage::FirstPaint && watched == m_window.findChild<QLineEdit*>(QStringLiteral("vendorEdit"))) {
             m_stage = Stage::None;
             QTimer::singleShot(0, this, [this] {
                 Moment("first-record-shown");
@@ -120,7 +120,7 @@ protected:
                 CheckSorted();
                 QTimer::singleShot(0, this, [this] {
                     Moment("list-close-start");
-                    m_window.FormAppListe->close();
+                    ListWindow()->close();
                 });
             });
         }
@@ -130,18 +130,21 @@ protected:
 private:
     enum class Stage { None, FirstPaint, ListPaint, SortPaint };
 
-    QTreeView* List() const { return m_window.FormAppListe->MyList; }
+    quilo::LicenceListWindow* ListWindow() const {
+        return m_window.findChild<quilo::LicenceListWindow*>(QStringLiteral("licenceListWindow"));
+    }
+    QTreeView* List() const { return ListWindow()->findChild<QTreeView*>(QStringLiteral("recordView")); }
 
     void OpenAll() {
         List()->viewport()->installEventFilter(this);
         m_stage = Stage::ListPaint;
         Moment("list-open-start");
-        m_window.Liste1Click(); // runs the modal list until the session closes it
+        m_window.onListAllTriggered(); // runs the modal list until the session closes it
         Moment("list-closed");
-        std::printf("rows %d\n", m_window.FormAppListe->Rows().RowCount());
+        std::printf("rows %d\n", ListWindow()->rows().rowCount());
         QTimer::singleShot(0, this, [this] {
             Moment("quit-start");
-            m_window.Beenden1Click();
+            m_window.onQuitTriggered();
         });
     }
 
@@ -155,18 +158,18 @@ private:
         QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
         Moment("click-handled");
         List()->viewport()->update(); // an empty list sorts nothing; paint all the same
-        if (m_window.FormAppListe->SortState().SortColumn != column)
+        if (ListWindow()->sortState().sortColumn != column)
             Fail("the header click did not reach the list");
     }
 
     void CheckSorted() const {
-        const quilo::ListRowsModel& rows = m_window.FormAppListe->Rows();
-        for (int i = 1; i < rows.RowCount(); ++i)
-            if (quilo::CompareText(rows.Cell(i - 1, 2), rows.Cell(i, 2)) > 0)
+        const quilo::ListRowsModel& rows = ListWindow()->rows();
+        for (int i = 1; i < rows.rowCount(); ++i)
+            if (quilo::compareText(rows.cell(i - 1, 2), rows.cell(i, 2)) > 0)
                 Fail("the rows are not sorted by software");
     }
 
-    TFormLizenz& m_window;
+    quilo::LicenceWindow& m_window;
     Stage m_stage = Stage::None;
 };
 
@@ -183,7 +186,7 @@ int main(int argc, char* argv[]) {
     ProbeClock clock;
     quilo::SystemPaths paths; // the data folder comes from XDG_DATA_HOME
 
-    TFormLizenz window(quilo::Services{messages, shell, clock, paths});
+    quilo::LicenceWindow window(quilo::Services{messages, shell, clock, paths});
     Session session(window);
     QTimer watchdog;
     watchdog.setSingleShot(true);
@@ -196,7 +199,7 @@ int main(int argc, char* argv[]) {
         &session, [&session] { session.StartUpDone(); }, Qt::QueuedConnection);
     const int result = app.exec();
     Moment("exec-returned");
-    std::printf("records %d\n", window.MemoData.Count());
+    std::printf("records %d\n", window.store().Count());
     std::printf("peak-kib %lld\n", PeakKibibytes());
     return result;
 }

@@ -6,7 +6,7 @@
 #include "FuzzCheck.h"
 
 #include "costs/Costs.h"
-#include "records/LicenceLine.h"
+#include "platform/TextRules.h"
 
 #include <QLocale>
 
@@ -32,7 +32,7 @@ const std::array<QLocale, 6>& Locales() {
 }
 
 bool ReferenceWholeNumber(const QString& text, qint32& value) {
-    const QString trimmed = TrimBlanks(text);
+    const QString trimmed = trimBlanks(text);
     std::string digits;
     qsizetype i = 0;
     if (i < trimmed.size() && (trimmed.at(i) == QLatin1Char('+') || trimmed.at(i) == QLatin1Char('-'))) {
@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
 
     double value = 0;
-    if (ReadDecimal(text, value, locale)) {
+    if (readDecimal(text, value, locale)) {
         FUZZ_CHECK(std::isfinite(value), "a number read is not finite");
         bool digit = false;
         for (QChar c : text)
@@ -73,20 +73,20 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
         FUZZ_CHECK(digit, "a number was read from a text without a digit");
 
         // What the calculator prints is read back as the same two-decimal amount.
-        const QString printed = FormatCost(value, locale);
+        const QString printed = formatCost(value, locale);
         double back = 0;
-        FUZZ_CHECK(ReadDecimal(printed, back, locale), qPrintable(printed + QStringLiteral(" does not read back")));
+        FUZZ_CHECK(readDecimal(printed, back, locale), qPrintable(printed + QStringLiteral(" does not read back")));
         FUZZ_CHECK(std::fabs(back - value) <= 0.005 * (1 + 1e-9) + std::fabs(value) * 1e-14,
                    qPrintable(printed + QStringLiteral(" is not the amount read")));
     }
 
-    const QString price = NormalisePrice(text);
+    const QString price = normalisePrice(text);
     for (QChar c : price)
         FUZZ_CHECK((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char(',') || c == QLatin1Char('.'),
                    "the price keeps a character it should drop");
 
     qint32 users = 0, reference = 0;
-    const bool read = ReadWholeNumber(text, users);
+    const bool read = readWholeNumber(text, users);
     FUZZ_CHECK(read == ReferenceWholeNumber(text, reference), "number of users accepted or refused wrongly");
     if (read)
         FUZZ_CHECK(users == reference, "number of users read wrongly");

@@ -1,6 +1,6 @@
 // Reading a licence file: decode the bytes, split them into lines and every line into
 // fields, and write the store back. Checks, for any bytes:
-// - FieldAt agrees with SplitFields;
+// - fieldAt agrees with splitFields;
 // - joining split fields and splitting again gives the stored values back;
 // - saving without a change writes the bytes that were read, with each line end as CR LF
 //   (bytes that are invalid in their encoding included);
@@ -15,6 +15,7 @@
 #include "RoundTrip.h"
 
 #include "platform/TextFile.h"
+#include "platform/TextRules.h"
 #include "records/LicenceLine.h"
 #include "records/LineStore.h"
 
@@ -35,17 +36,17 @@ namespace {
 
 void CheckLine(const QString& line) {
     QStringList fields;
-    SplitFields(FieldSeparator, line, fields);
+    splitFields(FieldSeparator, line, fields);
     FUZZ_CHECK(line.isEmpty() == fields.isEmpty(), "an empty line has no fields, any other at least one");
 
-    // FieldAt is a shortcut of SplitFields (first fields only: each call scans from the start).
+    // fieldAt is a shortcut of splitFields (first fields only: each call scans from the start).
     const int probe = int(std::min<qsizetype>(fields.size() + 1, 24));
     for (int i = 0; i < probe; ++i) {
         bool exists = false;
-        const QString field = FieldAt(line, i, &exists);
-        FUZZ_CHECK(exists == (i < fields.size()), "FieldAt and SplitFields disagree on the field count");
+        const QString field = fieldAt(line, i, &exists);
+        FUZZ_CHECK(exists == (i < fields.size()), "FieldAt and splitFields disagree on the field count");
         if (exists)
-            FUZZ_CHECK(field == fields.at(i), "FieldAt and SplitFields disagree on a value");
+            FUZZ_CHECK(field == fields.at(i), "FieldAt and splitFields disagree on a value");
         else
             FUZZ_CHECK(field.isEmpty(), "a field that does not exist is empty");
     }
@@ -53,12 +54,12 @@ void CheckLine(const QString& line) {
     // What the editor stores reads back as the trimmed values.
     if (fields.size() > 64)
         return;
-    const QString joined = JoinFields(fields);
+    const QString joined = joinFields(fields);
     QStringList again;
-    SplitFields(FieldSeparator, joined, again);
+    splitFields(FieldSeparator, joined, again);
     QStringList expected;
     for (const QString& f : fields)
-        expected.append(TrimBlanks(f));
+        expected.append(trimBlanks(f));
     if (expected.size() == 1 && expected.first().isEmpty())
         expected.clear(); // one empty value is an empty line
     FUZZ_CHECK(again == expected, "joined fields do not split back into the stored values");
@@ -96,22 +97,22 @@ LineStore Load(const QByteArray& bytes) {
 // line's text; chosen by the input, so that every kind is tried on every file.
 QString ChooseText(const LineStore& store, int index, std::size_t choice) {
     const QString line = store.Get(index);
-    QStringList fields = SplitFields(line);
+    QStringList fields = splitFields(line);
     if (fields.isEmpty())
         fields.append(QString());
     switch (choice % 7) {
     case 0:
         fields[0] = QStringLiteral("Łódź"); // not in Windows-1252
-        return JoinFields(fields);
+        return joinFields(fields);
     case 1:
         fields[0] = QStringLiteral("Müller"); // in Windows-1252
-        return JoinFields(fields);
+        return joinFields(fields);
     case 2:
         fields[0] = QStringLiteral("Ã¼ber"); // its Windows-1252 bytes are UTF-8 for "über"
-        return JoinFields(fields);
+        return joinFields(fields);
     case 3:
         fields[0] = QStringLiteral("ÿþ"); // its Windows-1252 bytes are the UTF-16 mark
-        return JoinFields(fields);
+        return joinFields(fields);
     case 4:
         return QChar(0xFEFF) + line; // its UTF-8 bytes begin with the UTF-8 mark
     case 5: {

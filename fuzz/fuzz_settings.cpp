@@ -66,9 +66,9 @@ bool ReferenceWholeNumber(const QString& text, int& value) {
 }
 
 bool Same(const Settings& a, const Settings& b) {
-    return a.MailClientPath == b.MailClientPath && a.Reserved1 == b.Reserved1 && a.Reserved2 == b.Reserved2 &&
-           a.DefaultLicensee == b.DefaultLicensee && a.Language == b.Language && a.Reserved5 == b.Reserved5 &&
-           a.Reserved6 == b.Reserved6 && a.LastRestore == b.LastRestore;
+    return a.mailClientPath == b.mailClientPath && a.reserved1 == b.reserved1 && a.reserved2 == b.reserved2 &&
+           a.defaultLicensee == b.defaultLicensee && a.language == b.language && a.reserved5 == b.reserved5 &&
+           a.reserved6 == b.reserved6 && a.lastRestore == b.lastRestore;
 }
 
 } // namespace
@@ -83,20 +83,20 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     }
 
     LineStore store;
-    const Settings read = ReadSettingsFile(store, path);
+    const Settings read = readSettingsFile(store, path);
     const TextEncoding readEncoding = store.Encoding();
 
     int reference = 1;
     int parsed = 1;
     const bool referenceOk = ReferenceWholeNumber(store.Get(4), reference);
-    FUZZ_CHECK(ParseWholeNumber(store.Get(4), parsed) == referenceOk, "whole number accepted or refused wrongly");
+    FUZZ_CHECK(parseWholeNumber(store.Get(4), parsed) == referenceOk, "whole number accepted or refused wrongly");
     if (referenceOk)
         FUZZ_CHECK(parsed == reference, "whole number read wrongly");
-    FUZZ_CHECK(read.Language == (referenceOk ? reference : 1), "language flag read wrongly");
+    FUZZ_CHECK(read.language == (referenceOk ? reference : 1), "language flag read wrongly");
 
-    WriteSettingsFile(store, path, read);
+    writeSettingsFile(store, path, read);
     LineStore storeAgain;
-    const Settings again = ReadSettingsFile(storeAgain, path);
+    const Settings again = readSettingsFile(storeAgain, path);
     FUZZ_CHECK(storeAgain.Count() == 8 && storeAgain.EndsWithLineBreak(), "ini.dat is not eight whole lines");
     FUZZ_CHECK(Same(read, again), "the settings written do not read back the same");
     // The encoding stays. A Windows-1252 file reads back as UTF-8 only when no line was

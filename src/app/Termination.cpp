@@ -13,7 +13,7 @@ namespace {
 int g_requests = 0;
 
 // Cancels every modal dialog that is open; true when there was one.
-bool CancelOpenDialogs() {
+bool cancelOpenDialogs() {
     bool any = false;
     for (int open = 0; open < 100; ++open) {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
@@ -29,11 +29,11 @@ bool CancelOpenDialogs() {
 
 // Closes the window once no dialog is open any more: a dialog's own event loop returns
 // only after the current event, and the command that opened it may still show a message.
-void CloseWhenNoDialogIsOpen(QPointer<QWidget> window) {
+void closeWhenNoDialogIsOpen(QPointer<QWidget> window) {
     if (!window)
         return;
-    if (CancelOpenDialogs() || QApplication::activeModalWidget()) {
-        QTimer::singleShot(10, window, [window] { CloseWhenNoDialogIsOpen(window); });
+    if (cancelOpenDialogs() || QApplication::activeModalWidget()) {
+        QTimer::singleShot(10, window, [window] { closeWhenNoDialogIsOpen(window); });
         return;
     }
     window->close();
@@ -41,14 +41,14 @@ void CloseWhenNoDialogIsOpen(QPointer<QWidget> window) {
 
 } // namespace
 
-void CloseForTermination(QWidget* mainWindow) {
+void closeForTermination(QWidget* mainWindow) {
     if (++g_requests > 1) {
         QCoreApplication::exit(0);
         return;
     }
-    CancelOpenDialogs();
+    cancelOpenDialogs();
     QPointer<QWidget> window(mainWindow);
-    QTimer::singleShot(0, mainWindow, [window] { CloseWhenNoDialogIsOpen(window); });
+    QTimer::singleShot(0, mainWindow, [window] { closeWhenNoDialogIsOpen(window); });
 }
 
 } // namespace quilo

@@ -8,6 +8,6 @@ namespace quilo {
 // SIGINT, SIGHUP): the open dialogs and message boxes close as if cancelled, then the main
 // window closes by its usual rules (an edited record gets the save question). A second
 // request while that question is open ends the event loop at once, writing nothing.
-void CloseForTermination(QWidget* mainWindow);
+void closeForTermination(QWidget* mainWindow);
 
 } // namespace quilo

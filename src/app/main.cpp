@@ -1,4 +1,4 @@
-#include "app/TFormLizenz.h"
+#include "app/LicenceWindow.h"
 #include "app/Termination.h"
 #include "platform/Clock.h"
 #include "platform/Errors.h"
@@ -24,25 +24,25 @@ constexpr int NoLockExitCode = 4;
 
 int g_signalPipe[2] = {-1, -1};
 
-void OnTerminationSignal(int) {
+void onTerminationSignal(int) {
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[0], &byte, 1);
 }
 
 // SIGTERM (log-out, shut-down, kill), SIGINT and SIGHUP close the program through its window
-// instead of ending the process on the spot, whatever dialog is open (see CloseForTermination),
+// instead of ending the process on the spot, whatever dialog is open (see closeForTermination),
 // so that the lock file goes with the lock.
-void CloseOnTerminationSignals(QWidget* window) {
+void closeOnTerminationSignals(QWidget* window) {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0)
         return;
     auto* notifier = new QSocketNotifier(g_signalPipe[1], QSocketNotifier::Read, qApp);
     QObject::connect(notifier, &QSocketNotifier::activated, qApp, [window] {
         char byte = 0;
         [[maybe_unused]] const ssize_t read = ::read(g_signalPipe[1], &byte, 1);
-        quilo::CloseForTermination(window);
+        quilo::closeForTermination(window);
     });
     struct sigaction action {};
-    action.sa_handler = OnTerminationSignal;
+    action.sa_handler = onTerminationSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (int signal : {SIGTERM, SIGINT, SIGHUP})
@@ -76,28 +76,28 @@ int main(int argc, char* argv[]) {
         else
             messages.inform(nullptr, text);
     };
-    const QString dataDirectory = quilo::DataDirectory(paths);
+    const QString dataDirectory = quilo::dataDirectory(paths);
     QString folderProblem;
     try {
-        quilo::EnsureFolder(dataDirectory);
+        quilo::ensureFolder(dataDirectory);
     } catch (const quilo::Error& e) {
         folderProblem = e.message();
     }
     quilo::InstanceLock lock(dataDirectory);
-    switch (lock.TryAcquire()) {
+    switch (lock.tryAcquire()) {
     case quilo::InstanceLock::Acquired:
         break;
     case quilo::InstanceLock::HeldByOther:
-        notify(quilo::AlreadyRunningText(), false);
+        notify(quilo::alreadyRunningText(), false);
         return AlreadyRunningExitCode;
     case quilo::InstanceLock::Unavailable:
-        notify(quilo::LockUnavailableText(lock.FilePath(), folderProblem.isEmpty() ? lock.Reason() : folderProblem),
+        notify(quilo::lockUnavailableText(lock.filePath(), folderProblem.isEmpty() ? lock.reason() : folderProblem),
                true);
         return NoLockExitCode;
     }
 
-    TFormLizenz window(quilo::Services{messages, shell, clock, paths});
-    CloseOnTerminationSignals(&window);
+    quilo::LicenceWindow window(quilo::Services{messages, shell, clock, paths});
+    closeOnTerminationSignals(&window);
     window.show();
     return app.exec();
 }

@@ -1,6 +1,6 @@
 #include "costs/Costs.h"
 
-#include "records/LicenceLine.h"
+#include "platform/TextRules.h"
 
 #include <charconv>
 #include <cmath>
@@ -8,15 +8,15 @@
 
 namespace quilo {
 
-int FirstCharCode(const QString& text) {
+int firstCharCode(const QString& text) {
     return text.isEmpty() ? 0 : text.front().unicode();
 }
 
-QString NormalisePrice(const QString& text) {
+QString normalisePrice(const QString& text) {
     QString result;
     result.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const int code = FirstCharCode(text.mid(i, 1));
+        const int code = firstCharCode(text.mid(i, 1));
         if ((code >= '0' && code <= '9') || code == ',' || code == '.')
             result += QChar(code);
     }
@@ -25,12 +25,12 @@ QString NormalisePrice(const QString& text) {
 
 namespace {
 
-bool IsDigit(QChar c) {
+bool isDigit(QChar c) {
     return c.unicode() >= '0' && c.unicode() <= '9';
 }
 
 // Skips an optional sign at `pos`; sets `negative` for a minus.
-void ReadSign(const QString& text, qsizetype& pos, bool& negative, const QLocale& locale) {
+void readSign(const QString& text, qsizetype& pos, bool& negative, const QLocale& locale) {
     negative = false;
     const QStringView rest = QStringView(text).mid(pos);
     const QString localeMinus = locale.negativeSign();
@@ -50,12 +50,12 @@ void ReadSign(const QString& text, qsizetype& pos, bool& negative, const QLocale
 
 } // namespace
 
-bool ReadDecimal(const QString& text, double& value, const QLocale& locale) {
-    const QString trimmed = TrimBlanks(text);
+bool readDecimal(const QString& text, double& value, const QLocale& locale) {
+    const QString trimmed = trimBlanks(text);
     const QString separator = locale.decimalPoint();
     qsizetype pos = 0;
     bool negative = false;
-    ReadSign(trimmed, pos, negative, locale);
+    readSign(trimmed, pos, negative, locale);
 
     // The number in the form std::from_chars reads: digits with "." as the separator.
     std::string plain;
@@ -64,7 +64,7 @@ bool ReadDecimal(const QString& text, double& value, const QLocale& locale) {
     bool seenSeparator = false;
     while (pos < trimmed.size()) {
         const QChar c = trimmed.at(pos);
-        if (IsDigit(c)) {
+        if (isDigit(c)) {
             plain += char(c.unicode());
             ++digits;
             ++pos;
@@ -92,18 +92,18 @@ bool ReadDecimal(const QString& text, double& value, const QLocale& locale) {
     return true;
 }
 
-bool ReadWholeNumber(const QString& text, qint32& value) {
-    const QString trimmed = TrimBlanks(text);
+bool readWholeNumber(const QString& text, qint32& value) {
+    const QString trimmed = trimBlanks(text);
     qsizetype pos = 0;
     bool negative = false;
-    ReadSign(trimmed, pos, negative, QLocale::c());
+    readSign(trimmed, pos, negative, QLocale::c());
     if (pos == trimmed.size())
         return false;
     const qint64 limit = negative ? qint64(1) << 31 : (qint64(1) << 31) - 1;
     qint64 magnitude = 0;
     for (; pos < trimmed.size(); ++pos) {
         const QChar c = trimmed.at(pos);
-        if (!IsDigit(c))
+        if (!isDigit(c))
             return false;
         magnitude = magnitude * 10 + (c.unicode() - '0');
         if (magnitude > limit)
@@ -113,7 +113,7 @@ bool ReadWholeNumber(const QString& text, qint32& value) {
     return true;
 }
 
-QString FormatCost(double value, const QLocale& locale) {
+QString formatCost(double value, const QLocale& locale) {
     // Fifteen significant digits: d.dddddddddddddde±x.
     char buffer[64];
     const auto written =
@@ -159,9 +159,9 @@ QString FormatCost(double value, const QLocale& locale) {
     return sign + integerPart + locale.decimalPoint() + decimals;
 }
 
-CostResult CalculateCosts(const CostInput& input, const QLocale& locale) {
+CostResult calculateCosts(const CostInput& input, const QLocale& locale) {
     CostResult result;
-    if (TrimBlanks(input.price).isEmpty() || TrimBlanks(input.users).isEmpty())
+    if (trimBlanks(input.price).isEmpty() || trimBlanks(input.users).isEmpty())
         return result;
     result.ran = true;
 
@@ -170,16 +170,16 @@ CostResult CalculateCosts(const CostInput& input, const QLocale& locale) {
     // Each step either works out its figure or fails the rest of the calculation.
     result.failed = [&] {
         double price = 0;
-        if (!ReadDecimal(input.price, price, locale))
+        if (!readDecimal(input.price, price, locale))
             return true;
         qint32 users = 0;
-        if (!ReadWholeNumber(input.users, users))
+        if (!readWholeNumber(input.users, users))
             return true;
-        if (TrimBlanks(input.proUser).isEmpty()) {
+        if (trimBlanks(input.proUser).isEmpty()) {
             if (users == 0)
                 return true;
             proUser = price / users;
-        } else if (!ReadDecimal(input.proUser, proUser, locale)) {
+        } else if (!readDecimal(input.proUser, proUser, locale)) {
             return true;
         }
         const double product = double(users) * proUser;
@@ -189,8 +189,8 @@ CostResult CalculateCosts(const CostInput& input, const QLocale& locale) {
         return false;
     }();
 
-    result.proUserText = FormatCost(proUser, locale);
-    result.totalText = FormatCost(total, locale);
+    result.proUserText = formatCost(proUser, locale);
+    result.totalText = formatCost(total, locale);
     return result;
 }
 

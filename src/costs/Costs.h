@@ -6,23 +6,23 @@
 namespace quilo {
 
 // The UTF-16 code of the first character of `text`, 0 for an empty text.
-int FirstCharCode(const QString& text);
+int firstCharCode(const QString& text);
 
 // The characters of a record's price that can belong to a number: the digits 0 to 9, ","
 // and ".", in their order. Everything else (blanks, currency signs and names, letters,
 // the minus sign, apostrophes) is dropped; nothing is replaced.
-QString NormalisePrice(const QString& text);
+QString normalisePrice(const QString& text);
 
 // Reads a decimal number as the cost calculator accepts it: blanks around it, an optional
 // sign ("+" or "-", or the locale's own signs), ASCII digits with at most one decimal
 // separator of the locale and at least one digit ("12," and ",5" read as 12 and 0.5).
 // Thousands separators, exponents and any other character are refused, as is a number
 // too large for a double. Returns false when the text is no such number.
-bool ReadDecimal(const QString& text, double& value, const QLocale& locale = QLocale());
+bool readDecimal(const QString& text, double& value, const QLocale& locale = QLocale());
 
 // Reads a whole number of users: blanks around it, an optional sign, ASCII digits only,
 // within the range of a 32-bit signed integer.
-bool ReadWholeNumber(const QString& text, qint32& value);
+bool readWholeNumber(const QString& text, qint32& value);
 
 // Formats `value` with the pattern "0.00": at least one integer digit, exactly two
 // decimals, the locale's decimal separator, no thousands separator, a leading minus for
@@ -30,7 +30,7 @@ bool ReadWholeNumber(const QString& text, qint32& value);
 // precision of a double), so that a decimal half such as 1.005 or 0.125 rounds away
 // from zero as it reads, and binary noise such as 0.30000000000000004 vanishes.
 // A value that rounds to zero prints without a sign.
-QString FormatCost(double value, const QLocale& locale = QLocale());
+QString formatCost(double value, const QLocale& locale = QLocale());
 
 // The figures of the cost calculator, as text.
 struct CostInput {
@@ -52,6 +52,6 @@ struct CostResult {
 // unrounded price per user. A text that does not read, zero users to divide by or a
 // result too large for a double fail the calculation; what had not been worked out by
 // then shows zero.
-CostResult CalculateCosts(const CostInput& input, const QLocale& locale = QLocale());
+CostResult calculateCosts(const CostInput& input, const QLocale& locale = QLocale());
 
 } // namespace quilo

@@ -1,23 +1,23 @@
 #include "handover/Handover.h"
 
-#include "records/LicenceLine.h"
+#include "platform/TextRules.h"
 
 #include <QUrl>
 
 namespace quilo {
 
-QString MailText(const QString& emailFieldText, const QString& progFieldText) {
-    return QStringLiteral("mailto:") + TrimBlanks(emailFieldText) + QStringLiteral("?subject=") + progFieldText;
+QString mailText(const QString& emailFieldText, const QString& progFieldText) {
+    return QStringLiteral("mailto:") + trimBlanks(emailFieldText) + QStringLiteral("?subject=") + progFieldText;
 }
 
-QString WebAddress(const QString& webFieldText) {
-    const QString trimmed = TrimBlanks(webFieldText);
+QString webAddress(const QString& webFieldText) {
+    const QString trimmed = trimBlanks(webFieldText);
     if (trimmed.toLower().contains(QStringLiteral("http")))
         return trimmed;
     return QStringLiteral("http://") + trimmed;
 }
 
-bool IsWebAddress(const QString& address) {
+bool isWebAddress(const QString& address) {
     const QUrl url(address, QUrl::TolerantMode);
     if (!url.isValid())
         return false;

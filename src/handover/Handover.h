@@ -8,15 +8,15 @@ namespace quilo {
 // it removed, "?subject=" and the software name exactly as typed. Nothing is
 // percent-encoded. The text always begins with "mailto:", so a mail client can never
 // take it for one of its options.
-QString MailText(const QString& emailFieldText, const QString& progFieldText);
+QString mailText(const QString& emailFieldText, const QString& progFieldText);
 
 // The web address of the web field: the text with the blanks around it removed, with
 // "http://" put in front unless its lower-case form already contains "http" somewhere.
-QString WebAddress(const QString& webFieldText);
+QString webAddress(const QString& webFieldText);
 
 // True when `address` reads as a web address the browser may be given: a well-formed
 // address whose scheme is http or https (in any letter case). Local files, other schemes
 // ("file:", "javascript:", ...) and malformed addresses are refused.
-bool IsWebAddress(const QString& address);
+bool isWebAddress(const QString& address);
 
 } // namespace quilo

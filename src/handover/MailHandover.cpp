@@ -6,16 +6,16 @@
 
 namespace quilo {
 
-void OpenMailClient(Shell& shell, Messages& messages, QWidget* parent, const QString& program,
+void openMailClient(Shell& shell, Messages& messages, QWidget* parent, const QString& program,
                     const QString& emailFieldText, const QString& progFieldText) {
     shell.setClipboardText(emailFieldText);
-    if (!shell.startProgram(program, MailText(emailFieldText, progFieldText)))
+    if (!shell.startProgram(program, mailText(emailFieldText, progFieldText)))
         messages.error(parent, QStringLiteral("Errot open mail"));
 }
 
-WebSiteResult OpenWebSite(Shell& shell, const QString& webFieldText) {
-    const QString address = WebAddress(webFieldText);
-    if (!IsWebAddress(address))
+WebSiteResult openWebSite(Shell& shell, const QString& webFieldText) {
+    const QString address = webAddress(webFieldText);
+    if (!isWebAddress(address))
         return WebSiteResult::Refused;
     shell.openUrl(address);
     return WebSiteResult::Opened;

@@ -11,26 +11,26 @@
 namespace quilo {
 
 BannerStrip::BannerStrip(Shell& shell, QWidget* parent) : QWidget(parent), m_shell(shell) {
-    setObjectName(QStringLiteral("BannerStrip"));
+    setObjectName(QStringLiteral("bannerStrip"));
     setFixedWidth(StripWidth);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
 
-    Image1 = MakeBanner("Image1", QStringLiteral(":/info/banner1.png"));
-    Image2 = MakeBanner("Image2", QStringLiteral(":/info/banner2.png"));
-    Image3 = MakeBanner("Image3", QStringLiteral(":/info/banner3.png"));
-    Image2->hide();
-    Image3->hide();
+    m_banner1 = makeBanner("banner1", QStringLiteral(":/info/banner1.png"));
+    m_banner2 = makeBanner("banner2", QStringLiteral(":/info/banner2.png"));
+    m_banner3 = makeBanner("banner3", QStringLiteral(":/info/banner3.png"));
+    m_banner2->hide();
+    m_banner3->hide();
 
-    TimerAds = new QTimer(this);
-    TimerAds->setObjectName(QStringLiteral("TimerAds"));
-    TimerAds->setInterval(RotationInterval);
-    connect(TimerAds, &QTimer::timeout, this, &BannerStrip::TimerAdsTimer);
-    TimerAds->start();
+    m_rotationTimer = new QTimer(this);
+    m_rotationTimer->setObjectName(QStringLiteral("rotationTimer"));
+    m_rotationTimer->setInterval(RotationInterval);
+    connect(m_rotationTimer, &QTimer::timeout, this, &BannerStrip::onRotationTimer);
+    m_rotationTimer->start();
 }
 
 BannerStrip::~BannerStrip() = default;
 
-QLabel* BannerStrip::MakeBanner(const char* name, const QString& picture) {
+QLabel* BannerStrip::makeBanner(const char* name, const QString& picture) {
     auto* image = new QLabel(this);
     image->setObjectName(QLatin1String(name));
     image->setPixmap(QPixmap(picture));
@@ -41,7 +41,7 @@ QLabel* BannerStrip::MakeBanner(const char* name, const QString& picture) {
     return image;
 }
 
-QString BannerStrip::PartnerLink(int banner) {
+QString BannerStrip::partnerLink(int banner) {
     switch (banner) {
     case 1:
         return QStringLiteral("https://partner-one.example/");
@@ -56,30 +56,34 @@ QString BannerStrip::PartnerLink(int banner) {
 
 QSize BannerStrip::sizeHint() const { return QSize(StripWidth, 600); }
 
-void BannerStrip::TimerAdsTimer() {
+void BannerStrip::onRotationTimer() {
     // The order of the tests makes the cycle: 1, 2, 3, 1, ...
-    if (Image1->isVisibleTo(this)) {
-        Image1->hide();
-        Image2->show();
-    } else if (Image2->isVisibleTo(this)) {
-        Image2->hide();
-        Image3->show();
+    if (m_banner1->isVisibleTo(this)) {
+        m_banner1->hide();
+        m_banner2->show();
+    } else if (m_banner2->isVisibleTo(this)) {
+        m_banner2->hide();
+        m_banner3->show();
     } else {
-        Image3->hide();
-        Image1->show();
+        m_banner3->hide();
+        m_banner1->show();
     }
 }
 
 // The desktop's answer is not looked at: nothing is reported when nothing opens.
-void BannerStrip::Image1Click() { m_shell.openUrl(PartnerLink(1)); }
-void BannerStrip::Image2Click() { m_shell.openUrl(PartnerLink(2)); }
-void BannerStrip::Image3Click() { m_shell.openUrl(PartnerLink(3)); }
+void BannerStrip::onBannerClicked(int banner) {
+    m_shell.openUrl(partnerLink(banner));
+}
 
-void BannerStrip::Image1MouseMove() { m_hand.set(); }
-void BannerStrip::Image1MouseLeave() { m_hand.reset(); }
+void BannerStrip::onBannerHovered() {
+    m_hand.set();
+}
+void BannerStrip::onBannerLeft() {
+    m_hand.reset();
+}
 
 void BannerStrip::resizeEvent(QResizeEvent* event) {
-    for (QLabel* image : {Image1, Image2, Image3})
+    for (QLabel* image : {m_banner1, m_banner2, m_banner3})
         image->setGeometry(rect());
     QWidget::resizeEvent(event);
 }
@@ -90,13 +94,13 @@ void BannerStrip::hideEvent(QHideEvent* event) {
 }
 
 bool BannerStrip::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Image1 || watched == Image2 || watched == Image3) {
+    if (watched == m_banner1 || watched == m_banner2 || watched == m_banner3) {
         switch (event->type()) {
         case QEvent::MouseMove:
-            Image1MouseMove();
+            onBannerHovered();
             break;
         case QEvent::Leave:
-            Image1MouseLeave();
+            onBannerLeft();
             break;
         case QEvent::MouseButtonRelease: {
             auto* mouse = static_cast<QMouseEvent*>(event);
@@ -104,12 +108,7 @@ bool BannerStrip::eventFilter(QObject* watched, QEvent* event) {
             if (mouse->button() != Qt::LeftButton || !image->rect().contains(mouse->position().toPoint()) ||
                 !image->isVisibleTo(this))
                 break;
-            if (image == Image1)
-                Image1Click();
-            else if (image == Image2)
-                Image2Click();
-            else
-                Image3Click();
+            onBannerClicked(image == m_banner1 ? 1 : image == m_banner2 ? 2 : 3);
             return true;
         }
         default:

@@ -13,7 +13,7 @@ class Shell;
 
 // The strip of partner banners along the main window's left edge, 120 pixels wide and as
 // tall as the work area. Three banners share the same place and exactly one shows at a
-// time; TimerAds moves on to the next one every 25 seconds (1, 2, 3, 1, ...) for as long as
+// time; a timer moves on to the next one every 25 seconds (1, 2, 3, 1, ...) for as long as
 // the strip exists, and a click on the banner on show opens its partner's web site.
 class BannerStrip : public QWidget {
     Q_OBJECT
@@ -25,23 +25,15 @@ public:
     ~BannerStrip() override;
 
     // The web site of banner 1, 2 or 3.
-    static QString PartnerLink(int banner);
+    static QString partnerLink(int banner);
 
-    // Handlers.
-    void TimerAdsTimer();
-    void Image1Click();
-    void Image2Click();
-    void Image3Click();
-    // Attached to all three banners: the hand cursor while the mouse is over a banner.
-    void Image1MouseMove();
-    void Image1MouseLeave();
+public Q_SLOTS:
+    // Shows the next banner.
+    void onRotationTimer();
+    // Opens the web site of banner 1, 2 or 3.
+    void onBannerClicked(int banner);
 
-    // Named controls.
-    QLabel* Image1 = nullptr;
-    QLabel* Image2 = nullptr;
-    QLabel* Image3 = nullptr;
-    QTimer* TimerAds = nullptr;
-
+public:
     QSize sizeHint() const override;
 
 protected:
@@ -50,10 +42,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QLabel* MakeBanner(const char* name, const QString& picture);
+    QLabel* makeBanner(const char* name, const QString& picture);
+    // The hand cursor while the mouse is over a banner.
+    void onBannerHovered();
+    void onBannerLeft();
 
     Shell& m_shell;
     HandCursor m_hand;
+    QLabel* m_banner1 = nullptr;
+    QLabel* m_banner2 = nullptr;
+    QLabel* m_banner3 = nullptr;
+    QTimer* m_rotationTimer = nullptr;
 };
 
 } // namespace quilo

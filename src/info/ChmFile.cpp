@@ -13,18 +13,18 @@ namespace quilo {
 
 namespace {
 
-quint32 ReadU32(const QByteArray& bytes, qsizetype at) {
+quint32 readU32(const QByteArray& bytes, qsizetype at) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData() + at);
     return quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24);
 }
 
-quint16 ReadU16(const QByteArray& bytes, qsizetype at) {
+quint16 readU16(const QByteArray& bytes, qsizetype at) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData() + at);
     return quint16(p[0] | (p[1] << 8));
 }
 
 // A text stored in the file: UTF-8 when it is valid UTF-8, else Windows-1252.
-QString DecodeStored(QByteArray bytes) {
+QString decodeStored(QByteArray bytes) {
     const qsizetype nul = bytes.indexOf('\0');
     if (nul >= 0)
         bytes.truncate(nul);
@@ -36,12 +36,12 @@ QString DecodeStored(QByteArray bytes) {
     return ansi.isValid() ? QString(ansi.decode(bytes)) : QString::fromLatin1(bytes);
 }
 
-bool IsPage(const QString& path) {
+bool isPage(const QString& path) {
     return path.endsWith(QLatin1String(".html"), Qt::CaseInsensitive) ||
            path.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive);
 }
 
-int CollectObject(chmFile*, chmUnitInfo* info, void* context) {
+int collectObject(chmFile*, chmUnitInfo* info, void* context) {
     auto* list = static_cast<QStringList*>(context);
     const auto* end = static_cast<const char*>(memchr(info->path, '\0', sizeof(info->path)));
     if (!end)
@@ -73,7 +73,7 @@ void ChmFile::close() {
     m_path.clear();
 }
 
-QString ChmFile::CleanPath(const QString& objectPath) {
+QString ChmFile::cleanPath(const QString& objectPath) {
     QStringList parts;
     for (const QString& part : objectPath.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         if (part == QLatin1String("."))
@@ -94,7 +94,7 @@ QString ChmFile::CleanPath(const QString& objectPath) {
 std::optional<QByteArray> ChmFile::read(const QString& objectPath) const {
     if (!m_handle)
         return std::nullopt;
-    const QString clean = CleanPath(objectPath);
+    const QString clean = cleanPath(objectPath);
     if (clean.isEmpty())
         return std::nullopt;
     chmUnitInfo info{};
@@ -115,7 +115,7 @@ std::optional<QByteArray> ChmFile::read(const QString& objectPath) const {
 bool ChmFile::contains(const QString& objectPath) const {
     if (!m_handle)
         return false;
-    const QString clean = CleanPath(objectPath);
+    const QString clean = cleanPath(objectPath);
     if (clean.isEmpty())
         return false;
     chmUnitInfo info{};
@@ -131,16 +131,16 @@ ChmFile::SystemInfo ChmFile::readSystemInfo() const {
         return result;
     qsizetype at = 4;
     while (at + 4 <= bytes->size()) {
-        const quint16 code = ReadU16(*bytes, at);
-        const quint16 length = ReadU16(*bytes, at + 2);
+        const quint16 code = readU16(*bytes, at);
+        const quint16 length = readU16(*bytes, at + 2);
         at += 4;
         if (length > bytes->size() - at)
             break;
         const QByteArray data = bytes->mid(at, length);
         if (code == 2 && result.defaultTopic.isEmpty())
-            result.defaultTopic = DecodeStored(data);
+            result.defaultTopic = decodeStored(data);
         else if (code == 3 && result.title.isEmpty())
-            result.title = DecodeStored(data);
+            result.title = decodeStored(data);
         at += length;
     }
     return result;
@@ -151,14 +151,14 @@ QString ChmFile::title() const { return readSystemInfo().title.trimmed(); }
 QStringList ChmFile::objects() const {
     QStringList list;
     if (m_handle)
-        chm_enumerate(m_handle, CHM_ENUMERATE_NORMAL | CHM_ENUMERATE_FILES, CollectObject, &list);
+        chm_enumerate(m_handle, CHM_ENUMERATE_NORMAL | CHM_ENUMERATE_FILES, collectObject, &list);
     return list;
 }
 
 QStringList ChmFile::pages() const {
     QStringList result;
     for (const QString& path : objects())
-        if (IsPage(path))
+        if (isPage(path))
             result.append(path);
     std::sort(result.begin(), result.end());
     return result;
@@ -184,7 +184,7 @@ QString ChmFile::resolveStoredPath(const QByteArray& stored) const {
     // A stored page name may carry a file prefix ("help.chm::/page.html") or, from some
     // compilers, the folder the page was compiled from: the longest tail of the name that
     // names an object of this file wins.
-    QString name = DecodeStored(stored);
+    QString name = decodeStored(stored);
     const qsizetype prefix = name.lastIndexOf(QLatin1String("::"));
     if (prefix >= 0)
         name = name.mid(prefix + 2);
@@ -194,7 +194,7 @@ QString ChmFile::resolveStoredPath(const QByteArray& stored) const {
     name.replace(QLatin1Char('\\'), QLatin1Char('/'));
     const QStringList parts = name.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     for (qsizetype first = 0; first < parts.size(); ++first) {
-        const QString candidate = CleanPath(parts.mid(first).join(QLatin1Char('/')));
+        const QString candidate = cleanPath(parts.mid(first).join(QLatin1Char('/')));
         if (!candidate.isEmpty() && candidate != QLatin1String("/") && contains(candidate))
             return candidate;
     }
@@ -209,12 +209,12 @@ QString ChmFile::pageForContext(int context) const {
     const std::optional<QByteArray> map = read(QStringLiteral("/#IVB"));
     const std::optional<QByteArray> strings = read(QStringLiteral("/#STRINGS"));
     if (map && strings && map->size() >= 4) {
-        const qsizetype declared = qsizetype(ReadU32(*map, 0));
+        const qsizetype declared = qsizetype(readU32(*map, 0));
         const qsizetype available = std::min(declared, map->size() - 4);
         for (qsizetype at = 4; at + 8 <= 4 + available; at += 8) {
-            if (qint32(ReadU32(*map, at)) != context)
+            if (qint32(readU32(*map, at)) != context)
                 continue;
-            const quint32 offset = ReadU32(*map, at + 4);
+            const quint32 offset = readU32(*map, at + 4);
             if (offset >= quint32(strings->size()))
                 continue;
             const qsizetype end = strings->indexOf('\0', qsizetype(offset));

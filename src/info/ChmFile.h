@@ -44,7 +44,7 @@ public:
 
     // An object path made absolute and clean: "a/../b.html" becomes "/b.html". Empty when
     // the path is too long for a help file.
-    static QString CleanPath(const QString& objectPath);
+    static QString cleanPath(const QString& objectPath);
 
 private:
     struct SystemInfo {

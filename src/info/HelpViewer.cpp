@@ -24,14 +24,14 @@ namespace {
 const QString PageScheme = QStringLiteral("chm");
 
 // The window's own texts speak the system's language.
-QString Text(const char* german, const char* english) {
+QString systemLanguageText(const char* german, const char* english) {
     return QString::fromUtf8(QLocale().language() == QLocale::German ? german : english);
 }
 
 } // namespace
 
 HelpBrowser::HelpBrowser(QWidget* parent) : QTextBrowser(parent) {
-    setObjectName(QStringLiteral("HelpBrowser"));
+    setObjectName(QStringLiteral("browser"));
     // Links are followed by the help window itself: pages of the help file only.
     setOpenLinks(false);
     setOpenExternalLinks(false);
@@ -47,7 +47,7 @@ QUrl HelpBrowser::pageUrl(const QString& objectPath) const {
     QUrl url;
     url.setScheme(PageScheme);
     url.setHost(m_host);
-    url.setPath(ChmFile::CleanPath(objectPath));
+    url.setPath(ChmFile::cleanPath(objectPath));
     return url;
 }
 
@@ -94,7 +94,7 @@ QVariant HelpBrowser::loadResource(int type, const QUrl& name) {
 }
 
 HelpViewer::HelpViewer(QWidget* parent) : QWidget(parent, Qt::Window) {
-    setObjectName(QStringLiteral("HelpViewer"));
+    setObjectName(QStringLiteral("helpViewer"));
     resize(780, 600);
 
     auto* layout = new QVBoxLayout(this);
@@ -102,75 +102,77 @@ HelpViewer::HelpViewer(QWidget* parent) : QWidget(parent, Qt::Window) {
     layout->setSpacing(0);
 
     m_toolBar = new QToolBar(this);
-    m_toolBar->setObjectName(QStringLiteral("HelpToolBar"));
+    m_toolBar->setObjectName(QStringLiteral("toolBar"));
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_toolBar->setMovable(false);
-    m_back = m_toolBar->addAction(style()->standardIcon(QStyle::SP_ArrowBack), QString());
-    m_forward = m_toolBar->addAction(style()->standardIcon(QStyle::SP_ArrowForward), QString());
-    m_home = m_toolBar->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon), QString());
-    m_back->setObjectName(QStringLiteral("HelpBack"));
-    m_forward->setObjectName(QStringLiteral("HelpForward"));
-    m_home->setObjectName(QStringLiteral("HelpHome"));
+    m_backAction = m_toolBar->addAction(style()->standardIcon(QStyle::SP_ArrowBack), QString());
+    m_forwardAction = m_toolBar->addAction(style()->standardIcon(QStyle::SP_ArrowForward), QString());
+    m_homeAction = m_toolBar->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon), QString());
+    m_backAction->setObjectName(QStringLiteral("backAction"));
+    m_forwardAction->setObjectName(QStringLiteral("forwardAction"));
+    m_homeAction->setObjectName(QStringLiteral("homeAction"));
     // Alt+Left and Alt+Right are the page area's own keys for Back and Forward.
-    m_back->setEnabled(false);
-    m_forward->setEnabled(false);
-    m_home->setEnabled(false);
+    m_backAction->setEnabled(false);
+    m_forwardAction->setEnabled(false);
+    m_homeAction->setEnabled(false);
 
     m_browser = new HelpBrowser(this);
     m_browser->document()->setDocumentMargin(12);
     layout->addWidget(m_toolBar);
     layout->addWidget(m_browser, 1);
 
-    connect(m_back, &QAction::triggered, m_browser, &QTextBrowser::backward);
-    connect(m_forward, &QAction::triggered, m_browser, &QTextBrowser::forward);
-    connect(m_home, &QAction::triggered, this, &HelpViewer::GoHome);
-    connect(m_browser, &QTextBrowser::backwardAvailable, m_back, &QAction::setEnabled);
-    connect(m_browser, &QTextBrowser::forwardAvailable, m_forward, &QAction::setEnabled);
-    connect(m_browser, &QTextBrowser::anchorClicked, this, &HelpViewer::OpenLink);
+    connect(m_backAction, &QAction::triggered, m_browser, &QTextBrowser::backward);
+    connect(m_forwardAction, &QAction::triggered, m_browser, &QTextBrowser::forward);
+    connect(m_homeAction, &QAction::triggered, this, &HelpViewer::goHome);
+    connect(m_browser, &QTextBrowser::backwardAvailable, m_backAction, &QAction::setEnabled);
+    connect(m_browser, &QTextBrowser::forwardAvailable, m_forwardAction, &QAction::setEnabled);
+    connect(m_browser, &QTextBrowser::anchorClicked, this, &HelpViewer::openLink);
 
     auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(close, &QShortcut::activated, this, &QWidget::close);
 
-    ApplyTexts();
+    applyTexts();
 }
 
 HelpViewer::~HelpViewer() { m_browser->setFile(nullptr, QString()); }
 
-void HelpViewer::ApplyTexts() {
-    m_back->setText(Text("Zurück", "Back"));
-    m_forward->setText(Text("Vorwärts", "Forward"));
-    m_home->setText(Text("Startseite", "Home"));
+void HelpViewer::applyTexts() {
+    m_backAction->setText(systemLanguageText("Zurück", "Back"));
+    m_forwardAction->setText(systemLanguageText("Vorwärts", "Forward"));
+    m_homeAction->setText(systemLanguageText("Startseite", "Home"));
     if (!m_file.isOpen())
-        setWindowTitle(Text("Hilfe", "Help"));
+        setWindowTitle(systemLanguageText("Hilfe", "Help"));
 }
 
-void HelpViewer::ShowHelp(const QString& chmPath, int context) {
+void HelpViewer::showHelp(const QString& chmPath, int context) {
     // Every request reads the file afresh and starts a new history; addresses of the
     // file shown before carry another host and lead nowhere.
     ++m_generation;
     m_browser->setFile(nullptr, QString());
     m_file.close();
-    m_home->setEnabled(false);
-    ApplyTexts();
+    m_homeAction->setEnabled(false);
+    applyTexts();
 
     const QString shownName = QDir::toNativeSeparators(chmPath);
     if (!m_file.open(chmPath)) {
         if (QFileInfo(chmPath).isFile())
-            ShowMessage(Text("Die Hilfedatei „%1“ kann nicht gelesen werden: sie ist keine gültige Hilfedatei.",
-                             "The help file \"%1\" cannot be read: it is not a valid help file.")
-                            .arg(shownName));
+            showMessage(
+                systemLanguageText("Die Hilfedatei „%1“ kann nicht gelesen werden: sie ist keine gültige Hilfedatei.",
+                                   "The help file \"%1\" cannot be read: it is not a valid help file.")
+                    .arg(shownName));
         else
-            ShowMessage(Text("Die Hilfedatei „%1“ wurde nicht gefunden.", "The help file \"%1\" was not found.")
-                            .arg(shownName));
+            showMessage(
+                systemLanguageText("Die Hilfedatei „%1“ wurde nicht gefunden.", "The help file \"%1\" was not found.")
+                    .arg(shownName));
     } else {
         const QString title = m_file.title();
-        setWindowTitle(title.isEmpty() ? Text("Hilfe", "Help") : title);
+        setWindowTitle(title.isEmpty() ? systemLanguageText("Hilfe", "Help") : title);
         m_browser->setFile(&m_file, QStringLiteral("help%1").arg(m_generation));
-        m_home->setEnabled(true);
+        m_homeAction->setEnabled(true);
         const QString page = m_file.pageForContext(context);
         if (page.isEmpty()) {
-            ShowMessage(Text("Die Hilfedatei „%2“ enthält kein Hilfethema %1.",
-                             "The help file \"%2\" has no help topic %1.")
+            showMessage(systemLanguageText("Die Hilfedatei „%2“ enthält kein Hilfethema %1.",
+                                           "The help file \"%2\" has no help topic %1.")
                             .arg(context)
                             .arg(shownName));
         } else {
@@ -180,7 +182,7 @@ void HelpViewer::ShowHelp(const QString& chmPath, int context) {
         }
     }
 
-    KeepUsableOverModalWindow();
+    keepUsableOverModalWindow();
     show();
     if (!m_placed) {
         // The first time, the window opens centred over the window it belongs to, inside
@@ -202,7 +204,7 @@ void HelpViewer::ShowHelp(const QString& chmPath, int context) {
     activateWindow();
 }
 
-void HelpViewer::KeepUsableOverModalWindow() {
+void HelpViewer::keepUsableOverModalWindow() {
     // Help asked for from a modal dialog must not be blocked by that dialog: the window
     // then belongs to the dialog while it is open, otherwise to its own parent.
     createWinId();
@@ -218,16 +220,17 @@ void HelpViewer::KeepUsableOverModalWindow() {
     handle->setTransientParent(owner ? owner->windowHandle() : nullptr);
 }
 
-void HelpViewer::ShowMessage(const QString& text) {
+void HelpViewer::showMessage(const QString& text) {
     m_message = text;
-    m_browser->setHtml(QStringLiteral("<html><body style=\"font-family: sans-serif\"><h3>%1</h3><p>%2</p></body></html>")
-                           .arg(Text("Hilfe", "Help").toHtmlEscaped(), text.toHtmlEscaped()));
+    m_browser->setHtml(
+        QStringLiteral("<html><body style=\"font-family: sans-serif\"><h3>%1</h3><p>%2</p></body></html>")
+            .arg(systemLanguageText("Hilfe", "Help").toHtmlEscaped(), text.toHtmlEscaped()));
     m_browser->clearHistory();
-    m_back->setEnabled(false);
-    m_forward->setEnabled(false);
+    m_backAction->setEnabled(false);
+    m_forwardAction->setEnabled(false);
 }
 
-QString HelpViewer::CurrentPage() const {
+QString HelpViewer::currentPage() const {
     if (!m_message.isEmpty() || !m_file.isOpen())
         return {};
     const QUrl source = m_browser->source();
@@ -236,7 +239,7 @@ QString HelpViewer::CurrentPage() const {
     return source.path(QUrl::FullyDecoded);
 }
 
-void HelpViewer::OpenLink(const QUrl& url) {
+void HelpViewer::openLink(const QUrl& url) {
     if (!m_file.isOpen() || url.scheme() != PageScheme || url.host() != m_browser->host())
         return; // links that leave the help file are not followed
     if (!m_file.contains(url.path(QUrl::FullyDecoded)))
@@ -245,7 +248,7 @@ void HelpViewer::OpenLink(const QUrl& url) {
     m_browser->setSource(url, QTextDocument::HtmlResource);
 }
 
-void HelpViewer::GoHome() {
+void HelpViewer::goHome() {
     const QString page = m_file.defaultTopic();
     if (page.isEmpty())
         return;

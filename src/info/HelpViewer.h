@@ -51,30 +51,30 @@ public:
     ~HelpViewer() override;
 
     // Opens the help file at `chmPath` (read afresh) and shows the page of `context`.
-    void ShowHelp(const QString& chmPath, int context);
+    void showHelp(const QString& chmPath, int context);
 
     // The program's current help file, set whenever the interface language is applied,
-    // and showing one of its topics (F1 in a window: ShowContext(its topic)).
-    void SetHelpFile(const QString& chmPath) { m_helpFile = chmPath; }
-    QString HelpFile() const { return m_helpFile; }
-    void ShowContext(int context) { ShowHelp(m_helpFile, context); }
+    // and showing one of its topics (F1 in a window: showContext(its topic)).
+    void setHelpFile(const QString& chmPath) { m_helpFile = chmPath; }
+    QString helpFile() const { return m_helpFile; }
+    void showContext(int context) { showHelp(m_helpFile, context); }
 
     // The page on show ("/index.html"); empty while the window shows a message.
-    QString CurrentPage() const;
+    QString currentPage() const;
     // The message on show; empty while a page shows.
-    QString Message() const { return m_message; }
+    QString message() const { return m_message; }
 
-    HelpBrowser* Browser() const { return m_browser; }
-    QAction* BackAction() const { return m_back; }
-    QAction* ForwardAction() const { return m_forward; }
-    QAction* HomeAction() const { return m_home; }
+    HelpBrowser* browser() const { return m_browser; }
+    QAction* backAction() const { return m_backAction; }
+    QAction* forwardAction() const { return m_forwardAction; }
+    QAction* homeAction() const { return m_homeAction; }
 
 private:
-    void ShowMessage(const QString& text);
-    void OpenLink(const QUrl& url);
-    void GoHome();
-    void ApplyTexts();
-    void KeepUsableOverModalWindow();
+    void showMessage(const QString& text);
+    void openLink(const QUrl& url);
+    void goHome();
+    void applyTexts();
+    void keepUsableOverModalWindow();
 
     ChmFile m_file;
     QString m_helpFile;
@@ -83,9 +83,9 @@ private:
     bool m_placed = false;
     QToolBar* m_toolBar = nullptr;
     HelpBrowser* m_browser = nullptr;
-    QAction* m_back = nullptr;
-    QAction* m_forward = nullptr;
-    QAction* m_home = nullptr;
+    QAction* m_backAction = nullptr;
+    QAction* m_forwardAction = nullptr;
+    QAction* m_homeAction = nullptr;
 };
 
 } // namespace quilo

@@ -8,7 +8,7 @@ namespace quilo {
 
 namespace versionblock {
 
-std::optional<Numbers> Find(QByteArrayView bytes) {
+std::optional<Numbers> find(QByteArrayView bytes) {
     const QByteArrayView marker(Marker, qsizetype(MarkerSize));
     qsizetype from = 0;
     while (true) {
@@ -40,7 +40,7 @@ namespace {
 constexpr qint64 MaxUnmappedSize = qint64(256) * 1024 * 1024;
 } // namespace
 
-QString GetVersionText(const QString& path) {
+QString fileVersionText(const QString& path) {
     const QString notAvailable = QStringLiteral("Nicht verfügbar");
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return notAvailable;
@@ -53,11 +53,11 @@ QString GetVersionText(const QString& path) {
 
     std::optional<versionblock::Numbers> numbers;
     if (uchar* mapped = file.map(0, size)) {
-        numbers = versionblock::Find(QByteArrayView(mapped, qsizetype(size)));
+        numbers = versionblock::find(QByteArrayView(mapped, qsizetype(size)));
         file.unmap(mapped);
     } else if (size <= MaxUnmappedSize) {
         const QByteArray bytes = file.readAll();
-        numbers = versionblock::Find(bytes);
+        numbers = versionblock::find(bytes);
     }
     if (!numbers)
         return notAvailable;

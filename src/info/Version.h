@@ -8,6 +8,6 @@ namespace quilo {
 // (major.minor.release.build, no leading zeros), read from the version block stamped into
 // the file at build time. "Nicht verfügbar" when the file cannot be read or holds no
 // complete block. The text is the same in both interface languages.
-QString GetVersionText(const QString& path);
+QString fileVersionText(const QString& path);
 
 } // namespace quilo

@@ -20,7 +20,7 @@ static_assert(MarkerSize == 16);
 
 using Numbers = std::array<unsigned, 4>;
 
-constexpr std::array<unsigned char, BlockSize> Make(const Numbers& numbers) {
+constexpr std::array<unsigned char, BlockSize> make(const Numbers& numbers) {
     std::array<unsigned char, BlockSize> block{};
     for (std::size_t i = 0; i < MarkerSize; ++i)
         block[i] = static_cast<unsigned char>(Marker[i]);
@@ -36,7 +36,7 @@ constexpr std::array<unsigned char, BlockSize> Make(const Numbers& numbers) {
 }
 
 // The numbers of the first complete, consistent block in `bytes`; none when there is none.
-std::optional<Numbers> Find(QByteArrayView bytes);
+std::optional<Numbers> find(QByteArrayView bytes);
 } // namespace versionblock
 
 } // namespace quilo

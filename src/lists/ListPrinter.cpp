@@ -14,7 +14,7 @@ namespace quilo {
 
 namespace {
 
-QFont TimesFont(int pointSize, bool bold) {
+QFont timesFont(int pointSize, bool bold) {
     QFont font(QStringLiteral("Times New Roman"));
     font.setStyleHint(QFont::Serif);
     font.setPointSize(pointSize);
@@ -23,7 +23,7 @@ QFont TimesFont(int pointSize, bool bold) {
 }
 
 // Draws `text` with its top-left corner at (x, y), cut off outside `clip`.
-void TextClipped(QPainter& painter, const QRect& clip, int x, int y, const QString& text) {
+void textClipped(QPainter& painter, const QRect& clip, int x, int y, const QString& text) {
     if (text.isEmpty() || clip.width() <= 0 || clip.height() <= 0)
         return;
     painter.save();
@@ -33,34 +33,36 @@ void TextClipped(QPainter& painter, const QRect& clip, int x, int y, const QStri
 }
 
 // `text` as it fits into `width`: whole, or its beginning followed by an ellipsis.
-QString Fitted(const QFontMetrics& metrics, const QString& text, int width) {
+QString fitted(const QFontMetrics& metrics, const QString& text, int width) {
     return metrics.elidedText(text, Qt::ElideRight, std::max(0, width));
 }
 
-void TextAt(QPainter& painter, int x, int y, const QString& text) {
+void textAt(QPainter& painter, int x, int y, const QString& text) {
     painter.drawText(x, y + painter.fontMetrics().ascent(), text);
 }
 
 // Columns 5 and 6 (price and e-mail) print flush right.
-bool RightAligned(int column) { return column == 5 || column == 6; }
+bool rightAligned(int column) {
+    return column == 5 || column == 6;
+}
 
 class PrintJob {
 public:
     PrintJob(QPrinter& printer, const PrintTable& table, const QString& title, const QDate& today)
         : m_printer(printer), m_table(table), m_title(title), m_today(today) {}
 
-    void Run() {
+    void run() {
         // The layout is measured with the printer's own font metrics before anything is
         // sent to it, so that a choice of pages that holds none of the list starts no job.
-        m_geometry = Layout();
+        m_geometry = layout();
         const PrintGeometry& g = m_geometry;
         if (!g.pages.isEmpty() && std::none_of(g.pages.begin(), g.pages.end(),
-                                               [this](const PrintedPage& page) { return Chosen(page.number); }))
+                                               [this](const PrintedPage& page) { return chosen(page.number); }))
             return;
         if (!m_painter.begin(&m_printer))
             throw Error(QStringLiteral("The printer could not start the document."));
         try {
-            Print();
+            print();
         } catch (...) {
             m_printer.abort();
             m_painter.end();
@@ -71,46 +73,46 @@ public:
     }
 
 private:
-    PrintGeometry Layout() const {
+    PrintGeometry layout() const {
         const int PW = m_printer.width();
         const int PH = m_printer.height();
         const QRectF pageRect = m_printer.pageRect(QPrinter::DevicePixel);
-        const int OX = RoundHalfEven(pageRect.left());
-        const int OY = RoundHalfEven(pageRect.top());
-        const int r = QFontMetrics(TimesFont(10, false), &m_printer).height();
-        return ComputePrintGeometry(PW, PH, OX, OY, r, m_table.widths, m_table.rowCount);
+        const int OX = roundHalfEven(pageRect.left());
+        const int OY = roundHalfEven(pageRect.top());
+        const int r = QFontMetrics(timesFont(10, false), &m_printer).height();
+        return computePrintGeometry(PW, PH, OX, OY, r, m_table.widths, m_table.rowCount);
     }
 
     // Whether the page numbered `number` of the whole list is to be printed: all pages,
     // unless a range of pages was chosen in the print dialog. The dialog offers neither
     // the current page nor a selection; a printer set to either prints all pages.
-    bool Chosen(int number) const {
+    bool chosen(int number) const {
         if (m_printer.printRange() != QPrinter::PageRange)
             return true;
         const QPageRanges ranges = m_printer.pageRanges();
         return ranges.isEmpty() || ranges.contains(number);
     }
 
-    void Print() {
+    void print() {
         const PrintGeometry& g = m_geometry;
         m_painter.setPen(QPen(Qt::black, 0));
-        m_painter.setFont(TimesFont(10, false));
+        m_painter.setFont(timesFont(10, false));
 
         // Pages keep their numbers in the whole list, also when only some are printed.
         bool first = true;
         for (const PrintedPage& page : g.pages) {
-            if (!Chosen(page.number))
+            if (!chosen(page.number))
                 continue;
             if (!first && !m_printer.newPage())
                 throw Error(QStringLiteral("The printer could not begin page %1.").arg(page.number));
             first = false;
-            PageHead(page, m_printer.width());
+            pageHead(page, m_printer.width());
             for (int m = 1; m <= page.rowCount; ++m)
-                Row(page.firstRow + m - 1, g.LineTop(m));
+                Row(page.firstRow + m - 1, g.lineTop(m));
         }
     }
 
-    void PageHead(const PrintedPage& page, int PW) {
+    void pageHead(const PrintedPage& page, int PW) {
         const PrintGeometry& g = m_geometry;
         const int n = int(m_table.widths.size());
         for (int i = page.firstRuleColumn; i <= n - 1; ++i)
@@ -118,27 +120,27 @@ private:
 
         // A caption wider than its column keeps its beginning and ends in an ellipsis; the
         // caption as printed stands centred in its column.
-        m_painter.setFont(TimesFont(10, true));
+        m_painter.setFont(timesFont(10, true));
         const QFontMetrics header = m_painter.fontMetrics();
         for (int i = 0; i < n; ++i) {
             const QRect clip(QPoint(g.X[i] + g.insetX, g.top - g.insetY),
                              QPoint(g.X[i + 1] - g.insetX - 1, g.top + g.r - g.insetY - 1));
-            const QString caption = Fitted(header, m_table.captions.value(i), clip.width());
-            TextClipped(m_painter, clip, g.HeaderX(i, header.horizontalAdvance(caption)), g.top - g.insetY, caption);
+            const QString caption = fitted(header, m_table.captions.value(i), clip.width());
+            textClipped(m_painter, clip, g.headerX(i, header.horizontalAdvance(caption)), g.top - g.insetY, caption);
         }
         m_painter.drawLine(g.headerRuleLeft, g.headerRuleY, g.headerRuleRight, g.headerRuleY);
 
-        m_painter.setFont(TimesFont(8, false));
-        const QString dateLine = QStringLiteral("Date: ") + DateToText(m_today) + QStringLiteral(" Page: ") +
+        m_painter.setFont(timesFont(8, false));
+        const QString dateLine = QStringLiteral("Date: ") + dateToText(m_today) + QStringLiteral(" Page: ") +
                                  QString::number(page.number) + QStringLiteral(" / ") + QString::number(g.P);
-        const int dateX = g.DateLineX(m_painter.fontMetrics().horizontalAdvance(dateLine));
-        TextAt(m_painter, dateX, g.dateLineY, dateLine);
+        const int dateX = g.dateLineX(m_painter.fontMetrics().horizontalAdvance(dateLine));
+        textAt(m_painter, dateX, g.dateLineY, dateLine);
 
-        m_painter.setFont(TimesFont(18, false));
+        m_painter.setFont(timesFont(18, false));
         const int titleWidth = m_painter.fontMetrics().horizontalAdvance(m_title);
-        TextAt(m_painter, g.TitleX(PW, titleWidth, dateX), g.titleY, m_title);
+        textAt(m_painter, g.titleX(PW, titleWidth, dateX), g.titleY, m_title);
 
-        m_painter.setFont(TimesFont(10, false));
+        m_painter.setFont(timesFont(10, false));
     }
 
     // A cell wider than its column keeps its beginning and ends in an ellipsis, flush
@@ -150,10 +152,10 @@ private:
         for (int i = 0; i < n; ++i) {
             const int left = g.X[i] + g.insetX;
             const int right = g.X[i + 1] - g.insetX;
-            const QString text = Fitted(metrics, m_table.cell ? m_table.cell(row, i) : QString(), right - left);
+            const QString text = fitted(metrics, m_table.cell ? m_table.cell(row, i) : QString(), right - left);
             const QRect clip(left, y1, right - left, g.r);
-            const int x = RightAligned(i) ? right - metrics.horizontalAdvance(text) : left;
-            TextClipped(m_painter, clip, x, y1, text);
+            const int x = rightAligned(i) ? right - metrics.horizontalAdvance(text) : left;
+            textClipped(m_painter, clip, x, y1, text);
         }
     }
 
@@ -167,14 +169,14 @@ private:
 
 } // namespace
 
-bool PrintListView(QPrinter& printer, const std::function<bool(QPrinter&)>& runDialog, const PrintTable& table,
+bool printListView(QPrinter& printer, const std::function<bool(QPrinter&)>& runDialog, const PrintTable& table,
                    const QString& title, const QDate& today) {
     if (!runDialog || !runDialog(printer))
         return false;
     printer.setDocName(QStringLiteral("Listview Print"));
     printer.setCopyCount(1);
     printer.setPageOrientation(QPageLayout::Portrait);
-    PrintJob(printer, table, title, today).Run();
+    PrintJob(printer, table, title, today).run();
     return true;
 }
 

@@ -28,7 +28,7 @@ struct PrintTable {
 // its number in the whole list; a range that holds no page of the list starts no job.
 // The document is called "Listview Print" and printed once. When the printer fails, the
 // job is aborted and quilo::Error is thrown.
-bool PrintListView(QPrinter& printer, const std::function<bool(QPrinter&)>& runDialog, const PrintTable& table,
+bool printListView(QPrinter& printer, const std::function<bool(QPrinter&)>& runDialog, const PrintTable& table,
                    const QString& title, const QDate& today);
 
 } // namespace quilo

@@ -1,6 +1,7 @@
 #include "lists/ListRowsModel.h"
 #include "lists/ListSort.h"
 #include "platform/LocaleFormat.h"
+#include "platform/TextRules.h"
 #include "records/LicenceLine.h"
 #include "records/RecordSearch.h"
 
@@ -16,7 +17,7 @@ namespace quilo {
 namespace {
 
 // The licence line fields shown in cells 2 to 6.
-constexpr int ShownFields[5] = {FieldProg, FieldEnde, FieldName, FieldPreis, FieldEmail};
+constexpr int ShownFields[5] = {FieldSoftware, FieldEndDate, FieldVendor, FieldPrice, FieldEmail};
 
 struct ColumnDesign {
     const char* german;
@@ -36,7 +37,7 @@ const ColumnDesign Columns[ListRowsModel::ColumnCount] = {
 };
 
 // The highest field index a row shows.
-constexpr int LastShownField = FieldPreis;
+constexpr int LastShownField = FieldPrice;
 
 // Cell texts repeat a great deal (the same software, vendor, end date or price on many
 // licences): a row takes the text an earlier row already holds, sharing its memory, so
@@ -47,7 +48,7 @@ public:
     explicit SharedTexts(qsizetype lines) : m_limit(std::max<qsizetype>(1024, lines / 8)) {}
 
     // Text of its own for a cell (a null cell stays null, an empty one stays empty).
-    QString Take(int column, QStringView text) {
+    QString take(int column, QStringView text) {
         if (text.isNull())
             return QString();
         Table& table = m_tables[column];
@@ -71,8 +72,8 @@ public:
         QString value = text.toString();
         if (table.used < m_limit) {
             if (2 * (table.used + 1) > qsizetype(table.slots.size()))
-                Grow(table);
-            Put(table, hash, value);
+                grow(table);
+            put(table, hash, value);
         }
         return value;
     }
@@ -89,7 +90,7 @@ private:
         bool off = false;
     };
 
-    static void Put(Table& table, size_t hash, const QString& text) {
+    static void put(Table& table, size_t hash, const QString& text) {
         const size_t mask = table.slots.size() - 1;
         size_t i = hash & mask;
         while (!table.slots[i].text.isNull())
@@ -98,13 +99,13 @@ private:
         ++table.used;
     }
 
-    static void Grow(Table& table) {
+    static void grow(Table& table) {
         std::vector<Slot> old = std::move(table.slots);
         table.slots.assign(std::max<size_t>(256, old.size() * 2), Slot());
         table.used = 0;
         for (Slot& slot : old)
             if (!slot.text.isNull())
-                Put(table, slot.hash, slot.text);
+                put(table, slot.hash, slot.text);
     }
 
     qsizetype m_limit;
@@ -114,11 +115,11 @@ private:
 // The end dates of one fill, each text converted once.
 class EndDates {
 public:
-    QDate Convert(const QString& text, const QDate& today, const QLocale& locale) {
+    QDate convert(const QString& text, const QDate& today, const QLocale& locale) {
         const auto found = m_known.find(text);
         if (found != m_known.end())
             return found->second;
-        const QDate date = TextToDate(text, today, locale);
+        const QDate date = textToDate(text, today, locale);
         if (m_known.size() < 65536)
             m_known.emplace(text, date); // the key keeps its text
         return date;
@@ -138,11 +139,11 @@ private:
 
 ListRowsModel::ListRowsModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-// The cells of a row from its licence line, as SplitFields gives its fields. A line in
+// The cells of a row from its licence line, as splitFields gives its fields. A line in
 // which no field up to the price starts with a double quote is read in one pass over its
 // separators; any other line is split in full. The cells look into `line` (or `scratch`)
 // without text of their own: the caller gives them their own text before either changes.
-bool ListRowsModel::MakeRow(const QString& line, int recordIndex, QStringList& scratch, Row& row) {
+bool ListRowsModel::makeRow(const QString& line, int recordIndex, QStringList& scratch, Row& row) {
     row.recordIndex = recordIndex;
     QStringView fields[LastShownField + 1];
     int count = 0; // the fields found, up to LastShownField + 1
@@ -171,7 +172,7 @@ bool ListRowsModel::MakeRow(const QString& line, int recordIndex, QStringList& s
         }
     }
     if (quoted) {
-        SplitFields(FieldSeparator, line, scratch);
+        splitFields(FieldSeparator, line, scratch);
         count = int(std::min<qsizetype>(scratch.size(), LastShownField + 1));
         for (int f = 0; f < count; ++f)
             fields[f] = scratch.at(f);
@@ -181,10 +182,10 @@ bool ListRowsModel::MakeRow(const QString& line, int recordIndex, QStringList& s
         const QStringView cell = field < count ? fields[field] : QStringView();
         row.fields[c] = QString::fromRawData(reinterpret_cast<const QChar*>(cell.utf16()), cell.size());
     }
-    return FieldEnde < count;
+    return FieldEndDate < count;
 }
 
-void ListRowsModel::FillAll(const QStringList& lines) {
+void ListRowsModel::fillAll(const QStringList& lines) {
     beginResetModel();
     m_rows.clear();
     m_rows.resize(size_t(lines.size()));
@@ -192,16 +193,16 @@ void ListRowsModel::FillAll(const QStringList& lines) {
     SharedTexts shared(lines.size());
     for (int i = 0; i < int(lines.size()); ++i) {
         Row& row = m_rows[size_t(i)];
-        MakeRow(lines.at(i), i, scratch, row);
+        makeRow(lines.at(i), i, scratch, row);
         for (int c = 0; c < 5; ++c)
-            row.fields[c] = shared.Take(c, row.fields[c]);
+            row.fields[c] = shared.take(c, row.fields[c]);
     }
     m_order.resize(lines.size());
     std::iota(m_order.begin(), m_order.end(), 0);
     endResetModel();
 }
 
-int ListRowsModel::FillExpired(const QStringList& lines, const QDate& today, const QLocale& locale) {
+int ListRowsModel::fillExpired(const QStringList& lines, const QDate& today, const QLocale& locale) {
     std::vector<Row> rows;
     try {
         QStringList scratch;
@@ -209,18 +210,18 @@ int ListRowsModel::FillExpired(const QStringList& lines, const QDate& today, con
         EndDates dates;
         Row row;
         for (int i = 0; i < int(lines.size()); ++i) {
-            if (!MakeRow(lines.at(i), i, scratch, row))
+            if (!makeRow(lines.at(i), i, scratch, row))
                 continue; // no end date field at all: nothing to compare
-            row.fields[1] = shared.Take(1, row.fields[1]);
-            if (dates.Convert(row.fields[1], today, locale) < today) {
+            row.fields[1] = shared.take(1, row.fields[1]);
+            if (dates.convert(row.fields[1], today, locale) < today) {
                 for (int c = 0; c < 5; ++c)
                     if (c != 1)
-                        row.fields[c] = shared.Take(c, row.fields[c]);
+                        row.fields[c] = shared.take(c, row.fields[c]);
                 rows.push_back(row);
             }
         }
     } catch (...) {
-        Clear();
+        clear();
         throw;
     }
     beginResetModel();
@@ -228,24 +229,24 @@ int ListRowsModel::FillExpired(const QStringList& lines, const QDate& today, con
     m_order.resize(qsizetype(m_rows.size()));
     std::iota(m_order.begin(), m_order.end(), 0);
     endResetModel();
-    return RowCount();
+    return rowCount();
 }
 
-void ListRowsModel::Clear() {
+void ListRowsModel::clear() {
     beginResetModel();
     m_rows.clear();
     m_order.clear();
     endResetModel();
 }
 
-void ListRowsModel::SetLanguage(int language) {
+void ListRowsModel::setLanguage(int language) {
     if (language == m_language)
         return;
     m_language = language;
     Q_EMIT headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
 }
 
-QString ListRowsModel::RowCell(const Row& row, int column) const {
+QString ListRowsModel::rowCell(const Row& row, int column) const {
     if (column == 1)
         return QString::number(row.recordIndex);
     if (column >= 2 && column < ColumnCount)
@@ -253,17 +254,17 @@ QString ListRowsModel::RowCell(const Row& row, int column) const {
     return QString();
 }
 
-QString ListRowsModel::Cell(int displayRow, int column) const {
-    if (displayRow < 0 || displayRow >= RowCount())
+QString ListRowsModel::cell(int displayRow, int column) const {
+    if (displayRow < 0 || displayRow >= rowCount())
         return QString();
-    return RowCell(m_rows[size_t(m_order.at(displayRow))], column);
+    return rowCell(m_rows[size_t(m_order.at(displayRow))], column);
 }
 
-int ListRowsModel::RecordIndexAt(int displayRow) const {
-    return int(IntegerOrZero(Cell(displayRow, NumberColumn)));
+int ListRowsModel::recordIndexAt(int displayRow) const {
+    return int(integerOrZero(cell(displayRow, NumberColumn)));
 }
 
-QList<int> ListRowsModel::RecordOrder() const {
+QList<int> ListRowsModel::recordOrder() const {
     QList<int> result;
     result.reserve(m_order.size());
     for (int row : m_order)
@@ -271,29 +272,29 @@ QList<int> ListRowsModel::RecordOrder() const {
     return result;
 }
 
-int ListRowsModel::ColumnTag(int column) {
+int ListRowsModel::columnTag(int column) {
     return column >= 0 && column < ColumnCount ? Columns[column].tag : 0;
 }
 
-int ListRowsModel::DesignWidth(int column) {
+int ListRowsModel::designWidth(int column) {
     return column >= 0 && column < ColumnCount ? Columns[column].width : 0;
 }
 
-QString ListRowsModel::Caption(int column) const {
+QString ListRowsModel::caption(int column) const {
     if (column < 0 || column >= ColumnCount)
         return QString();
     return QString::fromUtf8(m_language == 0 ? Columns[column].german : Columns[column].english);
 }
 
-Qt::Alignment ListRowsModel::ColumnAlignment(int column) {
+Qt::Alignment ListRowsModel::columnAlignment(int column) {
     return (column == 5 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
 }
 
-void ListRowsModel::SortByColumn(int column, bool reversed, const QDate& today, const QLocale& locale) {
+void ListRowsModel::sortByColumn(int column, bool reversed, const QDate& today, const QLocale& locale) {
     if (column < 0 || column >= ColumnCount)
         return;
     QList<int> order = m_order;
-    if (column == NumberColumn && SortKindForTag(ColumnTag(column)) == SortKind::Integer) {
+    if (column == NumberColumn && sortKindForTag(columnTag(column)) == SortKind::Integer) {
         // The cell shows the record index in decimal, and reading it back gives the index:
         // sort by the index itself rather than writing and reading 100,000 numbers.
         std::vector<std::pair<int, int>> keyed; // record index, row
@@ -309,8 +310,8 @@ void ListRowsModel::SortByColumn(int column, bool reversed, const QDate& today, 
         QStringList cells;
         cells.reserve(qsizetype(m_rows.size()));
         for (const Row& row : m_rows)
-            cells.append(RowCell(row, column));
-        SortRowOrder(order, cells, ColumnTag(column), reversed, today, locale);
+            cells.append(rowCell(row, column));
+        sortRowOrder(order, cells, columnTag(column), reversed, today, locale);
     }
     if (order == m_order)
         return;
@@ -329,10 +330,10 @@ void ListRowsModel::SortByColumn(int column, bool reversed, const QDate& today, 
     Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-int ListRowsModel::FindRow(const QString& term) const {
-    const QString folded = AsciiLower(term);
+int ListRowsModel::findRow(const QString& term) const {
+    const QString folded = asciiLower(term);
     QString text;
-    for (int display = 0; display < RowCount(); ++display) {
+    for (int display = 0; display < rowCount(); ++display) {
         const Row& row = m_rows[size_t(m_order.at(display))];
         text.resize(0);
         for (int c = 0; c < 5; ++c) {
@@ -340,14 +341,14 @@ int ListRowsModel::FindRow(const QString& term) const {
                 text += FieldSeparator;
             text += row.fields[c];
         }
-        if (LineContainsFolded(text, folded))
+        if (lineContainsFolded(text, folded))
             return display;
     }
     return -1;
 }
 
 int ListRowsModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : RowCount();
+    return parent.isValid() ? 0 : int(m_order.size());
 }
 
 int ListRowsModel::columnCount(const QModelIndex& parent) const {
@@ -358,9 +359,9 @@ QVariant ListRowsModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid())
         return {};
     if (role == Qt::DisplayRole)
-        return Cell(index.row(), index.column());
+        return cell(index.row(), index.column());
     if (role == Qt::TextAlignmentRole)
-        return int(ColumnAlignment(index.column()));
+        return int(columnAlignment(index.column()));
     return {};
 }
 
@@ -368,11 +369,11 @@ QVariant ListRowsModel::headerData(int section, Qt::Orientation orientation, int
     if (orientation != Qt::Horizontal)
         return {};
     if (role == Qt::DisplayRole)
-        return Caption(section);
+        return caption(section);
     if (role == Qt::TextAlignmentRole)
-        return int(ColumnAlignment(section));
+        return int(columnAlignment(section));
     if (role == Qt::UserRole)
-        return ColumnTag(section);
+        return columnTag(section);
     return {};
 }
 

@@ -28,42 +28,41 @@ public:
 
     // Every licence line becomes a row, in order. A line with too few fields shows the
     // missing cells empty.
-    void FillAll(const QStringList& lines);
+    void fillAll(const QStringList& lines);
 
     // Only the lines whose end date (in the locale's short date form) lies before
     // `today`. A line without an end date field is not listed. Throws ConvertError when
     // an end date does not convert; the rows are then empty. Returns the row count.
-    int FillExpired(const QStringList& lines, const QDate& today, const QLocale& locale = QLocale());
+    int fillExpired(const QStringList& lines, const QDate& today, const QLocale& locale = QLocale());
 
-    void Clear();
+    void clear();
 
     // Column captions: 0 German, any other value English.
-    void SetLanguage(int language);
+    void setLanguage(int language);
 
-    int RowCount() const { return int(m_order.size()); }
     // The text of a cell of the row shown at `displayRow`.
-    QString Cell(int displayRow, int column) const;
+    QString cell(int displayRow, int column) const;
     // The record index of the row shown at `displayRow` (its cell 1 read as a number).
-    int RecordIndexAt(int displayRow) const;
+    int recordIndexAt(int displayRow) const;
     // The record indexes of all rows in display order.
-    QList<int> RecordOrder() const;
+    QList<int> recordOrder() const;
 
     // The sort kind tag of each column: 1 for "Nr.", 3 for the end date, 0 otherwise.
-    static int ColumnTag(int column);
+    static int columnTag(int column);
     // The widths the columns are designed with, in pixels.
-    static int DesignWidth(int column);
-    QString Caption(int column) const;
+    static int designWidth(int column);
+    QString caption(int column) const;
     // Column 5 (the price) is right-aligned, the others left-aligned.
-    static Qt::Alignment ColumnAlignment(int column);
+    static Qt::Alignment columnAlignment(int column);
 
-    // Sorts the shown order by one column (see SortRowOrder). Selections and other
+    // Sorts the shown order by one column (see sortRowOrder). Selections and other
     // persistent indexes follow their rows. Throws ConvertError for a date that does
     // not convert; the order is then unchanged.
-    void SortByColumn(int column, bool reversed, const QDate& today, const QLocale& locale = QLocale());
+    void sortByColumn(int column, bool reversed, const QDate& today, const QLocale& locale = QLocale());
 
     // The first shown row, from the top, whose software, end date, vendor, price and
     // e-mail cells, joined with ";", hold `term` (ASCII letters folded); -1 when none.
-    int FindRow(const QString& term) const;
+    int findRow(const QString& term) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -76,8 +75,8 @@ private:
         int recordIndex = 0;
         QString fields[5]; // cells 2 to 6
     };
-    static bool MakeRow(const QString& line, int recordIndex, QStringList& scratch, Row& row);
-    QString RowCell(const Row& row, int column) const;
+    static bool makeRow(const QString& line, int recordIndex, QStringList& scratch, Row& row);
+    QString rowCell(const Row& row, int column) const;
 
     std::vector<Row> m_rows;
     QList<int> m_order; // display row -> index into m_rows

@@ -1,6 +1,7 @@
 #include "lists/ListSort.h"
 #include "platform/Errors.h"
 #include "platform/LocaleFormat.h"
+#include "platform/TextRules.h"
 
 #include <QTime>
 
@@ -16,16 +17,12 @@ namespace quilo {
 
 namespace {
 
-inline char16_t FoldUpper(char16_t u) {
-    return (u >= u'a' && u <= u'z') ? char16_t(u - 32) : u;
-}
-
-int Sign(double d) {
+int sign(double d) {
     return (d > 0) - (d < 0);
 }
 
 // Whole days between two values plus one, with the sign of their difference.
-int DayDistance(double first, double second) {
+int dayDistance(double first, double second) {
     const double diff = first - second;
     if (diff == 0)
         return 0;
@@ -33,12 +30,8 @@ int DayDistance(double first, double second) {
     return int(std::clamp(days, double(INT_MIN), double(INT_MAX)));
 }
 
-bool IsBlank(QChar c) {
-    return c.unicode() <= 0x20;
-}
-
 // A time of day: hours and minutes, optionally seconds.
-QTime ReadTime(const QString& text) {
+QTime readTime(const QString& text) {
     for (const char* format : {"h:mm:ss", "h:mm", "hh:mm:ss", "hh:mm"}) {
         const QTime t = QTime::fromString(text, QLatin1String(format));
         if (t.isValid())
@@ -49,7 +42,7 @@ QTime ReadTime(const QString& text) {
 
 } // namespace
 
-SortKind SortKindForTag(int tag) {
+SortKind sortKindForTag(int tag) {
     switch (tag) {
     case 1:
         return SortKind::Integer;
@@ -64,7 +57,7 @@ SortKind SortKindForTag(int tag) {
 
 namespace {
 
-int CompareFolded(QStringView s1, QStringView s2) {
+int compareFolded(QStringView s1, QStringView s2) {
     const qsizetype n1 = s1.size(), n2 = s2.size();
     const qsizetype n = std::min(n1, n2);
     const char16_t* a = s1.utf16();
@@ -72,8 +65,8 @@ int CompareFolded(QStringView s1, QStringView s2) {
     if (a == b)
         return int(n1 - n2); // the same text (shared), or one the beginning of the other
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t x = FoldUpper(a[i]);
-        const char16_t y = FoldUpper(b[i]);
+        const char16_t x = asciiUpper(a[i]);
+        const char16_t y = asciiUpper(b[i]);
         if (x != y)
             return int(x) - int(y);
     }
@@ -82,35 +75,35 @@ int CompareFolded(QStringView s1, QStringView s2) {
 
 } // namespace
 
-int CompareText(const QString& s1, const QString& s2) {
-    return CompareFolded(s1, s2);
+int compareText(const QString& s1, const QString& s2) {
+    return compareFolded(s1, s2);
 }
 
-qint64 IntegerOrZero(const QString& text) {
+qint64 integerOrZero(const QString& text) {
     bool ok = false;
     const int value = text.toInt(&ok);
     return ok ? value : 0;
 }
 
-double DateTimeDays(const QString& text, const QDate& today, const QLocale& locale) {
-    QDate date = TryTextToDate(text, today, locale);
+double dateTimeDays(const QString& text, const QDate& today, const QLocale& locale) {
+    QDate date = tryTextToDate(text, today, locale);
     QTime time(0, 0);
     if (!date.isValid()) {
         // A date followed by blanks and a time of day.
         qsizetype begin = 0, end = text.size();
-        while (begin < end && IsBlank(text.at(begin)))
+        while (begin < end && isBlank(text.at(begin)))
             ++begin;
-        while (end > begin && IsBlank(text.at(end - 1)))
+        while (end > begin && isBlank(text.at(end - 1)))
             --end;
         qsizetype gap = begin;
-        while (gap < end && !IsBlank(text.at(gap)))
+        while (gap < end && !isBlank(text.at(gap)))
             ++gap;
         qsizetype timeStart = gap;
-        while (timeStart < end && IsBlank(text.at(timeStart)))
+        while (timeStart < end && isBlank(text.at(timeStart)))
             ++timeStart;
         if (gap < end) {
-            date = TryTextToDate(text.mid(begin, gap - begin), today, locale);
-            time = ReadTime(text.mid(timeStart, end - timeStart));
+            date = tryTextToDate(text.mid(begin, gap - begin), today, locale);
+            time = readTime(text.mid(timeStart, end - timeStart));
         }
         if (!date.isValid() || !time.isValid())
             throw ConvertError(text, QStringLiteral("date"));
@@ -118,9 +111,9 @@ double DateTimeDays(const QString& text, const QDate& today, const QLocale& loca
     return double(date.toJulianDay()) + time.msecsSinceStartOfDay() / 86400000.0;
 }
 
-double NumberValue(const QString& text, const QLocale& locale) {
+double numberValue(const QString& text, const QLocale& locale) {
     QString trimmed = text.trimmed();
-    const QString separator = DecimalSeparator(locale);
+    const QString separator = decimalSeparator(locale);
     bool ok = false;
     if (separator != QLatin1String(".")) {
         if (trimmed.contains(QLatin1Char('.')))
@@ -133,27 +126,27 @@ double NumberValue(const QString& text, const QLocale& locale) {
     return value;
 }
 
-int CompareCells(int tag, const QString& s1, const QString& s2, bool reversed, const QDate& today,
+int compareCells(int tag, const QString& s1, const QString& s2, bool reversed, const QDate& today,
                  const QLocale& locale) {
     const QString& first = reversed ? s2 : s1;
     const QString& second = reversed ? s1 : s2;
-    switch (SortKindForTag(tag)) {
+    switch (sortKindForTag(tag)) {
     case SortKind::Integer:
-        return Sign(double(IntegerOrZero(first) - IntegerOrZero(second)));
+        return sign(double(integerOrZero(first) - integerOrZero(second)));
     case SortKind::Date:
-        return DayDistance(DateTimeDays(first, today, locale), DateTimeDays(second, today, locale));
+        return dayDistance(dateTimeDays(first, today, locale), dateTimeDays(second, today, locale));
     case SortKind::Number:
-        return DayDistance(NumberValue(first, locale), NumberValue(second, locale));
+        return dayDistance(numberValue(first, locale), numberValue(second, locale));
     case SortKind::Text:
         break;
     }
-    return CompareText(first, second);
+    return compareText(first, second);
 }
 
 namespace {
 
 // A cell's text as a key; the cells outlive the sort.
-std::u16string_view View(QStringView text) {
+std::u16string_view view(QStringView text) {
     return std::u16string_view(text.utf16(), size_t(text.size()));
 }
 
@@ -165,10 +158,10 @@ struct KeyedRow {
 
 // Number keys: each different text converted once, in the order the rows are shown, so
 // the first text that does not convert is the one named, as before.
-template <typename Convert> void ConvertOnce(std::vector<KeyedRow>& keyed, const QStringList& cells, Convert convert) {
+template <typename Convert> void convertOnce(std::vector<KeyedRow>& keyed, const QStringList& cells, Convert convert) {
     std::unordered_map<std::u16string_view, double> known;
     for (KeyedRow& k : keyed) {
-        const std::u16string_view text = View(cells.at(k.row));
+        const std::u16string_view text = view(cells.at(k.row));
         const auto found = known.find(text);
         if (found != known.end()) {
             k.key = found->second;
@@ -183,13 +176,13 @@ template <typename Convert> void ConvertOnce(std::vector<KeyedRow>& keyed, const
 // Numbers the different texts of the cells in the order the rows show them first:
 // `ids` gets each row's number, `texts` one text for each number. Gives up (false) once
 // more than `limit` texts differ, when numbering would cost more than it saves.
-bool NumberTexts(const std::vector<KeyedRow>& keyed, const QStringList& cells, size_t limit, std::vector<int>& ids,
+bool numberTexts(const std::vector<KeyedRow>& keyed, const QStringList& cells, size_t limit, std::vector<int>& ids,
                  std::vector<QStringView>& texts) {
     std::unordered_map<std::u16string_view, int> idOf;
     ids.reserve(keyed.size());
     for (const KeyedRow& k : keyed) {
         const QStringView text(cells.at(k.row));
-        const auto [found, added] = idOf.try_emplace(View(text), int(texts.size()));
+        const auto [found, added] = idOf.try_emplace(view(text), int(texts.size()));
         if (added) {
             if (texts.size() == limit)
                 return false;
@@ -202,7 +195,7 @@ bool NumberTexts(const std::vector<KeyedRow>& keyed, const QStringList& cells, s
 
 // Ranks for numbered texts: `before` orders two numbers, and numbers that neither comes
 // before share a rank.
-template <typename Before> std::vector<int> Ranks(size_t count, Before before) {
+template <typename Before> std::vector<int> ranks(size_t count, Before before) {
     std::vector<int> byOrder(count);
     std::iota(byOrder.begin(), byOrder.end(), 0);
     std::sort(byOrder.begin(), byOrder.end(), before);
@@ -217,7 +210,7 @@ template <typename Before> std::vector<int> Ranks(size_t count, Before before) {
 }
 
 // A stable sort of the rows by their ranks (a counting sort), highest first when reversed.
-void SortByRank(std::vector<KeyedRow>& keyed, const std::vector<int>& ids, const std::vector<int>& rank, bool reversed,
+void sortByRank(std::vector<KeyedRow>& keyed, const std::vector<int>& ids, const std::vector<int>& rank, bool reversed,
                 QList<int>& order) {
     const int ranks = rank.empty() ? 0 : *std::max_element(rank.begin(), rank.end()) + 1;
     const auto rankOf = [&](size_t i) {
@@ -234,7 +227,7 @@ void SortByRank(std::vector<KeyedRow>& keyed, const std::vector<int>& ids, const
 
 } // namespace
 
-void SortRowOrder(QList<int>& order, const QStringList& cells, int tag, bool reversed, const QDate& today,
+void sortRowOrder(QList<int>& order, const QStringList& cells, int tag, bool reversed, const QDate& today,
                   const QLocale& locale) {
     if (order.size() < 2)
         return;
@@ -244,47 +237,47 @@ void SortRowOrder(QList<int>& order, const QStringList& cells, int tag, bool rev
     keyed.reserve(size_t(order.size()));
     for (int row : order)
         keyed.push_back({0, row});
-    const SortKind kind = SortKindForTag(tag);
+    const SortKind kind = sortKindForTag(tag);
     // Texts and dates repeat: sorting the different ones and then the rows by their rank
     // gives the same order as comparing row by row, in a fraction of the time.
     const size_t limit = std::max<size_t>(4096, keyed.size() / 2);
     std::vector<int> ids;
     std::vector<QStringView> texts;
-    if ((kind == SortKind::Text || kind == SortKind::Date) && NumberTexts(keyed, cells, limit, ids, texts)) {
+    if ((kind == SortKind::Text || kind == SortKind::Date) && numberTexts(keyed, cells, limit, ids, texts)) {
         std::vector<int> rank;
         if (kind == SortKind::Text) {
-            rank = Ranks(texts.size(),
-                         [&](int a, int b) { return CompareFolded(texts[size_t(a)], texts[size_t(b)]) < 0; });
+            rank = ranks(texts.size(),
+                         [&](int a, int b) { return compareFolded(texts[size_t(a)], texts[size_t(b)]) < 0; });
         } else {
             // Numbered in the order first shown, so the first text that does not convert is
             // the one named, as when converting row by row.
             std::vector<double> days(texts.size());
             for (size_t id = 0; id < texts.size(); ++id)
-                days[id] = DateTimeDays(texts[id].toString(), today, locale);
-            rank = Ranks(texts.size(), [&](int a, int b) { return days[size_t(a)] < days[size_t(b)]; });
+                days[id] = dateTimeDays(texts[id].toString(), today, locale);
+            rank = ranks(texts.size(), [&](int a, int b) { return days[size_t(a)] < days[size_t(b)]; });
         }
         QList<int> sorted(order.size());
-        SortByRank(keyed, ids, rank, reversed, sorted);
+        sortByRank(keyed, ids, rank, reversed, sorted);
         order = std::move(sorted);
         return;
     }
     switch (kind) {
     case SortKind::Text:
         std::stable_sort(keyed.begin(), keyed.end(), [&](const KeyedRow& a, const KeyedRow& b) {
-            const int c = CompareFolded(cells.at(a.row), cells.at(b.row));
+            const int c = compareFolded(cells.at(a.row), cells.at(b.row));
             return reversed ? c > 0 : c < 0;
         });
         break;
     case SortKind::Integer:
         for (KeyedRow& k : keyed)
-            k.key = double(IntegerOrZero(cells.at(k.row)));
+            k.key = double(integerOrZero(cells.at(k.row)));
         break;
     case SortKind::Date:
         for (KeyedRow& k : keyed)
-            k.key = DateTimeDays(cells.at(k.row), today, locale);
+            k.key = dateTimeDays(cells.at(k.row), today, locale);
         break;
     case SortKind::Number:
-        ConvertOnce(keyed, cells, [&](const QString& cell) { return NumberValue(cell, locale); });
+        convertOnce(keyed, cells, [&](const QString& cell) { return numberValue(cell, locale); });
         break;
     }
     if (kind != SortKind::Text)
@@ -295,10 +288,10 @@ void SortRowOrder(QList<int>& order, const QStringList& cells, int tag, bool rev
         order[i] = keyed[size_t(i)].row;
 }
 
-void ListSortState::HeaderClick(int column) {
-    SortColumn = column;
-    SortReversed = SortColumn == LastSortColumn ? 1 - SortReversed : 0;
-    LastSortColumn = SortColumn;
+void ListSortState::headerClick(int column) {
+    sortColumn = column;
+    sortReversed = sortColumn == lastSortColumn ? 1 - sortReversed : 0;
+    lastSortColumn = sortColumn;
 }
 
 } // namespace quilo

@@ -5,16 +5,18 @@
 
 namespace quilo {
 
-int RoundHalfEven(double value) { return int(std::nearbyint(value)); }
-
-int PrintGeometry::TitleX(int pageWidth, int titleWidth, int dateLineX) const {
-    const int c = Half(titleWidth + pageWidth) + RoundHalfEven(0.75 * h);
-    if (dateLineX < c)
-        return Half(pageWidth - titleWidth);
-    return RoundHalfEven(3 * h);
+int roundHalfEven(double value) {
+    return int(std::nearbyint(value));
 }
 
-PrintGeometry ComputePrintGeometry(int PW, int PH, int OX, int OY, int rowHeight, const QList<int>& columnWidths,
+int PrintGeometry::titleX(int pageWidth, int titleWidth, int dateLineX) const {
+    const int c = half(titleWidth + pageWidth) + roundHalfEven(0.75 * h);
+    if (dateLineX < c)
+        return half(pageWidth - titleWidth);
+    return roundHalfEven(3 * h);
+}
+
+PrintGeometry computePrintGeometry(int PW, int PH, int OX, int OY, int rowHeight, const QList<int>& columnWidths,
                                    int rowCount) {
     PrintGeometry g;
     g.h = (PW + 2.0 * OX) / 21.0;
@@ -26,25 +28,25 @@ PrintGeometry ComputePrintGeometry(int PW, int PH, int OX, int OY, int rowHeight
     for (int w : columnWidths)
         W += std::max(0, w);
     g.X.resize(n + 1);
-    g.X[0] = RoundHalfEven(1.5 * g.h);
-    g.R = PW - RoundHalfEven(1.5 * g.h);
+    g.X[0] = roundHalfEven(1.5 * g.h);
+    g.R = PW - roundHalfEven(1.5 * g.h);
     const int A = g.R - g.X[0];
     for (int i = 0; i < n; ++i) {
         // With every column shrunk to nothing on screen, the columns share the width equally.
         const double share = W > 0 ? double(std::max(0, columnWidths[i])) / double(W) : 1.0 / n;
-        g.X[i + 1] = g.X[i] + RoundHalfEven(share * A);
+        g.X[i + 1] = g.X[i] + roundHalfEven(share * A);
     }
-    g.top = RoundHalfEven(2.5 * g.v);
-    g.k = std::max(1, RoundHalfEven((PH - 5 * g.v) / g.r));
+    g.top = roundHalfEven(2.5 * g.v);
+    g.k = std::max(1, roundHalfEven((PH - 5 * g.v) / g.r));
     g.P = std::max(1, (rowCount + g.k - 1) / g.k);
 
-    g.insetX = RoundHalfEven(0.1 * g.h);
-    g.insetY = RoundHalfEven(0.1 * g.v);
-    g.headerRuleY = g.top + g.r - RoundHalfEven(0.05 * g.v);
+    g.insetX = roundHalfEven(0.1 * g.h);
+    g.insetY = roundHalfEven(0.1 * g.v);
+    g.headerRuleY = g.top + g.r - roundHalfEven(0.05 * g.v);
     g.headerRuleLeft = g.X[0] - g.insetX;
     g.headerRuleRight = g.X[n] + g.insetX;
-    g.dateLineY = RoundHalfEven(0.5 * g.v);
-    g.titleY = RoundHalfEven(1.0 * g.v);
+    g.dateLineY = roundHalfEven(0.5 * g.v);
+    g.titleY = roundHalfEven(1.0 * g.v);
 
     for (int first = 0, number = 1; first < rowCount; first += g.k, ++number) {
         PrintedPage page;

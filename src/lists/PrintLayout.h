@@ -5,9 +5,11 @@
 namespace quilo {
 
 // Rounds to the nearest integer, halves to the even neighbour.
-int RoundHalfEven(double value);
+int roundHalfEven(double value);
 // Halves an integer, truncating towards zero.
-constexpr int Half(int value) { return value / 2; }
+constexpr int half(int value) {
+    return value / 2;
+}
 
 // The rows and vertical rules of one printed page.
 struct PrintedPage {
@@ -41,20 +43,20 @@ struct PrintGeometry {
     QList<PrintedPage> pages; // empty when there are no rows
 
     // Top of the row printed on line m (1 .. k) of a page.
-    int LineTop(int m) const { return top + m * r; }
+    int lineTop(int m) const { return top + m * r; }
     // Left end of the date and page line whose width is `textWidth`: its right end at R.
-    int DateLineX(int textWidth) const { return R - 2 * Half(textWidth); }
+    int dateLineX(int textWidth) const { return R - 2 * half(textWidth); }
     // Left end of the title: centred on the page unless the date line would run into it,
     // else three units in from the left.
-    int TitleX(int pageWidth, int titleWidth, int dateLineX) const;
+    int titleX(int pageWidth, int titleWidth, int dateLineX) const;
     // Left end of a header caption centred in column i.
-    int HeaderX(int i, int captionWidth) const { return X[i] + Half(X[i + 1] - X[i]) - Half(captionWidth); }
+    int headerX(int i, int captionWidth) const { return X[i] + half(X[i + 1] - X[i]) - half(captionWidth); }
 };
 
 // The layout of a list of `rowCount` rows on pages whose printable area is PW x PH with
 // physical offsets OX, OY; `rowHeight` is the height of a text row, `columnWidths` the
 // columns' widths on screen (the printed columns keep their proportions).
-PrintGeometry ComputePrintGeometry(int PW, int PH, int OX, int OY, int rowHeight, const QList<int>& columnWidths,
+PrintGeometry computePrintGeometry(int PW, int PH, int OX, int OY, int rowHeight, const QList<int>& columnWidths,
                                    int rowCount);
 
 } // namespace quilo

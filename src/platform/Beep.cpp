@@ -2,8 +2,8 @@
 
 namespace quilo {
 
-void SwitchWarningBeepOff() {}
+void switchWarningBeepOff() {}
 
-void RestoreWarningBeep() {}
+void restoreWarningBeep() {}
 
 } // namespace quilo

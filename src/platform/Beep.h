@@ -6,7 +6,7 @@ namespace quilo {
 // again at close. On Linux there is nothing to switch (Qt does not beep), so both
 // calls do nothing; on Windows they would call the system setting and the close
 // would restore the state found at start.
-void SwitchWarningBeepOff();
-void RestoreWarningBeep();
+void switchWarningBeepOff();
+void restoreWarningBeep();
 
 } // namespace quilo

@@ -13,8 +13,7 @@ namespace quilo {
 // Runs one command. An error the command does not handle itself ends the command
 // where it arose and is shown in the general error report; the program then waits
 // for the next command. No exception leaves a command.
-template <typename Command>
-bool Guarded(QWidget* parent, Messages& messages, Command&& command) {
+template <typename Command> bool runGuarded(QWidget* parent, Messages& messages, Command&& command) {
     try {
         std::forward<Command>(command)();
         return true;

@@ -17,16 +17,20 @@ namespace quilo {
 
 namespace {
 
-QString SystemText(int error) { return QString::fromLocal8Bit(std::strerror(error)) + QLatin1Char('.'); }
+QString systemText(int error) {
+    return QString::fromLocal8Bit(std::strerror(error)) + QLatin1Char('.');
+}
 
-bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
 // No link is followed and no open waits (a named pipe in its place).
 constexpr int OpenFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
 
 // Opens the lock file, making it when it is missing. Another user's lock file is opened for
 // reading: that is enough to lock it. -1 with `error` set when it cannot be opened at all.
-int OpenLockFile(const QByteArray& path, bool& writable, int& error) {
+int openLockFile(const QByteArray& path, bool& writable, int& error) {
     writable = true;
     int fd = ::open(path.constData(), O_RDWR | O_CREAT | OpenFlags, 0644);
     error = errno;
@@ -63,26 +67,28 @@ private:
 
 // What the lock file says for people who look at it: process id, program and host, one a
 // line.
-QByteArray HolderLines() {
+QByteArray holderLines() {
     return QByteArray::number(qint64(::getpid())) + '\n' + QByteArray(program_invocation_short_name) + '\n' +
            QSysInfo::machineHostName().toUtf8() + '\n';
 }
 
 } // namespace
 
-QString InstanceLockPath(const QString& dataDirectory) { return dataDirectory + QStringLiteral("quilo.lock"); }
+QString instanceLockPath(const QString& dataDirectory) {
+    return dataDirectory + QStringLiteral("quilo.lock");
+}
 
-QString AlreadyRunningText() {
+QString alreadyRunningText() {
     return QStringLiteral("Quilo läuft bereits.\nQuilo is already running.");
 }
 
-QString LockUnavailableText(const QString& lockFile, const QString& reason) {
+QString lockUnavailableText(const QString& lockFile, const QString& reason) {
     return QStringLiteral("Quilo cannot start: it cannot lock its data folder with the file \"%1\".\n%2")
         .arg(lockFile, reason);
 }
 
 InstanceLock::InstanceLock(const QString& dataDirectory)
-    : m_folder(QFileInfo(InstanceLockPath(dataDirectory)).absolutePath()), m_path(InstanceLockPath(dataDirectory)) {}
+    : m_folder(QFileInfo(instanceLockPath(dataDirectory)).absolutePath()), m_path(instanceLockPath(dataDirectory)) {}
 
 InstanceLock::~InstanceLock() {
     if (m_fd < 0)
@@ -90,27 +96,27 @@ InstanceLock::~InstanceLock() {
     // Removed while still locked, and only while the name still is this lock file.
     const QByteArray path = QFile::encodeName(m_path);
     struct stat held {}, now {};
-    if (::fstat(m_fd, &held) == 0 && ::lstat(path.constData(), &now) == 0 && SameFile(held, now))
+    if (::fstat(m_fd, &held) == 0 && ::lstat(path.constData(), &now) == 0 && sameFile(held, now))
         ::unlink(path.constData());
     ::close(m_fd);
 }
 
-InstanceLock::Result InstanceLock::TryAcquire(int waitMs) {
+InstanceLock::Result InstanceLock::tryAcquire(int waitMs) {
     const QDeadlineTimer deadline(qMax(0, waitMs));
     for (;;) {
-        const Result result = TryOnce();
+        const Result result = tryOnce();
         if (result != HeldByOther || deadline.hasExpired())
             return result;
         QThread::msleep(20);
     }
 }
 
-InstanceLock::Result InstanceLock::Fail(const QString& reason) {
+InstanceLock::Result InstanceLock::fail(const QString& reason) {
     m_reason = reason;
     return Unavailable;
 }
 
-InstanceLock::Result InstanceLock::TryOnce() {
+InstanceLock::Result InstanceLock::tryOnce() {
     if (m_fd >= 0)
         return Acquired;
     m_reason.clear();
@@ -122,12 +128,12 @@ InstanceLock::Result InstanceLock::TryOnce() {
     for (int round = 0; round < 20; ++round) {
         bool writable = true;
         int openError = 0;
-        const int fd = OpenLockFile(path, writable, openError);
+        const int fd = openLockFile(path, writable, openError);
         struct stat held {};
         if (fd >= 0 && ::fstat(fd, &held) != 0) {
             const int error = errno;
             ::close(fd);
-            return Fail(SystemText(error));
+            return fail(systemText(error));
         }
         if (fd < 0 || !S_ISREG(held.st_mode)) {
             if (fd >= 0)
@@ -135,22 +141,22 @@ InstanceLock::Result InstanceLock::TryOnce() {
             struct stat there {};
             if (::lstat(path.constData(), &there) != 0) {
                 if (errno != ENOENT)
-                    return Fail(SystemText(errno));
+                    return fail(systemText(errno));
                 // Nothing there: it could not be made (folder missing or not writable, disk
                 // full), unless another program removed it meanwhile.
-                lastReason = SystemText(openError);
+                lastReason = systemText(openError);
                 continue;
             }
             if (S_ISDIR(there.st_mode))
-                return Fail(QStringLiteral("It is a folder.") + removeIt);
+                return fail(QStringLiteral("It is a folder.") + removeIt);
             // A lock file that cannot be opened (unreadable), a link or a special file: no
             // program holds it as its lock, so it is removed and made anew.
             const bool unusable = fd >= 0 || openError == EACCES || openError == EPERM || openError == ELOOP ||
                                   openError == ENXIO || openError == ENODEV || openError == EWOULDBLOCK;
             if (!unusable)
-                return Fail(SystemText(openError));
-            if (!RemoveUnusable())
-                return Fail(QStringLiteral("It is left from an earlier start and cannot be removed (%1).")
+                return fail(systemText(openError));
+            if (!removeUnusable())
+                return fail(QStringLiteral("It is left from an earlier start and cannot be removed (%1).")
                                 .arg(QString::fromLocal8Bit(std::strerror(errno))) +
                             removeIt);
             continue;
@@ -162,13 +168,13 @@ InstanceLock::Result InstanceLock::TryOnce() {
                 return HeldByOther;
             if (error == EINTR)
                 continue;
-            return Fail(QStringLiteral("It cannot be locked (%1).").arg(QString::fromLocal8Bit(std::strerror(error))));
+            return fail(QStringLiteral("It cannot be locked (%1).").arg(QString::fromLocal8Bit(std::strerror(error))));
         }
         // Locked: but a program that was ending may have removed the file just before, and
         // another may have made a new one under the name since. Only the file under the name
         // counts.
         struct stat now {};
-        if (::lstat(path.constData(), &now) != 0 || !SameFile(held, now)) {
+        if (::lstat(path.constData(), &now) != 0 || !sameFile(held, now)) {
             ::close(fd);
             continue;
         }
@@ -179,7 +185,7 @@ InstanceLock::Result InstanceLock::TryOnce() {
                 ::fchmod(fd, 0644);
             // The lines only inform; a lock whose file cannot take them (a full disk) holds all
             // the same.
-            const QByteArray lines = HolderLines();
+            const QByteArray lines = holderLines();
             if (::ftruncate(fd, 0) == 0) {
                 [[maybe_unused]] const ssize_t written = ::pwrite(fd, lines.constData(), size_t(lines.size()), 0);
             }
@@ -187,10 +193,10 @@ InstanceLock::Result InstanceLock::TryOnce() {
         m_fd = fd;
         return Acquired;
     }
-    return Fail(lastReason.isEmpty() ? QStringLiteral("It keeps changing.") : lastReason);
+    return fail(lastReason.isEmpty() ? QStringLiteral("It keeps changing.") : lastReason);
 }
 
-bool InstanceLock::RemoveUnusable() {
+bool InstanceLock::removeUnusable() {
     const FolderGuard guard(m_folder);
     const QByteArray path = QFile::encodeName(m_path);
     // Looked at once more under the guard: what stands there now may be another program's

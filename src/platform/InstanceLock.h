@@ -13,9 +13,9 @@ namespace quilo {
 class InstanceLock {
 public:
     enum Result {
-        Acquired,     // this program holds the lock now
-        HeldByOther,  // another running program holds it
-        Unavailable,  // no lock can be taken there; Reason() says why
+        Acquired,    // this program holds the lock now
+        HeldByOther, // another running program holds it
+        Unavailable, // no lock can be taken there; reason() says why
     };
 
     explicit InstanceLock(const QString& dataDirectory);
@@ -24,18 +24,18 @@ public:
     InstanceLock& operator=(const InstanceLock&) = delete;
 
     // Tries to take the lock, waiting at most `waitMs` for another program to let go.
-    Result TryAcquire(int waitMs = 300);
+    Result tryAcquire(int waitMs = 300);
 
-    QString FilePath() const { return m_path; }
+    QString filePath() const { return m_path; }
 
-    // Why the last TryAcquire gave Unavailable, in short English, with what the user can do
+    // Why the last tryAcquire gave Unavailable, in short English, with what the user can do
     // when there is something to do.
-    QString Reason() const { return m_reason; }
+    QString reason() const { return m_reason; }
 
 private:
-    Result TryOnce();
-    Result Fail(const QString& reason);
-    bool RemoveUnusable();
+    Result tryOnce();
+    Result fail(const QString& reason);
+    bool removeUnusable();
 
     QString m_folder;
     QString m_path;
@@ -44,14 +44,14 @@ private:
 };
 
 // The lock file: "quilo.lock" in the data directory (which ends with a separator).
-QString InstanceLockPath(const QString& dataDirectory);
+QString instanceLockPath(const QString& dataDirectory);
 
 // The notice of a second start, in German and in English: it is shown before the settings
 // (and with them the language) are read, so both languages stand in it.
-QString AlreadyRunningText();
+QString alreadyRunningText();
 
 // The notice of a start refused because no lock could be taken: names the lock file and the
 // reason.
-QString LockUnavailableText(const QString& lockFile, const QString& reason);
+QString lockUnavailableText(const QString& lockFile, const QString& reason);
 
 } // namespace quilo

@@ -1,5 +1,6 @@
 #include "platform/LocaleFormat.h"
 #include "platform/Errors.h"
+#include "platform/TextRules.h"
 
 namespace quilo {
 
@@ -12,7 +13,7 @@ struct NumericPattern {
     QString suffix;            // the literal text after the last number (Bulgarian " г.", Hungarian ".")
 };
 
-NumericPattern Analyse(const QString& pattern) {
+NumericPattern analyse(const QString& pattern) {
     NumericPattern result;
     int found = 0;
     bool inQuote = false;
@@ -50,28 +51,26 @@ NumericPattern Analyse(const QString& pattern) {
     return result;
 }
 
-bool IsBlank(QChar c) { return c.unicode() <= 0x20; }
-
 // Reads three groups of ASCII digits. Between them stands a separator: a run of characters
 // that are neither letters nor digits (blanks and direction marks included), the same run
 // both times. The pattern's text after the year, such as " г." or ".", may follow.
-bool ReadNumericDate(const QString& text, const NumericPattern& pattern, const QDate& today, QDate& out) {
+bool readNumericDate(const QString& text, const NumericPattern& pattern, const QDate& today, QDate& out) {
     qsizetype begin = 0, end = text.size();
-    while (begin < end && IsBlank(text.at(begin)))
+    while (begin < end && isBlank(text.at(begin)))
         ++begin;
-    while (end > begin && IsBlank(text.at(end - 1)))
+    while (end > begin && isBlank(text.at(end - 1)))
         --end;
     const QString suffix = [&] {
         qsizetype b = 0, e = pattern.suffix.size();
-        while (b < e && IsBlank(pattern.suffix.at(b)))
+        while (b < e && isBlank(pattern.suffix.at(b)))
             ++b;
-        while (e > b && IsBlank(pattern.suffix.at(e - 1)))
+        while (e > b && isBlank(pattern.suffix.at(e - 1)))
             --e;
         return pattern.suffix.mid(b, e - b);
     }();
     if (!suffix.isEmpty() && QStringView(text).sliced(begin, end - begin).endsWith(suffix)) {
         end -= suffix.size();
-        while (end > begin && IsBlank(text.at(end - 1)))
+        while (end > begin && isBlank(text.at(end - 1)))
             --end;
     }
     int values[3] = {0, 0, 0};
@@ -137,20 +136,20 @@ struct PatternCache {
     NumericPattern numeric;
 };
 
-const PatternCache& CacheFor(const QLocale& locale) {
+const PatternCache& cacheFor(const QLocale& locale) {
     thread_local PatternCache cache;
     const QString name = locale.name();
     if (cache.pattern.isEmpty() || cache.localeName != name) {
         cache.localeName = name;
-        cache.pattern = ShortDatePattern(locale);
-        cache.numeric = Analyse(cache.pattern);
+        cache.pattern = shortDatePattern(locale);
+        cache.numeric = analyse(cache.pattern);
     }
     return cache;
 }
 
 } // namespace
 
-QString ShortDatePattern(const QLocale& locale) {
+QString shortDatePattern(const QLocale& locale) {
     if (locale.language() == QLocale::C)
         return QStringLiteral("yyyy-MM-dd");
     const QString source = locale.dateFormat(QLocale::ShortFormat);
@@ -171,37 +170,39 @@ QString ShortDatePattern(const QLocale& locale) {
     return result;
 }
 
-QString DateToText(const QDate& date, const QLocale& locale) {
-    const PatternCache& cache = CacheFor(locale);
+QString dateToText(const QDate& date, const QLocale& locale) {
+    const PatternCache& cache = cacheFor(locale);
     // Numbers always in ASCII digits, so that every date written reads back.
     if (cache.numeric.numeric)
         return QLocale::c().toString(date, cache.pattern);
     return locale.toString(date, cache.pattern);
 }
 
-QDate TryTextToDate(const QString& text, const QDate& today, const QLocale& locale) {
-    const PatternCache& cache = CacheFor(locale);
+QDate tryTextToDate(const QString& text, const QDate& today, const QLocale& locale) {
+    const PatternCache& cache = cacheFor(locale);
     QDate date;
     if (cache.numeric.numeric) {
-        if (ReadNumericDate(text, cache.numeric, today, date))
+        if (readNumericDate(text, cache.numeric, today, date))
             return date;
         return {};
     }
     QString trimmed = text;
-    while (!trimmed.isEmpty() && IsBlank(trimmed.front()))
+    while (!trimmed.isEmpty() && isBlank(trimmed.front()))
         trimmed.remove(0, 1);
-    while (!trimmed.isEmpty() && IsBlank(trimmed.back()))
+    while (!trimmed.isEmpty() && isBlank(trimmed.back()))
         trimmed.chop(1);
     return locale.toDate(trimmed, cache.pattern);
 }
 
-QDate TextToDate(const QString& text, const QDate& today, const QLocale& locale) {
-    const QDate date = TryTextToDate(text, today, locale);
+QDate textToDate(const QString& text, const QDate& today, const QLocale& locale) {
+    const QDate date = tryTextToDate(text, today, locale);
     if (!date.isValid())
         throw ConvertError(text, QStringLiteral("date"));
     return date;
 }
 
-QString DecimalSeparator(const QLocale& locale) { return locale.decimalPoint(); }
+QString decimalSeparator(const QLocale& locale) {
+    return locale.decimalPoint();
+}
 
 } // namespace quilo

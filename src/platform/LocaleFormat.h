@@ -8,21 +8,21 @@ namespace quilo {
 
 // The short date pattern of the locale with the year widened to four digits
 // ("dd.MM.yy" becomes "dd.MM.yyyy"); yyyy-MM-dd for the C locale.
-QString ShortDatePattern(const QLocale& locale = QLocale());
+QString shortDatePattern(const QLocale& locale = QLocale());
 
 // Date to text by the locale's short date pattern with a four-digit year.
-QString DateToText(const QDate& date, const QLocale& locale = QLocale());
+QString dateToText(const QDate& date, const QLocale& locale = QLocale());
 
-// Text to date by the same rules. Every text DateToText writes converts back to the
+// Text to date by the same rules. Every text dateToText writes converts back to the
 // same date; one- or two-digit day and month and a two-digit year (placed within
 // fifty years of `today`) are accepted too. Leading and trailing blanks are ignored.
 // Throws ConvertError naming the text when it is no date.
-QDate TextToDate(const QString& text, const QDate& today, const QLocale& locale = QLocale());
+QDate textToDate(const QString& text, const QDate& today, const QLocale& locale = QLocale());
 
-// As TextToDate, but gives an invalid date instead of throwing.
-QDate TryTextToDate(const QString& text, const QDate& today, const QLocale& locale = QLocale());
+// As textToDate, but gives an invalid date instead of throwing.
+QDate tryTextToDate(const QString& text, const QDate& today, const QLocale& locale = QLocale());
 
 // The locale's decimal separator.
-QString DecimalSeparator(const QLocale& locale = QLocale());
+QString decimalSeparator(const QLocale& locale = QLocale());
 
 } // namespace quilo

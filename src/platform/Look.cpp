@@ -1,11 +1,16 @@
 #include "platform/Look.h"
 
 #include <QFontDatabase>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPalette>
+#include <QPushButton>
 
 namespace quilo {
 
-void PaintGradient(QPainter& painter, const QRect& rect) {
+void paintGradient(QPainter& painter, const QRect& rect) {
     constexpr int steps = 200;
     const int top[3] = {245, 241, 238};
     const int bottom[3] = {148, 148, 148};
@@ -25,11 +30,11 @@ GradientWidget::GradientWidget(QWidget* parent) : QWidget(parent) {}
 
 void GradientWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    PaintGradient(painter, rect());
+    paintGradient(painter, rect());
 }
 
 namespace {
-QString Face() {
+QString face() {
     static const QString face = QFontDatabase::families().contains(QStringLiteral("Tahoma"))
                                     ? QStringLiteral("Tahoma")
                                     : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
@@ -37,16 +42,50 @@ QString Face() {
 }
 } // namespace
 
-QFont TahomaFont(qreal pointSize) {
-    QFont font(Face());
+QFont tahomaFont(qreal pointSize) {
+    QFont font(face());
     font.setPointSizeF(pointSize);
     return font;
 }
 
-QFont TahomaPixelFont(int pixelSize) {
-    QFont font(Face());
+QFont tahomaPixelFont(int pixelSize) {
+    QFont font(face());
     font.setPixelSize(pixelSize);
     return font;
+}
+
+QPushButton* panelButton(QWidget* parent, const QString& buttonName, QFrame** panel, PanelBevel bevel) {
+    QString panelName = buttonName;
+    if (panelName.endsWith(QLatin1String("Button")))
+        panelName.chop(6);
+    panelName += QLatin1String("Panel");
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(panelName);
+    frame->setFrameShape(QFrame::Panel);
+    frame->setFrameShadow(bevel == PanelBevel::Sunken ? QFrame::Sunken : QFrame::Raised);
+    frame->setLineWidth(1);
+    // Inside the one-pixel frame.
+    const int margin = bevel == PanelBevel::Sunken ? 1 : 2;
+    auto* layout = new QHBoxLayout(frame);
+    layout->setContentsMargins(margin, margin, margin, margin);
+    auto* button = new QPushButton(frame);
+    button->setObjectName(buttonName);
+    button->setFlat(true);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    layout->addWidget(button);
+    if (panel)
+        *panel = frame;
+    return button;
+}
+
+void makeGreyReadOnly(QLineEdit* edit) {
+    edit->setReadOnly(true);
+    QPalette palette = edit->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setColor(group, QPalette::Base, QColor(212, 212, 212));
+    edit->setPalette(palette);
 }
 
 } // namespace quilo

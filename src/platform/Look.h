@@ -1,9 +1,13 @@
 #pragma once
 
 #include <QFont>
+#include <QString>
 #include <QWidget>
 
+class QFrame;
+class QLineEdit;
 class QPainter;
+class QPushButton;
 
 namespace quilo {
 
@@ -11,7 +15,7 @@ namespace quilo {
 // at the top to RGB 148, 148, 148 at the bottom in 200 steps, flat buttons, Tahoma type.
 
 // Paints the gradient in 200 bands over `rect`.
-void PaintGradient(QPainter& painter, const QRect& rect);
+void paintGradient(QPainter& painter, const QRect& rect);
 
 // A plain widget whose background is the gradient; put a window's controls on it.
 class GradientWidget : public QWidget {
@@ -23,8 +27,26 @@ protected:
 };
 
 // Tahoma where installed, else the platform's sans-serif, at the size in points.
-QFont TahomaFont(qreal pointSize);
+QFont tahomaFont(qreal pointSize);
 // The same face with a size in pixels.
-QFont TahomaPixelFont(int pixelSize);
+QFont tahomaPixelFont(int pixelSize);
+
+// How the panel around a panel button is bevelled.
+enum class PanelBevel {
+    Raised, // the button sits three pixels in from the panel's edge
+    Sunken, // the button sits two pixels in from the panel's edge
+};
+
+// A flat push button filling a small bevelled panel, as the dialogs show their commands.
+// The button is named `buttonName`, the panel likewise with "Panel" in place of a final
+// "Button" ("saveButton" in "savePanel"); the caller places and sizes the panel, which
+// `panel` receives. The button is never a default button, so Enter in an edit presses
+// nothing.
+QPushButton* panelButton(QWidget* parent, const QString& buttonName, QFrame** panel,
+                         PanelBevel bevel = PanelBevel::Raised);
+
+// A read-only edit with the grey background (RGB 212, 212, 212) of a value the user
+// cannot change.
+void makeGreyReadOnly(QLineEdit* edit);
 
 } // namespace quilo

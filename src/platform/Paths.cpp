@@ -28,13 +28,19 @@ QString SystemPaths::mailClientCandidate() const {
 
 QString SystemPaths::programFile() const { return QCoreApplication::applicationFilePath(); }
 
-QString DataDirectory(const Paths& paths) { return paths.appDataFolder() + QStringLiteral("/licenses/"); }
+QString dataDirectory(const Paths& paths) {
+    return paths.appDataFolder() + QStringLiteral("/licenses/");
+}
 
-QString LicenceFilePath(const QString& dataDirectory) { return dataDirectory + QStringLiteral("license.csv"); }
+QString licenceFilePath(const QString& dataDirectory) {
+    return dataDirectory + QStringLiteral("license.csv");
+}
 
-QString SettingsFilePath(const QString& dataDirectory) { return dataDirectory + QStringLiteral("ini.dat"); }
+QString settingsFilePath(const QString& dataDirectory) {
+    return dataDirectory + QStringLiteral("ini.dat");
+}
 
-void EnsureFolder(const QString& folder) {
+void ensureFolder(const QString& folder) {
     QFileInfo info(folder);
     if (info.isDir())
         return;

@@ -27,11 +27,11 @@ public:
 };
 
 // The data directory: the application data folder followed by "licenses" and a separator.
-QString DataDirectory(const Paths& paths);
-QString LicenceFilePath(const QString& dataDirectory);
-QString SettingsFilePath(const QString& dataDirectory);
+QString dataDirectory(const Paths& paths);
+QString licenceFilePath(const QString& dataDirectory);
+QString settingsFilePath(const QString& dataDirectory);
 
 // Creates the folder with any missing parents; throws FileError when that fails.
-void EnsureFolder(const QString& folder);
+void ensureFolder(const QString& folder);
 
 } // namespace quilo

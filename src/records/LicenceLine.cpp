@@ -1,4 +1,5 @@
 #include "records/LicenceLine.h"
+#include "platform/TextRules.h"
 
 namespace quilo {
 
@@ -7,7 +8,7 @@ namespace {
 constexpr QChar Quote = QLatin1Char('"');
 
 // Reads the field that starts at `pos`; returns its value and moves `pos` behind it.
-QString ReadField(QChar separator, const QString& text, qsizetype& pos) {
+QString readField(QChar separator, const QString& text, qsizetype& pos) {
     const qsizetype n = text.size();
     if (text.at(pos) == Quote) {
         QString value;
@@ -39,15 +40,14 @@ QString ReadField(QChar separator, const QString& text, qsizetype& pos) {
 }
 
 // Walks the fields of `text`, calling `take(index, value)` for each until it returns false.
-template <typename Take>
-void WalkFields(QChar separator, const QString& text, Take take) {
+template <typename Take> void walkFields(QChar separator, const QString& text, Take take) {
     const qsizetype n = text.size();
     if (n == 0)
         return;
     qsizetype pos = 0;
     int index = 0;
     for (;;) {
-        if (!take(index++, ReadField(separator, text, pos)))
+        if (!take(index++, readField(separator, text, pos)))
             return;
         if (pos >= n)
             return;
@@ -64,25 +64,25 @@ void WalkFields(QChar separator, const QString& text, Take take) {
 
 } // namespace
 
-void SplitFields(QChar separator, const QString& text, QStringList& list) {
+void splitFields(QChar separator, const QString& text, QStringList& list) {
     list.clear();
-    WalkFields(separator, text, [&list](int, QString value) {
+    walkFields(separator, text, [&list](int, QString value) {
         list.append(std::move(value));
         return true;
     });
 }
 
-QStringList SplitFields(const QString& text) {
+QStringList splitFields(const QString& text) {
     QStringList list;
     list.reserve(FieldCount);
-    SplitFields(FieldSeparator, text, list);
+    splitFields(FieldSeparator, text, list);
     return list;
 }
 
-QString FieldAt(const QString& line, int index, bool* exists) {
+QString fieldAt(const QString& line, int index, bool* exists) {
     QString result;
     bool found = false;
-    WalkFields(FieldSeparator, line, [&](int i, QString value) {
+    walkFields(FieldSeparator, line, [&](int i, QString value) {
         if (i < index)
             return true;
         result = std::move(value);
@@ -94,7 +94,7 @@ QString FieldAt(const QString& line, int index, bool* exists) {
     return result;
 }
 
-QString FieldsAfter(const QString& line, int count) {
+QString fieldsAfter(const QString& line, int count) {
     const qsizetype n = line.size();
     qsizetype pos = 0;
     for (int index = 0; index < count; ++index) {
@@ -105,24 +105,13 @@ QString FieldsAfter(const QString& line, int count) {
             if (pos == n)
                 return QString(); // the final separator ends the field being read
         }
-        ReadField(FieldSeparator, line, pos);
+        readField(FieldSeparator, line, pos);
     }
     return line.mid(pos);
 }
 
-QString TrimBlanks(const QString& text) {
-    qsizetype begin = 0, end = text.size();
-    while (begin < end && text.at(begin).unicode() <= 0x20)
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= 0x20)
-        --end;
-    if (begin == 0 && end == text.size())
-        return text;
-    return text.mid(begin, end - begin);
-}
-
-QString StoredField(const QString& value) {
-    QString text = TrimBlanks(value);
+QString storedField(const QString& value) {
+    QString text = trimBlanks(value);
     if (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'))) {
         text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
         text.replace(QLatin1Char('\r'), QLatin1Char(' '));
@@ -135,34 +124,14 @@ QString StoredField(const QString& value) {
     return text;
 }
 
-QString JoinFields(const QStringList& values) {
+QString joinFields(const QStringList& values) {
     QString line;
     for (qsizetype i = 0; i < values.size(); ++i) {
         if (i > 0)
             line += FieldSeparator;
-        line += StoredField(values.at(i));
+        line += storedField(values.at(i));
     }
     return line;
-}
-
-QString AsciiLower(const QString& text) {
-    QString result = text;
-    for (QChar& c : result) {
-        const ushort u = c.unicode();
-        if (u >= 'A' && u <= 'Z')
-            c = QChar(u + 32);
-    }
-    return result;
-}
-
-QString AsciiUpper(const QString& text) {
-    QString result = text;
-    for (QChar& c : result) {
-        const ushort u = c.unicode();
-        if (u >= 'a' && u <= 'z')
-            c = QChar(u - 32);
-    }
-    return result;
 }
 
 } // namespace quilo

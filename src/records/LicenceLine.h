@@ -10,22 +10,22 @@ constexpr int FieldCount = 16;
 constexpr QChar FieldSeparator = QLatin1Char(';');
 
 enum LicenceField {
-    FieldName = 0,     // manufacturer or vendor
-    FieldStrasse = 1,  // street and house number
-    FieldEmail = 2,    // e-mail address
-    FieldStart = 3,    // licence start date
-    FieldEnde = 4,     // licence end date
-    FieldProg = 5,     // software
-    FieldLand = 6,     // country
-    FieldWeb = 7,      // web site
-    FieldPlz = 8,      // postal code
-    FieldCity = 9,     // city
-    FieldTel = 10,     // telephone
-    FieldFax = 11,     // fax
-    FieldPreis = 12,   // price
-    FieldUser = 13,    // number of users
-    FieldOwner = 14,   // licensee
-    FieldCode = 15,    // product key
+    FieldVendor = 0,      // manufacturer or vendor
+    FieldStreet = 1,      // street and house number
+    FieldEmail = 2,       // e-mail address
+    FieldStartDate = 3,   // licence start date
+    FieldEndDate = 4,     // licence end date
+    FieldSoftware = 5,    // software
+    FieldCountry = 6,     // country
+    FieldWeb = 7,         // web site
+    FieldPostcode = 8,    // postal code
+    FieldCity = 9,        // city
+    FieldPhone = 10,      // telephone
+    FieldFax = 11,        // fax
+    FieldPrice = 12,      // price
+    FieldUsers = 13,      // number of users
+    FieldLicensee = 14,   // licensee
+    FieldProductKey = 15, // product key
 };
 
 // Fills `list` with the fields of `text`: the separator is strict, a field that starts
@@ -33,32 +33,25 @@ enum LicenceField {
 // an unclosed quote takes the rest of the text, characters behind a closing quote
 // form a field of their own, a final separator adds an empty field, and an empty text
 // has no fields at all.
-void SplitFields(QChar separator, const QString& text, QStringList& list);
-QStringList SplitFields(const QString& text);
+void splitFields(QChar separator, const QString& text, QStringList& list);
+QStringList splitFields(const QString& text);
 
-// The field at `index` of a licence line, as SplitFields would give it; `exists`
+// The field at `index` of a licence line, as splitFields would give it; `exists`
 // tells whether the line has that many fields. Cheaper than splitting the whole line.
-QString FieldAt(const QString& line, int index, bool* exists = nullptr);
+QString fieldAt(const QString& line, int index, bool* exists = nullptr);
 
 // The text of a licence line behind its first `count` fields, exactly as it stands (it
 // starts with the separator, or with the characters behind a closing quote); empty when
 // the line has no more than `count` fields. Joined to `count` fields, it gives their
 // followers back unchanged.
-QString FieldsAfter(const QString& line, int count);
-
-// Removes leading and trailing characters whose code is U+0020 or below.
-QString TrimBlanks(const QString& text);
+QString fieldsAfter(const QString& line, int count);
 
 // One field value as stored: trimmed, a line break inside it turned into a blank, and
 // quoted (inner quotes doubled) when it holds the separator or starts with a quote, so
-// that SplitFields reads it back unchanged.
-QString StoredField(const QString& value);
+// that splitFields reads it back unchanged.
+QString storedField(const QString& value);
 
-// Joins the values in order with ";" between them, each one as StoredField makes it.
-QString JoinFields(const QStringList& values);
-
-// Case folding of the letters A to Z only; every other character stays as it is.
-QString AsciiLower(const QString& text);
-QString AsciiUpper(const QString& text);
+// Joins the values in order with ";" between them, each one as storedField makes it.
+QString joinFields(const QStringList& values);
 
 } // namespace quilo

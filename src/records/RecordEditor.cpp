@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 #include "platform/LocaleFormat.h"
+#include "platform/TextRules.h"
 #include "records/LicenceLine.h"
 
 #include <QFileInfo>
@@ -40,14 +41,14 @@ void RecordEditor::resetToEmpty() {
 }
 
 RecordEditor::Refusal RecordEditor::check(const QStringList& values, const QDate& today) {
-    const auto value = [&values](int field) { return TrimBlanks(values.value(field)); };
-    if (value(FieldName).isEmpty() || value(FieldEmail).isEmpty())
+    const auto value = [&values](int field) { return trimBlanks(values.value(field)); };
+    if (value(FieldVendor).isEmpty() || value(FieldEmail).isEmpty())
         return Refusal::Incomplete;
     // A date that does not convert would stop every later showing of the record and the
     // list of expired licences.
-    if (!TryTextToDate(value(FieldEnde), today).isValid())
+    if (!tryTextToDate(value(FieldEndDate), today).isValid())
         return Refusal::InvalidEndDate;
-    if (!value(FieldStart).isEmpty() && !TryTextToDate(value(FieldStart), today).isValid())
+    if (!value(FieldStartDate).isEmpty() && !tryTextToDate(value(FieldStartDate), today).isValid())
         return Refusal::InvalidStartDate;
     return Refusal::None;
 }
@@ -56,10 +57,10 @@ RecordEditor::Refusal RecordEditor::save(const QStringList& values, const QDate&
     const Refusal refusal = check(values, today);
     if (refusal != Refusal::None)
         return refusal;
-    QString line = JoinFields(values.mid(0, FieldCount));
+    QString line = joinFields(values.mid(0, FieldCount));
     // Fields after the sixteenth (another tool's columns) are written back as they were read.
     if (!m_isNew)
-        line += FieldsAfter(m_store.Get(m_index), FieldCount);
+        line += fieldsAfter(m_store.Get(m_index), FieldCount);
     const LineStore before = m_store;
     if (m_isNew)
         m_store.Add(line);

@@ -1,5 +1,5 @@
 #include "records/RecordSearch.h"
-#include "records/LicenceLine.h"
+#include "platform/TextRules.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -7,15 +7,7 @@
 
 namespace quilo {
 
-namespace {
-
-inline char16_t FoldAscii(char16_t u) {
-    return (u >= u'A' && u <= u'Z') ? char16_t(u + 32) : u;
-}
-
-} // namespace
-
-bool LineContainsFolded(QStringView line, QStringView foldedTerm) {
+bool lineContainsFolded(QStringView line, QStringView foldedTerm) {
     const qsizetype m = foldedTerm.size();
     const qsizetype n = line.size();
     if (m == 0 || m > n)
@@ -28,7 +20,7 @@ bool LineContainsFolded(QStringView line, QStringView foldedTerm) {
             return false;
     const auto matchesAt = [&](qsizetype i) {
         for (qsizetype j = 0; j < m; ++j)
-            if (FoldAscii(text[i + j]) != term[j])
+            if (asciiLower(text[i + j]) != term[j])
                 return false;
         return true;
     };
@@ -58,44 +50,44 @@ bool LineContainsFolded(QStringView line, QStringView foldedTerm) {
     }
 #endif
     for (; i <= lastStart; ++i)
-        if (FoldAscii(text[i]) == term[0] && matchesAt(i))
+        if (asciiLower(text[i]) == term[0] && matchesAt(i))
             return true;
     return false;
 }
 
-bool LineContains(const QString& line, const QString& term) {
-    return LineContainsFolded(line, AsciiLower(term));
+bool lineContains(const QString& line, const QString& term) {
+    return lineContainsFolded(line, asciiLower(term));
 }
 
-int RecordSearch::FindFrom(const QStringList& lines, const QString& term, int from) {
-    const QString folded = AsciiLower(term);
+int RecordSearch::findFrom(const QStringList& lines, const QString& term, int from) {
+    const QString folded = asciiLower(term);
     const int n = int(lines.size());
     for (int i = from; i < n; ++i)
-        if (LineContainsFolded(lines.at(i), folded))
+        if (lineContainsFolded(lines.at(i), folded))
             return i;
     return -1;
 }
 
-int RecordSearch::SearchRecords(const QStringList& lines, const QString& termFromDialog) {
-    SearchTerm = termFromDialog;
-    if (SearchTerm.isEmpty())
+int RecordSearch::searchRecords(const QStringList& lines, const QString& termFromDialog) {
+    searchTerm = termFromDialog;
+    if (searchTerm.isEmpty())
         return -1;
-    const int found = FindFrom(lines, SearchTerm, 0);
+    const int found = findFrom(lines, searchTerm, 0);
     if (found >= 0)
-        LastFoundIndex = found;
+        lastFoundIndex = found;
     return found;
 }
 
-int RecordSearch::SearchNextRecord(const QStringList& lines) {
+int RecordSearch::searchNextRecord(const QStringList& lines) {
     const int n = int(lines.size());
-    if (LastFoundIndex < 0 || LastFoundIndex >= n - 1 || TrimBlanks(SearchTerm).isEmpty()) {
-        LastFoundIndex = -1;
-        SearchTerm.clear();
+    if (lastFoundIndex < 0 || lastFoundIndex >= n - 1 || trimBlanks(searchTerm).isEmpty()) {
+        lastFoundIndex = -1;
+        searchTerm.clear();
         return -1;
     }
-    const int found = FindFrom(lines, SearchTerm, LastFoundIndex + 1);
+    const int found = findFrom(lines, searchTerm, lastFoundIndex + 1);
     if (found >= 0)
-        LastFoundIndex = found;
+        lastFoundIndex = found;
     return found;
 }
 

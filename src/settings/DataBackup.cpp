@@ -18,22 +18,22 @@ struct FileCopy {
     QByteArray bytes;
 };
 
-QString Join(const QString& folder, const QString& name) {
+QString join(const QString& folder, const QString& name) {
     return QDir(folder).filePath(name);
 }
 
-QString WithoutTrailingSeparator(QString path) {
+QString withoutTrailingSeparator(QString path) {
     while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
         path.chop(1);
     return path;
 }
 
 // Reads the data files present in `folder`.
-QList<FileCopy> ReadDataFiles(const QString& folder) {
+QList<FileCopy> readDataFiles(const QString& folder) {
     QList<FileCopy> copies;
-    for (const QString& name : DataFileNames()) {
-        const QString path = Join(folder, name);
-        if (FileIsPresent(path))
+    for (const QString& name : dataFileNames()) {
+        const QString path = join(folder, name);
+        if (fileIsPresent(path))
             copies.append({name, ReadWholeFile(path)});
     }
     return copies;
@@ -41,19 +41,19 @@ QList<FileCopy> ReadDataFiles(const QString& folder) {
 
 } // namespace
 
-QStringList DataFileNames() {
+QStringList dataFileNames() {
     return {QStringLiteral("license.csv"), QStringLiteral("ini.dat")};
 }
 
-QString DefaultBackupFolder(const QString& dataFolder) {
-    return Join(dataFolder, QStringLiteral("backups"));
+QString defaultBackupFolder(const QString& dataFolder) {
+    return join(dataFolder, QStringLiteral("backups"));
 }
 
-QString MakeBackup(const QString& dataFolder, const QString& backupFolder, const QDateTime& when) {
-    const QList<FileCopy> copies = ReadDataFiles(dataFolder);
+QString makeBackup(const QString& dataFolder, const QString& backupFolder, const QDateTime& when) {
+    const QList<FileCopy> copies = readDataFiles(dataFolder);
     if (copies.isEmpty())
         return {};
-    EnsureFolder(backupFolder);
+    ensureFolder(backupFolder);
 
     // A fresh sub-folder: mkdir fails when the name is taken, so no backup is overwritten.
     const QString stamp = when.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
@@ -61,14 +61,14 @@ QString MakeBackup(const QString& dataFolder, const QString& backupFolder, const
     QString name = stamp;
     for (int n = 2; !parent.mkdir(name); ++n) {
         if (!parent.exists(name) || n > 1000)
-            throw FileError(Join(backupFolder, name), QStringLiteral("The backup folder could not be created."));
+            throw FileError(join(backupFolder, name), QStringLiteral("The backup folder could not be created."));
         name = stamp + QLatin1Char('-') + QString::number(n);
     }
-    const QString target = Join(backupFolder, name);
+    const QString target = join(backupFolder, name);
 
     try {
         for (const FileCopy& copy : copies)
-            WriteWholeFile(Join(target, copy.name), copy.bytes);
+            WriteWholeFile(join(target, copy.name), copy.bytes);
     } catch (const Error&) {
         QDir(target).removeRecursively();
         throw;
@@ -76,7 +76,7 @@ QString MakeBackup(const QString& dataFolder, const QString& backupFolder, const
     return target;
 }
 
-QList<BackupEntry> ListBackups(const QString& backupFolder) {
+QList<BackupEntry> listBackups(const QString& backupFolder) {
     QList<BackupEntry> entries;
     const QDir dir(backupFolder);
     if (!dir.exists())
@@ -87,11 +87,11 @@ QList<BackupEntry> ListBackups(const QString& backupFolder) {
         BackupEntry entry;
         entry.name = folder.fileName();
         entry.path = folder.absoluteFilePath();
-        for (const QString& name : DataFileNames()) {
-            const QFileInfo file(Join(entry.path, name));
+        for (const QString& name : dataFileNames()) {
+            const QFileInfo file(join(entry.path, name));
             if (file.exists() && !file.isDir()) {
                 entry.files.append(name);
-                if (name == DataFileNames().first())
+                if (name == dataFileNames().first())
                     entry.licenceBytes = file.size();
             }
         }
@@ -101,11 +101,11 @@ QList<BackupEntry> ListBackups(const QString& backupFolder) {
     return entries;
 }
 
-void RestoreBackup(const QString& backupPath, const QString& targetFolder) {
-    const QList<FileCopy> copies = ReadDataFiles(backupPath);
+void restoreBackup(const QString& backupPath, const QString& targetFolder) {
+    const QList<FileCopy> copies = readDataFiles(backupPath);
     if (copies.isEmpty())
         throw FileError(backupPath, QStringLiteral("The backup holds no data file."));
-    EnsureFolder(targetFolder);
+    ensureFolder(targetFolder);
 
     // What the target holds now, to put back when a later write fails.
     struct Previous {
@@ -115,8 +115,8 @@ void RestoreBackup(const QString& backupPath, const QString& targetFolder) {
     };
     QList<Previous> previous;
     for (const FileCopy& copy : copies) {
-        const QString path = Join(targetFolder, copy.name);
-        const bool existed = FileIsPresent(path);
+        const QString path = join(targetFolder, copy.name);
+        const bool existed = fileIsPresent(path);
         previous.append({path, existed, existed ? ReadWholeFile(path) : QByteArray()});
     }
 
@@ -141,8 +141,8 @@ void RestoreBackup(const QString& backupPath, const QString& targetFolder) {
     }
 }
 
-QString RestoreNote(const QDateTime& when, const QString& backupPath, int language) {
-    QString folder = WithoutTrailingSeparator(backupPath);
+QString restoreNote(const QDateTime& when, const QString& backupPath, int language) {
+    QString folder = withoutTrailingSeparator(backupPath);
     for (QChar& c : folder)
         if (c.unicode() < 0x20)
             c = QLatin1Char(' ');

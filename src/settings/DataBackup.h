@@ -12,15 +12,15 @@ namespace quilo {
 // is taken), holding byte-for-byte copies of the data files.
 
 // The data files a backup holds: the licence file and the settings file.
-QStringList DataFileNames();
+QStringList dataFileNames();
 
 // The backup folder used unless the user picks another: "backups" in the data folder.
-QString DefaultBackupFolder(const QString& dataFolder);
+QString defaultBackupFolder(const QString& dataFolder);
 
 struct BackupEntry {
     QString name;             // the sub-folder's name
     QString path;             // its full path
-    QStringList files;        // the data files it holds, in DataFileNames() order
+    QStringList files;        // the data files it holds, in dataFileNames() order
     qint64 licenceBytes = -1; // size of its licence file, -1 without one
 };
 
@@ -29,21 +29,21 @@ struct BackupEntry {
 // creates nothing when the data folder holds no data file. Every file is read before
 // anything is written; when a write fails, the new sub-folder is removed again and
 // FileError is thrown.
-QString MakeBackup(const QString& dataFolder, const QString& backupFolder, const QDateTime& when);
+QString makeBackup(const QString& dataFolder, const QString& backupFolder, const QDateTime& when);
 
 // The sub-folders of `backupFolder` that hold at least one data file, newest name first.
-QList<BackupEntry> ListBackups(const QString& backupFolder);
+QList<BackupEntry> listBackups(const QString& backupFolder);
 
 // Copies the data files of the backup at `backupPath` over those in `targetFolder`.
 // All or nothing: every file is read first, and when one write fails the files already
 // replaced get their old contents back (a file that was not there is removed) before
 // FileError is thrown. Data files the backup does not hold are left alone. Throws
 // FileError without writing anything when the backup holds no data file.
-void RestoreBackup(const QString& backupPath, const QString& targetFolder);
+void restoreBackup(const QString& backupPath, const QString& targetFolder);
 
 // The note kept in the settings file after a restore, e.g.
 // "2026-12-12 21:05 from /home/u/.local/share/licenses/backups/2026-12-01_10-00-00";
 // "aus" in place of "from" for language 0. Always a single line.
-QString RestoreNote(const QDateTime& when, const QString& backupPath, int language);
+QString restoreNote(const QDateTime& when, const QString& backupPath, int language);
 
 } // namespace quilo

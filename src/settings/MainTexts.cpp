@@ -7,177 +7,176 @@ namespace quilo {
 namespace {
 
 // Texts that do not follow the language.
-void SetCommonTexts(MainWindowTexts& t) {
-    t.Caption = QStringLiteral("QUILO");
-    t.labels.EditEmail = QStringLiteral("Email");
-    t.labels.EditProg = QStringLiteral("Software");
-    t.labels.EditTel = QStringLiteral("Tel");
-    t.labels.EditFax = QStringLiteral("Fax");
-    t.labels.EditCode = QStringLiteral("Product Key");
-    t.hints.ButtonSend = QStringLiteral("Mail senden");
-    t.hints.SpeedButton1 = QStringLiteral("Webseite öffnen");
-    t.menu.Info1 = QStringLiteral("Info");
+void setCommonTexts(MainWindowTexts& t) {
+    t.caption = QStringLiteral("QUILO");
+    t.labels.email = QStringLiteral("Email");
+    t.labels.software = QStringLiteral("Software");
+    t.labels.phone = QStringLiteral("Tel");
+    t.labels.fax = QStringLiteral("Fax");
+    t.labels.productKey = QStringLiteral("Product Key");
+    t.hints.sendMail = QStringLiteral("Mail senden");
+    t.hints.openWebSite = QStringLiteral("Webseite öffnen");
+    t.menu.about = QStringLiteral("Info");
 }
 
-MainWindowTexts GermanTexts() {
+MainWindowTexts germanTexts() {
     MainWindowTexts t;
-    SetCommonTexts(t);
+    setCommonTexts(t);
 
-    t.labels.EditStart = QStringLiteral("Lizenzdatum");
-    t.labels.EditEnde = QStringLiteral("Lizenzende");
-    t.labels.EditName = QStringLiteral("Hersteller/Vertrieb");
-    t.labels.EditPreis = QStringLiteral("Preis");
-    t.labels.EditUser = QStringLiteral("Nutzeranzahl");
-    t.labels.EditWeb = QStringLiteral("Webseite");
-    t.labels.EditStrasse = QStringLiteral("Strasse/Hausnummer");
-    t.labels.EditPlz = QStringLiteral("Plz");
-    t.labels.EditCity = QStringLiteral("Stadt");
-    t.labels.EditLand = QStringLiteral("Land");
-    t.labels.EditOwner = QStringLiteral("Lizenznehmer");
+    t.labels.startDate = QStringLiteral("Lizenzdatum");
+    t.labels.endDate = QStringLiteral("Lizenzende");
+    t.labels.vendor = QStringLiteral("Hersteller/Vertrieb");
+    t.labels.price = QStringLiteral("Preis");
+    t.labels.users = QStringLiteral("Nutzeranzahl");
+    t.labels.web = QStringLiteral("Webseite");
+    t.labels.street = QStringLiteral("Strasse/Hausnummer");
+    t.labels.postcode = QStringLiteral("Plz");
+    t.labels.city = QStringLiteral("Stadt");
+    t.labels.country = QStringLiteral("Land");
+    t.labels.licensee = QStringLiteral("Lizenznehmer");
 
-    t.hints.ButtonFirst = QStringLiteral("Erster Datensatz");
-    t.hints.ButtonBack = QStringLiteral("Vorheriger Datensatz");
-    t.hints.ButtonNext = QStringLiteral("Nächster Datensatz");
-    t.hints.ButtonLast = QStringLiteral("Letzter Datensatz");
-    t.hints.ButtonSave = QStringLiteral("Speichern");
-    t.hints.ButtonClear = QStringLiteral("Neuer Datensatz");
-    t.hints.ToolButtonDel = QStringLiteral("Datensatz löschen");
-    t.hints.ToolButton1 = QStringLiteral("Menü");
+    t.hints.first = QStringLiteral("Erster Datensatz");
+    t.hints.previous = QStringLiteral("Vorheriger Datensatz");
+    t.hints.next = QStringLiteral("Nächster Datensatz");
+    t.hints.last = QStringLiteral("Letzter Datensatz");
+    t.hints.save = QStringLiteral("Speichern");
+    t.hints.newRecord = QStringLiteral("Neuer Datensatz");
+    t.hints.deleteRecord = QStringLiteral("Datensatz löschen");
+    t.hints.menu = QStringLiteral("Menü");
 
-    t.status.Panel0 = QStringLiteral("Datensatz:");
-    t.status.Panel2 = QStringLiteral("von");
+    t.status.recordCaption = QStringLiteral("Datensatz:");
+    t.status.of = QStringLiteral("von");
 
-    t.menu.Suchen1 = QStringLiteral("Suchen");
-    t.menu.Weitersuchen1 = QStringLiteral("Weitersuchen");
-    t.menu.Abgelaufene1 = QStringLiteral("Abgelaufene");
-    t.menu.Einstellungen1 = QStringLiteral("Einstellungen");
-    t.menu.Liste1 = QStringLiteral("Lizenzliste");
-    t.menu.Mailsenden1 = QStringLiteral("Mail senden");
-    t.menu.Webseiteffnen1 = QStringLiteral("Webseite öffnen");
-    t.menu.Beenden1 = QStringLiteral("Beenden");
-    t.menu.Kalkulieren1 = QStringLiteral("Kosten kalkulieren");
-    t.menu.Help1 = QStringLiteral("Hilfe");
-    t.menu.Alle1 = QStringLiteral("Alle");
+    t.menu.search = QStringLiteral("Suchen");
+    t.menu.findNext = QStringLiteral("Weitersuchen");
+    t.menu.listExpired = QStringLiteral("Abgelaufene");
+    t.menu.settings = QStringLiteral("Einstellungen");
+    t.menu.list = QStringLiteral("Lizenzliste");
+    t.menu.sendMail = QStringLiteral("Mail senden");
+    t.menu.openWebSite = QStringLiteral("Webseite öffnen");
+    t.menu.quit = QStringLiteral("Beenden");
+    t.menu.calculateCosts = QStringLiteral("Kosten kalkulieren");
+    t.menu.help = QStringLiteral("Hilfe");
+    t.menu.listAll = QStringLiteral("Alle");
 
-    t.messages.Incomplete = QStringLiteral("Datensatz unvollständig!");
-    t.messages.NothingExpired = QStringLiteral("Keine Daten gefunden.");
-    t.messages.NotFound = QStringLiteral("Suchbegriff nicht gefunden.");
-    t.messages.SaveChanges = QStringLiteral("Änderungen speichern?");
-    t.messages.FirstRecord = QStringLiteral("Erster Datensatz");
-    t.messages.LastRecord = QStringLiteral("Letzter Datensatz");
-    t.messages.DeleteRecord = QStringLiteral("Datensatz löschen?");
-    t.messages.InvalidDate =
+    t.messages.incomplete = QStringLiteral("Datensatz unvollständig!");
+    t.messages.nothingExpired = QStringLiteral("Keine Daten gefunden.");
+    t.messages.notFound = QStringLiteral("Suchbegriff nicht gefunden.");
+    t.messages.saveChanges = QStringLiteral("Änderungen speichern?");
+    t.messages.firstRecord = QStringLiteral("Erster Datensatz");
+    t.messages.lastRecord = QStringLiteral("Letzter Datensatz");
+    t.messages.deleteRecord = QStringLiteral("Datensatz löschen?");
+    t.messages.invalidDate =
         QStringLiteral("%1: „%2“ ist kein gültiges Datum.\nBitte das Datum als %3 eingeben (zum Beispiel %4).");
-    t.messages.LongValue = QStringLiteral("Dieser Wert ist %1 Zeichen lang: Nur sein Anfang wird gezeigt, und er "
+    t.messages.longValue = QStringLiteral("Dieser Wert ist %1 Zeichen lang: Nur sein Anfang wird gezeigt, und er "
                                           "kann hier nicht bearbeitet werden. Beim Speichern bleibt er unverändert.");
-    t.messages.WebRefused =
-        QStringLiteral("Nur Webadressen (http oder https) können geöffnet werden: %1");
+    t.messages.webRefused = QStringLiteral("Nur Webadressen (http oder https) können geöffnet werden: %1");
 
-    t.HelpFile = QStringLiteral("quilo.chm");
+    t.helpFile = QStringLiteral("quilo.chm");
     return t;
 }
 
-MainWindowTexts EnglishTexts() {
+MainWindowTexts englishTexts() {
     MainWindowTexts t;
-    SetCommonTexts(t);
+    setCommonTexts(t);
 
-    t.labels.EditStart = QStringLiteral("License date");
-    t.labels.EditEnde = QStringLiteral("Expiration date");
-    t.labels.EditName = QStringLiteral("Manufacturer/Vendor");
-    t.labels.EditPreis = QStringLiteral("Price");
-    t.labels.EditUser = QStringLiteral("Number of users");
-    t.labels.EditWeb = QStringLiteral("Website");
-    t.labels.EditStrasse = QStringLiteral("Address");
-    t.labels.EditPlz = QStringLiteral("Zip");
-    t.labels.EditCity = QStringLiteral("City");
-    t.labels.EditLand = QStringLiteral("Country");
-    t.labels.EditOwner = QStringLiteral("License holder");
+    t.labels.startDate = QStringLiteral("License date");
+    t.labels.endDate = QStringLiteral("Expiration date");
+    t.labels.vendor = QStringLiteral("Manufacturer/Vendor");
+    t.labels.price = QStringLiteral("Price");
+    t.labels.users = QStringLiteral("Number of users");
+    t.labels.web = QStringLiteral("Website");
+    t.labels.street = QStringLiteral("Address");
+    t.labels.postcode = QStringLiteral("Zip");
+    t.labels.city = QStringLiteral("City");
+    t.labels.country = QStringLiteral("Country");
+    t.labels.licensee = QStringLiteral("License holder");
 
-    t.hints.ButtonFirst = QStringLiteral("First record");
-    t.hints.ButtonBack = QStringLiteral("Previous record");
-    t.hints.ButtonNext = QStringLiteral("Next record");
-    t.hints.ButtonLast = QStringLiteral("Last record");
-    t.hints.ButtonSave = QStringLiteral("Save");
-    t.hints.ButtonClear = QStringLiteral("New record");
-    t.hints.ToolButtonDel = QStringLiteral("Delete record");
-    t.hints.ToolButton1 = QStringLiteral("Menu");
+    t.hints.first = QStringLiteral("First record");
+    t.hints.previous = QStringLiteral("Previous record");
+    t.hints.next = QStringLiteral("Next record");
+    t.hints.last = QStringLiteral("Last record");
+    t.hints.save = QStringLiteral("Save");
+    t.hints.newRecord = QStringLiteral("New record");
+    t.hints.deleteRecord = QStringLiteral("Delete record");
+    t.hints.menu = QStringLiteral("Menu");
 
-    t.status.Panel0 = QStringLiteral("Record:");
-    t.status.Panel2 = QStringLiteral("of");
+    t.status.recordCaption = QStringLiteral("Record:");
+    t.status.of = QStringLiteral("of");
 
-    t.menu.Suchen1 = QStringLiteral("Find");
-    t.menu.Weitersuchen1 = QStringLiteral("Find next");
-    t.menu.Abgelaufene1 = QStringLiteral("Expired");
-    t.menu.Einstellungen1 = QStringLiteral("Settings");
-    t.menu.Liste1 = QStringLiteral("License list");
-    t.menu.Mailsenden1 = QStringLiteral("Send email");
-    t.menu.Webseiteffnen1 = QStringLiteral("Open website");
-    t.menu.Beenden1 = QStringLiteral("Quit");
-    t.menu.Kalkulieren1 = QStringLiteral("Calculate costs");
-    t.menu.Help1 = QStringLiteral("Help");
-    t.menu.Alle1 = QStringLiteral("All");
+    t.menu.search = QStringLiteral("Find");
+    t.menu.findNext = QStringLiteral("Find next");
+    t.menu.listExpired = QStringLiteral("Expired");
+    t.menu.settings = QStringLiteral("Settings");
+    t.menu.list = QStringLiteral("License list");
+    t.menu.sendMail = QStringLiteral("Send email");
+    t.menu.openWebSite = QStringLiteral("Open website");
+    t.menu.quit = QStringLiteral("Quit");
+    t.menu.calculateCosts = QStringLiteral("Calculate costs");
+    t.menu.help = QStringLiteral("Help");
+    t.menu.listAll = QStringLiteral("All");
 
-    t.messages.Incomplete = QStringLiteral("Incomplete data!");
-    t.messages.NothingExpired = QStringLiteral("No data found");
-    t.messages.NotFound = QStringLiteral("Search string not found");
-    t.messages.SaveChanges = QStringLiteral("Save changes?");
-    t.messages.FirstRecord = QStringLiteral("First record");
-    t.messages.LastRecord = QStringLiteral("Last record");
-    t.messages.DeleteRecord = QStringLiteral("Delete record?");
-    t.messages.InvalidDate =
+    t.messages.incomplete = QStringLiteral("Incomplete data!");
+    t.messages.nothingExpired = QStringLiteral("No data found");
+    t.messages.notFound = QStringLiteral("Search string not found");
+    t.messages.saveChanges = QStringLiteral("Save changes?");
+    t.messages.firstRecord = QStringLiteral("First record");
+    t.messages.lastRecord = QStringLiteral("Last record");
+    t.messages.deleteRecord = QStringLiteral("Delete record?");
+    t.messages.invalidDate =
         QStringLiteral("%1: \"%2\" is not a valid date.\nPlease enter the date as %3 (for example %4).");
-    t.messages.LongValue = QStringLiteral("This value is %1 characters long: only its beginning is shown, and it "
+    t.messages.longValue = QStringLiteral("This value is %1 characters long: only its beginning is shown, and it "
                                           "cannot be edited here. It is kept unchanged when the record is saved.");
-    t.messages.WebRefused = QStringLiteral("Only web addresses (http or https) can be opened: %1");
+    t.messages.webRefused = QStringLiteral("Only web addresses (http or https) can be opened: %1");
 
-    t.HelpFile = QStringLiteral("quiloe.chm");
+    t.helpFile = QStringLiteral("quiloe.chm");
     return t;
 }
 
 } // namespace
 
-QString MainWindowTexts::Labels::ForField(int fieldIndex) const {
+QString MainWindowTexts::Labels::forField(int fieldIndex) const {
     switch (fieldIndex) {
-    case FieldName:
-        return EditName;
-    case FieldStrasse:
-        return EditStrasse;
+    case FieldVendor:
+        return vendor;
+    case FieldStreet:
+        return street;
     case FieldEmail:
-        return EditEmail;
-    case FieldStart:
-        return EditStart;
-    case FieldEnde:
-        return EditEnde;
-    case FieldProg:
-        return EditProg;
-    case FieldLand:
-        return EditLand;
+        return email;
+    case FieldStartDate:
+        return startDate;
+    case FieldEndDate:
+        return endDate;
+    case FieldSoftware:
+        return software;
+    case FieldCountry:
+        return country;
     case FieldWeb:
-        return EditWeb;
-    case FieldPlz:
-        return EditPlz;
+        return web;
+    case FieldPostcode:
+        return postcode;
     case FieldCity:
-        return EditCity;
-    case FieldTel:
-        return EditTel;
+        return city;
+    case FieldPhone:
+        return phone;
     case FieldFax:
-        return EditFax;
-    case FieldPreis:
-        return EditPreis;
-    case FieldUser:
-        return EditUser;
-    case FieldOwner:
-        return EditOwner;
-    case FieldCode:
-        return EditCode;
+        return fax;
+    case FieldPrice:
+        return price;
+    case FieldUsers:
+        return users;
+    case FieldLicensee:
+        return licensee;
+    case FieldProductKey:
+        return productKey;
     default:
         return {};
     }
 }
 
-const MainWindowTexts& MainTexts(int languageFlag) {
-    static const MainWindowTexts german = GermanTexts();
-    static const MainWindowTexts english = EnglishTexts();
+const MainWindowTexts& mainTexts(int languageFlag) {
+    static const MainWindowTexts german = germanTexts();
+    static const MainWindowTexts english = englishTexts();
     return languageFlag == 0 ? german : english;
 }
 

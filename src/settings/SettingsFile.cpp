@@ -1,6 +1,6 @@
 #include "settings/SettingsFile.h"
 
-#include "records/LicenceLine.h"
+#include "platform/TextRules.h"
 
 #include <QFileInfo>
 
@@ -8,7 +8,7 @@
 
 namespace quilo {
 
-bool ParseWholeNumber(const QString& text, int& value) {
+bool parseWholeNumber(const QString& text, int& value) {
     const qsizetype n = text.size();
     qsizetype i = 0;
     while (i < n && text.at(i) == QLatin1Char(' '))
@@ -40,35 +40,35 @@ bool ParseWholeNumber(const QString& text, int& value) {
     return true;
 }
 
-int ParseLanguageLine(const QString& line) {
+int parseLanguageLine(const QString& line) {
     int value = 1;
-    if (!ParseWholeNumber(line, value))
+    if (!parseWholeNumber(line, value))
         return 1;
     return value;
 }
 
-Settings ReadSettingsFile(LineStore& store, const QString& iniPath) {
+Settings readSettingsFile(LineStore& store, const QString& iniPath) {
     store.Clear();
-    if (FileIsPresent(iniPath))
+    if (fileIsPresent(iniPath))
         store.LoadFromFile(iniPath);
-    return SettingsFromStore(store);
+    return settingsFromStore(store);
 }
 
-Settings SettingsFromStore(const LineStore& store) {
+Settings settingsFromStore(const LineStore& store) {
     Settings s;
-    s.MailClientPath = store.Get(0);
-    s.Reserved1 = store.Get(1);
-    s.Reserved2 = store.Get(2);
-    s.DefaultLicensee = store.Get(3);
-    s.Language = ParseLanguageLine(store.Get(4));
-    s.Reserved5 = TrimBlanks(store.Get(5));
-    s.Reserved6 = TrimBlanks(store.Get(6));
-    s.LastRestore = TrimBlanks(store.Get(7));
+    s.mailClientPath = store.Get(0);
+    s.reserved1 = store.Get(1);
+    s.reserved2 = store.Get(2);
+    s.defaultLicensee = store.Get(3);
+    s.language = parseLanguageLine(store.Get(4));
+    s.reserved5 = trimBlanks(store.Get(5));
+    s.reserved6 = trimBlanks(store.Get(6));
+    s.lastRestore = trimBlanks(store.Get(7));
     return s;
 }
 
 namespace {
-QString OneLine(QString value) {
+QString oneLine(QString value) {
     for (QChar& c : value)
         if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
             c = QLatin1Char(' ');
@@ -76,28 +76,28 @@ QString OneLine(QString value) {
 }
 } // namespace
 
-void WriteSettingsFile(LineStore& store, const QString& iniPath, const Settings& settings) {
+void writeSettingsFile(LineStore& store, const QString& iniPath, const Settings& settings) {
     store.Clear();
-    store.Add(OneLine(settings.MailClientPath));
-    store.Add(OneLine(settings.Reserved1));
-    store.Add(OneLine(settings.Reserved2));
-    store.Add(OneLine(settings.DefaultLicensee));
-    store.Add(QString::number(settings.Language));
-    store.Add(OneLine(settings.Reserved5));
-    store.Add(OneLine(settings.Reserved6));
-    store.Add(OneLine(settings.LastRestore));
+    store.Add(oneLine(settings.mailClientPath));
+    store.Add(oneLine(settings.reserved1));
+    store.Add(oneLine(settings.reserved2));
+    store.Add(oneLine(settings.defaultLicensee));
+    store.Add(QString::number(settings.language));
+    store.Add(oneLine(settings.reserved5));
+    store.Add(oneLine(settings.reserved6));
+    store.Add(oneLine(settings.lastRestore));
     store.SaveToFile(iniPath);
 }
 
-Settings SettingsFile::LoadSettings(const QString& iniPath) {
-    return ReadSettingsFile(MemoIni, iniPath);
+Settings SettingsFile::loadSettings(const QString& iniPath) {
+    return readSettingsFile(m_store, iniPath);
 }
 
-void SettingsFile::SaveSettings(const QString& iniPath, const Settings& settings) {
-    WriteSettingsFile(MemoIni, iniPath, settings);
+void SettingsFile::saveSettings(const QString& iniPath, const Settings& settings) {
+    writeSettingsFile(m_store, iniPath, settings);
 }
 
-QString FolderOfPath(const QString& path) {
+QString folderOfPath(const QString& path) {
     qsizetype cut = path.lastIndexOf(QLatin1Char('/'));
 #ifdef Q_OS_WIN
     cut = qMax(cut, path.lastIndexOf(QLatin1Char('\\')));
@@ -105,7 +105,7 @@ QString FolderOfPath(const QString& path) {
     return path.left(cut + 1);
 }
 
-bool FileIsPresent(const QString& path) {
+bool fileIsPresent(const QString& path) {
     const QFileInfo info(path);
     return info.exists() && !info.isDir();
 }

@@ -8,55 +8,56 @@ namespace quilo {
 
 // The values kept in ini.dat, one per line at a fixed line number (0 to 7).
 struct Settings {
-    QString MailClientPath;  // line 0, as read
-    QString Reserved1;       // line 1, as read
-    QString Reserved2;       // line 2, as read
-    QString DefaultLicensee; // line 3, as read (not trimmed)
-    int Language = 1;        // line 4: 0 German, any other value English
-    QString Reserved5;       // line 5, trimmed
-    QString Reserved6;       // line 6, trimmed
-    QString LastRestore;     // line 7, trimmed: note of the last restore from a backup
+    QString mailClientPath;  // line 0, as read
+    QString reserved1;       // line 1, as read
+    QString reserved2;       // line 2, as read
+    QString defaultLicensee; // line 3, as read (not trimmed)
+    int language = 1;        // line 4: 0 German, any other value English
+    QString reserved5;       // line 5, trimmed
+    QString reserved6;       // line 6, trimmed
+    QString lastRestore;     // line 7, trimmed: note of the last restore from a backup
 };
 
 // Reads a whole decimal integer the way the settings file stores it: optional leading
 // spaces, an optional "+" or "-", one or more digits 0 to 9 and nothing after them,
 // within the 32-bit range. Returns false and leaves `value` alone otherwise.
-bool ParseWholeNumber(const QString& text, int& value);
+bool parseWholeNumber(const QString& text, int& value);
 
 // The language flag of line 4: the integer it holds, or 1 (English) when it holds none.
-int ParseLanguageLine(const QString& line);
+int parseLanguageLine(const QString& line);
 
 // The settings held in a store that has read ini.dat, by the reading rules above.
-Settings SettingsFromStore(const LineStore& store);
+Settings settingsFromStore(const LineStore& store);
 
 // Reads ini.dat through `store` (emptied first). A missing file is no error: every
 // text is empty and the language is 1. Lines missing from the file read as empty texts,
 // lines after line 7 are ignored. Throws FileError when the file exists but cannot be read.
-Settings ReadSettingsFile(LineStore& store, const QString& iniPath);
+Settings readSettingsFile(LineStore& store, const QString& iniPath);
 
 // Replaces ini.dat through `store` (emptied first) with exactly eight lines, each ended
 // by CR LF, all-or-nothing, in the encoding of the store's last read. A line break
 // inside a value is written as a blank so that it cannot shift the lines after it.
 // Throws FileError when the file cannot be written; the old file then stays as it was.
-void WriteSettingsFile(LineStore& store, const QString& iniPath, const Settings& settings);
+void writeSettingsFile(LineStore& store, const QString& iniPath, const Settings& settings);
 
 // ini.dat, read and written whole through a line store of its own, so that the file
 // keeps the encoding and byte-order mark it was read with.
 class SettingsFile {
 public:
-    // ReadSettingsFile through MemoIni.
-    Settings LoadSettings(const QString& iniPath);
+    // readSettingsFile through the store.
+    Settings loadSettings(const QString& iniPath);
 
-    // WriteSettingsFile through MemoIni.
-    void SaveSettings(const QString& iniPath, const Settings& settings);
+    // writeSettingsFile through the store.
+    void saveSettings(const QString& iniPath, const Settings& settings);
 
-    LineStore MemoIni;
+private:
+    LineStore m_store;
 };
 
 // The folder part of a path: everything up to and including the last path separator.
-QString FolderOfPath(const QString& path);
+QString folderOfPath(const QString& path);
 
 // Whether a settings or data file is there to be read (a folder of that name is not).
-bool FileIsPresent(const QString& path);
+bool fileIsPresent(const QString& path);
 
 } // namespace quilo

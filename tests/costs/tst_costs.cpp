@@ -30,10 +30,10 @@ private Q_SLOTS:
 };
 
 void TestCosts::firstCharCode() {
-    QCOMPARE(FirstCharCode(QString()), 0);
-    QCOMPARE(FirstCharCode(QStringLiteral("A9")), 65);
-    QCOMPARE(FirstCharCode(QString::fromUtf8("€ 5")), 0x20AC);
-    QCOMPARE(FirstCharCode(QString::fromUtf8("\U0001F600")), 0xD83D); // first UTF-16 unit
+    QCOMPARE(quilo::firstCharCode(QString()), 0);
+    QCOMPARE(quilo::firstCharCode(QStringLiteral("A9")), 65);
+    QCOMPARE(quilo::firstCharCode(QString::fromUtf8("€ 5")), 0x20AC);
+    QCOMPARE(quilo::firstCharCode(QString::fromUtf8("\U0001F600")), 0xD83D); // first UTF-16 unit
 }
 
 void TestCosts::normalisePrice_data() {
@@ -58,7 +58,7 @@ void TestCosts::normalisePrice_data() {
 void TestCosts::normalisePrice() {
     QFETCH(QString, text);
     QFETCH(QString, expected);
-    QCOMPARE(NormalisePrice(text), expected);
+    QCOMPARE(quilo::normalisePrice(text), expected);
 }
 
 void TestCosts::readDecimal_data() {
@@ -98,7 +98,7 @@ void TestCosts::readDecimal() {
     QFETCH(bool, ok);
     QFETCH(double, value);
     double read = -777;
-    QCOMPARE(ReadDecimal(text, read, locale), ok);
+    QCOMPARE(quilo::readDecimal(text, read, locale), ok);
     if (ok)
         QCOMPARE(read, value);
     else
@@ -133,7 +133,7 @@ void TestCosts::readWholeNumber() {
     QFETCH(bool, ok);
     QFETCH(int, value);
     qint32 read = -777;
-    QCOMPARE(ReadWholeNumber(text, read), ok);
+    QCOMPARE(quilo::readWholeNumber(text, read), ok);
     QCOMPARE(read, ok ? value : -777);
 }
 
@@ -181,8 +181,8 @@ void TestCosts::formatCost() {
     QFETCH(double, value);
     QFETCH(QString, german);
     QFETCH(QString, english);
-    QCOMPARE(FormatCost(value, German), german);
-    QCOMPARE(FormatCost(value, English), english);
+    QCOMPARE(quilo::formatCost(value, German), german);
+    QCOMPARE(quilo::formatCost(value, English), english);
 }
 
 // Whatever binary value a decimal half of a cent becomes, it rounds away from zero.
@@ -192,11 +192,12 @@ void TestCosts::formatRoundsEveryDecimalHalfAwayFromZero() {
         const qint64 up = cents + 1;
         const QString expected =
             QString::number(up / 100) + QLatin1Char(',') + QStringLiteral("%1").arg(up % 100, 2, 10, QLatin1Char('0'));
-        const QString got = FormatCost(half, German);
+        const QString got = quilo::formatCost(half, German);
         if (got != expected)
             QFAIL(qPrintable(QStringLiteral("%1 gave %2, not %3").arg(half, 0, 'g', 17).arg(got, expected)));
-        if (FormatCost(-half, German) != QLatin1Char('-') + expected)
-            QFAIL(qPrintable(QStringLiteral("-%1 gave %2").arg(half, 0, 'g', 17).arg(FormatCost(-half, German))));
+        if (quilo::formatCost(-half, German) != QLatin1Char('-') + expected)
+            QFAIL(
+                qPrintable(QStringLiteral("-%1 gave %2").arg(half, 0, 'g', 17).arg(quilo::formatCost(-half, German))));
     }
 }
 
@@ -204,10 +205,10 @@ void TestCosts::formatRoundsEveryDecimalHalfAwayFromZero() {
 void TestCosts::formattedFiguresReadBack() {
     for (const QLocale& locale : {German, English}) {
         for (double value : {0.0, 0.125, -3.125, 100.0 / 3, 1e20, -0.004}) {
-            const QString text = FormatCost(value, locale);
+            const QString text = quilo::formatCost(value, locale);
             double read = 0;
-            QVERIFY2(ReadDecimal(text, read, locale), qPrintable(text));
-            QCOMPARE(FormatCost(read, locale), text);
+            QVERIFY2(quilo::readDecimal(text, read, locale), qPrintable(text));
+            QCOMPARE(quilo::formatCost(read, locale), text);
         }
     }
 }
@@ -325,7 +326,7 @@ void TestCosts::calculate() {
     QFETCH(QString, price);
     QFETCH(QString, users);
     QFETCH(QString, proUser);
-    const CostResult result = CalculateCosts({price, users, proUser}, locale);
+    const CostResult result = calculateCosts({price, users, proUser}, locale);
     QTEST(result.ran, "ran");
     QTEST(result.failed, "failed");
     QTEST(result.proUserText, "proUserText");
@@ -338,7 +339,7 @@ void TestCosts::derivedTotalEqualsThePrice() {
     for (int cents = 0; cents <= 100000; cents += 7) {
         const QString price = QStringLiteral("%1,%2").arg(cents / 100).arg(cents % 100, 2, 10, QLatin1Char('0'));
         for (int users = 1; users <= 13; ++users) {
-            const CostResult result = CalculateCosts({price, QString::number(users), QString()}, German);
+            const CostResult result = calculateCosts({price, QString::number(users), QString()}, German);
             if (result.failed || result.totalText != price)
                 QFAIL(
                     qPrintable(QStringLiteral("%1 / %2 users: total %3").arg(price).arg(users).arg(result.totalText)));
@@ -348,7 +349,7 @@ void TestCosts::derivedTotalEqualsThePrice() {
 
 void TestCosts::totalTooLargeKeepsPricePerUser() {
     const QString huge = QStringLiteral("1") + QString(305, QLatin1Char('0'));
-    const CostResult result = CalculateCosts({QStringLiteral("1"), QStringLiteral("100000"), huge}, German);
+    const CostResult result = calculateCosts({QStringLiteral("1"), QStringLiteral("100000"), huge}, German);
     QVERIFY(result.ran);
     QVERIFY(result.failed);
     QCOMPARE(result.proUserText, huge + QStringLiteral(",00"));

@@ -44,7 +44,7 @@ void TestHandover::mailText() {
     QFETCH(QString, email);
     QFETCH(QString, prog);
     QFETCH(QString, expected);
-    QCOMPARE(MailText(email, prog), expected);
+    QCOMPARE(quilo::mailText(email, prog), expected);
 }
 
 // The mail text is one argument of the mail client; whatever the fields hold, it must not
@@ -63,7 +63,7 @@ void TestHandover::mailTextIsNeverAnOption_data() {
 void TestHandover::mailTextIsNeverAnOption() {
     QFETCH(QString, email);
     QFETCH(QString, prog);
-    const QString text = MailText(email, prog);
+    const QString text = quilo::mailText(email, prog);
     QVERIFY(text.startsWith(QLatin1String("mailto:")));
     QCOMPARE(QUrl(text).scheme(), QStringLiteral("mailto"));
 }
@@ -107,8 +107,8 @@ void TestHandover::webAddress() {
     QFETCH(QString, field);
     QFETCH(QString, address);
     QFETCH(bool, opens);
-    QCOMPARE(WebAddress(field), address);
-    QCOMPARE(IsWebAddress(address), opens);
+    QCOMPARE(quilo::webAddress(field), address);
+    QCOMPARE(isWebAddress(address), opens);
     if (opens) {
         // The desktop shell reads the address as user input; it must stay a web address there.
         const QString scheme = QUrl::fromUserInput(address).scheme();

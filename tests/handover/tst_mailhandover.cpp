@@ -28,7 +28,7 @@ void TestMailHandover::cleanup() {
 void TestMailHandover::startsClientWithOneArgument() {
     RecordingShell shell;
     ScriptedMessages messages;
-    OpenMailClient(shell, messages, nullptr, QStringLiteral("/usr/bin/thunderbird"),
+    openMailClient(shell, messages, nullptr, QStringLiteral("/usr/bin/thunderbird"),
                    QStringLiteral("  sales@vendor.example "), QStringLiteral("Office & Mail 2"));
     QCOMPARE(shell.clipboard, QStringLiteral("  sales@vendor.example "));
     QCOMPARE(shell.startedPrograms.size(), 1);
@@ -43,7 +43,7 @@ void TestMailHandover::failureShowsErrorAndKeepsClipboard() {
     RecordingShell shell;
     shell.succeed = false;
     ScriptedMessages messages;
-    OpenMailClient(shell, messages, nullptr, QStringLiteral("/no/such/mailer"), QStringLiteral(" a@b.example"),
+    openMailClient(shell, messages, nullptr, QStringLiteral("/no/such/mailer"), QStringLiteral(" a@b.example"),
                    QStringLiteral("Editor"));
     QCOMPARE(shell.clipboard, QStringLiteral(" a@b.example"));
     QCOMPARE(shell.startedPrograms.size(), 1);
@@ -55,7 +55,7 @@ void TestMailHandover::failureShowsErrorAndKeepsClipboard() {
 void TestMailHandover::emptyProgramGoesToTheDesktop() {
     RecordingShell shell;
     ScriptedMessages messages;
-    OpenMailClient(shell, messages, nullptr, QString(), QString(), QStringLiteral("Editor"));
+    openMailClient(shell, messages, nullptr, QString(), QString(), QStringLiteral("Editor"));
     QCOMPARE(shell.clipboard, QString());
     QCOMPARE(shell.startedPrograms.size(), 1);
     QCOMPARE(shell.startedPrograms.first().first, QString());
@@ -82,7 +82,7 @@ void TestMailHandover::webSiteOpensBuiltAddress() {
     for (bool succeed : {true, false}) {
         RecordingShell shell;
         shell.succeed = succeed;
-        const WebSiteResult result = OpenWebSite(shell, field);
+        const WebSiteResult result = openWebSite(shell, field);
         QCOMPARE(shell.openedUrls, opened);
         // A refused address is reported to the caller, which tells the user why.
         QCOMPARE(result, opened.isEmpty() ? WebSiteResult::Refused : WebSiteResult::Opened);

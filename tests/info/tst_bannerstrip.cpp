@@ -1,4 +1,5 @@
 #include "info/BannerStrip.h"
+#include "support/Controls.h"
 #include "support/TestDoubles.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 #include <QTimer>
 
 using quilo::BannerStrip;
+using quilo::test::control;
 using quilo::test::RecordingShell;
 
 namespace {
@@ -14,7 +16,8 @@ namespace {
 // The number of the banner on show; 0 when none or more than one shows.
 int VisibleBanner(const BannerStrip& strip) {
     int visible = 0, count = 0;
-    const QLabel* images[] = {strip.Image1, strip.Image2, strip.Image3};
+    const QLabel* images[] = {control<QLabel>(strip, "banner1"), control<QLabel>(strip, "banner2"),
+                              control<QLabel>(strip, "banner3")};
     for (int i = 0; i < 3; ++i)
         if (images[i]->isVisibleTo(&strip)) {
             visible = i + 1;
@@ -65,12 +68,13 @@ void TestBannerStrip::startsWithFirstBanner() {
     strip.show();
     QVERIFY(QTest::qWaitForWindowExposed(&strip));
     QCOMPARE(VisibleBanner(strip), 1);
-    QCOMPARE(strip.TimerAds->interval(), 25000);
-    QVERIFY(strip.TimerAds->isActive());
-    QVERIFY(!strip.TimerAds->isSingleShot());
+    QCOMPARE(control<QTimer>(strip, "rotationTimer")->interval(), 25000);
+    QVERIFY(control<QTimer>(strip, "rotationTimer")->isActive());
+    QVERIFY(!control<QTimer>(strip, "rotationTimer")->isSingleShot());
     QCOMPARE(strip.width(), 120);
     // Each picture is built in and stretched over the whole strip.
-    for (QLabel* image : {strip.Image1, strip.Image2, strip.Image3}) {
+    for (QLabel* image :
+         {control<QLabel>(strip, "banner1"), control<QLabel>(strip, "banner2"), control<QLabel>(strip, "banner3")}) {
         QVERIFY(!image->pixmap().isNull());
         QCOMPARE(image->pixmap().size(), QSize(120, 600));
         QVERIFY(image->hasScaledContents());
@@ -85,7 +89,7 @@ void TestBannerStrip::rotatesOneStepPerTick() {
     BannerStrip strip(shell);
     QList<int> shown;
     for (int tick = 0; tick < 7; ++tick) {
-        strip.TimerAdsTimer();
+        strip.onRotationTimer();
         shown.append(VisibleBanner(strip));
     }
     QCOMPARE(shown, QList<int>({2, 3, 1, 2, 3, 1, 2}));
@@ -94,7 +98,7 @@ void TestBannerStrip::rotatesOneStepPerTick() {
 void TestBannerStrip::timerDrivesTheRotation() {
     RecordingShell shell;
     BannerStrip strip(shell);
-    strip.TimerAds->setInterval(5);
+    control<QTimer>(strip, "rotationTimer")->setInterval(5);
     QTRY_COMPARE(VisibleBanner(strip), 2);
     QTRY_COMPARE(VisibleBanner(strip), 3);
     QTRY_COMPARE(VisibleBanner(strip), 1);
@@ -103,10 +107,10 @@ void TestBannerStrip::timerDrivesTheRotation() {
 void TestBannerStrip::clickOpensVisibleBannersLink_data() {
     QTest::addColumn<int>("ticks");
     QTest::addColumn<QString>("link");
-    QTest::newRow("at start") << 0 << BannerStrip::PartnerLink(1);
-    QTest::newRow("after 25 s") << 1 << BannerStrip::PartnerLink(2);
-    QTest::newRow("after 50 s") << 2 << BannerStrip::PartnerLink(3);
-    QTest::newRow("after 75 s") << 3 << BannerStrip::PartnerLink(1);
+    QTest::newRow("at start") << 0 << BannerStrip::partnerLink(1);
+    QTest::newRow("after 25 s") << 1 << BannerStrip::partnerLink(2);
+    QTest::newRow("after 50 s") << 2 << BannerStrip::partnerLink(3);
+    QTest::newRow("after 75 s") << 3 << BannerStrip::partnerLink(1);
 }
 
 void TestBannerStrip::clickOpensVisibleBannersLink() {
@@ -116,21 +120,22 @@ void TestBannerStrip::clickOpensVisibleBannersLink() {
     BannerStrip strip(shell);
     strip.resize(120, 571);
     for (int i = 0; i < ticks; ++i)
-        strip.TimerAdsTimer();
+        strip.onRotationTimer();
     ClickStrip(strip);
     QCOMPARE(shell.openedUrls, QStringList{link});
     // The three links differ and are example addresses.
     QVERIFY(link.startsWith(QLatin1String("https://")) && link.contains(QLatin1String(".example")));
-    QCOMPARE(QSet<QString>({BannerStrip::PartnerLink(1), BannerStrip::PartnerLink(2), BannerStrip::PartnerLink(3)}).size(),
-             3);
+    QCOMPARE(
+        QSet<QString>({BannerStrip::partnerLink(1), BannerStrip::partnerLink(2), BannerStrip::partnerLink(3)}).size(),
+        3);
 }
 
 void TestBannerStrip::hiddenBannerOpensNothing() {
     RecordingShell shell;
     BannerStrip strip(shell);
     strip.resize(120, 571);
-    QTest::mouseClick(strip.Image2, Qt::LeftButton);
-    QTest::mouseClick(strip.Image3, Qt::LeftButton);
+    QTest::mouseClick(control<QLabel>(strip, "banner2"), Qt::LeftButton);
+    QTest::mouseClick(control<QLabel>(strip, "banner3"), Qt::LeftButton);
     QVERIFY(shell.openedUrls.isEmpty());
 }
 
@@ -139,12 +144,12 @@ void TestBannerStrip::failingBrowserChangesNothing() {
     shell.succeed = false;
     BannerStrip strip(shell);
     strip.resize(120, 571);
-    strip.TimerAdsTimer();
+    strip.onRotationTimer();
     ClickStrip(strip);
-    QCOMPARE(shell.openedUrls, QStringList{BannerStrip::PartnerLink(2)});
+    QCOMPARE(shell.openedUrls, QStringList{BannerStrip::partnerLink(2)});
     QCOMPARE(VisibleBanner(strip), 2);
-    QVERIFY(strip.TimerAds->isActive());
-    strip.TimerAdsTimer();
+    QVERIFY(control<QTimer>(strip, "rotationTimer")->isActive());
+    strip.onRotationTimer();
     QCOMPARE(VisibleBanner(strip), 3);
 }
 
@@ -157,23 +162,23 @@ void TestBannerStrip::handCursorOverBanners() {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-    QTest::mouseMove(strip->Image1);
-    QTest::mouseMove(strip->Image1, QPoint(10, 10));
+    QTest::mouseMove(control<QLabel>(*strip, "banner1"));
+    QTest::mouseMove(control<QLabel>(*strip, "banner1"), QPoint(10, 10));
     QCOMPARE(AppCursor(), Qt::PointingHandCursor);
     QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(strip->Image1, &leave);
+    QApplication::sendEvent(control<QLabel>(*strip, "banner1"), &leave);
     QCOMPARE(QApplication::overrideCursor(), nullptr);
 
     // The same handlers serve the other banners.
-    strip->TimerAdsTimer();
-    strip->TimerAdsTimer();
-    QTest::mouseMove(strip->Image3);
+    strip->onRotationTimer();
+    strip->onRotationTimer();
+    QTest::mouseMove(control<QLabel>(*strip, "banner3"));
     QCOMPARE(AppCursor(), Qt::PointingHandCursor);
-    QApplication::sendEvent(strip->Image3, &leave);
+    QApplication::sendEvent(control<QLabel>(*strip, "banner3"), &leave);
     QCOMPARE(QApplication::overrideCursor(), nullptr);
 
     // A window that closes under the mouse does not leave the hand behind.
-    QTest::mouseMove(strip->Image3, QPoint(20, 40));
+    QTest::mouseMove(control<QLabel>(*strip, "banner3"), QPoint(20, 40));
     QCOMPARE(AppCursor(), Qt::PointingHandCursor);
     window.hide();
     QCOMPARE(QApplication::overrideCursor(), nullptr);

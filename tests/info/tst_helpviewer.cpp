@@ -89,11 +89,13 @@ private:
     std::thread m_thread;
 };
 
-QString ShownText(const HelpViewer& viewer) { return viewer.Browser()->toPlainText(); }
+QString ShownText(const HelpViewer& viewer) {
+    return viewer.browser()->toPlainText();
+}
 
 // Clicks the link whose text is `text` on the page on show, as a user would.
 bool ClickLink(HelpViewer& viewer, const QString& text) {
-    quilo::HelpBrowser* browser = viewer.Browser();
+    quilo::HelpBrowser* browser = viewer.browser();
     const QTextCursor found = browser->document()->find(text);
     if (found.isNull() || !found.charFormat().isAnchor())
         return false;
@@ -162,11 +164,11 @@ void TestHelpViewer::showsContextPages() {
     QFETCH(QString, heading);
     QFETCH(QString, title);
     HelpViewer viewer;
-    viewer.ShowHelp(file, context);
+    viewer.showHelp(file, context);
     QVERIFY(viewer.isVisible());
     QVERIFY(!viewer.isModal());
-    QCOMPARE(viewer.Message(), QString());
-    QCOMPARE(viewer.CurrentPage(), page);
+    QCOMPARE(viewer.message(), QString());
+    QCOMPARE(viewer.currentPage(), page);
     QVERIFY2(ShownText(viewer).contains(heading), qPrintable(ShownText(viewer).left(200)));
     QCOMPARE(viewer.windowTitle(), title);
     viewer.close();
@@ -175,34 +177,35 @@ void TestHelpViewer::showsContextPages() {
 void TestHelpViewer::followsLinksBackAndForward() {
     HelpViewer viewer;
     viewer.resize(780, 600);
-    viewer.ShowHelp(HelpFile("quilo.chm"), 0);
+    viewer.showHelp(HelpFile("quilo.chm"), 0);
     QVERIFY(QTest::qWaitForWindowExposed(&viewer));
-    QVERIFY(!viewer.BackAction()->isEnabled());
+    QVERIFY(!viewer.backAction()->isEnabled());
 
     // The start page's logo comes from inside the help file.
-    const QVariant logo = viewer.Browser()->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("logo.png")));
+    const QVariant logo =
+        viewer.browser()->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("logo.png")));
     QCOMPARE(ImageOf(logo).size(), QSize(195, 65));
 
     QVERIFY(ClickLink(viewer, QStringLiteral("Die Lizenzliste")));
-    QCOMPARE(viewer.CurrentPage(), QStringLiteral("/list.html"));
+    QCOMPARE(viewer.currentPage(), QStringLiteral("/list.html"));
     QVERIFY(ShownText(viewer).contains(QStringLiteral("Sortieren")));
-    QVERIFY(viewer.BackAction()->isEnabled());
+    QVERIFY(viewer.backAction()->isEnabled());
 
-    viewer.BackAction()->trigger();
-    QCOMPARE(viewer.CurrentPage(), QStringLiteral("/index.html"));
-    viewer.ForwardAction()->trigger();
-    QCOMPARE(viewer.CurrentPage(), QStringLiteral("/list.html"));
+    viewer.backAction()->trigger();
+    QCOMPARE(viewer.currentPage(), QStringLiteral("/index.html"));
+    viewer.forwardAction()->trigger();
+    QCOMPARE(viewer.currentPage(), QStringLiteral("/list.html"));
 
     // A link back to a section of the start page.
     QVERIFY(ClickLink(viewer, QStringLiteral("Lizenzlisten im Überblick")));
-    QCOMPARE(viewer.CurrentPage(), QStringLiteral("/index.html"));
-    QCOMPARE(viewer.Browser()->source().fragment(), QStringLiteral("listen"));
+    QCOMPARE(viewer.currentPage(), QStringLiteral("/index.html"));
+    QCOMPARE(viewer.browser()->source().fragment(), QStringLiteral("listen"));
     // Alt+Left goes back one page.
-    QTest::keyClick(viewer.Browser(), Qt::Key_Left, Qt::AltModifier);
-    QCOMPARE(viewer.CurrentPage(), QStringLiteral("/list.html"));
+    QTest::keyClick(viewer.browser(), Qt::Key_Left, Qt::AltModifier);
+    QCOMPARE(viewer.currentPage(), QStringLiteral("/list.html"));
 
-    viewer.HomeAction()->trigger();
-    QCOMPARE(viewer.CurrentPage(), QStringLiteral("/index.html"));
+    viewer.homeAction()->trigger();
+    QCOMPARE(viewer.currentPage(), QStringLiteral("/index.html"));
     viewer.close();
 }
 
@@ -245,13 +248,13 @@ void TestHelpViewer::everyLinkOfTheHelpFilesWorks() {
 void TestHelpViewer::switchingFilesShowsTheNewFile() {
     // After a change of language the same page of the other file shows, not the old one.
     HelpViewer viewer;
-    viewer.ShowHelp(HelpFile("quilo.chm"), 60);
+    viewer.showHelp(HelpFile("quilo.chm"), 60);
     QVERIFY(ShownText(viewer).contains(QStringLiteral("Die Lizenzliste")));
-    viewer.ShowHelp(HelpFile("quiloe.chm"), 60);
-    QCOMPARE(viewer.CurrentPage(), QStringLiteral("/list.html"));
+    viewer.showHelp(HelpFile("quiloe.chm"), 60);
+    QCOMPARE(viewer.currentPage(), QStringLiteral("/list.html"));
     QVERIFY(ShownText(viewer).contains(QStringLiteral("The license list")));
     QVERIFY(!ShownText(viewer).contains(QStringLiteral("Die Lizenzliste")));
-    QVERIFY(!viewer.BackAction()->isEnabled());
+    QVERIFY(!viewer.backAction()->isEnabled());
     viewer.close();
 }
 
@@ -259,35 +262,35 @@ void TestHelpViewer::missingFileIsReportedInTheWindow() {
     QTemporaryDir dir;
     const QString missing = dir.filePath(QStringLiteral("quiloe.chm"));
     HelpViewer viewer;
-    viewer.ShowHelp(HelpFile("quilo.chm"), 0);
-    viewer.ShowHelp(missing, 0);
+    viewer.showHelp(HelpFile("quilo.chm"), 0);
+    viewer.showHelp(missing, 0);
     QVERIFY(viewer.isVisible());
-    QCOMPARE(viewer.CurrentPage(), QString());
-    QCOMPARE(viewer.Message(), QStringLiteral("The help file \"%1\" was not found.").arg(missing));
+    QCOMPARE(viewer.currentPage(), QString());
+    QCOMPARE(viewer.message(), QStringLiteral("The help file \"%1\" was not found.").arg(missing));
     QVERIFY(ShownText(viewer).contains(missing));
-    QVERIFY(!viewer.HomeAction()->isEnabled());
-    QVERIFY(!viewer.BackAction()->isEnabled());
+    QVERIFY(!viewer.homeAction()->isEnabled());
+    QVERIFY(!viewer.backAction()->isEnabled());
     viewer.close();
 }
 
 void TestHelpViewer::missingFileInGerman() {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     HelpViewer viewer;
-    viewer.ShowHelp(QString(), 0);
-    QCOMPARE(viewer.Message(), QStringLiteral("Die Hilfedatei „“ wurde nicht gefunden."));
+    viewer.showHelp(QString(), 0);
+    QCOMPARE(viewer.message(), QStringLiteral("Die Hilfedatei „“ wurde nicht gefunden."));
     QCOMPARE(viewer.windowTitle(), QStringLiteral("Hilfe"));
     viewer.close();
 }
 
 void TestHelpViewer::unknownTopicIsReported() {
     HelpViewer viewer;
-    viewer.ShowHelp(HelpFile("quiloe.chm"), 12345);
-    QCOMPARE(viewer.CurrentPage(), QString());
-    QVERIFY(viewer.Message().contains(QStringLiteral("12345")));
-    QVERIFY(viewer.HomeAction()->isEnabled());
-    viewer.HomeAction()->trigger();
-    QCOMPARE(viewer.CurrentPage(), QStringLiteral("/index.html"));
-    QCOMPARE(viewer.Message(), QString());
+    viewer.showHelp(HelpFile("quiloe.chm"), 12345);
+    QCOMPARE(viewer.currentPage(), QString());
+    QVERIFY(viewer.message().contains(QStringLiteral("12345")));
+    QVERIFY(viewer.homeAction()->isEnabled());
+    viewer.homeAction()->trigger();
+    QCOMPARE(viewer.currentPage(), QStringLiteral("/index.html"));
+    QCOMPARE(viewer.message(), QString());
     viewer.close();
 }
 
@@ -302,17 +305,17 @@ void TestHelpViewer::damagedFilesAreReportedNotFatal() {
     // Not a help file at all.
     const QString text = dir.filePath(QStringLiteral("text.chm"));
     quilo::test::WriteBytes(text, QByteArray("This is no help file.\r\n").repeated(50));
-    viewer.ShowHelp(text, 0);
-    QVERIFY(viewer.Message().contains(QStringLiteral("cannot be read")));
+    viewer.showHelp(text, 0);
+    QVERIFY(viewer.message().contains(QStringLiteral("cannot be read")));
 
     // Cut off at various points, and with damaged bytes: a message or a page, never a crash.
     const QList<qsizetype> cuts{0, 1, 16, 90, 0x60, 0x78, 512, 1024, 4096, bytes.size() / 2, bytes.size() - 1};
     for (qsizetype cut : cuts) {
         const QString path = dir.filePath(QStringLiteral("cut%1.chm").arg(cut));
         quilo::test::WriteBytes(path, bytes.left(cut));
-        viewer.ShowHelp(path, 60);
+        viewer.showHelp(path, 60);
         QVERIFY(viewer.isVisible());
-        QVERIFY2(!viewer.Message().isEmpty() || !viewer.CurrentPage().isEmpty(), qPrintable(path));
+        QVERIFY2(!viewer.message().isEmpty() || !viewer.currentPage().isEmpty(), qPrintable(path));
     }
     for (qsizetype at = 0x60; at < bytes.size(); at += bytes.size() / 23) {
         QByteArray damaged = bytes;
@@ -320,8 +323,8 @@ void TestHelpViewer::damagedFilesAreReportedNotFatal() {
             damaged[i] = char(0xFF);
         const QString path = dir.filePath(QStringLiteral("damaged%1.chm").arg(at));
         quilo::test::WriteBytes(path, damaged);
-        viewer.ShowHelp(path, 60);
-        viewer.ShowHelp(path, 0);
+        viewer.showHelp(path, 60);
+        viewer.showHelp(path, 0);
         QVERIFY(viewer.isVisible());
     }
     viewer.close();
@@ -337,10 +340,10 @@ void TestHelpViewer::pagesCannotReachOutsideTheFile() {
 
     HelpViewer viewer;
     viewer.resize(700, 400);
-    viewer.ShowHelp(QStringLiteral(QUILO_HOSTILE_CHM), 7);
+    viewer.showHelp(QStringLiteral(QUILO_HOSTILE_CHM), 7);
     QVERIFY(QTest::qWaitForWindowExposed(&viewer));
-    QCOMPARE(viewer.CurrentPage(), QStringLiteral("/page.html"));
-    QTextDocument* document = viewer.Browser()->document();
+    QCOMPARE(viewer.currentPage(), QStringLiteral("/page.html"));
+    QTextDocument* document = viewer.browser()->document();
 
     // A picture inside the file shows; the local files are not read.
     QCOMPARE(ImageOf(document->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("inside.png")))).size(),
@@ -354,10 +357,10 @@ void TestHelpViewer::pagesCannotReachOutsideTheFile() {
     // Links that leave the file, climb out of it or name no page lead nowhere.
     for (const char* link : {"climb", "outside", "local file", "missing"}) {
         QVERIFY2(ClickLink(viewer, QLatin1String(link)), link);
-        QCOMPARE(viewer.CurrentPage(), QStringLiteral("/page.html"));
+        QCOMPARE(viewer.currentPage(), QStringLiteral("/page.html"));
     }
     QVERIFY(ClickLink(viewer, QStringLiteral("second")));
-    QCOMPARE(viewer.CurrentPage(), QStringLiteral("/second.html"));
+    QCOMPARE(viewer.currentPage(), QStringLiteral("/second.html"));
     viewer.close();
 }
 
@@ -389,10 +392,10 @@ void TestHelpViewer::picturesNamedByPlainPathsAreNotReadFromTheDisk() {
     PipeWatch watchRelativePipe(relativePipe);
     HelpViewer viewer;
     viewer.resize(700, 500);
-    viewer.ShowHelp(QStringLiteral(QUILO_HOSTILE_CHM), 8);
+    viewer.showHelp(QStringLiteral(QUILO_HOSTILE_CHM), 8);
     QVERIFY(QTest::qWaitForWindowExposed(&viewer));
-    QCOMPARE(viewer.CurrentPage(), QStringLiteral("/disk.html"));
-    const QImage shown = viewer.Browser()->viewport()->grab().toImage();
+    QCOMPARE(viewer.currentPage(), QStringLiteral("/disk.html"));
+    const QImage shown = viewer.browser()->viewport()->grab().toImage();
     QVERIFY(ShownText(viewer).contains(QStringLiteral("page's own colour")));
 
     QCOMPARE(watchPipe.readers(), 0);
@@ -419,19 +422,19 @@ void TestHelpViewer::usableWhileAModalDialogIsOpen() {
     list.resize(730, 500);
     QString pageAfterClick;
     QTimer::singleShot(0, &list, [&] {
-        viewer.ShowHelp(HelpFile("quilo.chm"), 60);
+        viewer.showHelp(HelpFile("quilo.chm"), 60);
         if (!QTest::qWaitForWindowExposed(&viewer)) {
             list.reject();
             return;
         }
         // A real click through the window system on the viewer's Home button.
-        QToolBar* bar = viewer.findChild<QToolBar*>(QStringLiteral("HelpToolBar"));
-        QWidget* home = bar ? bar->widgetForAction(viewer.HomeAction()) : nullptr;
+        QToolBar* bar = viewer.findChild<QToolBar*>(QStringLiteral("toolBar"));
+        QWidget* home = bar ? bar->widgetForAction(viewer.homeAction()) : nullptr;
         if (home) {
             const QPoint at = home->mapTo(&viewer, home->rect().center());
             QTest::mouseClick(viewer.windowHandle(), Qt::LeftButton, {}, at);
             QApplication::processEvents();
-            pageAfterClick = viewer.CurrentPage();
+            pageAfterClick = viewer.currentPage();
         }
         list.reject();
     });
@@ -445,12 +448,12 @@ void TestHelpViewer::usableWhileAModalDialogIsOpen() {
 
 void TestHelpViewer::oneWindowThroughHelpFile() {
     HelpViewer viewer;
-    viewer.SetHelpFile(HelpFile("quiloe.chm"));
-    viewer.ShowContext(60);
-    QCOMPARE(viewer.CurrentPage(), QStringLiteral("/list.html"));
-    viewer.SetHelpFile(HelpFile("quilo.chm"));
-    viewer.ShowContext(0);
-    QCOMPARE(viewer.CurrentPage(), QStringLiteral("/index.html"));
+    viewer.setHelpFile(HelpFile("quiloe.chm"));
+    viewer.showContext(60);
+    QCOMPARE(viewer.currentPage(), QStringLiteral("/list.html"));
+    viewer.setHelpFile(HelpFile("quilo.chm"));
+    viewer.showContext(0);
+    QCOMPARE(viewer.currentPage(), QStringLiteral("/index.html"));
     QVERIFY(ShownText(viewer).contains(QStringLiteral("Quilo – Hilfe")));
     int viewers = 0;
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -473,7 +476,7 @@ void TestHelpViewer::cleanPath_data() {
 void TestHelpViewer::cleanPath() {
     QFETCH(QString, path);
     QFETCH(QString, clean);
-    QCOMPARE(ChmFile::CleanPath(path), clean);
+    QCOMPARE(ChmFile::cleanPath(path), clean);
 }
 
 QTEST_MAIN(TestHelpViewer)

@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QTest>
 
-using quilo::GetVersionText;
+using quilo::fileVersionText;
 
 namespace {
 const QString NotAvailable = QStringLiteral("Nicht verfügbar");
@@ -36,13 +36,13 @@ void TestVersion::versionText_data() {
 void TestVersion::versionText() {
     QFETCH(QString, path);
     QFETCH(QString, expected);
-    QCOMPARE(GetVersionText(path), expected);
+    QCOMPARE(fileVersionText(path), expected);
 }
 
 void TestVersion::builtProgram() {
     // The executable carries the project's version, stamped when it was built.
     QVERIFY2(QFile::exists(QStringLiteral(QUILO_PROGRAM)), QUILO_PROGRAM);
-    QCOMPARE(GetVersionText(QStringLiteral(QUILO_PROGRAM)), QStringLiteral(QUILO_PROJECT_VERSION));
+    QCOMPARE(fileVersionText(QStringLiteral(QUILO_PROGRAM)), QStringLiteral(QUILO_PROJECT_VERSION));
 }
 
 QTEST_GUILESS_MAIN(TestVersion)

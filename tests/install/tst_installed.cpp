@@ -47,7 +47,7 @@ private Q_SLOTS:
     // The About box reads the version from the program file itself: installing (which
     // rewrites the file's run path) and stripping it must keep the stamp.
     void versionOfInstalledProgram() {
-        QCOMPARE(quilo::GetVersionText(Program), QStringLiteral(QUILO_EXPECTED_VERSION));
+        QCOMPARE(quilo::fileVersionText(Program), QStringLiteral(QUILO_EXPECTED_VERSION));
     }
 
     void versionSurvivesStripping() {
@@ -62,7 +62,7 @@ private Q_SLOTS:
         QVERIFY(process.waitForFinished(30000));
         QCOMPARE(process.exitCode(), 0);
         QVERIFY2(QFileInfo(copy).size() < QFileInfo(Program).size(), "strip removed nothing");
-        QCOMPARE(quilo::GetVersionText(copy), QStringLiteral(QUILO_EXPECTED_VERSION));
+        QCOMPARE(quilo::fileVersionText(copy), QStringLiteral(QUILO_EXPECTED_VERSION));
     }
 
     // quilo.chm is the German help, quiloe.chm the English one; each opens at its start page.
@@ -155,7 +155,7 @@ private Q_SLOTS:
                 newest = xml.attributes().value(QLatin1String("version")).toString();
         }
         QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
-        QCOMPARE(newest, quilo::GetVersionText(Program));
+        QCOMPARE(newest, quilo::fileVersionText(Program));
     }
 };
 

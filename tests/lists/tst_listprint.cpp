@@ -1,6 +1,7 @@
+#include "lists/LicenceListWindow.h"
 #include "lists/PrintLayout.h"
-#include "lists/TFormAppListe.h"
-#include "records/TFormFrage.h"
+#include "records/SearchDialog.h"
+#include "support/Controls.h"
 #include "support/TestDoubles.h"
 
 #include <QApplication>
@@ -19,6 +20,9 @@
 #include <QToolButton>
 #include <QTreeView>
 
+using quilo::LicenceListWindow;
+using quilo::SearchDialog;
+using quilo::test::control;
 using quilo::test::ScriptedMessages;
 
 namespace {
@@ -88,8 +92,8 @@ private:
 
     QTemporaryDir m_dir;
     ScriptedMessages m_messages;
-    std::unique_ptr<TFormFrage> m_frage;
-    std::unique_ptr<TFormAppListe> m_list;
+    std::unique_ptr<SearchDialog> m_searchDialog;
+    std::unique_ptr<LicenceListWindow> m_list;
     QPrinter* m_printer = nullptr;
     int m_dialogs = 0;
     int m_k = 0;
@@ -103,14 +107,14 @@ void TestListPrint::initTestCase() {
 void TestListPrint::init() {
     m_messages.clear();
     m_dialogs = 0;
-    m_frage = std::make_unique<TFormFrage>();
-    m_list = std::make_unique<TFormAppListe>(m_messages, *m_frage);
-    m_list->Today = [] { return QDate(2025, 3, 10); };
+    m_searchDialog = std::make_unique<SearchDialog>();
+    m_list = std::make_unique<LicenceListWindow>(m_messages, *m_searchDialog);
+    m_list->setToday([] { return QDate(2025, 3, 10); });
 }
 
 void TestListPrint::cleanup() {
     m_list.reset();
-    m_frage.reset();
+    m_searchDialog.reset();
     for (QWidget* w : QApplication::topLevelWidgets())
         QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
 }
@@ -127,7 +131,7 @@ void TestListPrint::RunOpen(const std::function<void()>& act) {
 }
 
 void TestListPrint::PrintTo(const QString& pdf, const QString& pages) {
-    m_list->RunPrintDialog = [this, pdf, pages](QPrinter& printer) {
+    m_list->setRunPrintDialog([this, pdf, pages](QPrinter& printer) {
         ++m_dialogs;
         m_printer = &printer;
         printer.setPrintRange(pages.isEmpty() ? QPrinter::AllPages : QPrinter::PageRange);
@@ -138,35 +142,35 @@ void TestListPrint::PrintTo(const QString& pdf, const QString& pages) {
         printer.setCopyCount(3);                            // the job prints once all the same
         printer.setPageOrientation(QPageLayout::Landscape); // and upright
         return true;
-    };
-    QTest::mouseClick(m_list->ToolButton2, Qt::LeftButton);
+    });
+    QTest::mouseClick(control<QToolButton>(*m_list, "printButton"), Qt::LeftButton);
     // The rows one page holds: the page's printable height less five vertical units, in
     // rows of Times New Roman 10 point.
     QFont font(QStringLiteral("Times New Roman"));
     font.setPointSize(10);
     const QRect page = m_printer->pageLayout().paintRectPixels(m_printer->resolution());
     const int r = QFontMetrics(font, m_printer).height();
-    m_k = quilo::ComputePrintGeometry(page.width(), page.height(), page.left(), page.top(), r, {1}, 0).k;
+    m_k = quilo::computePrintGeometry(page.width(), page.height(), page.left(), page.top(), r, {1}, 0).k;
 }
 
 void TestListPrint::pageCountFollowsRowsPerPage() {
     // Find k from the printer first.
-    m_list->FillAllRows(Lines(1), true);
+    m_list->fillAllRows(Lines(1), true);
     RunOpen([&] { PrintTo(Pdf("one.pdf")); });
     QCOMPARE(PdfPageCount(Pdf("one.pdf")), 1);
     const int k = m_k;
     // Times 10 point on A4 with the default margins: some sixty rows.
     QVERIFY2(k > 40 && k < 80, qPrintable(QString::number(k)));
 
-    m_list->FillAllRows(Lines(k), true);
+    m_list->fillAllRows(Lines(k), true);
     RunOpen([&] { PrintTo(Pdf("k.pdf")); });
     QCOMPARE(PdfPageCount(Pdf("k.pdf")), 1);
 
-    m_list->FillAllRows(Lines(k + 1), true);
+    m_list->fillAllRows(Lines(k + 1), true);
     RunOpen([&] { PrintTo(Pdf("k1.pdf")); });
     QCOMPARE(PdfPageCount(Pdf("k1.pdf")), 2);
 
-    m_list->FillAllRows(Lines(2 * k + 1), true);
+    m_list->fillAllRows(Lines(2 * k + 1), true);
     RunOpen([&] { PrintTo(Pdf("2k1.pdf")); });
     QCOMPARE(PdfPageCount(Pdf("2k1.pdf")), 3);
     QCOMPARE(m_dialogs, 4);
@@ -174,7 +178,7 @@ void TestListPrint::pageCountFollowsRowsPerPage() {
 }
 
 void TestListPrint::jobSettings() {
-    m_list->FillAllRows(Lines(3), true);
+    m_list->fillAllRows(Lines(3), true);
     RunOpen([&] { PrintTo(Pdf("settings.pdf")); });
     QVERIFY(m_printer);
     QCOMPARE(m_printer->docName(), QStringLiteral("Listview Print"));
@@ -183,29 +187,29 @@ void TestListPrint::jobSettings() {
 }
 
 void TestListPrint::emptyListPrintsOneBlankPage() {
-    m_list->FillAllRows({}, true);
+    m_list->fillAllRows({}, true);
     RunOpen([&] { PrintTo(Pdf("empty.pdf")); });
     QCOMPARE(PdfPageCount(Pdf("empty.pdf")), 1);
     QVERIFY(m_messages.shown().isEmpty());
 }
 
 void TestListPrint::cancelPrintsNothing() {
-    m_list->FillAllRows(Lines(3), true);
+    m_list->fillAllRows(Lines(3), true);
     bool asked = false;
-    m_list->RunPrintDialog = [&](QPrinter& printer) {
+    m_list->setRunPrintDialog([&](QPrinter& printer) {
         asked = true;
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(Pdf("cancelled.pdf"));
         return false;
-    };
-    RunOpen([&] { QTest::mouseClick(m_list->ToolButton2, Qt::LeftButton); });
+    });
+    RunOpen([&] { QTest::mouseClick(control<QToolButton>(*m_list, "printButton"), Qt::LeftButton); });
     QVERIFY(asked);
     QVERIFY(!QFile::exists(Pdf("cancelled.pdf")));
     QVERIFY(m_messages.shown().isEmpty());
 }
 
 void TestListPrint::printerFailureIsReported() {
-    m_list->FillAllRows(Lines(3), true);
+    m_list->fillAllRows(Lines(3), true);
     RunOpen([&] {
         PrintTo(Pdf("no/such/folder/x.pdf"));
         QVERIFY(m_list->isVisible());
@@ -217,15 +221,15 @@ void TestListPrint::printerFailureIsReported() {
 void TestListPrint::printedText() {
     if (PdfToText().isEmpty())
         QSKIP("pdftotext (poppler-utils) is not installed");
-    m_list->FillAllRows(Lines(1), true);
+    m_list->fillAllRows(Lines(1), true);
     RunOpen([&] { PrintTo(Pdf("probe.pdf")); });
     const int k = m_k;
-    m_list->FillAllRows(Lines(k + 2), true);
-    m_list->Language = 0;
+    m_list->fillAllRows(Lines(k + 2), true);
+    m_list->setLanguage(0);
     RunOpen([&] {
         // Sorted by number, descending: the printout follows the screen.
-        QTest::mouseClick(m_list->ButtonClose, Qt::LeftButton);
-        QTest::mouseClick(m_list->ButtonClose, Qt::LeftButton);
+        QTest::mouseClick(control<QToolButton>(*m_list, "resetSortButton"), Qt::LeftButton);
+        QTest::mouseClick(control<QToolButton>(*m_list, "resetSortButton"), Qt::LeftButton);
         PrintTo(Pdf("text.pdf"));
     });
     const QStringList pages = PdfPages(Pdf("text.pdf"));
@@ -259,12 +263,12 @@ void TestListPrint::pageRangePrintsOnlyThosePages_data() {
 void TestListPrint::pageRangePrintsOnlyThosePages() {
     QFETCH(QString, range);
     QFETCH(QList<int>, printed);
-    m_list->FillAllRows(Lines(1), true);
+    m_list->fillAllRows(Lines(1), true);
     RunOpen([&] { PrintTo(Pdf("probe.pdf")); });
     const int k = m_k;
     // Three pages: k rows, k rows, one row.
     const int rows = 2 * k + 1;
-    m_list->FillAllRows(Lines(rows), true);
+    m_list->fillAllRows(Lines(rows), true);
     const QString pdf = Pdf(QStringLiteral("range %1.pdf").arg(range));
     RunOpen([&] { PrintTo(pdf, range); });
     QVERIFY(m_messages.shown().isEmpty());
@@ -295,7 +299,7 @@ void TestListPrint::pageRangePrintsOnlyThosePages() {
 void TestListPrint::printDialogOffersPageRangeOnly() {
     // The window's own print dialog: a range of pages may be chosen, the current page or
     // a selection may not (the list knows neither).
-    m_list->FillAllRows(Lines(3), true);
+    m_list->fillAllRows(Lines(3), true);
     bool seen = false;
     QAbstractPrintDialog::PrintDialogOptions options;
     RunOpen([&] {
@@ -306,7 +310,7 @@ void TestListPrint::printDialogOffersPageRangeOnly() {
                 dialog->reject();
             }
         });
-        QTest::mouseClick(m_list->ToolButton2, Qt::LeftButton);
+        QTest::mouseClick(control<QToolButton>(*m_list, "printButton"), Qt::LeftButton);
     });
     QVERIFY(seen);
     QVERIFY(options.testFlag(QAbstractPrintDialog::PrintPageRange));
@@ -324,8 +328,8 @@ void TestListPrint::longTextsKeepTheirBeginningAndEndInAnEllipsis() {
     fields[2] = QStringLiteral("beginning.of.a.long.mailbox.name@an-extremely-long-domain-name.example.com");
     fields[5] = QStringLiteral("ExtraordinarilyLongSoftwareProductNameProfessionalEdition");
     fields[12] = QStringLiteral("7,50");
-    m_list->FillAllRows({fields.join(QLatin1Char(';')), Line(1)}, true);
-    m_list->Language = 1;
+    m_list->fillAllRows({fields.join(QLatin1Char(';')), Line(1)}, true);
+    m_list->setLanguage(1);
     RunOpen([&] { PrintTo(Pdf("long.pdf")); });
     const QStringList pages = PdfPages(Pdf("long.pdf"));
     QCOMPARE(pages.size(), 1);

@@ -18,8 +18,8 @@ QString Line(const QString& vendor, const QString& mail, const QString& end, con
 
 QStringList Column(const ListRowsModel& model, int column) {
     QStringList out;
-    for (int row = 0; row < model.RowCount(); ++row)
-        out.append(model.Cell(row, column));
+    for (int row = 0; row < model.rowCount(); ++row)
+        out.append(model.cell(row, column));
     return out;
 }
 
@@ -45,7 +45,7 @@ private Q_SLOTS:
 
 void TestListRows::fillsCellsFromTheFields() {
     ListRowsModel model;
-    model.FillAll({Line("Vendor A", "a@x.de", "31.12.2025", "Editor", "100,00"),
+    model.fillAll({Line("Vendor A", "a@x.de", "31.12.2025", "Editor", "100,00"),
                    Line(" Vendor B ", "b@x.de", "01.01.2024", "Paint", "20,00")});
     QCOMPARE(model.rowCount(), 2);
     QCOMPARE(model.columnCount(), 7);
@@ -57,24 +57,24 @@ void TestListRows::fillsCellsFromTheFields() {
     QCOMPARE(Column(model, 5), (QStringList{"100,00", "20,00"}));
     QCOMPARE(Column(model, 6), (QStringList{"a@x.de", "b@x.de"}));
     QCOMPARE(model.data(model.index(1, 2)).toString(), QStringLiteral("Paint"));
-    QCOMPARE(model.RecordIndexAt(1), 1);
+    QCOMPARE(model.recordIndexAt(1), 1);
     QVERIFY(!(model.flags(model.index(0, 2)) & Qt::ItemIsEditable));
     // A quoted field holding the separator is one field.
-    model.FillAll({QStringLiteral("\"A;B\";street;m;s;e;\"Soft;ware\"")});
-    QCOMPARE(model.Cell(0, 2), QStringLiteral("Soft;ware"));
-    QCOMPARE(model.Cell(0, 4), QStringLiteral("A;B"));
+    model.fillAll({QStringLiteral("\"A;B\";street;m;s;e;\"Soft;ware\"")});
+    QCOMPARE(model.cell(0, 2), QStringLiteral("Soft;ware"));
+    QCOMPARE(model.cell(0, 4), QStringLiteral("A;B"));
 }
 
 void TestListRows::shortLinesShowEmptyCells() {
     ListRowsModel model;
-    model.FillAll({Line("A", "a@x", "01.01.2025", "S", "1"), QString(), QStringLiteral("Only;Three;mail")});
-    QCOMPARE(model.RowCount(), 3);
-    QCOMPARE(model.Cell(1, 1), QStringLiteral("1"));
+    model.fillAll({Line("A", "a@x", "01.01.2025", "S", "1"), QString(), QStringLiteral("Only;Three;mail")});
+    QCOMPARE(model.rowCount(), 3);
+    QCOMPARE(model.cell(1, 1), QStringLiteral("1"));
     for (int c = 2; c < 7; ++c)
-        QVERIFY(model.Cell(1, c).isEmpty());
-    QCOMPARE(model.Cell(2, 4), QStringLiteral("Only"));
-    QCOMPARE(model.Cell(2, 6), QStringLiteral("mail"));
-    QVERIFY(model.Cell(2, 5).isEmpty());
+        QVERIFY(model.cell(1, c).isEmpty());
+    QCOMPARE(model.cell(2, 4), QStringLiteral("Only"));
+    QCOMPARE(model.cell(2, 6), QStringLiteral("mail"));
+    QVERIFY(model.cell(2, 5).isEmpty());
 }
 
 void TestListRows::expiredBeforeTodayOnly() {
@@ -84,37 +84,37 @@ void TestListRows::expiredBeforeTodayOnly() {
                             QString(),                                        // no end date at all: not listed
                             Line("Tomorrow", "m@x", "11.03.2025", "S", "1"),  //
                             Line("Long ago", "l@x", "1.2.2001", "S", "1")};
-    QCOMPARE(model.FillExpired(lines, Today), 2);
+    QCOMPARE(model.fillExpired(lines, Today), 2);
     QCOMPARE(Column(model, 4), (QStringList{"Yesterday", "Long ago"}));
     QCOMPARE(Column(model, 1), (QStringList{"1", "4"}));
-    QCOMPARE(model.FillExpired({Line("Today", "t@x", "10.03.2025", "S", "1")}, Today), 0);
-    QCOMPARE(model.RowCount(), 0);
+    QCOMPARE(model.fillExpired({Line("Today", "t@x", "10.03.2025", "S", "1")}, Today), 0);
+    QCOMPARE(model.rowCount(), 0);
 }
 
 void TestListRows::badEndDateEmptiesTheRows() {
     ListRowsModel model;
-    model.FillAll({Line("A", "a@x", "01.01.2025", "S", "1")});
+    model.fillAll({Line("A", "a@x", "01.01.2025", "S", "1")});
     const QStringList lines{Line("Old", "o@x", "01.01.2020", "S", "1"), Line("Bad", "b@x", "31.02.2020", "S", "1"),
                             Line("Old2", "o@x", "01.01.2020", "S", "1")};
     try {
-        model.FillExpired(lines, Today);
+        model.fillExpired(lines, Today);
         QFAIL("no error");
     } catch (const ConvertError& e) {
         QCOMPARE(e.text(), QStringLiteral("31.02.2020"));
     }
-    QCOMPARE(model.RowCount(), 0);
+    QCOMPARE(model.rowCount(), 0);
     // An end date field that is there but empty is no date either.
-    QVERIFY_THROWS_EXCEPTION(ConvertError, model.FillExpired({Line("E", "e@x", "", "S", "1")}, Today));
+    QVERIFY_THROWS_EXCEPTION(ConvertError, model.fillExpired({Line("E", "e@x", "", "S", "1")}, Today));
 }
 
 void TestListRows::columns() {
     ListRowsModel model;
-    model.FillAll({Line("A", "a@x", "01.01.2025", "S", "1")});
+    model.fillAll({Line("A", "a@x", "01.01.2025", "S", "1")});
     const QList<int> widths{5, 35, 150, 80, 180, 70, 190};
     const QList<int> tags{0, 1, 0, 3, 0, 0, 0};
     for (int c = 0; c < 7; ++c) {
-        QCOMPARE(ListRowsModel::DesignWidth(c), widths[c]);
-        QCOMPARE(ListRowsModel::ColumnTag(c), tags[c]);
+        QCOMPARE(ListRowsModel::designWidth(c), widths[c]);
+        QCOMPARE(ListRowsModel::columnTag(c), tags[c]);
         QCOMPARE(model.headerData(c, Qt::Horizontal, Qt::UserRole).toInt(), tags[c]);
         const Qt::Alignment expected = c == 5 ? Qt::AlignRight : Qt::AlignLeft;
         QCOMPARE(Qt::Alignment(model.data(model.index(0, c), Qt::TextAlignmentRole).toInt()) &
@@ -124,7 +124,7 @@ void TestListRows::columns() {
     const QStringList english{"", "No.", "Software", "Expiration date", "Manufacturer/Vendor", "Price", "Email"};
     const QStringList german{"", "Nr.", "Software", "Lizenzende", "Hersteller/Vertrieb", "Preis", "Email"};
     for (int language : {0, 1, 2, 0, -1}) {
-        model.SetLanguage(language);
+        model.setLanguage(language);
         for (int c = 0; c < 7; ++c)
             QCOMPARE(model.headerData(c, Qt::Horizontal).toString(), (language == 0 ? german : english)[c]);
     }
@@ -154,45 +154,45 @@ void TestListRows::find() {
     lines[1] = Line("MEGASOFT", "b@x.de", "01.02.2025", "Office", "2,00");
     lines[2] = Line(QString::fromUtf8("ÄPFEL"), "c@x.de", "01.03.2025", "Paint", "99,90");
     ListRowsModel model;
-    model.FillAll(lines);
-    QCOMPARE(model.FindRow(term), row);
+    model.fillAll(lines);
+    QCOMPARE(model.findRow(term), row);
 }
 
 void TestListRows::findFollowsTheShownOrder() {
     ListRowsModel model;
-    model.FillAll({Line("Zeta hit", "z@x", "01.01.2025", "S", "1"), Line("Alpha hit", "a@x", "01.01.2025", "S", "1")});
-    QCOMPARE(model.FindRow(QStringLiteral("hit")), 0);
-    model.SortByColumn(4, false, Today);
-    QCOMPARE(model.FindRow(QStringLiteral("hit")), 0);
-    QCOMPARE(model.Cell(0, 4), QStringLiteral("Alpha hit"));
-    QCOMPARE(model.RecordIndexAt(0), 1);
+    model.fillAll({Line("Zeta hit", "z@x", "01.01.2025", "S", "1"), Line("Alpha hit", "a@x", "01.01.2025", "S", "1")});
+    QCOMPARE(model.findRow(QStringLiteral("hit")), 0);
+    model.sortByColumn(4, false, Today);
+    QCOMPARE(model.findRow(QStringLiteral("hit")), 0);
+    QCOMPARE(model.cell(0, 4), QStringLiteral("Alpha hit"));
+    QCOMPARE(model.recordIndexAt(0), 1);
 }
 
 void TestListRows::sortKeepsSelectionOnItsRow() {
     ListRowsModel model;
-    model.FillAll({Line("C", "c@x", "03.01.2025", "S", "1"), Line("A", "a@x", "01.01.2025", "S", "1"),
+    model.fillAll({Line("C", "c@x", "03.01.2025", "S", "1"), Line("A", "a@x", "01.01.2025", "S", "1"),
                    Line("B", "b@x", "02.01.2025", "S", "1")});
     QItemSelectionModel selection(&model);
     selection.select(model.index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    model.SortByColumn(3, false, Today);
-    QCOMPARE(model.RecordOrder(), (QList<int>{1, 2, 0}));
+    model.sortByColumn(3, false, Today);
+    QCOMPARE(model.recordOrder(), (QList<int>{1, 2, 0}));
     const QModelIndexList rows = selection.selectedRows();
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows.first().row(), 2);
-    QCOMPARE(model.Cell(rows.first().row(), 4), QStringLiteral("C"));
-    model.SortByColumn(1, true, Today);
-    QCOMPARE(model.RecordOrder(), (QList<int>{2, 1, 0}));
+    QCOMPARE(model.cell(rows.first().row(), 4), QStringLiteral("C"));
+    model.sortByColumn(1, true, Today);
+    QCOMPARE(model.recordOrder(), (QList<int>{2, 1, 0}));
     QCOMPARE(selection.selectedRows().first().row(), 2);
 }
 
 void TestListRows::badDateSortChangesNothing() {
     ListRowsModel model;
-    model.FillAll({Line("C", "c@x", "03.01.2025", "S", "1"), Line("A", "a@x", "never", "S", "1"),
+    model.fillAll({Line("C", "c@x", "03.01.2025", "S", "1"), Line("A", "a@x", "never", "S", "1"),
                    Line("B", "b@x", "02.01.2025", "S", "1")});
-    model.SortByColumn(4, false, Today);
-    QCOMPARE(model.RecordOrder(), (QList<int>{1, 2, 0}));
-    QVERIFY_THROWS_EXCEPTION(ConvertError, model.SortByColumn(3, false, Today));
-    QCOMPARE(model.RecordOrder(), (QList<int>{1, 2, 0}));
+    model.sortByColumn(4, false, Today);
+    QCOMPARE(model.recordOrder(), (QList<int>{1, 2, 0}));
+    QVERIFY_THROWS_EXCEPTION(ConvertError, model.sortByColumn(3, false, Today));
+    QCOMPARE(model.recordOrder(), (QList<int>{1, 2, 0}));
 }
 
 QTEST_GUILESS_MAIN(TestListRows)

@@ -90,7 +90,7 @@ void TestListSort::compare() {
     QFETCH(QString, s2);
     QFETCH(bool, reversed);
     QFETCH(int, expected);
-    QCOMPARE(CompareCells(tag, s1, s2, reversed, Today, German), expected);
+    QCOMPARE(compareCells(tag, s1, s2, reversed, Today, German), expected);
 }
 
 void TestListSort::badDateNamesTheText_data() {
@@ -110,7 +110,7 @@ void TestListSort::badDateNamesTheText() {
     QFETCH(QString, bad);
     for (bool reversed : {false, true}) {
         try {
-            CompareCells(tag, good, bad, reversed, Today, German);
+            compareCells(tag, good, bad, reversed, Today, German);
             QFAIL("no error");
         } catch (const ConvertError& e) {
             QCOMPARE(e.text(), bad);
@@ -146,27 +146,27 @@ void TestListSort::sortsStablyBothWays() {
     QFETCH(QStringList, ascending);
     QFETCH(QStringList, descending);
     QList<int> order = Identity(int(cells.size()));
-    SortRowOrder(order, cells, tag, false, Today, German);
+    sortRowOrder(order, cells, tag, false, Today, German);
     QCOMPARE(Read(order, cells), ascending);
     QList<int> down = Identity(int(cells.size()));
-    SortRowOrder(down, cells, tag, true, Today, German);
+    sortRowOrder(down, cells, tag, true, Today, German);
     QCOMPARE(Read(down, cells), descending);
 }
 
 void TestListSort::abandonedSortLeavesTheOrder() {
     const QStringList cells{"02.03.2025", "15.01.2025", "later", "31.12.2024"};
     QList<int> order{3, 0, 2, 1};
-    QVERIFY_THROWS_EXCEPTION(ConvertError, SortRowOrder(order, cells, 3, false, Today, German));
+    QVERIFY_THROWS_EXCEPTION(ConvertError, sortRowOrder(order, cells, 3, false, Today, German));
     QCOMPARE(order, (QList<int>{3, 0, 2, 1}));
 }
 
 void TestListSort::fewRowsCompareNothing() {
     const QStringList cells{"not a date"};
     QList<int> one{0};
-    SortRowOrder(one, cells, 3, false, Today, German);
+    sortRowOrder(one, cells, 3, false, Today, German);
     QCOMPARE(one, QList<int>{0});
     QList<int> none;
-    SortRowOrder(none, cells, 3, true, Today, German);
+    sortRowOrder(none, cells, 3, true, Today, German);
     QVERIFY(none.isEmpty());
 }
 
@@ -199,10 +199,10 @@ void TestListSort::sortAgreesWithTheCompare() {
         }
     }
     QList<int> order = Identity(int(cells.size()));
-    SortRowOrder(order, cells, tag, reversed, Today, German);
+    sortRowOrder(order, cells, tag, reversed, Today, German);
     QList<int> expected = Identity(int(cells.size()));
     std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
-        return CompareCells(tag, cells.at(a), cells.at(b), reversed, Today, German) < 0;
+        return compareCells(tag, cells.at(a), cells.at(b), reversed, Today, German) < 0;
     });
     QCOMPARE(order, expected);
 }
@@ -225,20 +225,20 @@ void TestListSort::headerClicks() {
     QFETCH(QList<int>, steps);
     QFETCH(QList<int>, reversedAfterEach);
     ListSortState state;
-    QCOMPARE(state.SortColumn, 0);
-    QCOMPARE(state.LastSortColumn, 0);
-    QCOMPARE(state.SortReversed, 0);
+    QCOMPARE(state.sortColumn, 0);
+    QCOMPARE(state.lastSortColumn, 0);
+    QCOMPARE(state.sortReversed, 0);
     for (int i = 0; i < int(steps.size()); ++i) {
-        const int previousColumn = state.SortColumn;
+        const int previousColumn = state.sortColumn;
         if (steps[i] < 0) {
-            state.Opened();
-            QCOMPARE(state.SortColumn, previousColumn);
+            state.opened();
+            QCOMPARE(state.sortColumn, previousColumn);
         } else {
-            state.HeaderClick(steps[i]);
-            QCOMPARE(state.SortColumn, steps[i]);
-            QCOMPARE(state.LastSortColumn, steps[i]);
+            state.headerClick(steps[i]);
+            QCOMPARE(state.sortColumn, steps[i]);
+            QCOMPARE(state.lastSortColumn, steps[i]);
         }
-        QCOMPARE(state.SortReversed, reversedAfterEach[i]);
+        QCOMPARE(state.sortReversed, reversedAfterEach[i]);
     }
 }
 

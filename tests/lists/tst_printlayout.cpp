@@ -39,18 +39,18 @@ void TestPrintLayout::rounding_data() {
 void TestPrintLayout::rounding() {
     QFETCH(double, value);
     QFETCH(int, rounded);
-    QCOMPARE(RoundHalfEven(value), rounded);
+    QCOMPARE(roundHalfEven(value), rounded);
 }
 
 void TestPrintLayout::halfTruncates() {
-    QCOMPARE(Half(7), 3);
-    QCOMPARE(Half(-7), -3);
-    QCOMPARE(Half(-1), 0);
+    QCOMPARE(half(7), 3);
+    QCOMPARE(half(-7), -3);
+    QCOMPARE(half(-1), 0);
 }
 
 // A page 2275 x 3200 device pixels: h = 108.33 (1.5 h = 162.5 rounds to 162), v = 113.41.
 void TestPrintLayout::geometry() {
-    const PrintGeometry g = ComputePrintGeometry(2275, 3200, 0, 0, 40, DesignWidths, 0);
+    const PrintGeometry g = computePrintGeometry(2275, 3200, 0, 0, 40, DesignWidths, 0);
     QCOMPARE(g.X, (QList<int>{162, 176, 272, 684, 904, 1399, 1591, 2113}));
     QCOMPARE(g.R, 2113);
     QCOMPARE(g.top, 284);
@@ -65,10 +65,10 @@ void TestPrintLayout::geometry() {
     QCOMPARE(g.headerRuleRight, 2113 + 11);
     QCOMPARE(g.dateLineY, 57);
     QCOMPARE(g.titleY, 113);
-    QCOMPARE(g.LineTop(1), 324);
+    QCOMPARE(g.lineTop(1), 324);
 
     // The offsets widen the sheet the units are taken from.
-    const PrintGeometry offset = ComputePrintGeometry(2275 - 2 * 50, 3200 - 2 * 60, 50, 60, 40, DesignWidths, 0);
+    const PrintGeometry offset = computePrintGeometry(2275 - 2 * 50, 3200 - 2 * 60, 50, 60, 40, DesignWidths, 0);
     QCOMPARE(offset.h, g.h);
     QCOMPARE(offset.v, g.v);
     QCOMPARE(offset.X.first(), 162);
@@ -77,16 +77,16 @@ void TestPrintLayout::geometry() {
 
 void TestPrintLayout::columnsRoundOnTheirOwn() {
     // A = 1801: each half is 900.5 and rounds to 900, so the last bound stops short of R.
-    const PrintGeometry g = ComputePrintGeometry(2101, 3000, 0, 0, 40, {1, 1}, 0);
+    const PrintGeometry g = computePrintGeometry(2101, 3000, 0, 0, 40, {1, 1}, 0);
     QCOMPARE(g.X, (QList<int>{150, 1050, 1950}));
     QCOMPARE(g.R, 1951);
 }
 
 void TestPrintLayout::widerColumnOnScreenIsWiderOnPaper() {
     QList<int> widths = DesignWidths;
-    const PrintGeometry before = ComputePrintGeometry(4960, 7016, 0, 0, 120, widths, 10);
+    const PrintGeometry before = computePrintGeometry(4960, 7016, 0, 0, 120, widths, 10);
     widths[2] *= 2;
-    const PrintGeometry after = ComputePrintGeometry(4960, 7016, 0, 0, 120, widths, 10);
+    const PrintGeometry after = computePrintGeometry(4960, 7016, 0, 0, 120, widths, 10);
     QVERIFY(after.X[3] - after.X[2] > before.X[3] - before.X[2]);
     QCOMPARE(after.X.first(), before.X.first());
     QVERIFY(qAbs(after.X.last() - after.R) <= 4);
@@ -110,7 +110,7 @@ void TestPrintLayout::pages_data() {
 void TestPrintLayout::pages() {
     QFETCH(int, rows);
     QFETCH(QList<int>, rowsPerPage);
-    const PrintGeometry g = ComputePrintGeometry(2275, 3200, 0, 0, 40, DesignWidths, rows);
+    const PrintGeometry g = computePrintGeometry(2275, 3200, 0, 0, 40, DesignWidths, rows);
     QCOMPARE(g.P, int(rowsPerPage.size()));
     QCOMPARE(int(g.pages.size()), g.P);
     int first = 0;
@@ -134,26 +134,26 @@ void TestPrintLayout::pages() {
 }
 
 void TestPrintLayout::tinyPageStillHoldsOneRow() {
-    const PrintGeometry g = ComputePrintGeometry(300, 10, 0, 0, 40, DesignWidths, 3);
+    const PrintGeometry g = computePrintGeometry(300, 10, 0, 0, 40, DesignWidths, 3);
     QCOMPARE(g.k, 1);
     QCOMPARE(g.P, 3);
     QCOMPARE(int(g.pages.size()), 3);
     // Columns shrunk to nothing on screen share the width.
-    const PrintGeometry zero = ComputePrintGeometry(2100, 3000, 0, 0, 40, {0, 0}, 1);
+    const PrintGeometry zero = computePrintGeometry(2100, 3000, 0, 0, 40, {0, 0}, 1);
     QCOMPARE(zero.X, (QList<int>{150, 1050, 1950}));
 }
 
 void TestPrintLayout::titleAndDateLine() {
-    const PrintGeometry g = ComputePrintGeometry(2275, 3200, 0, 0, 40, DesignWidths, 1);
+    const PrintGeometry g = computePrintGeometry(2275, 3200, 0, 0, 40, DesignWidths, 1);
     // Right end at R, the width halved with truncation.
-    QCOMPARE(g.DateLineX(301), 2113 - 300);
-    QCOMPARE(g.DateLineX(300), 2113 - 300);
+    QCOMPARE(g.dateLineX(301), 2113 - 300);
+    QCOMPARE(g.dateLineX(300), 2113 - 300);
     // c = half(400 + 2275) + Round(0.75 h) = 1337 + 81 = 1418.
-    QCOMPARE(g.TitleX(2275, 400, 1813), 325); // the usual case: three units in
-    QCOMPARE(g.TitleX(2275, 400, 1418), 325);
-    QCOMPARE(g.TitleX(2275, 400, 1417), 937); // centred: half(2275 - 400)
-    QCOMPARE(g.HeaderX(0, 5), 162 + 7 - 2);
-    QCOMPARE(g.HeaderX(2, 101), 272 + 206 - 50);
+    QCOMPARE(g.titleX(2275, 400, 1813), 325); // the usual case: three units in
+    QCOMPARE(g.titleX(2275, 400, 1418), 325);
+    QCOMPARE(g.titleX(2275, 400, 1417), 937); // centred: half(2275 - 400)
+    QCOMPARE(g.headerX(0, 5), 162 + 7 - 2);
+    QCOMPARE(g.headerX(2, 101), 272 + 206 - 50);
 }
 
 QTEST_GUILESS_MAIN(TestPrintLayout)

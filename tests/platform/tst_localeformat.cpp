@@ -41,16 +41,16 @@ void TestLocaleFormat::writesFourDigitYears_data() {
 void TestLocaleFormat::writesFourDigitYears() {
     QFETCH(QLocale, locale);
     QFETCH(QString, text);
-    QCOMPARE(DateToText(QDate(2025, 1, 5), locale), text);
+    QCOMPARE(dateToText(QDate(2025, 1, 5), locale), text);
 }
 
 void TestLocaleFormat::everyWrittenDateReadsBack() {
     QFETCH(QLocale, locale);
     for (QDate d(1950, 1, 1); d < QDate(2100, 1, 1); d = d.addDays(7)) {
-        const QString text = DateToText(d, locale);
-        QCOMPARE(TextToDate(text, kToday, locale), d);
+        const QString text = dateToText(d, locale);
+        QCOMPARE(textToDate(text, kToday, locale), d);
     }
-    QCOMPARE(TextToDate(DateToText(QDate(2024, 2, 29), locale), kToday, locale), QDate(2024, 2, 29));
+    QCOMPARE(textToDate(dateToText(QDate(2024, 2, 29), locale), kToday, locale), QDate(2024, 2, 29));
 }
 
 void TestLocaleFormat::readsLenientForms_data() {
@@ -67,7 +67,7 @@ void TestLocaleFormat::readsLenientForms_data() {
 void TestLocaleFormat::readsLenientForms() {
     QFETCH(QString, text);
     QFETCH(QDate, date);
-    QCOMPARE(TextToDate(text, kToday, QLocale(QLocale::German, QLocale::Germany)), date);
+    QCOMPARE(textToDate(text, kToday, QLocale(QLocale::German, QLocale::Germany)), date);
 }
 
 void TestLocaleFormat::refusesNonDates_data() {
@@ -89,9 +89,9 @@ void TestLocaleFormat::refusesNonDates_data() {
 void TestLocaleFormat::refusesNonDates() {
     QFETCH(QString, text);
     const QLocale german(QLocale::German, QLocale::Germany);
-    QVERIFY(!TryTextToDate(text, kToday, german).isValid());
+    QVERIFY(!tryTextToDate(text, kToday, german).isValid());
     try {
-        TextToDate(text, kToday, german);
+        textToDate(text, kToday, german);
         QFAIL("expected a conversion error");
     } catch (const ConvertError& e) {
         QCOMPARE(e.text(), text);
@@ -100,8 +100,8 @@ void TestLocaleFormat::refusesNonDates() {
 }
 
 void TestLocaleFormat::decimalSeparator() {
-    QCOMPARE(DecimalSeparator(QLocale(QLocale::German, QLocale::Germany)), QStringLiteral(","));
-    QCOMPARE(DecimalSeparator(QLocale(QLocale::English, QLocale::UnitedStates)), QStringLiteral("."));
+    QCOMPARE(quilo::decimalSeparator(QLocale(QLocale::German, QLocale::Germany)), QStringLiteral(","));
+    QCOMPARE(quilo::decimalSeparator(QLocale(QLocale::English, QLocale::UnitedStates)), QStringLiteral("."));
 }
 
 QTEST_GUILESS_MAIN(TestLocaleFormat)

@@ -33,18 +33,18 @@ private Q_SLOTS:
 
 void TestPaths::filePathsFollowTheDataDirectory() {
     const FolderPaths paths(QStringLiteral("/home/u/.local/share"));
-    const QString data = DataDirectory(paths);
+    const QString data = dataDirectory(paths);
     QCOMPARE(data, QStringLiteral("/home/u/.local/share/licenses/"));
-    QCOMPARE(LicenceFilePath(data), QStringLiteral("/home/u/.local/share/licenses/license.csv"));
-    QCOMPARE(SettingsFilePath(data), QStringLiteral("/home/u/.local/share/licenses/ini.dat"));
+    QCOMPARE(licenceFilePath(data), QStringLiteral("/home/u/.local/share/licenses/license.csv"));
+    QCOMPARE(settingsFilePath(data), QStringLiteral("/home/u/.local/share/licenses/ini.dat"));
 }
 
 void TestPaths::ensureFolderCreatesParents() {
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("fresh/share/licenses/"));
-    EnsureFolder(folder);
+    ensureFolder(folder);
     QVERIFY(QFileInfo(folder).isDir());
-    EnsureFolder(folder); // existing folder: nothing to do
+    ensureFolder(folder); // existing folder: nothing to do
 }
 
 void TestPaths::ensureFolderRefusesAFileInTheWay() {
@@ -52,7 +52,7 @@ void TestPaths::ensureFolderRefusesAFileInTheWay() {
     QFile f(dir.filePath(QStringLiteral("licenses")));
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.close();
-    QVERIFY_THROWS_EXCEPTION(FileError, EnsureFolder(dir.filePath(QStringLiteral("licenses/"))));
+    QVERIFY_THROWS_EXCEPTION(FileError, ensureFolder(dir.filePath(QStringLiteral("licenses/"))));
 }
 
 void TestPaths::systemPathsFollowXdgDataHome() {
@@ -60,7 +60,7 @@ void TestPaths::systemPathsFollowXdgDataHome() {
     qputenv("XDG_DATA_HOME", QFile::encodeName(dir.path()));
     SystemPaths paths;
     QCOMPARE(paths.appDataFolder(), dir.path());
-    QCOMPARE(DataDirectory(paths), dir.path() + QStringLiteral("/licenses/"));
+    QCOMPARE(dataDirectory(paths), dir.path() + QStringLiteral("/licenses/"));
     QVERIFY(paths.programDir().endsWith(QLatin1Char('/')));
 }
 

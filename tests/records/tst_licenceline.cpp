@@ -1,3 +1,4 @@
+#include "platform/TextRules.h"
 #include "records/LicenceLine.h"
 
 #include <QTest>
@@ -46,14 +47,14 @@ void TestLicenceLine::split_data() {
 void TestLicenceLine::split() {
     QFETCH(QString, line);
     QFETCH(QStringList, fields);
-    QCOMPARE(SplitFields(line), fields);
+    QCOMPARE(splitFields(line), fields);
 }
 
 void TestLicenceLine::splitClearsTheList() {
     QStringList list{"old", "values"};
-    SplitFields(QLatin1Char(';'), QString(), list);
+    splitFields(QLatin1Char(';'), QString(), list);
     QVERIFY(list.isEmpty());
-    SplitFields(QLatin1Char(','), QStringLiteral("a,b;c"), list);
+    splitFields(QLatin1Char(','), QStringLiteral("a,b;c"), list);
     QCOMPARE(list, (QStringList{"a", "b;c"}));
 }
 
@@ -62,7 +63,7 @@ void TestLicenceLine::fieldAtAgreesWithSplit() {
     QFETCH(QStringList, fields);
     for (int i = 0; i <= fields.size(); ++i) {
         bool exists = false;
-        const QString value = FieldAt(line, i, &exists);
+        const QString value = fieldAt(line, i, &exists);
         QCOMPARE(exists, i < fields.size());
         QCOMPARE(value, i < fields.size() ? fields.at(i) : QString());
     }
@@ -91,9 +92,9 @@ void TestLicenceLine::storedValuesReadBack() {
     values[0] = value;
     values[7] = value;
     values[15] = value;
-    const QString line = JoinFields(values);
+    const QString line = joinFields(values);
     QVERIFY(!line.contains(QLatin1Char('\n')) && !line.contains(QLatin1Char('\r')));
-    const QStringList fields = SplitFields(line);
+    const QStringList fields = splitFields(line);
     QCOMPARE(fields.size(), FieldCount);
     QCOMPARE(fields.at(0), readBack);
     QCOMPARE(fields.at(7), readBack);
@@ -105,8 +106,8 @@ void TestLicenceLine::joinWritesPlainLinesUnchanged() {
     const QStringList values{"Acme", "Main St 1", "info@acme.example", "01.02.2024", "31.01.2025", "Office",
                              "DE",   "acme.example", "12345", "Berlin", "030 1", "030 2", "99,90", "5",
                              "Me",   "KEY-1"};
-    QCOMPARE(JoinFields(values), values.join(QLatin1Char(';')));
-    QCOMPARE(JoinFields(QStringList(FieldCount, QString())), QString(15, QLatin1Char(';')));
+    QCOMPARE(joinFields(values), values.join(QLatin1Char(';')));
+    QCOMPARE(joinFields(QStringList(FieldCount, QString())), QString(15, QLatin1Char(';')));
 }
 
 void TestLicenceLine::trimBlanks_data() {
@@ -121,12 +122,12 @@ void TestLicenceLine::trimBlanks_data() {
 void TestLicenceLine::trimBlanks() {
     QFETCH(QString, text);
     QFETCH(QString, trimmed);
-    QCOMPARE(TrimBlanks(text), trimmed);
+    QCOMPARE(quilo::trimBlanks(text), trimmed);
 }
 
 void TestLicenceLine::asciiFolding() {
-    QCOMPARE(AsciiLower(QStringLiteral("ABC xyZ ÄÖÜ äß 12;")), QStringLiteral("abc xyz ÄÖÜ äß 12;"));
-    QCOMPARE(AsciiUpper(QStringLiteral("abc XYz äöü ÄÖ é")), QStringLiteral("ABC XYZ äöü ÄÖ é"));
+    QCOMPARE(asciiLower(QStringLiteral("ABC xyZ ÄÖÜ äß 12;")), QStringLiteral("abc xyz ÄÖÜ äß 12;"));
+    QCOMPARE(asciiUpper(QStringLiteral("abc XYz äöü ÄÖ é")), QStringLiteral("ABC XYZ äöü ÄÖ é"));
 }
 
 QTEST_GUILESS_MAIN(TestLicenceLine)

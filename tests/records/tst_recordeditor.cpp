@@ -18,17 +18,17 @@ const QDate Today(2025, 3, 10);
 // The sixteen values of a complete record.
 QStringList Values(const QString& vendor, const QString& end = QStringLiteral("31.12.2030")) {
     QStringList v(FieldCount);
-    v[FieldName] = vendor;
+    v[FieldVendor] = vendor;
     v[FieldEmail] = vendor.toLower() + QStringLiteral("@example.com");
-    v[FieldStart] = QStringLiteral("01.01.2025");
-    v[FieldEnde] = end;
+    v[FieldStartDate] = QStringLiteral("01.01.2025");
+    v[FieldEndDate] = end;
     return v;
 }
 
 QByteArray File(const QStringList& vendors) {
     QByteArray bytes;
     for (const QString& vendor : vendors)
-        bytes += JoinFields(Values(vendor)).toUtf8() + "\r\n";
+        bytes += joinFields(Values(vendor)).toUtf8() + "\r\n";
     return bytes;
 }
 
@@ -75,14 +75,14 @@ void TestRecordEditor::newRecordIsAppendedAndStoredOnce() {
 
 void TestRecordEditor::savingKeepsFieldsAfterTheSixteenth() {
     const QByteArray tail(";extra;\"quoted;field\";");
-    WriteAll(m_path, JoinFields(Values(QStringLiteral("A"))).toUtf8() + tail + "\r\n");
+    WriteAll(m_path, joinFields(Values(QStringLiteral("A"))).toUtf8() + tail + "\r\n");
     RecordEditor editor(m_path);
     editor.load();
     editor.moveTo(0);
     QStringList v = Values(QStringLiteral("A"));
-    v[FieldCode] = QStringLiteral("KEY");
+    v[FieldProductKey] = QStringLiteral("KEY");
     QCOMPARE(editor.save(v, Today), RecordEditor::Refusal::None);
-    QCOMPARE(ReadAll(m_path), JoinFields(v).toUtf8() + tail + "\r\n");
+    QCOMPARE(ReadAll(m_path), joinFields(v).toUtf8() + tail + "\r\n");
 }
 
 void TestRecordEditor::refusals_data() {
@@ -90,14 +90,14 @@ void TestRecordEditor::refusals_data() {
     QTest::addColumn<QString>("value");
     QTest::addColumn<int>("refusal");
     using R = RecordEditor::Refusal;
-    QTest::newRow("vendor blank") << int(FieldName) << " " << int(R::Incomplete);
+    QTest::newRow("vendor blank") << int(FieldVendor) << " " << int(R::Incomplete);
     QTest::newRow("e-mail blank") << int(FieldEmail) << "" << int(R::Incomplete);
-    QTest::newRow("end date no date") << int(FieldEnde) << "soon" << int(R::InvalidEndDate);
-    QTest::newRow("end date impossible") << int(FieldEnde) << "30.02.2026" << int(R::InvalidEndDate);
-    QTest::newRow("end date blank") << int(FieldEnde) << "" << int(R::InvalidEndDate);
-    QTest::newRow("start date no date") << int(FieldStart) << "1st of May" << int(R::InvalidStartDate);
-    QTest::newRow("start date blank is fine") << int(FieldStart) << "" << int(R::None);
-    QTest::newRow("short dates are fine") << int(FieldEnde) << " 1.2.27 " << int(R::None);
+    QTest::newRow("end date no date") << int(FieldEndDate) << "soon" << int(R::InvalidEndDate);
+    QTest::newRow("end date impossible") << int(FieldEndDate) << "30.02.2026" << int(R::InvalidEndDate);
+    QTest::newRow("end date blank") << int(FieldEndDate) << "" << int(R::InvalidEndDate);
+    QTest::newRow("start date no date") << int(FieldStartDate) << "1st of May" << int(R::InvalidStartDate);
+    QTest::newRow("start date blank is fine") << int(FieldStartDate) << "" << int(R::None);
+    QTest::newRow("short dates are fine") << int(FieldEndDate) << " 1.2.27 " << int(R::None);
 }
 
 void TestRecordEditor::refusals() {
@@ -116,7 +116,7 @@ void TestRecordEditor::refusals() {
     if (refusal == int(RecordEditor::Refusal::None))
         return;
     QCOMPARE(ReadAll(m_path), file);
-    QCOMPARE(editor.store().Get(0), JoinFields(Values(QStringLiteral("A"))));
+    QCOMPARE(editor.store().Get(0), joinFields(Values(QStringLiteral("A"))));
     QVERIFY(editor.isModified());
 }
 

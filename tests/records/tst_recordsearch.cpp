@@ -1,4 +1,4 @@
-#include "records/LicenceLine.h"
+#include "platform/TextRules.h"
 #include "records/RecordSearch.h"
 
 #include <QElapsedTimer>
@@ -48,7 +48,7 @@ void TestRecordSearch::lineContains() {
     QFETCH(QString, line);
     QFETCH(QString, term);
     QFETCH(bool, found);
-    QCOMPARE(LineContains(line, term), found);
+    QCOMPARE(quilo::lineContains(line, term), found);
 }
 
 static QStringList TenLinesWithHitsAt2_5_7() {
@@ -63,86 +63,86 @@ static QStringList TenLinesWithHitsAt2_5_7() {
 void TestRecordSearch::hitsFoundInOrderWithoutWrapping() {
     const QStringList lines = TenLinesWithHitsAt2_5_7();
     RecordSearch search;
-    QCOMPARE(search.SearchRecords(lines, QStringLiteral("needle")), 2);
-    QCOMPARE(search.SearchNextRecord(lines), 5);
-    QCOMPARE(search.SearchNextRecord(lines), 7);
-    QCOMPARE(search.SearchNextRecord(lines), -1);
-    QCOMPARE(search.LastFoundIndex, 7);
-    QCOMPARE(search.SearchTerm, QStringLiteral("needle"));
+    QCOMPARE(search.searchRecords(lines, QStringLiteral("needle")), 2);
+    QCOMPARE(search.searchNextRecord(lines), 5);
+    QCOMPARE(search.searchNextRecord(lines), 7);
+    QCOMPARE(search.searchNextRecord(lines), -1);
+    QCOMPARE(search.lastFoundIndex, 7);
+    QCOMPARE(search.searchTerm, QStringLiteral("needle"));
     // Searched again from 8: still nothing, never wraps to 2.
-    QCOMPARE(search.SearchNextRecord(lines), -1);
-    QCOMPARE(search.LastFoundIndex, 7);
+    QCOMPARE(search.searchNextRecord(lines), -1);
+    QCOMPARE(search.lastFoundIndex, 7);
 }
 
 void TestRecordSearch::lastHitOnLastLineForgetsTheTerm() {
     QStringList lines = TenLinesWithHitsAt2_5_7();
     lines[9] += QStringLiteral(";needle");
     RecordSearch search;
-    search.SearchRecords(lines, QStringLiteral("needle"));
-    QCOMPARE(search.SearchNextRecord(lines), 5);
-    QCOMPARE(search.SearchNextRecord(lines), 7);
-    QCOMPARE(search.SearchNextRecord(lines), 9);
-    QCOMPARE(search.SearchNextRecord(lines), -1);
-    QCOMPARE(search.LastFoundIndex, -1);
-    QVERIFY(search.SearchTerm.isEmpty());
-    QCOMPARE(search.SearchNextRecord(lines), -1);
-    QCOMPARE(search.SearchNextRecord(lines), -1);
+    search.searchRecords(lines, QStringLiteral("needle"));
+    QCOMPARE(search.searchNextRecord(lines), 5);
+    QCOMPARE(search.searchNextRecord(lines), 7);
+    QCOMPARE(search.searchNextRecord(lines), 9);
+    QCOMPARE(search.searchNextRecord(lines), -1);
+    QCOMPARE(search.lastFoundIndex, -1);
+    QVERIFY(search.searchTerm.isEmpty());
+    QCOMPARE(search.searchNextRecord(lines), -1);
+    QCOMPARE(search.searchNextRecord(lines), -1);
 }
 
 void TestRecordSearch::findNextWithoutSearchOrAfterForget() {
     const QStringList lines = TenLinesWithHitsAt2_5_7();
     RecordSearch fresh;
-    QCOMPARE(fresh.LastFoundIndex, 0);
-    QCOMPARE(fresh.SearchNextRecord(lines), -1);
-    QCOMPARE(fresh.LastFoundIndex, -1);
+    QCOMPARE(fresh.lastFoundIndex, 0);
+    QCOMPARE(fresh.searchNextRecord(lines), -1);
+    QCOMPARE(fresh.lastFoundIndex, -1);
 
     RecordSearch search;
-    QCOMPARE(search.SearchRecords(lines, QStringLiteral("needle")), 2);
-    search.Forget();
-    QCOMPARE(search.SearchNextRecord(lines), -1);
-    QCOMPARE(search.LastFoundIndex, -1);
+    QCOMPARE(search.searchRecords(lines, QStringLiteral("needle")), 2);
+    search.forget();
+    QCOMPARE(search.searchNextRecord(lines), -1);
+    QCOMPARE(search.lastFoundIndex, -1);
 }
 
 void TestRecordSearch::emptyTermSearchesNothing() {
     const QStringList lines = TenLinesWithHitsAt2_5_7();
     RecordSearch search;
-    search.SearchRecords(lines, QStringLiteral("needle"));
-    QCOMPARE(search.SearchRecords(lines, QString()), -1);
-    QVERIFY(search.SearchTerm.isEmpty());
-    QCOMPARE(search.LastFoundIndex, 2);
+    search.searchRecords(lines, QStringLiteral("needle"));
+    QCOMPARE(search.searchRecords(lines, QString()), -1);
+    QVERIFY(search.searchTerm.isEmpty());
+    QCOMPARE(search.lastFoundIndex, 2);
     // A term of blanks only counts as no term for find next.
-    search.SearchTerm = QStringLiteral("  ");
-    QCOMPARE(search.SearchNextRecord(lines), -1);
-    QCOMPARE(search.LastFoundIndex, -1);
+    search.searchTerm = QStringLiteral("  ");
+    QCOMPARE(search.searchNextRecord(lines), -1);
+    QCOMPARE(search.lastFoundIndex, -1);
 }
 
 void TestRecordSearch::missKeepsLastHit() {
     const QStringList lines = TenLinesWithHitsAt2_5_7();
     RecordSearch search;
-    QCOMPARE(search.SearchRecords(lines, QStringLiteral("needle")), 2);
-    QCOMPARE(search.SearchRecords(lines, QStringLiteral("haystack")), -1);
-    QCOMPARE(search.SearchTerm, QStringLiteral("haystack"));
-    QCOMPARE(search.LastFoundIndex, 2);
+    QCOMPARE(search.searchRecords(lines, QStringLiteral("needle")), 2);
+    QCOMPARE(search.searchRecords(lines, QStringLiteral("haystack")), -1);
+    QCOMPARE(search.searchTerm, QStringLiteral("haystack"));
+    QCOMPARE(search.lastFoundIndex, 2);
 }
 
 void TestRecordSearch::searchAgainStartsAtTheTop() {
     const QStringList lines = TenLinesWithHitsAt2_5_7();
     RecordSearch search;
-    search.SearchRecords(lines, QStringLiteral("needle"));
-    search.SearchNextRecord(lines);
-    QCOMPARE(search.SearchRecords(lines, QStringLiteral("needle")), 2);
-    QCOMPARE(search.SearchRecords(lines, QStringLiteral(";")), 0);
+    search.searchRecords(lines, QStringLiteral("needle"));
+    search.searchNextRecord(lines);
+    QCOMPARE(search.searchRecords(lines, QStringLiteral("needle")), 2);
+    QCOMPARE(search.searchRecords(lines, QStringLiteral(";")), 0);
 }
 
 void TestRecordSearch::linesShrunkBelowLastHitReset() {
     QStringList lines = TenLinesWithHitsAt2_5_7();
     RecordSearch search;
-    search.SearchRecords(lines, QStringLiteral("needle"));
-    QCOMPARE(search.SearchNextRecord(lines), 5);
+    search.searchRecords(lines, QStringLiteral("needle"));
+    QCOMPARE(search.searchNextRecord(lines), 5);
     lines = lines.mid(0, 4);
-    QCOMPARE(search.SearchNextRecord(lines), -1);
-    QCOMPARE(search.LastFoundIndex, -1);
-    QVERIFY(search.SearchTerm.isEmpty());
+    QCOMPARE(search.searchNextRecord(lines), -1);
+    QCOMPARE(search.lastFoundIndex, -1);
+    QVERIFY(search.searchTerm.isEmpty());
 }
 
 void TestRecordSearch::fastOnManyLongLines() {
@@ -157,7 +157,7 @@ void TestRecordSearch::fastOnManyLongLines() {
     QElapsedTimer timer;
     timer.start();
     RecordSearch search;
-    QCOMPARE(search.SearchRecords(lines, QStringLiteral("zielWORT")), 99999);
+    QCOMPARE(search.searchRecords(lines, QStringLiteral("zielWORT")), 99999);
     const qint64 ms = timer.elapsed();
     qInfo("search through 100000 lines of %d characters: %lld ms", int(lines.first().size()), ms);
     // Generous: catches a fold per line or a quadratic scan, not a slow machine.
@@ -188,8 +188,8 @@ void TestRecordSearch::agreesWithPlainSearchAtEveryPosition() {
         } else {
             term = randomText(1 + rng.bounded(6));
         }
-        const bool expected = quilo::AsciiLower(line).contains(quilo::AsciiLower(term));
-        QVERIFY2(quilo::LineContains(line, term) == expected, qPrintable(line + QStringLiteral(" / ") + term));
+        const bool expected = quilo::asciiLower(line).contains(quilo::asciiLower(term));
+        QVERIFY2(quilo::lineContains(line, term) == expected, qPrintable(line + QStringLiteral(" / ") + term));
     }
 }
 

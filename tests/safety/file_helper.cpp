@@ -27,10 +27,12 @@ int main(int argc, char* argv[]) {
     }
     if (args.size() == 3 && args.at(1) == QLatin1String("lock")) {
         quilo::InstanceLock lock(args.at(2));
-        switch (lock.TryAcquire(50)) {
+        switch (lock.tryAcquire(50)) {
         case quilo::InstanceLock::Acquired: std::printf("acquired\n"); break;
         case quilo::InstanceLock::HeldByOther: std::printf("held\n"); break;
-        case quilo::InstanceLock::Unavailable: std::printf("unavailable: %s\n", qUtf8Printable(lock.Reason())); break;
+        case quilo::InstanceLock::Unavailable:
+            std::printf("unavailable: %s\n", qUtf8Printable(lock.reason()));
+            break;
         }
         return 0;
     }

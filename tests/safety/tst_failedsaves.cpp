@@ -5,11 +5,12 @@
 // exactly once.
 
 #include "FaultShim.h"
+#include "support/Controls.h"
 #include "support/TestDoubles.h"
 
-#include "app/TFormLizenz.h"
+#include "app/LicenceWindow.h"
 #include "records/LicenceLine.h"
-#include "settings/TFormIni.h"
+#include "settings/SettingsDialog.h"
 
 #include <QApplication>
 #include <QDir>
@@ -85,14 +86,14 @@ private Q_SLOTS:
     void failedSettingsAtStartCostNoRecord();
 
 private:
-    TFormLizenz& start();
+    LicenceWindow& start();
     void fill(QLineEdit* edit, const QString& text) {
         edit->setFocus();
         edit->selectAll();
         QTest::keyClicks(edit, text);
     }
     // Makes the edit the rows name: a changed second record or a new one.
-    void edit(TFormLizenz& w, bool newRecord);
+    void edit(LicenceWindow& w, bool newRecord);
     QList<int> watchRecordSave(bool newRecord);
     QList<int> watchSettingsSave();
 
@@ -100,7 +101,7 @@ private:
     ScriptedMessages m_messages;
     RecordingShell m_shell;
     FixedClock m_clock{Today};
-    std::unique_ptr<TFormLizenz> m_window;
+    std::unique_ptr<LicenceWindow> m_window;
 };
 
 void TestFailedSaves::init() {
@@ -120,35 +121,35 @@ void TestFailedSaves::cleanup() {
     m_paths.reset();
 }
 
-TFormLizenz& TestFailedSaves::start() {
+LicenceWindow& TestFailedSaves::start() {
     if (!QFileInfo::exists(m_paths->settingsFile()))
         WriteBytes(m_paths->settingsFile(), GermanSettings);
     if (!QFileInfo::exists(m_paths->licenceFile()))
         WriteBytes(m_paths->licenceFile(), Lines(3));
-    m_window = std::make_unique<TFormLizenz>(Services{m_messages, m_shell, m_clock, *m_paths});
+    m_window = std::make_unique<LicenceWindow>(Services{m_messages, m_shell, m_clock, *m_paths});
     m_window->show();
     QApplication::setActiveWindow(m_window.get());
     QCoreApplication::processEvents();
     return *m_window;
 }
 
-void TestFailedSaves::edit(TFormLizenz& w, bool newRecord) {
+void TestFailedSaves::edit(LicenceWindow& w, bool newRecord) {
     if (newRecord) {
-        w.ButtonClearClick();
-        fill(w.EditName, QStringLiteral("New Vendor"));
-        fill(w.EditEmail, QStringLiteral("n@v.example"));
+        w.onNewClicked();
+        fill(control<QLineEdit>(w, "vendorEdit"), QStringLiteral("New Vendor"));
+        fill(control<QLineEdit>(w, "emailEdit"), QStringLiteral("n@v.example"));
     } else {
-        w.ButtonNextClick();
-        fill(w.EditCity, QStringLiteral("Berlin"));
+        w.onNextClicked();
+        fill(control<QLineEdit>(w, "cityEdit"), QStringLiteral("Berlin"));
     }
 }
 
 QList<int> TestFailedSaves::watchRecordSave(bool newRecord) {
     init();
-    TFormLizenz& w = start();
+    LicenceWindow& w = start();
     edit(w, newRecord);
     fault::Watch(Armable(m_paths->dataDir()).constData(), Chunk);
-    w.ButtonSaveClick();
+    w.onSaveClicked();
     const QList<int> calls = CurrentCalls();
     cleanup();
     return calls;
@@ -181,18 +182,19 @@ void TestFailedSaves::recordSaveKeepsTheEdit() {
     QFETCH(bool, sticky);
     QFETCH(int, error);
 
-    TFormLizenz& w = start();
+    LicenceWindow& w = start();
     const QByteArray old = ReadBytes(m_paths->licenceFile());
     const QStringList entries = Entries(m_paths->dataDir());
     edit(w, newRecord);
-    const QStringList lines = w.MemoData.Lines();
-    const int index = w.RecordIndex;
-    const QString name = w.EditName->text(), city = w.EditCity->text();
-    const QString number = w.StatusPanels[1]->text(), count = w.StatusPanels[3]->text();
-    QVERIFY(w.RecordModified);
+    const QStringList lines = w.store().Lines();
+    const int index = w.index();
+    const QString name = control<QLineEdit>(w, "vendorEdit")->text(), city = control<QLineEdit>(w, "cityEdit")->text();
+    const QString number = control<QLabel>(w, "recordNumberLabel")->text(),
+                  count = control<QLabel>(w, "recordCountLabel")->text();
+    QVERIFY(w.isModified());
 
     fault::Arm(Armable(m_paths->dataDir()).constData(), {step, nth, sticky, error}, Chunk);
-    w.ButtonSaveClick();
+    w.onSaveClicked();
     const int failures = fault::Failures();
     const int calls = fault::Calls(step);
     fault::Disarm();
@@ -204,8 +206,8 @@ void TestFailedSaves::recordSaveKeepsTheEdit() {
     if (stops.isEmpty() && absorbed) {
         // The writer got past the fault (it tried again, or the data was synced before):
         // the save stands, whole.
-        QVERIFY(!w.RecordModified);
-        QCOMPARE(w.MemoData.Count(), newRecord ? 4 : 3);
+        QVERIFY(!w.isModified());
+        QCOMPARE(w.store().Count(), newRecord ? 4 : 3);
     } else {
         QCOMPARE(stops.size(), 1);
         QVERIFY2(stops.first().contains(m_paths->licenceFile()), qPrintable(stops.first()));
@@ -213,22 +215,22 @@ void TestFailedSaves::recordSaveKeepsTheEdit() {
         QCOMPARE(ReadBytes(m_paths->licenceFile()), old);
         QCOMPARE(Entries(m_paths->dataDir()), entries);
         // The window is as it was before the command, the edit included.
-        QCOMPARE(w.MemoData.Lines(), lines);
-        QCOMPARE(w.RecordIsNew, newRecord);
-        QVERIFY(w.RecordModified);
-        QCOMPARE(w.RecordIndex, index);
-        QCOMPARE(w.EditName->text(), name);
-        QCOMPARE(w.EditCity->text(), city);
-        QCOMPARE(w.StatusPanels[1]->text(), number);
-        QCOMPARE(w.StatusPanels[3]->text(), count);
+        QCOMPARE(w.store().Lines(), lines);
+        QCOMPARE(w.isNew(), newRecord);
+        QVERIFY(w.isModified());
+        QCOMPARE(w.index(), index);
+        QCOMPARE(control<QLineEdit>(w, "vendorEdit")->text(), name);
+        QCOMPARE(control<QLineEdit>(w, "cityEdit")->text(), city);
+        QCOMPARE(control<QLabel>(w, "recordNumberLabel")->text(), number);
+        QCOMPARE(control<QLabel>(w, "recordCountLabel")->text(), count);
 
         // The fault is gone: one more save stores the edit once.
         m_messages.clear();
-        w.ButtonSaveClick();
+        w.onSaveClicked();
         QVERIFY(m_messages.shown().isEmpty());
     }
-    QVERIFY(!w.RecordModified);
-    QVERIFY(!w.RecordIsNew);
+    QVERIFY(!w.isModified());
+    QVERIFY(!w.isNew());
     QCOMPARE(Entries(m_paths->dataDir()), entries);
     const QList<QByteArray> written = ReadBytes(m_paths->licenceFile()).split('\n');
     const QList<QByteArray> before = old.split('\n');
@@ -247,19 +249,19 @@ void TestFailedSaves::recordSaveKeepsTheEdit() {
 
 QList<int> TestFailedSaves::watchSettingsSave() {
     init();
-    TFormLizenz& w = start();
+    LicenceWindow& w = start();
     QList<int> calls;
     QTimer::singleShot(0, this, [&] {
-        auto* dialog = qobject_cast<TFormIni*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<SettingsDialog*>(QApplication::activeModalWidget());
         QVERIFY(dialog);
         fault::Watch(Armable(m_paths->dataDir()).constData(), Chunk);
-        dialog->Button1Click();
+        dialog->onSaveClicked();
         calls = CurrentCalls();
         fault::Disarm();
         if (dialog->isVisible())
             dialog->reject();
     });
-    w.Einstellungen1Click();
+    w.onSettingsTriggered();
     cleanup();
     return calls;
 }
@@ -281,22 +283,22 @@ void TestFailedSaves::settingsSaveKeepsTheEdit() {
     QFETCH(bool, sticky);
     QFETCH(int, error);
 
-    TFormLizenz& w = start();
+    LicenceWindow& w = start();
     const QByteArray old = ReadBytes(m_paths->settingsFile());
     const QStringList entries = Entries(m_paths->dataDir());
     bool dialogSeen = false;
     QTimer::singleShot(0, this, [&] {
-        auto* dialog = qobject_cast<TFormIni*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<SettingsDialog*>(QApplication::activeModalWidget());
         QVERIFY(dialog);
         dialogSeen = true;
-        auto* firma = dialog->findChild<QLineEdit*>(QStringLiteral("EditFirma"));
-        QVERIFY(firma);
-        firma->setFocus();
-        firma->selectAll();
-        QTest::keyClicks(firma, QStringLiteral("Firma Neu"));
+        auto* licensee = dialog->findChild<QLineEdit*>(QStringLiteral("licenseeEdit"));
+        QVERIFY(licensee);
+        licensee->setFocus();
+        licensee->selectAll();
+        QTest::keyClicks(licensee, QStringLiteral("Firma Neu"));
 
         fault::Arm(Armable(m_paths->dataDir()).constData(), {step, nth, sticky, error}, Chunk);
-        dialog->Button1Click();
+        dialog->onSaveClicked();
         const int failures = fault::Failures();
         const int calls = fault::Calls(step);
         fault::Disarm();
@@ -319,13 +321,13 @@ void TestFailedSaves::settingsSaveKeepsTheEdit() {
         QCOMPARE(Entries(m_paths->dataDir()), entries);
         // The dialog stays open with the edit; saving again after the fault closes it.
         QVERIFY(dialog->isVisible());
-        QCOMPARE(firma->text(), QStringLiteral("Firma Neu"));
+        QCOMPARE(licensee->text(), QStringLiteral("Firma Neu"));
         m_messages.clear();
-        dialog->Button1Click();
+        dialog->onSaveClicked();
         QVERIFY(m_messages.shown().isEmpty());
         QVERIFY(!dialog->isVisible());
     });
-    w.Einstellungen1Click();
+    w.onSettingsTriggered();
     QVERIFY(dialogSeen);
     QCOMPARE(ReadBytes(m_paths->settingsFile()), QByteArray("\r\n\r\n\r\nFirma Neu\r\n0\r\n\r\n\r\n\r\n"));
     QCOMPARE(Entries(m_paths->dataDir()), entries);
@@ -347,17 +349,17 @@ void TestFailedSaves::failedSettingsAtStartCostNoRecord() {
     WriteBytes(m_paths->licenceFile(), Lines(3));
     const QByteArray old = ReadBytes(m_paths->licenceFile());
     fault::Arm(Armable(m_paths->dataDir()).constData(), {step, 1, false, EIO});
-    TFormLizenz& w = start();
+    LicenceWindow& w = start();
     fault::Disarm();
     QCOMPARE(m_messages.texts(ScriptedMessages::Stop).size(), 1);
     QVERIFY(m_messages.texts(ScriptedMessages::Stop).first().contains(m_paths->settingsFile()));
 
     // The user goes on and saves a new record: the records already in the file stay.
     m_messages.clear();
-    w.ButtonClearClick();
-    fill(w.EditName, QStringLiteral("New Vendor"));
-    fill(w.EditEmail, QStringLiteral("n@v.example"));
-    w.ButtonSaveClick();
+    w.onNewClicked();
+    fill(control<QLineEdit>(w, "vendorEdit"), QStringLiteral("New Vendor"));
+    fill(control<QLineEdit>(w, "emailEdit"), QStringLiteral("n@v.example"));
+    w.onSaveClicked();
     const QByteArray now = ReadBytes(m_paths->licenceFile());
     QVERIFY2(now.startsWith(old), now.constData());
     QCOMPARE(now.count('\n'), 4);

@@ -203,7 +203,7 @@ void TestFileKinds::restoreReadsOnlyRegularFiles() {
     const QString bad = backup + QStringLiteral("/license.csv");
     QVERIFY(pipe ? MakePipe(bad) : MakeLink(QStringLiteral("/dev/zero"), bad));
 
-    const Outcome outcome = RunWithWatchdog([&] { RestoreBackup(backup, data); }, pipe ? bad : QString());
+    const Outcome outcome = RunWithWatchdog([&] { restoreBackup(backup, data); }, pipe ? bad : QString());
     QVERIFY2(!outcome.blocked, "the restore did not end by itself");
     QVERIFY2(outcome.threw && outcome.message.contains(bad) && outcome.message.contains(QStringLiteral("not a regular file")),
              qPrintable(outcome.message));

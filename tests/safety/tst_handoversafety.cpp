@@ -3,9 +3,10 @@
 // always gets exactly one argument, the mail text, whatever the fields hold. The mail
 // client here is a real script that writes down the arguments it got.
 
+#include "support/Controls.h"
 #include "support/TestDoubles.h"
 
-#include "app/TFormLizenz.h"
+#include "app/LicenceWindow.h"
 #include "handover/Handover.h"
 #include "handover/MailHandover.h"
 
@@ -42,12 +43,12 @@ private Q_SLOTS:
     void mailClientGetsOneArgument();
 
 private:
-    TFormLizenz& start();
+    LicenceWindow& start();
     std::unique_ptr<TempPaths> m_paths;
     ScriptedMessages m_messages;
     RecordingShell m_shell;
     FixedClock m_clock{Today};
-    std::unique_ptr<TFormLizenz> m_window;
+    std::unique_ptr<LicenceWindow> m_window;
     QString m_client, m_argvFile;
 };
 
@@ -76,8 +77,8 @@ void TestHandoverSafety::cleanup() {
     m_paths.reset();
 }
 
-TFormLizenz& TestHandoverSafety::start() {
-    m_window = std::make_unique<TFormLizenz>(Services{m_messages, m_shell, m_clock, *m_paths});
+LicenceWindow& TestHandoverSafety::start() {
+    m_window = std::make_unique<LicenceWindow>(Services{m_messages, m_shell, m_clock, *m_paths});
     m_window->show();
     QCoreApplication::processEvents();
     return *m_window;
@@ -119,10 +120,10 @@ void TestHandoverSafety::onlyWebAddressesAreOpened_data() {
 void TestHandoverSafety::onlyWebAddressesAreOpened() {
     QFETCH(QString, web);
     QFETCH(int, opens);
-    TFormLizenz& w = start();
-    w.EditWeb->setText(web);
-    w.Webseiteffnen1Click();
-    w.SpeedButton1->click();
+    LicenceWindow& w = start();
+    control<QLineEdit>(w, "webEdit")->setText(web);
+    w.onOpenWebSiteTriggered();
+    control<QToolButton>(w, "webButton")->click();
     QVERIFY(m_shell.startedPrograms.isEmpty());
     QVERIFY(m_shell.openedUrls.size() == 0 || m_shell.openedUrls.size() == 2);
     if (opens == Always)
@@ -161,16 +162,16 @@ void TestHandoverSafety::mailClientGetsOneArgument_data() {
 void TestHandoverSafety::mailClientGetsOneArgument() {
     QFETCH(QString, email);
     QFETCH(QString, prog);
-    TFormLizenz& w = start();
-    w.EditEmail->setMaxLength(1 << 20);
-    w.EditProg->setMaxLength(1 << 20);
-    w.EditEmail->setText(email);
-    w.EditProg->setText(prog);
-    w.Mailsenden1Click();
+    LicenceWindow& w = start();
+    control<QLineEdit>(w, "emailEdit")->setMaxLength(1 << 20);
+    control<QLineEdit>(w, "softwareEdit")->setMaxLength(1 << 20);
+    control<QLineEdit>(w, "emailEdit")->setText(email);
+    control<QLineEdit>(w, "softwareEdit")->setText(prog);
+    w.onSendMailTriggered();
     QCOMPARE(m_shell.startedPrograms.size(), 1);
     QCOMPARE(m_shell.startedPrograms.first().first, m_client);
     const QString argument = m_shell.startedPrograms.first().second;
-    QCOMPARE(argument, MailText(email, prog));
+    QCOMPARE(argument, mailText(email, prog));
     QVERIFY(argument.startsWith(QLatin1String("mailto:")));
     QVERIFY(m_shell.openedUrls.isEmpty());
 
@@ -178,7 +179,7 @@ void TestHandoverSafety::mailClientGetsOneArgument() {
     // at all with the error box.
     DesktopShell desktop;
     ScriptedMessages messages;
-    OpenMailClient(desktop, messages, nullptr, m_client, email, prog);
+    openMailClient(desktop, messages, nullptr, m_client, email, prog);
     if (!messages.shown().isEmpty()) {
         QCOMPARE(messages.texts(ScriptedMessages::Error), QStringList{QStringLiteral("Errot open mail")});
         QVERIFY(argument.toLocal8Bit().size() > 131072); // the system's limit for one argument

@@ -7,7 +7,7 @@
 #include "RoundTrip.h"
 #include "support/TestDoubles.h"
 
-#include "app/TFormLizenz.h"
+#include "app/LicenceWindow.h"
 #include "records/LineStore.h"
 
 #include <QApplication>
@@ -163,11 +163,11 @@ void TestRoundTrip::programOpensEveryFile() {
     QElapsedTimer clockTime;
     clockTime.start();
     {
-        TFormLizenz w(Services{messages, shell, clock, paths});
+        LicenceWindow w(Services{messages, shell, clock, paths});
         w.show();
         QCoreApplication::processEvents(); // start-up
-        QCOMPARE(w.MemoData.Lines(), expected.Lines());
-        QCOMPARE(w.RecordIsNew, expected.Count() == 0);
+        QCOMPARE(w.store().Lines(), expected.Lines());
+        QCOMPARE(w.isNew(), expected.Count() == 0);
         // A first record that is no whole record is reported, nothing else.
         for (const auto& shown : messages.shown())
             QCOMPARE(shown.kind, ScriptedMessages::Stop);

@@ -143,18 +143,18 @@ void TestSecondInstance::lockInOneProcess() {
     const QString folder = dir.path() + QLatin1Char('/');
     {
         InstanceLock first(folder);
-        QCOMPARE(first.TryAcquire(), InstanceLock::Acquired);
-        QCOMPARE(first.FilePath(), folder + QStringLiteral("quilo.lock"));
-        QVERIFY(QFile::exists(first.FilePath()));
+        QCOMPARE(first.tryAcquire(), InstanceLock::Acquired);
+        QCOMPARE(first.filePath(), folder + QStringLiteral("quilo.lock"));
+        QVERIFY(QFile::exists(first.filePath()));
         InstanceLock second(folder);
-        QCOMPARE(second.TryAcquire(50), InstanceLock::HeldByOther);
+        QCOMPARE(second.tryAcquire(50), InstanceLock::HeldByOther);
     }
     QVERIFY(!QFile::exists(folder + QStringLiteral("quilo.lock"))); // let go when it ends
     InstanceLock third(folder);
-    QCOMPARE(third.TryAcquire(), InstanceLock::Acquired);
+    QCOMPARE(third.tryAcquire(), InstanceLock::Acquired);
     InstanceLock nowhere(folder + QStringLiteral("missing/"));
-    QCOMPARE(nowhere.TryAcquire(50), InstanceLock::Unavailable);
-    QCOMPARE(AlreadyRunningText(), QStringLiteral("Quilo läuft bereits.\nQuilo is already running."));
+    QCOMPARE(nowhere.tryAcquire(50), InstanceLock::Unavailable);
+    QCOMPARE(alreadyRunningText(), QStringLiteral("Quilo läuft bereits.\nQuilo is already running."));
 }
 
 void TestSecondInstance::staleLocksAreTakenOver_data() {
@@ -170,16 +170,16 @@ void TestSecondInstance::staleLocksAreTakenOver() {
     QFETCH(QByteArray, content);
     QTemporaryDir dir;
     const QString folder = dir.path() + QLatin1Char('/');
-    Write(InstanceLockPath(folder), content);
+    Write(instanceLockPath(folder), content);
     InstanceLock lock(folder);
-    QCOMPARE(lock.TryAcquire(50), InstanceLock::Acquired);
-    QCOMPARE(LockHolder(lock.FilePath()), qint64(::getpid()));
+    QCOMPARE(lock.tryAcquire(50), InstanceLock::Acquired);
+    QCOMPARE(LockHolder(lock.filePath()), qint64(::getpid()));
     InstanceLock second(folder);
-    QCOMPARE(second.TryAcquire(50), InstanceLock::HeldByOther);
+    QCOMPARE(second.tryAcquire(50), InstanceLock::HeldByOther);
     // What the file says only informs: a held lock keeps others out whatever it says.
-    Write(lock.FilePath(), content);
+    Write(lock.filePath(), content);
     InstanceLock third(folder);
-    QCOMPARE(third.TryAcquire(50), InstanceLock::HeldByOther);
+    QCOMPARE(third.tryAcquire(50), InstanceLock::HeldByOther);
 }
 
 void TestSecondInstance::lockThatCannotBeUsed() {
@@ -189,23 +189,23 @@ void TestSecondInstance::lockThatCannotBeUsed() {
         // No lock file can be made (the disk is full): no lock, and the reason.
         InstanceLock lock(folder);
         fault::Arm(QFile::encodeName(dir.path()).constData(), {fault::Step::Create, 1, true, ENOSPC});
-        const InstanceLock::Result result = lock.TryAcquire(50);
+        const InstanceLock::Result result = lock.tryAcquire(50);
         fault::Disarm();
         QCOMPARE(result, InstanceLock::Unavailable);
-        QVERIFY2(lock.Reason().contains(QString::fromLocal8Bit(std::strerror(ENOSPC))), qPrintable(lock.Reason()));
-        QVERIFY(!QFileInfo::exists(lock.FilePath()));
+        QVERIFY2(lock.reason().contains(QString::fromLocal8Bit(std::strerror(ENOSPC))), qPrintable(lock.reason()));
+        QVERIFY(!QFileInfo::exists(lock.filePath()));
     }
     {
         // A folder of that name is not removed (it may hold anything): the user is told to.
         QVERIFY(QDir().mkpath(folder + QStringLiteral("quilo.lock/inside")));
         InstanceLock lock(folder);
-        QCOMPARE(lock.TryAcquire(50), InstanceLock::Unavailable);
-        QVERIFY2(lock.Reason().contains(QStringLiteral("It is a folder.")) &&
-                     lock.Reason().contains(QStringLiteral("Delete it")),
-                 qPrintable(lock.Reason()));
-        QVERIFY(QFileInfo(lock.FilePath()).isDir());
-        const QString text = LockUnavailableText(lock.FilePath(), lock.Reason());
-        QVERIFY2(text.contains(lock.FilePath()) && text.contains(lock.Reason()), qPrintable(text));
+        QCOMPARE(lock.tryAcquire(50), InstanceLock::Unavailable);
+        QVERIFY2(lock.reason().contains(QStringLiteral("It is a folder.")) &&
+                     lock.reason().contains(QStringLiteral("Delete it")),
+                 qPrintable(lock.reason()));
+        QVERIFY(QFileInfo(lock.filePath()).isDir());
+        const QString text = lockUnavailableText(lock.filePath(), lock.reason());
+        QVERIFY2(text.contains(lock.filePath()) && text.contains(lock.reason()), qPrintable(text));
     }
 }
 
@@ -241,7 +241,7 @@ void TestSecondInstance::lockAsOrdinaryUser() {
     const QString folder = dir.filePath(QStringLiteral("licenses")) + QLatin1Char('/');
     QVERIFY(QDir().mkpath(folder));
     QVERIFY(OpenPathToEveryone(dir.path()));
-    const QString lockFile = InstanceLockPath(folder);
+    const QString lockFile = instanceLockPath(folder);
     if (lockMode >= 0) {
         Write(lockFile, "4242\nquilo\nelsewhere\n");
         QVERIFY(SetOwnerAndMode(lockFile, lockOfUser ? UnprivilegedUid() : 0, lockOfUser ? UnprivilegedGid() : 0,
@@ -366,7 +366,7 @@ void TestSecondInstance::startRefusedWithoutLock() {
     QVERIFY(QDir().mkpath(data));
     Write(data + QStringLiteral("license.csv"), Licence);
     Write(data + QStringLiteral("ini.dat"), Settings);
-    const QString lockFile = InstanceLockPath(data);
+    const QString lockFile = instanceLockPath(data);
     if (unprivileged) {
         QVERIFY(OpenPathToEveryone(home.path()));
         for (const QString& folder : {home.path(), home.path() + QStringLiteral("/.local"),

@@ -53,7 +53,7 @@ void TestDataBackup::backupCopiesBytesIntoTimestampedFolder() {
     const QByteArray settings("m\r\n\r\n\r\nACME\r\n0\r\n\r\n\r\n\r\n");
     WriteAll(data("license.csv"), licences);
     WriteAll(data("ini.dat"), settings);
-    const QString made = MakeBackup(data(), DefaultBackupFolder(data()), kWhen);
+    const QString made = makeBackup(data(), defaultBackupFolder(data()), kWhen);
     QCOMPARE(made, backups() + "/2026-12-12_21-05-33");
     QCOMPARE(ReadAll(made + "/license.csv"), licences);
     QCOMPARE(ReadAll(made + "/ini.dat"), settings);
@@ -64,35 +64,35 @@ void TestDataBackup::backupCopiesBytesIntoTimestampedFolder() {
 
 void TestDataBackup::sameSecondGetsSecondFolder() {
     WriteAll(data("license.csv"), "one");
-    const QString first = MakeBackup(data(), backups(), kWhen);
+    const QString first = makeBackup(data(), backups(), kWhen);
     WriteAll(data("license.csv"), "two");
-    const QString second = MakeBackup(data(), backups(), kWhen);
+    const QString second = makeBackup(data(), backups(), kWhen);
     QCOMPARE(second, backups() + "/2026-12-12_21-05-33-2");
     QCOMPARE(ReadAll(first + "/license.csv"), QByteArray("one")); // not overwritten
     QCOMPARE(ReadAll(second + "/license.csv"), QByteArray("two"));
 }
 
 void TestDataBackup::nothingToBackUp() {
-    QVERIFY(MakeBackup(data(), backups(), kWhen).isEmpty());
+    QVERIFY(makeBackup(data(), backups(), kWhen).isEmpty());
     QVERIFY(!QFileInfo::exists(backups()));
 }
 
 void TestDataBackup::onlyPresentFilesAreCopied() {
     WriteAll(data("ini.dat"), "settings only");
-    const QString made = MakeBackup(data(), backups(), kWhen);
+    const QString made = makeBackup(data(), backups(), kWhen);
     QVERIFY(!QFileInfo::exists(made + "/license.csv"));
     QCOMPARE(ReadAll(made + "/ini.dat"), QByteArray("settings only"));
 }
 
 void TestDataBackup::listNewestFirstAndSkipsForeignFolders() {
     WriteAll(data("license.csv"), QByteArray(1500, 'x'));
-    MakeBackup(data(), backups(), kWhen.addDays(-1));
-    MakeBackup(data(), backups(), kWhen);
-    MakeBackup(data(), backups(), kWhen);
+    makeBackup(data(), backups(), kWhen.addDays(-1));
+    makeBackup(data(), backups(), kWhen);
+    makeBackup(data(), backups(), kWhen);
     QVERIFY(QDir().mkpath(backups() + "/empty folder"));
     WriteAll(backups() + "/stray.txt", "not a backup");
 
-    const QList<BackupEntry> list = ListBackups(backups());
+    const QList<BackupEntry> list = listBackups(backups());
     QStringList names;
     for (const BackupEntry& e : list)
         names.append(e.name);
@@ -100,63 +100,63 @@ void TestDataBackup::listNewestFirstAndSkipsForeignFolders() {
     QCOMPARE(list.first().files, QStringList{"license.csv"});
     QCOMPARE(list.first().licenceBytes, qint64(1500));
     QCOMPARE(list.first().path, backups() + "/2026-12-12_21-05-33-2");
-    QVERIFY(ListBackups(m_dir->path() + "/nowhere").isEmpty());
+    QVERIFY(listBackups(m_dir->path() + "/nowhere").isEmpty());
 }
 
 void TestDataBackup::restoreCopiesBack() {
     WriteAll(data("license.csv"), "old records\r\n");
     WriteAll(data("ini.dat"), "old settings\r\n");
-    const QString made = MakeBackup(data(), backups(), kWhen);
+    const QString made = makeBackup(data(), backups(), kWhen);
     WriteAll(data("license.csv"), "new records\r\n");
     WriteAll(data("ini.dat"), "new settings\r\n");
-    RestoreBackup(made, data());
+    restoreBackup(made, data());
     QCOMPARE(ReadAll(data("license.csv")), QByteArray("old records\r\n"));
     QCOMPARE(ReadAll(data("ini.dat")), QByteArray("old settings\r\n"));
 
     // Into a folder that does not exist yet.
-    RestoreBackup(made, m_dir->path() + "/fresh/licenses/");
+    restoreBackup(made, m_dir->path() + "/fresh/licenses/");
     QCOMPARE(ReadAll(m_dir->path() + "/fresh/licenses/license.csv"), QByteArray("old records\r\n"));
 }
 
 void TestDataBackup::restoreLeavesFilesTheBackupLacks() {
     WriteAll(data("license.csv"), "records");
-    const QString made = MakeBackup(data(), backups(), kWhen);
+    const QString made = makeBackup(data(), backups(), kWhen);
     WriteAll(data("ini.dat"), "settings made later");
-    RestoreBackup(made, data());
+    restoreBackup(made, data());
     QCOMPARE(ReadAll(data("ini.dat")), QByteArray("settings made later"));
 }
 
 void TestDataBackup::failedRestoreRollsBack() {
     WriteAll(data("license.csv"), "backed-up records");
     WriteAll(data("ini.dat"), "backed-up settings");
-    const QString made = MakeBackup(data(), backups(), kWhen);
+    const QString made = makeBackup(data(), backups(), kWhen);
 
     // The target holds present records, and a folder where the settings file should be:
     // the second write fails, so the first one is undone.
     const QString target = m_dir->path() + "/target";
     WriteAll(target + "/license.csv", "present records");
     QVERIFY(QDir().mkpath(target + "/ini.dat"));
-    QVERIFY_THROWS_EXCEPTION(FileError, RestoreBackup(made, target));
+    QVERIFY_THROWS_EXCEPTION(FileError, restoreBackup(made, target));
     QCOMPARE(ReadAll(target + "/license.csv"), QByteArray("present records"));
 
     // Same, with no licence file before: the restored one is removed again.
     QFile::remove(target + "/license.csv");
-    QVERIFY_THROWS_EXCEPTION(FileError, RestoreBackup(made, target));
+    QVERIFY_THROWS_EXCEPTION(FileError, restoreBackup(made, target));
     QVERIFY(!QFileInfo::exists(target + "/license.csv"));
 }
 
 void TestDataBackup::emptyBackupRestoresNothing() {
     QVERIFY(QDir().mkpath(backups() + "/hollow"));
     WriteAll(data("license.csv"), "present");
-    QVERIFY_THROWS_EXCEPTION(FileError, RestoreBackup(backups() + "/hollow", data()));
+    QVERIFY_THROWS_EXCEPTION(FileError, restoreBackup(backups() + "/hollow", data()));
     QCOMPARE(ReadAll(data("license.csv")), QByteArray("present"));
 }
 
 void TestDataBackup::restoreNote() {
-    QCOMPARE(RestoreNote(kWhen, "/b/2026-12-01_10-00-00/", 1),
+    QCOMPARE(quilo::restoreNote(kWhen, "/b/2026-12-01_10-00-00/", 1),
              QStringLiteral("2026-12-12 21:05 from /b/2026-12-01_10-00-00"));
-    QCOMPARE(RestoreNote(kWhen, "/b/x", 0), QStringLiteral("2026-12-12 21:05 aus /b/x"));
-    QCOMPARE(RestoreNote(kWhen, "/b/odd\nname", 7), QStringLiteral("2026-12-12 21:05 from /b/odd name"));
+    QCOMPARE(quilo::restoreNote(kWhen, "/b/x", 0), QStringLiteral("2026-12-12 21:05 aus /b/x"));
+    QCOMPARE(quilo::restoreNote(kWhen, "/b/odd\nname", 7), QStringLiteral("2026-12-12 21:05 from /b/odd name"));
 }
 
 QTEST_GUILESS_MAIN(TestDataBackup)

@@ -20,61 +20,61 @@ struct Entry {
 #define TEXT(member) [](const MainWindowTexts& t) { return t.member; }
 
 const Entry kEntries[] = {
-    {"caption", TEXT(Caption), "QUILO", "QUILO"},
+    {"caption", TEXT(caption), "QUILO", "QUILO"},
     // Labels of the labelled edits.
-    {"EditStart", TEXT(labels.EditStart), "Lizenzdatum", "License date"},
-    {"EditEnde", TEXT(labels.EditEnde), "Lizenzende", "Expiration date"},
-    {"EditName", TEXT(labels.EditName), "Hersteller/Vertrieb", "Manufacturer/Vendor"},
-    {"EditPreis", TEXT(labels.EditPreis), "Preis", "Price"},
-    {"EditUser", TEXT(labels.EditUser), "Nutzeranzahl", "Number of users"},
-    {"EditWeb", TEXT(labels.EditWeb), "Webseite", "Website"},
-    {"EditStrasse", TEXT(labels.EditStrasse), "Strasse/Hausnummer", "Address"},
-    {"EditPlz", TEXT(labels.EditPlz), "Plz", "Zip"},
-    {"EditCity", TEXT(labels.EditCity), "Stadt", "City"},
-    {"EditLand", TEXT(labels.EditLand), "Land", "Country"},
-    {"EditOwner", TEXT(labels.EditOwner), "Lizenznehmer", "License holder"},
-    {"EditEmail", TEXT(labels.EditEmail), "Email", "Email"},
-    {"EditProg", TEXT(labels.EditProg), "Software", "Software"},
-    {"EditTel", TEXT(labels.EditTel), "Tel", "Tel"},
-    {"EditFax", TEXT(labels.EditFax), "Fax", "Fax"},
-    {"EditCode", TEXT(labels.EditCode), "Product Key", "Product Key"},
+    {"startDate", TEXT(labels.startDate), "Lizenzdatum", "License date"},
+    {"endDate", TEXT(labels.endDate), "Lizenzende", "Expiration date"},
+    {"vendor", TEXT(labels.vendor), "Hersteller/Vertrieb", "Manufacturer/Vendor"},
+    {"price", TEXT(labels.price), "Preis", "Price"},
+    {"users", TEXT(labels.users), "Nutzeranzahl", "Number of users"},
+    {"web", TEXT(labels.web), "Webseite", "Website"},
+    {"street", TEXT(labels.street), "Strasse/Hausnummer", "Address"},
+    {"postcode", TEXT(labels.postcode), "Plz", "Zip"},
+    {"city", TEXT(labels.city), "Stadt", "City"},
+    {"country", TEXT(labels.country), "Land", "Country"},
+    {"licensee", TEXT(labels.licensee), "Lizenznehmer", "License holder"},
+    {"email", TEXT(labels.email), "Email", "Email"},
+    {"software", TEXT(labels.software), "Software", "Software"},
+    {"phone", TEXT(labels.phone), "Tel", "Tel"},
+    {"fax", TEXT(labels.fax), "Fax", "Fax"},
+    {"productKey", TEXT(labels.productKey), "Product Key", "Product Key"},
     // Tool bar hints.
-    {"ButtonFirst", TEXT(hints.ButtonFirst), "Erster Datensatz", "First record"},
-    {"ButtonBack", TEXT(hints.ButtonBack), "Vorheriger Datensatz", "Previous record"},
-    {"ButtonNext", TEXT(hints.ButtonNext), "Nächster Datensatz", "Next record"},
-    {"ButtonLast", TEXT(hints.ButtonLast), "Letzter Datensatz", "Last record"},
-    {"ButtonSave", TEXT(hints.ButtonSave), "Speichern", "Save"},
-    {"ButtonClear", TEXT(hints.ButtonClear), "Neuer Datensatz", "New record"},
-    {"ToolButtonDel", TEXT(hints.ToolButtonDel), "Datensatz löschen", "Delete record"},
-    {"ToolButton1", TEXT(hints.ToolButton1), "Menü", "Menu"},
-    {"ButtonSend", TEXT(hints.ButtonSend), "Mail senden", "Mail senden"},
-    {"SpeedButton1", TEXT(hints.SpeedButton1), "Webseite öffnen", "Webseite öffnen"},
+    {"first", TEXT(hints.first), "Erster Datensatz", "First record"},
+    {"previous", TEXT(hints.previous), "Vorheriger Datensatz", "Previous record"},
+    {"next", TEXT(hints.next), "Nächster Datensatz", "Next record"},
+    {"last", TEXT(hints.last), "Letzter Datensatz", "Last record"},
+    {"save", TEXT(hints.save), "Speichern", "Save"},
+    {"newRecord", TEXT(hints.newRecord), "Neuer Datensatz", "New record"},
+    {"deleteRecord", TEXT(hints.deleteRecord), "Datensatz löschen", "Delete record"},
+    {"menu", TEXT(hints.menu), "Menü", "Menu"},
+    {"sendMail", TEXT(hints.sendMail), "Mail senden", "Mail senden"},
+    {"openWebSite", TEXT(hints.openWebSite), "Webseite öffnen", "Webseite öffnen"},
     // Status bar.
-    {"panel 0", TEXT(status.Panel0), "Datensatz:", "Record:"},
-    {"panel 2", TEXT(status.Panel2), "von", "of"},
+    {"panel 0", TEXT(status.recordCaption), "Datensatz:", "Record:"},
+    {"panel 2", TEXT(status.of), "von", "of"},
     // Menu.
-    {"Suchen1", TEXT(menu.Suchen1), "Suchen", "Find"},
-    {"Weitersuchen1", TEXT(menu.Weitersuchen1), "Weitersuchen", "Find next"},
-    {"Abgelaufene1", TEXT(menu.Abgelaufene1), "Abgelaufene", "Expired"},
-    {"Einstellungen1", TEXT(menu.Einstellungen1), "Einstellungen", "Settings"},
-    {"Liste1", TEXT(menu.Liste1), "Lizenzliste", "License list"},
-    {"Mailsenden1", TEXT(menu.Mailsenden1), "Mail senden", "Send email"},
-    {"Webseiteffnen1", TEXT(menu.Webseiteffnen1), "Webseite öffnen", "Open website"},
-    {"Beenden1", TEXT(menu.Beenden1), "Beenden", "Quit"},
-    {"Kalkulieren1", TEXT(menu.Kalkulieren1), "Kosten kalkulieren", "Calculate costs"},
-    {"Help1", TEXT(menu.Help1), "Hilfe", "Help"},
-    {"Alle1", TEXT(menu.Alle1), "Alle", "All"},
-    {"Info1", TEXT(menu.Info1), "Info", "Info"},
+    {"search", TEXT(menu.search), "Suchen", "Find"},
+    {"findNext", TEXT(menu.findNext), "Weitersuchen", "Find next"},
+    {"listExpired", TEXT(menu.listExpired), "Abgelaufene", "Expired"},
+    {"settings", TEXT(menu.settings), "Einstellungen", "Settings"},
+    {"list", TEXT(menu.list), "Lizenzliste", "License list"},
+    {"sendMail", TEXT(menu.sendMail), "Mail senden", "Send email"},
+    {"openWebSite", TEXT(menu.openWebSite), "Webseite öffnen", "Open website"},
+    {"quit", TEXT(menu.quit), "Beenden", "Quit"},
+    {"calculateCosts", TEXT(menu.calculateCosts), "Kosten kalkulieren", "Calculate costs"},
+    {"help", TEXT(menu.help), "Hilfe", "Help"},
+    {"listAll", TEXT(menu.listAll), "Alle", "All"},
+    {"about", TEXT(menu.about), "Info", "Info"},
     // Messages.
-    {"incomplete", TEXT(messages.Incomplete), "Datensatz unvollständig!", "Incomplete data!"},
-    {"nothing expired", TEXT(messages.NothingExpired), "Keine Daten gefunden.", "No data found"},
-    {"not found", TEXT(messages.NotFound), "Suchbegriff nicht gefunden.", "Search string not found"},
-    {"save question", TEXT(messages.SaveChanges), "Änderungen speichern?", "Save changes?"},
-    {"first record", TEXT(messages.FirstRecord), "Erster Datensatz", "First record"},
-    {"last record", TEXT(messages.LastRecord), "Letzter Datensatz", "Last record"},
-    {"delete question", TEXT(messages.DeleteRecord), "Datensatz löschen?", "Delete record?"},
+    {"incomplete", TEXT(messages.incomplete), "Datensatz unvollständig!", "Incomplete data!"},
+    {"nothing expired", TEXT(messages.nothingExpired), "Keine Daten gefunden.", "No data found"},
+    {"not found", TEXT(messages.notFound), "Suchbegriff nicht gefunden.", "Search string not found"},
+    {"save question", TEXT(messages.saveChanges), "Änderungen speichern?", "Save changes?"},
+    {"first record", TEXT(messages.firstRecord), "Erster Datensatz", "First record"},
+    {"last record", TEXT(messages.lastRecord), "Letzter Datensatz", "Last record"},
+    {"delete question", TEXT(messages.deleteRecord), "Datensatz löschen?", "Delete record?"},
     // Help file.
-    {"help file", TEXT(HelpFile), "quilo.chm", "quiloe.chm"},
+    {"help file", TEXT(helpFile), "quilo.chm", "quiloe.chm"},
 };
 
 #undef TEXT
@@ -106,7 +106,7 @@ void TestMainTexts::everyEntry() {
     QFETCH(int, flag);
     QFETCH(bool, german);
     const Entry& e = kEntries[entry];
-    QCOMPARE(e.get(MainTexts(flag)), QString::fromUtf8(german ? e.german : e.english));
+    QCOMPARE(e.get(mainTexts(flag)), QString::fromUtf8(german ? e.german : e.english));
 }
 
 void TestMainTexts::labelsByFieldIndex() {
@@ -144,11 +144,11 @@ void TestMainTexts::labelsByFieldIndex() {
                                             "Lizenznehmer",
                                             "Product Key"};
     for (int field = 0; field < FieldCount; ++field) {
-        QCOMPARE(MainTexts(1).labels.ForField(field), QString::fromUtf8(english[field]));
-        QCOMPARE(MainTexts(0).labels.ForField(field), QString::fromUtf8(german[field]));
+        QCOMPARE(mainTexts(1).labels.forField(field), QString::fromUtf8(english[field]));
+        QCOMPARE(mainTexts(0).labels.forField(field), QString::fromUtf8(german[field]));
     }
-    QVERIFY(MainTexts(0).labels.ForField(FieldCount).isEmpty());
-    QVERIFY(MainTexts(0).labels.ForField(-1).isEmpty());
+    QVERIFY(mainTexts(0).labels.forField(FieldCount).isEmpty());
+    QVERIFY(mainTexts(0).labels.forField(-1).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestMainTexts)

@@ -78,20 +78,20 @@ void TestSettingsFile::languageLine_data() {
 void TestSettingsFile::languageLine() {
     QFETCH(QString, line);
     QFETCH(int, language);
-    QCOMPARE(ParseLanguageLine(line), language);
+    QCOMPARE(parseLanguageLine(line), language);
 
     // The same value read from line 4 of a file.
     WriteAll(ini(), "a\r\nb\r\nc\r\nd\r\n" + line.toUtf8() + "\r\n");
     SettingsFile file;
-    QCOMPARE(file.LoadSettings(ini()).Language, language);
+    QCOMPARE(file.loadSettings(ini()).language, language);
 }
 
 void TestSettingsFile::missingFileGivesDefaults() {
     SettingsFile file;
-    const Settings s = file.LoadSettings(ini());
-    QCOMPARE(s.Language, 1);
+    const Settings s = file.loadSettings(ini());
+    QCOMPARE(s.language, 1);
     for (const QString& text :
-         {s.MailClientPath, s.Reserved1, s.Reserved2, s.DefaultLicensee, s.Reserved5, s.Reserved6, s.LastRestore})
+         {s.mailClientPath, s.reserved1, s.reserved2, s.defaultLicensee, s.reserved5, s.reserved6, s.lastRestore})
         QVERIFY(text.isEmpty());
     QVERIFY(!QFileInfo::exists(ini())); // reading never writes
 }
@@ -99,7 +99,7 @@ void TestSettingsFile::missingFileGivesDefaults() {
 void TestSettingsFile::folderInPlaceOfFileCountsAsMissing() {
     QVERIFY(QDir(m_tmp->path()).mkdir(QStringLiteral("ini.dat")));
     SettingsFile file;
-    QCOMPARE(file.LoadSettings(ini()).Language, 1);
+    QCOMPARE(file.loadSettings(ini()).language, 1);
 }
 
 void TestSettingsFile::reading_data() {
@@ -124,9 +124,9 @@ void TestSettingsFile::reading() {
     QFETCH(QStringList, expected);
     WriteAll(ini(), bytes);
     SettingsFile file;
-    const Settings s = file.LoadSettings(ini());
-    const QStringList got{s.MailClientPath, s.Reserved1, s.Reserved2,  s.DefaultLicensee, QString::number(s.Language),
-                          s.Reserved5,      s.Reserved6, s.LastRestore};
+    const Settings s = file.loadSettings(ini());
+    const QStringList got{s.mailClientPath, s.reserved1, s.reserved2,  s.defaultLicensee, QString::number(s.language),
+                          s.reserved5,      s.reserved6, s.lastRestore};
     QCOMPARE(got, expected);
     QCOMPARE(ReadAll(ini()), bytes); // reading never writes
 }
@@ -136,20 +136,20 @@ void TestSettingsFile::writesEightCrLfLines() {
     // lines 0 to 3 as read and the flag as a plain decimal number.
     WriteAll(ini(), " mail \r\nr1 \r\n r2\r\n ACME \r\n +0\r\n");
     SettingsFile file;
-    Settings s = file.LoadSettings(ini());
-    file.SaveSettings(ini(), s);
+    Settings s = file.loadSettings(ini());
+    file.saveSettings(ini(), s);
     QCOMPARE(ReadAll(ini()), QByteArray(" mail \r\nr1 \r\n r2\r\n ACME \r\n0\r\n\r\n\r\n\r\n"));
 
     // No file: the mail client and the defaults.
     QFile::remove(ini());
-    s = file.LoadSettings(ini());
-    s.MailClientPath = QStringLiteral("/usr/bin/thunderbird");
-    file.SaveSettings(ini(), s);
+    s = file.loadSettings(ini());
+    s.mailClientPath = QStringLiteral("/usr/bin/thunderbird");
+    file.saveSettings(ini(), s);
     QCOMPARE(ReadAll(ini()), QByteArray("/usr/bin/thunderbird\r\n\r\n\r\n\r\n1\r\n\r\n\r\n\r\n"));
 
-    s.Language = -1;
-    s.LastRestore = QStringLiteral("2026-12-12 21:05 from /b");
-    file.SaveSettings(ini(), s);
+    s.language = -1;
+    s.lastRestore = QStringLiteral("2026-12-12 21:05 from /b");
+    file.saveSettings(ini(), s);
     QCOMPARE(ReadAll(ini()),
              QByteArray("/usr/bin/thunderbird\r\n\r\n\r\n\r\n-1\r\n\r\n\r\n2026-12-12 21:05 from /b\r\n"));
 }
@@ -169,19 +169,19 @@ void TestSettingsFile::roundTripKeepsEncoding() {
     QFETCH(QByteArray, bytes);
     WriteAll(ini(), bytes);
     SettingsFile file;
-    file.SaveSettings(ini(), file.LoadSettings(ini()));
+    file.saveSettings(ini(), file.loadSettings(ini()));
     QCOMPARE(ReadAll(ini()), bytes);
 }
 
 void TestSettingsFile::lineBreakInValueCannotShiftLines() {
     SettingsFile file;
     Settings s;
-    s.DefaultLicensee = QStringLiteral("ACME\r\nGmbH\nBerlin");
-    s.Language = 0;
-    file.SaveSettings(ini(), s);
-    const Settings back = file.LoadSettings(ini());
-    QCOMPARE(back.DefaultLicensee, QStringLiteral("ACME  GmbH Berlin"));
-    QCOMPARE(back.Language, 0);
+    s.defaultLicensee = QStringLiteral("ACME\r\nGmbH\nBerlin");
+    s.language = 0;
+    file.saveSettings(ini(), s);
+    const Settings back = file.loadSettings(ini());
+    QCOMPARE(back.defaultLicensee, QStringLiteral("ACME  GmbH Berlin"));
+    QCOMPARE(back.language, 0);
 }
 
 void TestSettingsFile::failedWriteThrowsAndLeavesOldState() {
@@ -190,15 +190,15 @@ void TestSettingsFile::failedWriteThrowsAndLeavesOldState() {
     QVERIFY(QDir().mkpath(folder + QStringLiteral("/inside")));
     SettingsFile file;
     Settings s;
-    s.DefaultLicensee = QStringLiteral("ACME");
-    QVERIFY_THROWS_EXCEPTION(FileError, file.SaveSettings(folder, s));
+    s.defaultLicensee = QStringLiteral("ACME");
+    QVERIFY_THROWS_EXCEPTION(FileError, file.saveSettings(folder, s));
     QVERIFY(QFileInfo(folder).isDir());
     QVERIFY(QFileInfo(folder + QStringLiteral("/inside")).isDir());
 
     // A folder that does not exist: the error names the file.
     const QString lost = path(QStringLiteral("no/such/folder/ini.dat"));
     try {
-        file.SaveSettings(lost, s);
+        file.saveSettings(lost, s);
         QFAIL("no error");
     } catch (const FileError& e) {
         QCOMPARE(e.path(), lost);
@@ -208,15 +208,15 @@ void TestSettingsFile::failedWriteThrowsAndLeavesOldState() {
     // An old file next to a failed write stays byte for byte.
     const QByteArray old("old\r\n\r\n\r\nkeep\r\n0\r\n\r\n\r\n\r\n");
     WriteAll(ini(), old);
-    QVERIFY_THROWS_EXCEPTION(FileError, file.SaveSettings(folder, s));
+    QVERIFY_THROWS_EXCEPTION(FileError, file.saveSettings(folder, s));
     QCOMPARE(ReadAll(ini()), old);
 }
 
 void TestSettingsFile::folderOfPath() {
-    QCOMPARE(FolderOfPath(QStringLiteral("/home/u/.local/share/licenses/ini.dat")),
+    QCOMPARE(quilo::folderOfPath(QStringLiteral("/home/u/.local/share/licenses/ini.dat")),
              QStringLiteral("/home/u/.local/share/licenses/"));
-    QCOMPARE(FolderOfPath(QStringLiteral("ini.dat")), QString());
-    QCOMPARE(FolderOfPath(QStringLiteral("/licenses/")), QStringLiteral("/licenses/"));
+    QCOMPARE(quilo::folderOfPath(QStringLiteral("ini.dat")), QString());
+    QCOMPARE(quilo::folderOfPath(QStringLiteral("/licenses/")), QStringLiteral("/licenses/"));
 }
 
 QTEST_GUILESS_MAIN(TestSettingsFile)

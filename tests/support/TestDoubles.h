@@ -83,9 +83,9 @@ public:
     QString programFile() const override { return programDir() + QStringLiteral("quilo"); }
 
     QString root() const { return m_dir.path(); }
-    QString dataDir() const { return DataDirectory(*this); }
-    QString licenceFile() const { return LicenceFilePath(dataDir()); }
-    QString settingsFile() const { return SettingsFilePath(dataDir()); }
+    QString dataDir() const { return dataDirectory(*this); }
+    QString licenceFile() const { return licenceFilePath(dataDir()); }
+    QString settingsFile() const { return settingsFilePath(dataDir()); }
 
     QString mailClient;
 

@@ -1,6 +1,7 @@
-#include "lists/TFormAppListe.h"
+#include "lists/LicenceListWindow.h"
 #include "platform/Errors.h"
-#include "records/TFormFrage.h"
+#include "records/SearchDialog.h"
+#include "support/Controls.h"
 #include "support/TestDoubles.h"
 
 #include <QApplication>
@@ -17,13 +18,16 @@
 
 #include <functional>
 
+using quilo::LicenceListWindow;
+using quilo::SearchDialog;
+using quilo::test::control;
 using quilo::test::ScriptedMessages;
 
 namespace {
 
 QString Line(const QString& vendor, const QString& end, const QString& software, const QString& price = "10,00") {
-    return QStringList{vendor, "Street", "info@x.de", "01.01.2020", end, software, "DE", "www",
-                       "123",  "City",   "01",  "02", price, "1", "Owner", "KEY"}
+    return QStringList{vendor, "Street", "info@x.de", "01.01.2020", end,   software, "DE",    "www",
+                       "123",  "City",   "01",        "02",         price, "1",      "Owner", "KEY"}
         .join(QLatin1Char(';'));
 }
 
@@ -31,7 +35,7 @@ const QDate Today(2025, 3, 10);
 
 } // namespace
 
-class TestFormAppListe : public QObject {
+class TestLicenceListWindow : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
@@ -61,47 +65,52 @@ private:
     void RunWith(const std::function<void()>& act);
     // Answers the next showing of the search dialog with `term` (cancels when null).
     void AnswerSearch(const QString& term);
-    QList<int> ShownRecords() const { return m_list->Rows().RecordOrder(); }
+    QList<int> ShownRecords() const { return m_list->rows().recordOrder(); }
+    QTreeView* recordView() const { return control<QTreeView>(*m_list, "recordView"); }
+    QToolButton* button(const char* name) const { return control<QToolButton>(*m_list, name); }
     void Select(int row) {
-        m_list->MyList->selectionModel()->select(m_list->MyList->model()->index(row, 0),
-                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        recordView()->selectionModel()->select(recordView()->model()->index(row, 0),
+                                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
     int SelectedRow() const {
-        const QModelIndexList rows = m_list->MyList->selectionModel()->selectedRows();
+        const QModelIndexList rows = recordView()->selectionModel()->selectedRows();
         return rows.isEmpty() ? -1 : rows.first().row();
     }
     void ClickHeader(int column) {
-        QHeaderView* header = m_list->MyList->header();
-        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+        QHeaderView* header = recordView()->header();
+        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                        header->height() / 2);
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
     }
 
     ScriptedMessages m_messages;
-    std::unique_ptr<TFormFrage> m_frage;
-    std::unique_ptr<TFormAppListe> m_list;
+    std::unique_ptr<SearchDialog> m_searchDialog;
+    std::unique_ptr<LicenceListWindow> m_list;
     QStringList m_lines;
 };
 
-void TestFormAppListe::initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
+void TestLicenceListWindow::initTestCase() {
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+}
 
-void TestFormAppListe::init() {
+void TestLicenceListWindow::init() {
     m_messages.clear();
-    m_frage = std::make_unique<TFormFrage>();
-    m_list = std::make_unique<TFormAppListe>(m_messages, *m_frage);
-    m_list->Today = [] { return Today; };
+    m_searchDialog = std::make_unique<SearchDialog>();
+    m_list = std::make_unique<LicenceListWindow>(m_messages, *m_searchDialog);
+    m_list->setToday([] { return Today; });
     m_lines = QStringList{Line("Zeta", "15.01.2025", "Office"), Line("alpha", "02.03.2025", "Paint"),
                           Line("MEGA", "31.12.2026", "Editor", "100,00"),
                           Line(QString::fromUtf8("Äpfel"), "09.03.2025", "Tool", "20,00")};
 }
 
-void TestFormAppListe::cleanup() {
+void TestLicenceListWindow::cleanup() {
     m_list.reset();
-    m_frage.reset();
+    m_searchDialog.reset();
     for (QWidget* w : QApplication::topLevelWidgets())
         QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
 }
 
-void TestFormAppListe::RunWith(const std::function<void()>& act) {
+void TestLicenceListWindow::RunWith(const std::function<void()>& act) {
     bool ran = false;
     QTimer::singleShot(0, m_list.get(), [&] {
         QVERIFY(m_list->isVisible());
@@ -114,19 +123,19 @@ void TestFormAppListe::RunWith(const std::function<void()>& act) {
     QVERIFY(ran);
 }
 
-void TestFormAppListe::AnswerSearch(const QString& term) {
-    QTimer::singleShot(0, m_frage.get(), [this, term] {
-        QVERIFY(m_frage->isVisible());
+void TestLicenceListWindow::AnswerSearch(const QString& term) {
+    QTimer::singleShot(0, m_searchDialog.get(), [this, term] {
+        QVERIFY(m_searchDialog->isVisible());
         if (term.isNull()) {
-            QTest::mouseClick(m_frage->ButtonCancel, Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(*m_searchDialog, "cancelButton"), Qt::LeftButton);
         } else {
-            m_frage->EditInput->setText(term);
-            QTest::keyClick(m_frage->EditInput, Qt::Key_Return);
+            control<QLineEdit>(*m_searchDialog, "termEdit")->setText(term);
+            QTest::keyClick(control<QLineEdit>(*m_searchDialog, "termEdit"), Qt::Key_Return);
         }
     });
 }
 
-void TestFormAppListe::controlsAndTexts_data() {
+void TestLicenceListWindow::controlsAndTexts_data() {
     QTest::addColumn<int>("language");
     QTest::addColumn<QStringList>("hints");
     QTest::addColumn<QStringList>("captions");
@@ -136,30 +145,32 @@ void TestFormAppListe::controlsAndTexts_data() {
     QTest::newRow("German") << 0
                             << QStringList{"Ausgewählten Datensatz übernehmen", "Liste drucken", "Liste durchsuchen",
                                            "Sortierung zurücksetzen"}
-                            << QStringList{"", "Nr.", "Software", "Lizenzende", "Hersteller/Vertrieb", "Preis",
-                                           "Email"}
-                            << "Datensätze" << "Nicht gefunden!" << "Lizenzliste";
-    QTest::newRow("English") << 1
-                             << QStringList{"Assume selected record", "Print list", "Search list", "Reset sorting"}
-                             << QStringList{"", "No.", "Software", "Expiration date", "Manufacturer/Vendor",
+                            << QStringList{"", "Nr.", "Software", "Lizenzende", "Hersteller/Vertrieb", "Preis", "Email"}
+                            << "Datensätze"
+                            << "Nicht gefunden!"
+                            << "Lizenzliste";
+    QTest::newRow("English") << 1 << QStringList{"Assume selected record", "Print list", "Search list", "Reset sorting"}
+                             << QStringList{"",      "No.",  "Software", "Expiration date", "Manufacturer/Vendor",
                                             "Price", "Email"}
-                             << "Records" << "Not found!" << "License list";
+                             << "Records"
+                             << "Not found!"
+                             << "License list";
 }
 
-void TestFormAppListe::controlsAndTexts() {
+void TestLicenceListWindow::controlsAndTexts() {
     QFETCH(int, language);
     QFETCH(QStringList, hints);
     QFETCH(QStringList, captions);
     QFETCH(QString, panel);
     QFETCH(QString, notFound);
     QFETCH(QString, title);
-    m_list->Language = 1 - language; // shown once in the other language first
-    m_list->FillAllRows(m_lines, true);
+    m_list->setLanguage(1 - language); // shown once in the other language first
+    m_list->fillAllRows(m_lines, true);
     RunWith([&] { m_list->reject(); });
-    m_list->Language = language;
+    m_list->setLanguage(language);
     RunWith([&] {
         QCOMPARE(m_list->windowTitle(), QStringLiteral("Softwareliste"));
-        const QStringList names{"ToolButton1", "ToolButton2", "ToolButton4", "ButtonClose"};
+        const QStringList names{"takeOverButton", "printButton", "searchButton", "resetSortButton"};
         for (int i = 0; i < 4; ++i) {
             auto* button = m_list->findChild<QToolButton*>(names[i]);
             QVERIFY(button);
@@ -168,15 +179,15 @@ void TestFormAppListe::controlsAndTexts() {
             QVERIFY(!button->icon().isNull());
             QVERIFY(button->icon().availableSizes().contains(QSize(25, 25)));
         }
-        QCOMPARE(m_list->findChild<QWidget*>("ToolBar1")->height(), 33);
-        QTreeView* view = m_list->findChild<QTreeView*>("MyList");
-        QCOMPARE(view, m_list->MyList);
+        QCOMPARE(m_list->findChild<QWidget*>("toolBar")->height(), 33);
+        QTreeView* view = m_list->findChild<QTreeView*>("recordView");
+        QVERIFY(view);
         const QList<int> widths{5, 35, 150, 80, 180, 70, 190};
         const QList<int> tags{0, 1, 0, 3, 0, 0, 0};
         for (int c = 0; c < 7; ++c) {
             QCOMPARE(view->model()->headerData(c, Qt::Horizontal).toString(), captions[c]);
             QCOMPARE(view->header()->sectionSize(c), widths[c]);
-            QCOMPARE(m_list->ColumnTag(c), tags[c]);
+            QCOMPARE(m_list->columnTag(c), tags[c]);
         }
         QCOMPARE(view->selectionBehavior(), QAbstractItemView::SelectRows);
         QCOMPARE(view->selectionMode(), QAbstractItemView::SingleSelection);
@@ -184,124 +195,124 @@ void TestFormAppListe::controlsAndTexts() {
         QCOMPARE(view->palette().color(QPalette::Inactive, QPalette::Highlight),
                  view->palette().color(QPalette::Active, QPalette::Highlight));
         QCOMPARE(view->font().pixelSize(), 12);
-        QCOMPARE(m_list->findChild<QLabel*>("StatusBar1Panel0")->text(), panel);
-        QCOMPARE(m_list->findChild<QLabel*>("StatusBar1Panel1")->text(), QStringLiteral("4"));
-        QCOMPARE(m_list->NotFoundText, notFound);
-        QCOMPARE(m_list->ListTitle, title);
+        QCOMPARE(m_list->findChild<QLabel*>("recordsCaptionLabel")->text(), panel);
+        QCOMPARE(m_list->findChild<QLabel*>("recordCountLabel")->text(), QStringLiteral("4"));
+        QCOMPARE(m_list->notFoundText(), notFound);
+        QCOMPARE(m_list->listTitle(), title);
         m_list->reject();
     });
-    QCOMPARE(m_list->SatzNr, -1);
+    QCOMPARE(m_list->chosenRecord(), -1);
 }
 
-void TestFormAppListe::expiredListAndCount() {
+void TestLicenceListWindow::expiredListAndCount() {
     // Today 10 March 2025: 9 March is listed, 10 March is not.
     m_lines.append(Line("Today", "10.03.2025", "Now"));
-    QCOMPARE(m_list->FillExpiredRows(m_lines, Today), 3);
+    QCOMPARE(m_list->fillExpiredRows(m_lines, Today), 3);
     QCOMPARE(ShownRecords(), (QList<int>{0, 1, 3}));
     RunWith([&] {
-        QCOMPARE(m_list->findChild<QLabel*>("StatusBar1Panel1")->text(), QStringLiteral("3"));
-        QCOMPARE(m_list->Rows().Cell(2, 1), QStringLiteral("3"));
-        QCOMPARE(m_list->Rows().Cell(2, 3), QStringLiteral("09.03.2025"));
+        QCOMPARE(m_list->findChild<QLabel*>("recordCountLabel")->text(), QStringLiteral("3"));
+        QCOMPARE(m_list->rows().cell(2, 1), QStringLiteral("3"));
+        QCOMPARE(m_list->rows().cell(2, 3), QStringLiteral("09.03.2025"));
         m_list->reject();
     });
-    QCOMPARE(m_list->FillExpiredRows({Line("Later", "11.03.2025", "X")}, Today), 0);
+    QCOMPARE(m_list->fillExpiredRows({Line("Later", "11.03.2025", "X")}, Today), 0);
 }
 
-void TestFormAppListe::badEndDateOpensNothing() {
+void TestLicenceListWindow::badEndDateOpensNothing() {
     m_lines.insert(2, Line("Broken", "soon", "X"));
-    QVERIFY_THROWS_EXCEPTION(quilo::ConvertError, m_list->FillExpiredRows(m_lines, Today));
-    QCOMPARE(m_list->Rows().RowCount(), 0);
+    QVERIFY_THROWS_EXCEPTION(quilo::ConvertError, m_list->fillExpiredRows(m_lines, Today));
+    QCOMPARE(m_list->rows().rowCount(), 0);
 }
 
-void TestFormAppListe::fillAllWithoutFileIsEmpty() {
-    m_list->FillAllRows(m_lines, true);
-    QCOMPARE(m_list->Rows().RowCount(), 4);
-    m_list->FillAllRows(m_lines, false);
+void TestLicenceListWindow::fillAllWithoutFileIsEmpty() {
+    m_list->fillAllRows(m_lines, true);
+    QCOMPARE(m_list->rows().rowCount(), 4);
+    m_list->fillAllRows(m_lines, false);
     RunWith([&] {
-        QCOMPARE(m_list->findChild<QLabel*>("StatusBar1Panel1")->text(), QStringLiteral("0"));
+        QCOMPARE(m_list->findChild<QLabel*>("recordCountLabel")->text(), QStringLiteral("0"));
         m_list->reject();
     });
 }
 
-void TestFormAppListe::takeOverAfterSorting() {
-    m_list->FillAllRows(m_lines, true);
+void TestLicenceListWindow::takeOverAfterSorting() {
+    m_list->fillAllRows(m_lines, true);
     RunWith([&] {
         ClickHeader(4); // vendor, A to Z regardless of ASCII case, umlaut last
         QCOMPARE(ShownRecords(), (QList<int>{1, 2, 0, 3}));
         Select(1);
-        QCOMPARE(m_list->Rows().Cell(1, 4), QStringLiteral("MEGA"));
-        QTest::mouseClick(m_list->ToolButton1, Qt::LeftButton);
+        QCOMPARE(m_list->rows().cell(1, 4), QStringLiteral("MEGA"));
+        QTest::mouseClick(button("takeOverButton"), Qt::LeftButton);
         QVERIFY(!m_list->isVisible());
     });
-    QCOMPARE(m_list->SatzNr, 2);
+    QCOMPARE(m_list->chosenRecord(), 2);
 
     // A double click on a row takes it over too; the first press selects it.
     RunWith([&] {
         ClickHeader(3); // end date ascending
         QCOMPARE(ShownRecords(), (QList<int>{0, 1, 3, 2}));
-        QTreeView* view = m_list->MyList;
+        QTreeView* view = recordView();
         const QPoint at = view->visualRect(view->model()->index(1, 2)).center();
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
         QVERIFY(!m_list->isVisible());
     });
-    QCOMPARE(m_list->SatzNr, 1);
+    QCOMPARE(m_list->chosenRecord(), 1);
     QVERIFY(m_messages.shown().isEmpty());
 }
 
-void TestFormAppListe::takeOverWithoutSelection() {
-    m_list->FillAllRows(m_lines, true);
+void TestLicenceListWindow::takeOverWithoutSelection() {
+    m_list->fillAllRows(m_lines, true);
     RunWith([&] {
-        QTreeView* view = m_list->MyList;
+        QTreeView* view = recordView();
         QCOMPARE(SelectedRow(), -1);
         // Below the last row: nothing selected, the window closes all the same.
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, QPoint(50, view->viewport()->height() - 5));
         QVERIFY(!m_list->isVisible());
     });
-    QCOMPARE(m_list->SatzNr, -1);
+    QCOMPARE(m_list->chosenRecord(), -1);
 }
 
-void TestFormAppListe::resetTwiceIsReverseFileOrder() {
-    m_list->FillAllRows(m_lines, true);
+void TestLicenceListWindow::resetTwiceIsReverseFileOrder() {
+    m_list->fillAllRows(m_lines, true);
     RunWith([&] {
         ClickHeader(2);
         QCOMPARE(ShownRecords(), (QList<int>{2, 0, 1, 3}));
-        QTest::mouseClick(m_list->ButtonClose, Qt::LeftButton);
+        QTest::mouseClick(button("resetSortButton"), Qt::LeftButton);
         QCOMPARE(ShownRecords(), (QList<int>{0, 1, 2, 3}));
-        QTest::mouseClick(m_list->ButtonClose, Qt::LeftButton);
+        QTest::mouseClick(button("resetSortButton"), Qt::LeftButton);
         QCOMPARE(ShownRecords(), (QList<int>{3, 2, 1, 0}));
-        QTest::mouseClick(m_list->ButtonClose, Qt::LeftButton);
+        QTest::mouseClick(button("resetSortButton"), Qt::LeftButton);
         QCOMPARE(ShownRecords(), (QList<int>{0, 1, 2, 3}));
         // Prices sort as text: 100,00 before 20,00.
         ClickHeader(5);
-        QCOMPARE(m_list->Rows().Cell(0, 5), QStringLiteral("10,00"));
-        QCOMPARE(m_list->Rows().Cell(2, 5), QStringLiteral("100,00"));
-        QCOMPARE(m_list->Rows().Cell(3, 5), QStringLiteral("20,00"));
+        QCOMPARE(m_list->rows().cell(0, 5), QStringLiteral("10,00"));
+        QCOMPARE(m_list->rows().cell(2, 5), QStringLiteral("100,00"));
+        QCOMPARE(m_list->rows().cell(3, 5), QStringLiteral("20,00"));
         m_list->reject();
     });
 }
 
-void TestFormAppListe::firstClickAfterReopeningAscends() {
-    m_list->FillAllRows(m_lines, true);
+void TestLicenceListWindow::firstClickAfterReopeningAscends() {
+    m_list->fillAllRows(m_lines, true);
     RunWith([&] {
         ClickHeader(2);
         ClickHeader(2);
         QCOMPARE(ShownRecords(), (QList<int>{3, 1, 0, 2})); // Z to A
         m_list->reject();
     });
-    m_list->FillAllRows(m_lines, true);
+    m_list->fillAllRows(m_lines, true);
     RunWith([&] {
         QCOMPARE(ShownRecords(), (QList<int>{0, 1, 2, 3}));
-        QCOMPARE(m_list->SortState().SortColumn, 2);
+        QCOMPARE(m_list->sortState().sortColumn, 2);
         ClickHeader(2);
         QCOMPARE(ShownRecords(), (QList<int>{2, 0, 1, 3})); // A to Z
         m_list->reject();
     });
 }
 
-void TestFormAppListe::badDateSortReportsAndKeepsRows() {
+void TestLicenceListWindow::badDateSortReportsAndKeepsRows() {
     m_lines[1] = Line("alpha", "bald", "Paint");
-    m_list->FillAllRows(m_lines, true);
+    m_list->fillAllRows(m_lines, true);
     RunWith([&] {
         ClickHeader(4);
         const QList<int> before = ShownRecords();
@@ -310,13 +321,13 @@ void TestFormAppListe::badDateSortReportsAndKeepsRows() {
         QCOMPARE(m_messages.texts(ScriptedMessages::Stop).size(), 1);
         QVERIFY(m_messages.texts(ScriptedMessages::Stop).first().contains(QStringLiteral("'bald'")));
         QVERIFY(m_list->isVisible());
-        QCOMPARE(m_list->SortState().SortColumn, 3);
-        QCOMPARE(m_list->SortState().SortReversed, 0);
+        QCOMPARE(m_list->sortState().sortColumn, 3);
+        QCOMPARE(m_list->sortState().sortReversed, 0);
         m_list->reject();
     });
 }
 
-void TestFormAppListe::search_data() {
+void TestLicenceListWindow::search_data() {
     QTest::addColumn<QString>("term");
     QTest::addColumn<int>("row"); // shown row selected, -1: the message
     QTest::newRow("lower case finds capitals") << "mega" << 2;
@@ -326,65 +337,65 @@ void TestFormAppListe::search_data() {
     QTest::newRow("umlaut as written") << QString::fromUtf8("Äpf") << 3;
 }
 
-void TestFormAppListe::search() {
+void TestLicenceListWindow::search() {
     QFETCH(QString, term);
     QFETCH(int, row);
-    m_list->FillAllRows(m_lines, true);
-    m_list->Language = 0;
+    m_list->fillAllRows(m_lines, true);
+    m_list->setLanguage(0);
     RunWith([&] {
         Select(3);
         AnswerSearch(term);
-        QTest::mouseClick(m_list->ToolButton4, Qt::LeftButton);
-        QCOMPARE(m_frage->FLanguage, 0);
+        QTest::mouseClick(button("searchButton"), Qt::LeftButton);
+        QCOMPARE(m_searchDialog->language(), 0);
         if (row >= 0) {
             QCOMPARE(SelectedRow(), row);
-            QCOMPARE(m_list->SuchBegriff, term);
+            QCOMPARE(m_list->searchTerm(), term);
             QVERIFY(m_messages.shown().isEmpty());
         } else {
             QCOMPARE(SelectedRow(), 3);
-            QVERIFY(m_list->SuchBegriff.isEmpty());
+            QVERIFY(m_list->searchTerm().isEmpty());
             QCOMPARE(m_messages.texts(ScriptedMessages::Inform), QStringList{QStringLiteral("Nicht gefunden!")});
         }
         m_list->reject();
     });
 }
 
-void TestFormAppListe::searchCancelShowsNothing() {
-    m_list->FillAllRows(m_lines, true);
+void TestLicenceListWindow::searchCancelShowsNothing() {
+    m_list->fillAllRows(m_lines, true);
     RunWith([&] {
         Select(1);
         AnswerSearch(QString());
-        QTest::mouseClick(m_list->ToolButton4, Qt::LeftButton);
+        QTest::mouseClick(button("searchButton"), Qt::LeftButton);
         QCOMPARE(SelectedRow(), 1);
-        QVERIFY(m_list->SuchBegriff.isEmpty());
+        QVERIFY(m_list->searchTerm().isEmpty());
         AnswerSearch(QStringLiteral("   "));
-        QTest::mouseClick(m_list->ToolButton4, Qt::LeftButton);
+        QTest::mouseClick(button("searchButton"), Qt::LeftButton);
         QCOMPARE(SelectedRow(), 1);
         QVERIFY(m_messages.shown().isEmpty());
         m_list->reject();
     });
 }
 
-void TestFormAppListe::reopenedAt730x500InFileOrder() {
-    m_list->FillAllRows(m_lines, true);
+void TestLicenceListWindow::reopenedAt730x500InFileOrder() {
+    m_list->fillAllRows(m_lines, true);
     RunWith([&] {
         QCOMPARE(m_list->frameGeometry().size(), QSize(730, 500));
         ClickHeader(4);
         m_list->resize(900, 640);
-        QCOMPARE(m_list->findChild<QWidget*>("ToolBar1Indent")->width(), m_list->frameGeometry().width() / 2 - 70);
+        QCOMPARE(m_list->findChild<QWidget*>("toolBarIndent")->width(), m_list->frameGeometry().width() / 2 - 70);
         m_list->reject();
     });
-    m_list->FillAllRows(m_lines, true);
+    m_list->fillAllRows(m_lines, true);
     RunWith([&] {
         QCOMPARE(m_list->frameGeometry().size(), QSize(730, 500));
-        QCOMPARE(m_list->findChild<QWidget*>("ToolBar1Indent")->width(), 295);
+        QCOMPARE(m_list->findChild<QWidget*>("toolBarIndent")->width(), 295);
         QCOMPARE(ShownRecords(), (QList<int>{0, 1, 2, 3}));
-        QCOMPARE(m_list->SatzNr, -1);
+        QCOMPARE(m_list->chosenRecord(), -1);
         m_list->reject();
     });
 }
 
-void TestFormAppListe::toolBarIndent_data() {
+void TestLicenceListWindow::toolBarIndent_data() {
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("indent");
     QTest::newRow("730") << 730 << 295;
@@ -393,41 +404,43 @@ void TestFormAppListe::toolBarIndent_data() {
     QTest::newRow("narrow window") << 100 << 0;
 }
 
-void TestFormAppListe::toolBarIndent() {
+void TestLicenceListWindow::toolBarIndent() {
     QFETCH(int, width);
     QFETCH(int, indent);
-    QCOMPARE(TFormAppListe::ToolBarIndent(width), indent);
+    QCOMPARE(LicenceListWindow::toolBarIndent(width), indent);
 }
 
-void TestFormAppListe::keys() {
+void TestLicenceListWindow::keys() {
     QList<int> topics;
-    m_list->ShowHelp = [&](int topic) { topics.append(topic); };
-    m_list->FillAllRows(m_lines, true);
+    m_list->setShowHelp([&](int topic) { topics.append(topic); });
+    m_list->fillAllRows(m_lines, true);
     RunWith([&] {
-        m_list->MyList->setFocus();
-        QTest::keyClick(m_list->MyList, Qt::Key_F1);
+        recordView()->setFocus();
+        QTest::keyClick(recordView(), Qt::Key_F1);
         QCOMPARE(topics, QList<int>{60});
         // F3 and Escape have no effect here.
-        QTest::keyClick(m_list->MyList, Qt::Key_F3);
-        QTest::keyClick(m_list->MyList, Qt::Key_Escape);
+        QTest::keyClick(recordView(), Qt::Key_F3);
+        QTest::keyClick(recordView(), Qt::Key_Escape);
         QTest::keyClick(m_list.get(), Qt::Key_Escape);
         QVERIFY(m_list->isVisible());
-        QVERIFY(!m_frage->isVisible());
+        QVERIFY(!m_searchDialog->isVisible());
         m_list->reject();
     });
     QCOMPARE(topics, QList<int>{60});
 }
 
-void TestFormAppListe::speedWithManyRows() {
+void TestLicenceListWindow::speedWithManyRows() {
     QStringList lines;
     lines.reserve(100000);
     for (int i = 0; i < 100000; ++i)
-        lines.append(Line(QStringLiteral("Vendor %1").arg((i * 7919) % 100000), QDate(2020, 1, 1).addDays(i % 2000).toString("dd.MM.yyyy"),
-                          QStringLiteral("Software %1 Professional Edition").arg(i % 977), QStringLiteral("%1,00").arg(i % 500)) +
+        lines.append(Line(QStringLiteral("Vendor %1").arg((i * 7919) % 100000),
+                          QDate(2020, 1, 1).addDays(i % 2000).toString("dd.MM.yyyy"),
+                          QStringLiteral("Software %1 Professional Edition").arg(i % 977),
+                          QStringLiteral("%1,00").arg(i % 500)) +
                      QStringLiteral(";and some more text to make the line about two hundred characters long......"));
     QElapsedTimer timer;
     timer.start();
-    m_list->FillAllRows(lines, true);
+    m_list->fillAllRows(lines, true);
     const qint64 fill = timer.restart();
     qint64 open = 0, sortText = 0, sortDate = 0, sortNumber = 0, search = 0;
     RunWith([&] {
@@ -436,15 +449,15 @@ void TestFormAppListe::speedWithManyRows() {
         sortText = timer.restart();
         ClickHeader(3);
         sortDate = timer.restart();
-        QTest::mouseClick(m_list->ButtonClose, Qt::LeftButton);
+        QTest::mouseClick(button("resetSortButton"), Qt::LeftButton);
         sortNumber = timer.restart();
         AnswerSearch(QStringLiteral("not in any row"));
         timer.restart();
-        QTest::mouseClick(m_list->ToolButton4, Qt::LeftButton);
+        QTest::mouseClick(button("searchButton"), Qt::LeftButton);
         search = timer.restart();
         m_list->reject();
     });
-    QCOMPARE(m_list->Rows().RowCount(), 100000);
+    QCOMPARE(m_list->rows().rowCount(), 100000);
     qInfo("100000 rows: fill %lld ms, open %lld ms, sort by vendor %lld ms, by end date %lld ms, by number %lld ms, "
           "search without a hit %lld ms",
           fill, open, sortText, sortDate, sortNumber, search);
@@ -453,5 +466,5 @@ void TestFormAppListe::speedWithManyRows() {
         QVERIFY2(ms < 3000, qPrintable(QString::number(ms)));
 }
 
-QTEST_MAIN(TestFormAppListe)
-#include "tst_formappliste.moc"
+QTEST_MAIN(TestLicenceListWindow)
+#include "tst_licencelistwindow.moc"

@@ -1,5 +1,5 @@
 #include "platform/Paths.h"
-#include "settings/TFormBackup.h"
+#include "settings/BackupDialog.h"
 #include "support/TestDoubles.h"
 
 #include <QApplication>
@@ -20,7 +20,7 @@
 using namespace quilo;
 using namespace quilo::test;
 
-class TestFormBackup : public QObject {
+class TestBackupDialog : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -38,7 +38,7 @@ private Q_SLOTS:
 private:
     void Run(const std::function<void()>& whileOpen);
     template <typename T> T* Child(const char* name) const {
-        T* child = m_form->findChild<T*>(QString::fromLatin1(name));
+        T* child = m_dialog->findChild<T*>(QString::fromLatin1(name));
         if (!child)
             qFatal("no child %s", name);
         return child;
@@ -52,51 +52,51 @@ private:
     ScriptedMessages m_messages;
     RecordingShell m_shell;
     std::unique_ptr<TempPaths> m_paths;
-    std::unique_ptr<TFormBackup> m_form;
+    std::unique_ptr<BackupDialog> m_dialog;
 };
 
-void TestFormBackup::init() {
+void TestBackupDialog::init() {
     m_messages.clear();
     m_shell = RecordingShell();
     m_paths = std::make_unique<TempPaths>();
-    EnsureFolder(m_paths->dataDir());
-    m_form = std::make_unique<TFormBackup>(m_messages, m_shell);
-    m_form->Language = 1;
-    m_form->SourceFolder = Data();
-    m_form->TargetFolder = Data();
+    ensureFolder(m_paths->dataDir());
+    m_dialog = std::make_unique<BackupDialog>(m_messages, m_shell);
+    m_dialog->setLanguage(1);
+    m_dialog->setSourceFolder(Data());
+    m_dialog->setTargetFolder(Data());
 }
 
-void TestFormBackup::cleanup() {
-    m_form.reset();
+void TestBackupDialog::cleanup() {
+    m_dialog.reset();
     for (QWidget* w : QApplication::topLevelWidgets())
         QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
     QVERIFY(!m_messages.unexpectedQuestion());
 }
 
-void TestFormBackup::Run(const std::function<void()>& whileOpen) {
+void TestBackupDialog::Run(const std::function<void()>& whileOpen) {
     QTimer::singleShot(0, this, [&] {
         whileOpen();
-        if (m_form->isVisible())
-            m_form->close();
+        if (m_dialog->isVisible())
+            m_dialog->close();
     });
-    m_form->exec();
+    m_dialog->exec();
 }
 
-void TestFormBackup::backUpThenRestoreRoundTrip() {
+void TestBackupDialog::backUpThenRestoreRoundTrip() {
     const QByteArray records("ACME;Weg 1;a@b.c;01.01.2026;31.12.2026\r\n");
     const QByteArray settings("\xEF\xBB\xBFm\r\n\r\n\r\nACME\r\n0\r\n\r\n\r\n\r\n");
     WriteBytes(Data("license.csv"), records);
     WriteBytes(Data("ini.dat"), settings);
-    m_form->LastRestore = QStringLiteral("earlier");
+    m_dialog->setLastRestore(QStringLiteral("earlier"));
 
     Run([&] {
-        QCOMPARE(Child<QLineEdit>("EditData")->text(), Data());
-        QCOMPARE(Child<QLineEdit>("EditBackupFolder")->text(), Data("backups"));
-        QVERIFY(Child<QLabel>("LabelLastRestore")->text().contains(QStringLiteral("earlier")));
-        auto* list = Child<QListWidget>("ListBackups");
+        QCOMPARE(Child<QLineEdit>("dataFolderEdit")->text(), Data());
+        QCOMPARE(Child<QLineEdit>("backupFolderEdit")->text(), Data("backups"));
+        QVERIFY(Child<QLabel>("lastRestoreLabel")->text().contains(QStringLiteral("earlier")));
+        auto* list = Child<QListWidget>("backupList");
         QCOMPARE(list->count(), 0);
 
-        Click("ButtonBackup");
+        Click("backUpButton");
         QCOMPARE(m_messages.texts(ScriptedMessages::Inform).size(), 1);
         QCOMPARE(list->count(), 1);
         const QString backupPath = list->item(0)->data(Qt::UserRole).toString();
@@ -109,14 +109,14 @@ void TestFormBackup::backUpThenRestoreRoundTrip() {
 
         list->setCurrentRow(0);
         m_messages.answer(true);
-        Click("ButtonRestore");
+        Click("restoreButton");
         QCOMPARE(ReadBytes(Data("license.csv")), records);
         QCOMPARE(ReadBytes(Data("ini.dat")), settings);
-        QVERIFY(m_form->Restored);
+        QVERIFY(m_dialog->wasRestored());
         const QRegularExpression note(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2} from ") +
                                       QRegularExpression::escape(backupPath) + QLatin1Char('$'));
-        QVERIFY2(note.match(m_form->LastRestore).hasMatch(), qPrintable(m_form->LastRestore));
-        QVERIFY(Child<QLabel>("LabelLastRestore")->text().contains(m_form->LastRestore));
+        QVERIFY2(note.match(m_dialog->lastRestore()).hasMatch(), qPrintable(m_dialog->lastRestore()));
+        QVERIFY(Child<QLabel>("lastRestoreLabel")->text().contains(m_dialog->lastRestore()));
         const QString done = m_messages.texts(ScriptedMessages::Inform).last();
         QVERIFY2(done.contains(QStringLiteral("restored records and settings are loaded")), qPrintable(done));
 
@@ -129,74 +129,74 @@ void TestFormBackup::backUpThenRestoreRoundTrip() {
                 found = true;
         }
         QVERIFY(found);
-        Click("ButtonClose");
+        Click("closeButton");
     });
-    QVERIFY(m_form->Restored);
+    QVERIFY(m_dialog->wasRestored());
 
     // The next showing starts afresh but keeps the backup folder.
     Run([&] {
-        QVERIFY(!m_form->Restored);
-        QCOMPARE(Child<QListWidget>("ListBackups")->count(), 2);
+        QVERIFY(!m_dialog->wasRestored());
+        QCOMPARE(Child<QListWidget>("backupList")->count(), 2);
     });
 }
 
-void TestFormBackup::answeringNoChangesNothing() {
+void TestBackupDialog::answeringNoChangesNothing() {
     WriteBytes(Data("license.csv"), "old");
-    Run([&] { Click("ButtonBackup"); });
+    Run([&] { Click("backUpButton"); });
     WriteBytes(Data("license.csv"), "new");
     Run([&] {
-        Child<QListWidget>("ListBackups")->setCurrentRow(0);
+        Child<QListWidget>("backupList")->setCurrentRow(0);
         m_messages.answer(false);
-        Click("ButtonRestore");
+        Click("restoreButton");
     });
     QCOMPARE(ReadBytes(Data("license.csv")), QByteArray("new"));
-    QVERIFY(!m_form->Restored);
-    QVERIFY(m_form->LastRestore.isEmpty());
+    QVERIFY(!m_dialog->wasRestored());
+    QVERIFY(m_dialog->lastRestore().isEmpty());
     QCOMPARE(QDir(Data("backups")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
 }
 
-void TestFormBackup::restoreWithoutChoiceWarns() {
+void TestBackupDialog::restoreWithoutChoiceWarns() {
     WriteBytes(Data("license.csv"), "old");
     Run([&] {
-        Click("ButtonBackup");
-        Click("ButtonRestore");
+        Click("backUpButton");
+        Click("restoreButton");
     });
     QCOMPARE(m_messages.texts(ScriptedMessages::Warn), QStringList{"Please choose a backup in the list first."});
-    QVERIFY(!m_form->Restored);
+    QVERIFY(!m_dialog->wasRestored());
 }
 
-void TestFormBackup::nothingToBackUpWarns() {
-    Run([&] { Click("ButtonBackup"); });
+void TestBackupDialog::nothingToBackUpWarns() {
+    Run([&] { Click("backUpButton"); });
     QCOMPARE(m_messages.texts(ScriptedMessages::Warn), QStringList{"The data directory holds no data to back up."});
     QVERIFY(!QFileInfo::exists(Data("backups")));
 }
 
-void TestFormBackup::openFolderHandsTheDataDirectoryToTheDesktop() {
-    Run([&] { Click("ButtonOpen"); });
+void TestBackupDialog::openFolderHandsTheDataDirectoryToTheDesktop() {
+    Run([&] { Click("openFolderButton"); });
     QCOMPARE(m_shell.openedUrls, QStringList{QUrl::fromLocalFile(Data()).toString()});
     QVERIFY(m_messages.shown().isEmpty());
 
     m_shell.succeed = false;
-    Run([&] { Click("ButtonOpen"); });
+    Run([&] { Click("openFolderButton"); });
     QCOMPARE(m_messages.texts(ScriptedMessages::Warn).size(), 1);
 }
 
-void TestFormBackup::germanTexts() {
-    m_form->Language = 0;
+void TestBackupDialog::germanTexts() {
+    m_dialog->setLanguage(0);
     Run([&] {
-        QCOMPARE(m_form->windowTitle(), QStringLiteral("Datensicherung"));
-        QCOMPARE(Child<QPushButton>("ButtonBackup")->text(), QStringLiteral("Sichern"));
-        QCOMPARE(Child<QPushButton>("ButtonRestore")->text(), QStringLiteral("Wiederherstellen"));
-        QCOMPARE(Child<QPushButton>("ButtonClose")->text(), QStringLiteral("Schliessen"));
-        QCOMPARE(Child<QLabel>("LabelLastRestore")->text(), QStringLiteral("Letzte Wiederherstellung: keine"));
+        QCOMPARE(m_dialog->windowTitle(), QStringLiteral("Datensicherung"));
+        QCOMPARE(Child<QPushButton>("backUpButton")->text(), QStringLiteral("Sichern"));
+        QCOMPARE(Child<QPushButton>("restoreButton")->text(), QStringLiteral("Wiederherstellen"));
+        QCOMPARE(Child<QPushButton>("closeButton")->text(), QStringLiteral("Schliessen"));
+        QCOMPARE(Child<QLabel>("lastRestoreLabel")->text(), QStringLiteral("Letzte Wiederherstellung: keine"));
     });
 }
 
-void TestFormBackup::failedRestoreRefreshesTheList() {
+void TestBackupDialog::failedRestoreRefreshesTheList() {
     WriteBytes(Data("license.csv"), "A;;a@b.c\r\n");
     Run([&] {
-        auto* list = Child<QListWidget>("ListBackups");
-        Click("ButtonBackup");
+        auto* list = Child<QListWidget>("backupList");
+        Click("backUpButton");
         QCOMPARE(list->count(), 1);
         const QString gone = list->item(0)->data(Qt::UserRole).toString();
         // The backup disappears while the window shows it; the restore then fails.
@@ -204,9 +204,9 @@ void TestFormBackup::failedRestoreRefreshesTheList() {
         QTest::qWait(1100); // the safety backup gets a time stamp of its own
         list->setCurrentRow(0);
         m_messages.answer(true);
-        Click("ButtonRestore");
+        Click("restoreButton");
         QCOMPARE(m_messages.texts(ScriptedMessages::Stop).size(), 1);
-        QVERIFY(!m_form->Restored);
+        QVERIFY(!m_dialog->wasRestored());
         // The list shows the folder as it is now: the safety backup, not the one that went.
         QCOMPARE(list->count(), 1);
         QVERIFY(list->item(0)->data(Qt::UserRole).toString() != gone);
@@ -214,27 +214,27 @@ void TestFormBackup::failedRestoreRefreshesTheList() {
     QCOMPARE(ReadBytes(Data("license.csv")), QByteArray("A;;a@b.c\r\n"));
 }
 
-void TestFormBackup::restoreCanBeCalledOffBeforeItStarts() {
+void TestBackupDialog::restoreCanBeCalledOffBeforeItStarts() {
     WriteBytes(Data("license.csv"), "A;;a@b.c\r\n");
     int asked = 0;
-    m_form->BeforeRestore = [&] {
+    m_dialog->setBeforeRestore([&] {
         ++asked;
         return false; // e.g. the record on screen could not be saved
-    };
+    });
     Run([&] {
-        auto* list = Child<QListWidget>("ListBackups");
-        Click("ButtonBackup");
+        auto* list = Child<QListWidget>("backupList");
+        Click("backUpButton");
         WriteBytes(Data("license.csv"), "B;;b@b.c\r\n");
         list->setCurrentRow(0);
         m_messages.answer(true);
-        Click("ButtonRestore");
+        Click("restoreButton");
         QCOMPARE(asked, 1);
-        QVERIFY(!m_form->Restored);
+        QVERIFY(!m_dialog->wasRestored());
         QCOMPARE(list->count(), 1); // no safety backup either
     });
     QCOMPARE(ReadBytes(Data("license.csv")), QByteArray("B;;b@b.c\r\n"));
     QCOMPARE(m_messages.texts(ScriptedMessages::Inform).size(), 1); // only the backup's own notice
 }
 
-QTEST_MAIN(TestFormBackup)
-#include "tst_formbackup.moc"
+QTEST_MAIN(TestBackupDialog)
+#include "tst_backupdialog.moc"

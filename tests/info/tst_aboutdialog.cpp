@@ -1,4 +1,5 @@
-#include "info/TAboutBox.h"
+#include "info/AboutDialog.h"
+#include "support/Controls.h"
 #include "support/TestDoubles.h"
 
 #include <QApplication>
@@ -9,16 +10,18 @@
 
 #include <functional>
 
+using quilo::AboutDialog;
+using quilo::test::control;
 using quilo::test::RecordingShell;
 
 namespace {
 
 // Shows the box modally and runs `whileOpen` once it is open; returns when it has closed.
-void RunModal(TAboutBox& box, const std::function<void()>& whileOpen) {
+void RunModal(AboutDialog& box, const std::function<void()>& whileOpen) {
     QTimer::singleShot(0, &box, [&] {
         whileOpen();
         if (box.isVisible()) // close it if the step did not
-            box.SpeedButton1->click();
+            control<QPushButton>(box, "okButton")->click();
     });
     box.exec();
 }
@@ -30,7 +33,7 @@ Qt::CursorShape AppCursor() {
 
 } // namespace
 
-class TestAboutBox : public QObject {
+class TestAboutDialog : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void cleanup();
@@ -45,13 +48,13 @@ private Q_SLOTS:
     void handCursorOverLink();
 };
 
-void TestAboutBox::cleanup() {
+void TestAboutDialog::cleanup() {
     QCOMPARE(QApplication::overrideCursor(), nullptr);
     for (QWidget* w : QApplication::topLevelWidgets())
         QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
 }
 
-void TestAboutBox::textsByLanguage_data() {
+void TestAboutDialog::textsByLanguage_data() {
     QTest::addColumn<int>("language");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("rights");
@@ -61,23 +64,23 @@ void TestAboutBox::textsByLanguage_data() {
     QTest::newRow("-1 is English") << -1 << QStringLiteral("About...") << QStringLiteral("All rights reserved");
 }
 
-void TestAboutBox::textsByLanguage() {
+void TestAboutDialog::textsByLanguage() {
     QFETCH(int, language);
     QFETCH(QString, caption);
     QFETCH(QString, rights);
     RecordingShell shell;
-    TAboutBox box(shell);
-    box.ALanguage = language;
-    box.LabelVersion->setText(QStringLiteral("1.2.0.0"));
+    AboutDialog box(shell);
+    box.setLanguage(language);
+    box.setVersionText(QStringLiteral("1.2.0.0"));
     QString shownCaption, shownRights, name, release, version, ok, link;
     RunModal(box, [&] {
         shownCaption = box.windowTitle();
-        shownRights = box.Label6->text();
-        name = box.Label1->text();
-        release = box.LabelRelease->text();
-        version = box.LabelVersion->text();
-        ok = box.SpeedButton1->text();
-        link = box.Label5->text();
+        shownRights = control<QLabel>(box, "rightsLabel")->text();
+        name = control<QLabel>(box, "productNameLabel")->text();
+        release = control<QLabel>(box, "releaseLabel")->text();
+        version = control<QLabel>(box, "versionLabel")->text();
+        ok = control<QPushButton>(box, "okButton")->text();
+        link = control<QLabel>(box, "linkLabel")->text();
     });
     QCOMPARE(shownCaption, caption);
     QCOMPARE(shownRights, rights);
@@ -90,16 +93,16 @@ void TestAboutBox::textsByLanguage() {
     QVERIFY(shell.openedUrls.isEmpty());
 }
 
-void TestAboutBox::reusedBoxFollowsEachOpening() {
+void TestAboutDialog::reusedBoxFollowsEachOpening() {
     RecordingShell shell;
-    TAboutBox box(shell);
+    AboutDialog box(shell);
     QStringList captions, versions;
     const auto open = [&](int language, const QString& versionText) {
-        box.ALanguage = language;
-        box.LabelVersion->setText(versionText);
+        box.setLanguage(language);
+        box.setVersionText(versionText);
         RunModal(box, [&] {
-            captions.append(box.windowTitle() + QLatin1Char('|') + box.Label6->text());
-            versions.append(box.LabelVersion->text());
+            captions.append(box.windowTitle() + QLatin1Char('|') + control<QLabel>(box, "rightsLabel")->text());
+            versions.append(control<QLabel>(box, "versionLabel")->text());
         });
     };
     open(1, QStringLiteral("1.0.0.0"));
@@ -108,18 +111,18 @@ void TestAboutBox::reusedBoxFollowsEachOpening() {
     QCOMPARE(captions, QStringList({QStringLiteral("About...|All rights reserved"),
                                     QStringLiteral("Über...|Alle Rechte vorbehalten"),
                                     QStringLiteral("About...|All rights reserved")}));
-    QCOMPARE(versions, QStringList({QStringLiteral("1.0.0.0"), QStringLiteral("Nicht verfügbar"),
-                                    QStringLiteral("10.0.3.12")}));
+    QCOMPARE(versions,
+             QStringList({QStringLiteral("1.0.0.0"), QStringLiteral("Nicht verfügbar"), QStringLiteral("10.0.3.12")}));
 }
 
-void TestAboutBox::layout() {
+void TestAboutDialog::layout() {
     RecordingShell shell;
     QWidget owner;
     owner.setGeometry(200, 150, 506, 629);
     owner.show();
     QVERIFY(QTest::qWaitForWindowExposed(&owner));
-    TAboutBox box(shell, &owner);
-    box.LabelVersion->setText(QStringLiteral("Nicht verfügbar"));
+    AboutDialog box(shell, &owner);
+    box.setVersionText(QStringLiteral("Nicht verfügbar"));
     QSize client;
     QPoint centre;
     QRect release, version;
@@ -127,9 +130,9 @@ void TestAboutBox::layout() {
     RunModal(box, [&] {
         client = box.size();
         centre = box.frameGeometry().center();
-        release = box.LabelRelease->geometry();
-        version = box.LabelVersion->geometry();
-        logo = box.Image2->pixmap().size();
+        release = control<QLabel>(box, "releaseLabel")->geometry();
+        version = control<QLabel>(box, "versionLabel")->geometry();
+        logo = control<QLabel>(box, "logo")->pixmap().size();
     });
     owner.hide();
     QCOMPARE(client, QSize(244, 245));
@@ -141,13 +144,13 @@ void TestAboutBox::layout() {
     QVERIFY(release.left() >= 0 && version.right() < 244);
 }
 
-void TestAboutBox::okCloses() {
+void TestAboutDialog::okCloses() {
     RecordingShell shell;
-    TAboutBox box(shell);
+    AboutDialog box(shell);
     bool wasOpen = false;
     QTimer::singleShot(0, &box, [&] {
         wasOpen = box.isVisible();
-        QTest::mouseClick(box.SpeedButton1, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(box, "okButton"), Qt::LeftButton);
     });
     box.exec();
     QVERIFY(wasOpen);
@@ -155,55 +158,55 @@ void TestAboutBox::okCloses() {
     QVERIFY(shell.openedUrls.isEmpty());
 }
 
-void TestAboutBox::linkOpensSiteAndCloses_data() {
+void TestAboutDialog::linkOpensSiteAndCloses_data() {
     QTest::addColumn<bool>("browserStarts");
     QTest::newRow("browser starts") << true;
     QTest::newRow("nothing opens: no message, the box closes") << false;
 }
 
-void TestAboutBox::linkOpensSiteAndCloses() {
+void TestAboutDialog::linkOpensSiteAndCloses() {
     QFETCH(bool, browserStarts);
     RecordingShell shell;
     shell.succeed = browserStarts;
-    TAboutBox box(shell);
+    AboutDialog box(shell);
     bool closedByClick = false;
     QTimer::singleShot(0, &box, [&] {
-        QTest::mouseClick(box.Label5, Qt::LeftButton);
+        QTest::mouseClick(control<QLabel>(box, "linkLabel"), Qt::LeftButton);
         closedByClick = !box.isVisible();
         if (!closedByClick)
-            box.SpeedButton1->click();
+            control<QPushButton>(box, "okButton")->click();
     });
     box.exec();
     QVERIFY(closedByClick);
-    QCOMPARE(shell.openedUrls, QStringList{TAboutBox::PublisherUrl()});
-    QVERIFY(TAboutBox::PublisherUrl().startsWith(QLatin1String("https://")));
-    QVERIFY(TAboutBox::PublisherUrl().contains(QLatin1String(".example")));
+    QCOMPARE(shell.openedUrls, QStringList{AboutDialog::publisherUrl()});
+    QVERIFY(AboutDialog::publisherUrl().startsWith(QLatin1String("https://")));
+    QVERIFY(AboutDialog::publisherUrl().contains(QLatin1String(".example")));
 }
 
-void TestAboutBox::openUrlWorksWhileHidden() {
+void TestAboutDialog::openUrlWorksWhileHidden() {
     // The main window's web site command uses the box's OpenUrl without showing it.
     RecordingShell shell;
-    TAboutBox box(shell);
-    box.OpenUrl(QStringLiteral("http://vendor.example/licences"));
+    AboutDialog box(shell);
+    box.openUrl(QStringLiteral("http://vendor.example/licences"));
     QCOMPARE(shell.openedUrls, QStringList{QStringLiteral("http://vendor.example/licences")});
     QVERIFY(!box.isVisible());
 }
 
-void TestAboutBox::handCursorOverLink() {
+void TestAboutDialog::handCursorOverLink() {
     RecordingShell shell;
-    TAboutBox box(shell);
+    AboutDialog box(shell);
     Qt::CursorShape overLink = Qt::ArrowCursor, afterLeave = Qt::PointingHandCursor;
     bool overrideAfterLeave = true;
     RunModal(box, [&] {
-        QTest::mouseMove(box.Label5);
-        QTest::mouseMove(box.Label5, QPoint(2, 2)); // moving on keeps one hand cursor
+        QTest::mouseMove(control<QLabel>(box, "linkLabel"));
+        QTest::mouseMove(control<QLabel>(box, "linkLabel"), QPoint(2, 2)); // moving on keeps one hand cursor
         overLink = AppCursor();
         QEvent leave(QEvent::Leave);
-        QApplication::sendEvent(box.Label5, &leave);
+        QApplication::sendEvent(control<QLabel>(box, "linkLabel"), &leave);
         afterLeave = AppCursor();
         overrideAfterLeave = QApplication::overrideCursor() != nullptr;
         // Over the link again, then the box closes under the mouse.
-        QTest::mouseMove(box.Label5);
+        QTest::mouseMove(control<QLabel>(box, "linkLabel"));
     });
     QCOMPARE(overLink, Qt::PointingHandCursor);
     QCOMPARE(afterLeave, Qt::ArrowCursor);
@@ -212,5 +215,5 @@ void TestAboutBox::handCursorOverLink() {
     QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
-QTEST_MAIN(TestAboutBox)
-#include "tst_aboutbox.moc"
+QTEST_MAIN(TestAboutDialog)
+#include "tst_aboutdialog.moc"

@@ -1,4 +1,4 @@
-#include "costs/TFormKosten.h"
+#include "costs/CostCalculatorDialog.h"
 
 #include "support/TestDoubles.h"
 
@@ -13,7 +13,7 @@
 using namespace quilo;
 using namespace quilo::test;
 
-class TestFormKosten : public QObject {
+class TestCostCalculatorDialog : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
@@ -31,31 +31,32 @@ private Q_SLOTS:
     void modalOpeningsComputeEachTimeAndClose();
 
 private:
-    static QLineEdit* edit(TFormKosten& form, const char* name) {
+    static QLineEdit* edit(CostCalculatorDialog& form, const char* name) {
         auto* e = form.findChild<QLineEdit*>(QLatin1String(name));
         if (!e)
             qFatal("no field %s", name);
         return e;
     }
-    static QString label(TFormKosten& form, const char* editName) {
-        auto* l = form.findChild<QLabel*>(QLatin1String(editName) + QLatin1String("Label"));
+    static QString label(CostCalculatorDialog& form, const char* editName) {
+        auto* l = form.findChild<QLabel*>(
+            QString::fromLatin1(editName).replace(QLatin1String("Edit"), QLatin1String("Label")));
         return l ? l->text() : QStringLiteral("<missing>");
     }
-    static QPushButton* button(TFormKosten& form, const char* name) {
+    static QPushButton* button(CostCalculatorDialog& form, const char* name) {
         return form.findChild<QPushButton*>(QLatin1String(name));
     }
 };
 
-void TestFormKosten::initTestCase() {
+void TestCostCalculatorDialog::initTestCase() {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
 }
 
-void TestFormKosten::cleanup() {
+void TestCostCalculatorDialog::cleanup() {
     for (QWidget* w : QApplication::topLevelWidgets())
         QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
 }
 
-void TestFormKosten::texts_data() {
+void TestCostCalculatorDialog::texts_data() {
     QTest::addColumn<int>("language");
     QTest::addColumn<QStringList>("texts"); // caption, four labels, calc, close
     const QStringList german{"Kalkulieren",  "Preis",     "Nutzeranzahl", "Preis/User",
@@ -67,54 +68,55 @@ void TestFormKosten::texts_data() {
     QTest::newRow("-1 English") << -1 << english;
 }
 
-void TestFormKosten::texts() {
+void TestCostCalculatorDialog::texts() {
     QFETCH(int, language);
     QFETCH(QStringList, texts);
     ScriptedMessages messages;
-    TFormKosten form(messages);
-    form.KLanguage = language;
+    CostCalculatorDialog form(messages);
+    form.setLanguage(language);
     form.show();
     const QStringList shown{form.windowTitle(),
-                            label(form, "EditPreis"),
-                            label(form, "EditUser"),
-                            label(form, "EditProUser"),
-                            label(form, "EditTotal"),
-                            button(form, "ButtonCalc")->text(),
-                            button(form, "ButtonClose")->text()};
+                            label(form, "priceEdit"),
+                            label(form, "usersEdit"),
+                            label(form, "pricePerUserEdit"),
+                            label(form, "totalEdit"),
+                            button(form, "calculateButton")->text(),
+                            button(form, "closeButton")->text()};
     form.hide();
     QCOMPARE(shown, texts);
 }
 
-void TestFormKosten::languageSwitchesBack() {
+void TestCostCalculatorDialog::languageSwitchesBack() {
     ScriptedMessages messages;
-    TFormKosten form(messages);
+    CostCalculatorDialog form(messages);
     for (int language : {0, 1, 0}) {
-        form.KLanguage = language;
+        form.setLanguage(language);
         form.show();
         const QString title = form.windowTitle();
-        const QString close = button(form, "ButtonClose")->text();
+        const QString close = button(form, "closeButton")->text();
         form.hide();
         QCOMPARE(title, language == 0 ? QStringLiteral("Kalkulieren") : QStringLiteral("Calculate"));
         QCOMPARE(close, language == 0 ? QStringLiteral("Schliessen") : QStringLiteral("Close"));
     }
 }
 
-void TestFormKosten::layout() {
+void TestCostCalculatorDialog::layout() {
     ScriptedMessages messages;
-    TFormKosten form(messages);
+    CostCalculatorDialog form(messages);
     form.show();
     QCOMPARE(form.size(), QSize(177, 226));
     QCOMPARE(form.minimumSize(), QSize(177, 226));
     QCOMPARE(form.maximumSize(), QSize(177, 226));
-    auto* gradient = form.findChild<QWidget*>(QStringLiteral("JvGradient7"));
+    auto* gradient = form.findChild<QWidget*>(QStringLiteral("background"));
     QVERIFY(gradient);
     QCOMPARE(gradient->geometry(), form.rect());
 
     // Label above its field, the fields stacked in order, all inside the window.
     int previousBottom = -1;
-    for (const char* name : {"EditPreis", "EditUser", "EditProUser", "EditTotal"}) {
+    for (const char* name : {"priceEdit", "usersEdit", "pricePerUserEdit", "totalEdit"}) {
         QLineEdit* field = edit(form, name);
-        auto* fieldLabel = form.findChild<QLabel*>(QLatin1String(name) + QLatin1String("Label"));
+        auto* fieldLabel =
+            form.findChild<QLabel*>(QString::fromLatin1(name).replace(QLatin1String("Edit"), QLatin1String("Label")));
         QVERIFY(fieldLabel);
         const QRect f(field->mapTo(&form, QPoint(0, 0)), field->size());
         const QRect l(fieldLabel->mapTo(&form, QPoint(0, 0)), fieldLabel->size());
@@ -125,8 +127,8 @@ void TestFormKosten::layout() {
         QVERIFY(!field->isReadOnly());
         previousBottom = f.bottom();
     }
-    QPushButton* calc = button(form, "ButtonCalc");
-    QPushButton* close = button(form, "ButtonClose");
+    QPushButton* calc = button(form, "calculateButton");
+    QPushButton* close = button(form, "closeButton");
     QVERIFY(calc && close);
     QVERIFY(calc->isFlat() && close->isFlat());
     const QRect c(calc->mapTo(&form, QPoint(0, 0)), calc->size());
@@ -139,61 +141,61 @@ void TestFormKosten::layout() {
     form.hide();
 }
 
-void TestFormKosten::setFiguresTrimsAndNormalises() {
+void TestCostCalculatorDialog::setFiguresTrimsAndNormalises() {
     ScriptedMessages messages;
-    TFormKosten form(messages);
-    form.SetFigures(QStringLiteral("  1.234,50 EUR "), QStringLiteral("  3 "));
-    QCOMPARE(edit(form, "EditPreis")->text(), QStringLiteral("1.234,50"));
-    QCOMPARE(edit(form, "EditUser")->text(), QStringLiteral("3"));
-    form.SetFigures(QStringLiteral("-50"), QStringLiteral(" 2,5 "));
-    QCOMPARE(edit(form, "EditPreis")->text(), QStringLiteral("50"));
-    QCOMPARE(edit(form, "EditUser")->text(), QStringLiteral("2,5"));
+    CostCalculatorDialog form(messages);
+    form.setFigures(QStringLiteral("  1.234,50 EUR "), QStringLiteral("  3 "));
+    QCOMPARE(edit(form, "priceEdit")->text(), QStringLiteral("1.234,50"));
+    QCOMPARE(edit(form, "usersEdit")->text(), QStringLiteral("3"));
+    form.setFigures(QStringLiteral("-50"), QStringLiteral(" 2,5 "));
+    QCOMPARE(edit(form, "priceEdit")->text(), QStringLiteral("50"));
+    QCOMPARE(edit(form, "usersEdit")->text(), QStringLiteral("2,5"));
 }
 
-void TestFormKosten::showComputesAtOnce() {
+void TestCostCalculatorDialog::showComputesAtOnce() {
     ScriptedMessages messages;
-    TFormKosten form(messages);
-    form.SetFigures(QStringLiteral("12,50 EUR"), QStringLiteral("4"));
+    CostCalculatorDialog form(messages);
+    form.setFigures(QStringLiteral("12,50 EUR"), QStringLiteral("4"));
     form.show();
-    const QString proUser = edit(form, "EditProUser")->text();
-    const QString total = edit(form, "EditTotal")->text();
+    const QString proUser = edit(form, "pricePerUserEdit")->text();
+    const QString total = edit(form, "totalEdit")->text();
     form.hide();
     QCOMPARE(proUser, QStringLiteral("3,13"));
     QCOMPARE(total, QStringLiteral("12,50"));
     QVERIFY(messages.shown().isEmpty());
 }
 
-void TestFormKosten::showEmptiesEarlierResults() {
+void TestCostCalculatorDialog::showEmptiesEarlierResults() {
     ScriptedMessages messages;
-    TFormKosten form(messages);
-    form.SetFigures(QStringLiteral("100"), QStringLiteral("3"));
+    CostCalculatorDialog form(messages);
+    form.setFigures(QStringLiteral("100"), QStringLiteral("3"));
     form.show();
-    edit(form, "EditProUser")->setText(QStringLiteral("10"));
-    button(form, "ButtonCalc")->click();
-    QCOMPARE(edit(form, "EditTotal")->text(), QStringLiteral("30,00"));
+    edit(form, "pricePerUserEdit")->setText(QStringLiteral("10"));
+    button(form, "calculateButton")->click();
+    QCOMPARE(edit(form, "totalEdit")->text(), QStringLiteral("30,00"));
     form.hide();
     // The next opening starts afresh: the typed price per user is gone.
     form.show();
-    const QString proUser = edit(form, "EditProUser")->text();
-    const QString total = edit(form, "EditTotal")->text();
+    const QString proUser = edit(form, "pricePerUserEdit")->text();
+    const QString total = edit(form, "totalEdit")->text();
     form.hide();
     QCOMPARE(proUser, QStringLiteral("33,33"));
     QCOMPARE(total, QStringLiteral("100,00"));
 }
 
-void TestFormKosten::emptyFiguresShowNothing() {
+void TestCostCalculatorDialog::emptyFiguresShowNothing() {
     ScriptedMessages messages;
-    TFormKosten form(messages);
-    form.SetFigures(QStringLiteral("100"), QStringLiteral("4"));
+    CostCalculatorDialog form(messages);
+    form.setFigures(QStringLiteral("100"), QStringLiteral("4"));
     form.show();
     form.hide();
-    QCOMPARE(edit(form, "EditTotal")->text(), QStringLiteral("100,00"));
-    form.SetFigures(QStringLiteral("EUR"), QStringLiteral("4")); // normalises to nothing
+    QCOMPARE(edit(form, "totalEdit")->text(), QStringLiteral("100,00"));
+    form.setFigures(QStringLiteral("EUR"), QStringLiteral("4")); // normalises to nothing
     form.show();
-    const QString proUser = edit(form, "EditProUser")->text();
-    const QString total = edit(form, "EditTotal")->text();
-    button(form, "ButtonCalc")->click();
-    const QString totalAfterCalc = edit(form, "EditTotal")->text();
+    const QString proUser = edit(form, "pricePerUserEdit")->text();
+    const QString total = edit(form, "totalEdit")->text();
+    button(form, "calculateButton")->click();
+    const QString totalAfterCalc = edit(form, "totalEdit")->text();
     form.hide();
     QCOMPARE(proUser, QString());
     QCOMPARE(total, QString());
@@ -201,77 +203,77 @@ void TestFormKosten::emptyFiguresShowNothing() {
     QVERIFY(messages.shown().isEmpty());
 }
 
-void TestFormKosten::convertErrorLeavesZeroPerUser() {
+void TestCostCalculatorDialog::convertErrorLeavesZeroPerUser() {
     ScriptedMessages messages;
-    TFormKosten form(messages);
-    form.SetFigures(QStringLiteral("1.234,50 EUR"), QStringLiteral("3"));
+    CostCalculatorDialog form(messages);
+    form.setFigures(QStringLiteral("1.234,50 EUR"), QStringLiteral("3"));
     form.show();
     QCOMPARE(messages.texts(ScriptedMessages::Error), QStringList{QStringLiteral("Convert error!")});
     QCOMPARE(messages.shown().size(), 1);
-    QCOMPARE(edit(form, "EditProUser")->text(), QStringLiteral("0,00"));
-    QCOMPARE(edit(form, "EditTotal")->text(), QStringLiteral("0,00"));
+    QCOMPARE(edit(form, "pricePerUserEdit")->text(), QStringLiteral("0,00"));
+    QCOMPARE(edit(form, "totalEdit")->text(), QStringLiteral("0,00"));
 
     // Price corrected, but the price-per-user field still holds the zero: the total is zero.
-    edit(form, "EditPreis")->setText(QStringLiteral("1234,50"));
-    button(form, "ButtonCalc")->click();
+    edit(form, "priceEdit")->setText(QStringLiteral("1234,50"));
+    button(form, "calculateButton")->click();
     QCOMPARE(messages.shown().size(), 1);
-    QCOMPARE(edit(form, "EditProUser")->text(), QStringLiteral("0,00"));
-    QCOMPARE(edit(form, "EditTotal")->text(), QStringLiteral("0,00"));
+    QCOMPARE(edit(form, "pricePerUserEdit")->text(), QStringLiteral("0,00"));
+    QCOMPARE(edit(form, "totalEdit")->text(), QStringLiteral("0,00"));
 
     // Emptied, it is derived from the price again.
-    edit(form, "EditProUser")->clear();
-    button(form, "ButtonCalc")->click();
-    QCOMPARE(edit(form, "EditProUser")->text(), QStringLiteral("411,50"));
-    QCOMPARE(edit(form, "EditTotal")->text(), QStringLiteral("1234,50"));
+    edit(form, "pricePerUserEdit")->clear();
+    button(form, "calculateButton")->click();
+    QCOMPARE(edit(form, "pricePerUserEdit")->text(), QStringLiteral("411,50"));
+    QCOMPARE(edit(form, "totalEdit")->text(), QStringLiteral("1234,50"));
     QCOMPARE(messages.shown().size(), 1);
     QVERIFY(form.isVisible()); // the dialog stays open after the error
     form.hide();
 }
 
-void TestFormKosten::typedPricePerUserWins() {
+void TestCostCalculatorDialog::typedPricePerUserWins() {
     ScriptedMessages messages;
-    TFormKosten form(messages);
-    form.SetFigures(QStringLiteral("999"), QStringLiteral("3"));
+    CostCalculatorDialog form(messages);
+    form.setFigures(QStringLiteral("999"), QStringLiteral("3"));
     form.show();
-    edit(form, "EditProUser")->setText(QStringLiteral("10"));
-    button(form, "ButtonCalc")->click();
-    QCOMPARE(edit(form, "EditProUser")->text(), QStringLiteral("10,00"));
-    QCOMPARE(edit(form, "EditTotal")->text(), QStringLiteral("30,00"));
+    edit(form, "pricePerUserEdit")->setText(QStringLiteral("10"));
+    button(form, "calculateButton")->click();
+    QCOMPARE(edit(form, "pricePerUserEdit")->text(), QStringLiteral("10,00"));
+    QCOMPARE(edit(form, "totalEdit")->text(), QStringLiteral("30,00"));
     QVERIFY(messages.shown().isEmpty());
 
     // An invalid price fails even a calculation that would not use it.
-    edit(form, "EditPreis")->setText(QStringLiteral("9x"));
-    button(form, "ButtonCalc")->click();
+    edit(form, "priceEdit")->setText(QStringLiteral("9x"));
+    button(form, "calculateButton")->click();
     QCOMPARE(messages.texts(ScriptedMessages::Error), QStringList{QStringLiteral("Convert error!")});
-    QCOMPARE(edit(form, "EditProUser")->text(), QStringLiteral("0,00"));
-    QCOMPARE(edit(form, "EditTotal")->text(), QStringLiteral("0,00"));
+    QCOMPARE(edit(form, "pricePerUserEdit")->text(), QStringLiteral("0,00"));
+    QCOMPARE(edit(form, "totalEdit")->text(), QStringLiteral("0,00"));
     form.hide();
 }
 
-void TestFormKosten::modalOpeningsComputeEachTimeAndClose() {
+void TestCostCalculatorDialog::modalOpeningsComputeEachTimeAndClose() {
     ScriptedMessages messages;
     QWidget owner;
     owner.setObjectName(QStringLiteral("owner"));
     owner.resize(600, 400);
     owner.show();
-    TFormKosten form(messages, &owner);
-    QCOMPARE(form.KLanguage, 1);
+    CostCalculatorDialog form(messages, &owner);
+    QCOMPARE(form.language(), 1);
 
     struct Opening {
         QString price, users, proUser, total;
     };
     const QList<Opening> openings{{"100", "3", "33,33", "100,00"}, {"12,5", "4", "3,13", "12,50"}};
     for (const Opening& opening : openings) {
-        form.KLanguage = 0;
-        form.SetFigures(opening.price, opening.users);
+        form.setLanguage(0);
+        form.setFigures(opening.price, opening.users);
         QString seenProUser, seenTotal, seenTitle;
         bool wasModal = false;
         QTimer::singleShot(0, &form, [&] {
             wasModal = form.isModal() && QApplication::activeModalWidget() == &form;
-            seenProUser = edit(form, "EditProUser")->text();
-            seenTotal = edit(form, "EditTotal")->text();
+            seenProUser = edit(form, "pricePerUserEdit")->text();
+            seenTotal = edit(form, "totalEdit")->text();
             seenTitle = form.windowTitle();
-            button(form, "ButtonClose")->click();
+            button(form, "closeButton")->click();
         });
         form.exec();
         QVERIFY(wasModal);
@@ -284,5 +286,5 @@ void TestFormKosten::modalOpeningsComputeEachTimeAndClose() {
     owner.hide();
 }
 
-QTEST_MAIN(TestFormKosten)
-#include "tst_formkosten.moc"
+QTEST_MAIN(TestCostCalculatorDialog)
+#include "tst_costcalculatordialog.moc"

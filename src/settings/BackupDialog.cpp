@@ -1,12 +1,11 @@
-#include "settings/TFormBackup.h"
+#include "settings/BackupDialog.h"
 
 #include "platform/CommandGuard.h"
 #include "platform/Look.h"
 #include "platform/Messages.h"
 #include "platform/Shell.h"
-#include "records/LicenceLine.h"
+#include "platform/TextRules.h"
 #include "settings/DataBackup.h"
-#include "settings/FormParts.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -23,6 +22,8 @@
 #include <QToolButton>
 #include <QUrl>
 
+namespace quilo {
+
 namespace {
 
 struct BackupTexts {
@@ -31,7 +32,7 @@ struct BackupTexts {
     QString backedUp, nothingToBackUp, chooseBackup, askRestore, restored, previousKept, openFailed;
 };
 
-const BackupTexts& Texts(int language) {
+const BackupTexts& texts(int language) {
     static const BackupTexts german{
         QStringLiteral("Datensicherung"),
         QStringLiteral("Datenverzeichnis"),
@@ -82,7 +83,7 @@ const BackupTexts& Texts(int language) {
 
 // "2026-12-12_21-05-33" and "2026-12-12_21-05-33-2" read as "2026-12-12 21:05:33";
 // any other folder name is shown as it is.
-QString DisplayName(const QString& folderName) {
+QString displayName(const QString& folderName) {
     static const QRegularExpression stamp(
         QStringLiteral("^(\\d{4}-\\d{2}-\\d{2})_(\\d{2})-(\\d{2})-(\\d{2})(-\\d+)?$"));
     const QRegularExpressionMatch m = stamp.match(folderName);
@@ -92,7 +93,7 @@ QString DisplayName(const QString& folderName) {
            m.captured(4) + m.captured(5);
 }
 
-QLabel* MakeLabel(QWidget* parent, const QString& name) {
+QLabel* makeLabel(QWidget* parent, const QString& name) {
     auto* label = new QLabel(parent);
     label->setObjectName(name);
     return label;
@@ -100,47 +101,45 @@ QLabel* MakeLabel(QWidget* parent, const QString& name) {
 
 } // namespace
 
-TFormBackup::TFormBackup(quilo::Messages& messages, quilo::Shell& shell, QWidget* parent)
+BackupDialog::BackupDialog(Messages& messages, Shell& shell, QWidget* parent)
     : QDialog(parent), m_messages(messages), m_shell(shell) {
-    setObjectName(QStringLiteral("FormBackup"));
-    setFont(quilo::TahomaFont(8));
+    setObjectName(QStringLiteral("backupDialog"));
+    setFont(tahomaFont(8));
     setFixedSize(460, 320);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-    m_labelData = MakeLabel(this, QStringLiteral("LabelData"));
-    m_editData = new QLineEdit(this);
-    m_editData->setObjectName(QStringLiteral("EditData"));
-    quilo::MakeGreyReadOnly(m_editData);
-    m_labelData->setBuddy(m_editData);
+    m_dataFolderLabel = makeLabel(this, QStringLiteral("dataFolderLabel"));
+    m_dataFolderEdit = new QLineEdit(this);
+    m_dataFolderEdit->setObjectName(QStringLiteral("dataFolderEdit"));
+    makeGreyReadOnly(m_dataFolderEdit);
+    m_dataFolderLabel->setBuddy(m_dataFolderEdit);
     QFrame* panelOpen = nullptr;
-    m_buttonOpen = quilo::PanelButton(this, QStringLiteral("PanelOpen"), QStringLiteral("ButtonOpen"), &panelOpen);
+    m_openFolderButton = panelButton(this, QStringLiteral("openFolderButton"), &panelOpen);
 
-    m_labelBackupFolder = MakeLabel(this, QStringLiteral("LabelBackupFolder"));
-    m_editBackupFolder = new QLineEdit(this);
-    m_editBackupFolder->setObjectName(QStringLiteral("EditBackupFolder"));
-    m_labelBackupFolder->setBuddy(m_editBackupFolder);
-    m_buttonBrowse = new QToolButton(this);
-    m_buttonBrowse->setObjectName(QStringLiteral("ButtonBrowse"));
-    m_buttonBrowse->setText(QStringLiteral("..."));
-    m_buttonBrowse->setAutoRaise(true);
+    m_backupFolderLabel = makeLabel(this, QStringLiteral("backupFolderLabel"));
+    m_backupFolderEdit = new QLineEdit(this);
+    m_backupFolderEdit->setObjectName(QStringLiteral("backupFolderEdit"));
+    m_backupFolderLabel->setBuddy(m_backupFolderEdit);
+    m_browseButton = new QToolButton(this);
+    m_browseButton->setObjectName(QStringLiteral("browseButton"));
+    m_browseButton->setText(QStringLiteral("..."));
+    m_browseButton->setAutoRaise(true);
     QFrame* panelBackup = nullptr;
-    m_buttonBackup =
-        quilo::PanelButton(this, QStringLiteral("PanelBackup"), QStringLiteral("ButtonBackup"), &panelBackup);
+    m_backUpButton = panelButton(this, QStringLiteral("backUpButton"), &panelBackup);
 
-    m_labelList = MakeLabel(this, QStringLiteral("LabelBackups"));
-    m_list = new QListWidget(this);
-    m_list->setObjectName(QStringLiteral("ListBackups"));
-    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_labelList->setBuddy(m_list);
+    m_backupsLabel = makeLabel(this, QStringLiteral("backupsLabel"));
+    m_backupList = new QListWidget(this);
+    m_backupList->setObjectName(QStringLiteral("backupList"));
+    m_backupList->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_backupsLabel->setBuddy(m_backupList);
 
-    m_labelLastRestore = MakeLabel(this, QStringLiteral("LabelLastRestore"));
-    m_labelLastRestore->setWordWrap(true);
-    m_labelLastRestore->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_lastRestoreLabel = makeLabel(this, QStringLiteral("lastRestoreLabel"));
+    m_lastRestoreLabel->setWordWrap(true);
+    m_lastRestoreLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QFrame* panelRestore = nullptr;
-    m_buttonRestore =
-        quilo::PanelButton(this, QStringLiteral("PanelRestore"), QStringLiteral("ButtonRestore"), &panelRestore);
+    m_restoreButton = panelButton(this, QStringLiteral("restoreButton"), &panelRestore);
     QFrame* panelClose = nullptr;
-    m_buttonClose = quilo::PanelButton(this, QStringLiteral("PanelClose"), QStringLiteral("ButtonClose"), &panelClose);
+    m_closeButton = panelButton(this, QStringLiteral("closeButton"), &panelClose);
 
     for (QFrame* panel : {panelOpen, panelBackup, panelRestore, panelClose})
         panel->setFixedSize(121, 29);
@@ -149,174 +148,177 @@ TFormBackup::TFormBackup(quilo::Messages& messages, quilo::Shell& shell, QWidget
     grid->setContentsMargins(16, 10, 16, 12);
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(3);
-    grid->addWidget(m_labelData, 0, 0, 1, 2);
-    grid->addWidget(m_editData, 1, 0, 1, 2);
+    grid->addWidget(m_dataFolderLabel, 0, 0, 1, 2);
+    grid->addWidget(m_dataFolderEdit, 1, 0, 1, 2);
     grid->addWidget(panelOpen, 1, 2);
     grid->addItem(new QSpacerItem(0, 6), 2, 0);
-    grid->addWidget(m_labelBackupFolder, 3, 0, 1, 2);
-    grid->addWidget(m_editBackupFolder, 4, 0);
-    grid->addWidget(m_buttonBrowse, 4, 1);
+    grid->addWidget(m_backupFolderLabel, 3, 0, 1, 2);
+    grid->addWidget(m_backupFolderEdit, 4, 0);
+    grid->addWidget(m_browseButton, 4, 1);
     grid->addWidget(panelBackup, 4, 2);
     grid->addItem(new QSpacerItem(0, 6), 5, 0);
-    grid->addWidget(m_labelList, 6, 0, 1, 2);
-    grid->addWidget(m_list, 7, 0, 3, 2);
+    grid->addWidget(m_backupsLabel, 6, 0, 1, 2);
+    grid->addWidget(m_backupList, 7, 0, 3, 2);
     grid->addWidget(panelRestore, 7, 2, Qt::AlignTop);
-    grid->addWidget(m_labelLastRestore, 10, 0, 1, 2);
+    grid->addWidget(m_lastRestoreLabel, 10, 0, 1, 2);
     grid->addWidget(panelClose, 10, 2, Qt::AlignBottom);
     grid->setRowStretch(9, 1);
     grid->setColumnStretch(0, 1);
 
-    connect(m_buttonOpen, &QPushButton::clicked, this, &TFormBackup::ButtonOpenClick);
-    connect(m_buttonBrowse, &QToolButton::clicked, this, &TFormBackup::ButtonBrowseClick);
-    connect(m_buttonBackup, &QPushButton::clicked, this, &TFormBackup::ButtonBackupClick);
-    connect(m_buttonRestore, &QPushButton::clicked, this, &TFormBackup::ButtonRestoreClick);
-    connect(m_buttonClose, &QPushButton::clicked, this, &TFormBackup::ButtonCloseClick);
-    connect(m_editBackupFolder, &QLineEdit::editingFinished, this, [this] {
-        BackupFolder = CurrentBackupFolder();
-        RefreshList();
+    connect(m_openFolderButton, &QPushButton::clicked, this, &BackupDialog::onOpenFolderClicked);
+    connect(m_browseButton, &QToolButton::clicked, this, &BackupDialog::onBrowseClicked);
+    connect(m_backUpButton, &QPushButton::clicked, this, &BackupDialog::onBackUpClicked);
+    connect(m_restoreButton, &QPushButton::clicked, this, &BackupDialog::onRestoreClicked);
+    connect(m_closeButton, &QPushButton::clicked, this, &BackupDialog::onCloseClicked);
+    connect(m_backupFolderEdit, &QLineEdit::editingFinished, this, [this] {
+        m_backupFolder = currentBackupFolder();
+        refreshList();
     });
 
-    ApplyLanguage();
+    applyLanguage();
 }
 
-void TFormBackup::showEvent(QShowEvent* event) {
+void BackupDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!event->spontaneous())
-        FormShow();
+        prepareToShow();
 }
 
-void TFormBackup::paintEvent(QPaintEvent*) {
+void BackupDialog::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    quilo::PaintGradient(painter, rect());
+    paintGradient(painter, rect());
 }
 
-void TFormBackup::FormShow() {
-    Restored = false;
-    m_editData->setText(SourceFolder);
-    if (quilo::TrimBlanks(BackupFolder).isEmpty())
-        BackupFolder = quilo::DefaultBackupFolder(SourceFolder);
-    m_editBackupFolder->setText(BackupFolder);
-    ApplyLanguage();
-    RefreshList();
+void BackupDialog::prepareToShow() {
+    m_restored = false;
+    m_dataFolderEdit->setText(m_sourceFolder);
+    if (trimBlanks(m_backupFolder).isEmpty())
+        m_backupFolder = defaultBackupFolder(m_sourceFolder);
+    m_backupFolderEdit->setText(m_backupFolder);
+    applyLanguage();
+    refreshList();
 }
 
-void TFormBackup::ApplyLanguage() {
-    const BackupTexts& t = Texts(Language);
+void BackupDialog::applyLanguage() {
+    const BackupTexts& t = texts(m_language);
     setWindowTitle(t.caption);
-    m_labelData->setText(t.dataDirectory);
-    m_buttonOpen->setText(t.openFolder);
-    m_labelBackupFolder->setText(t.backupFolder);
-    m_buttonBrowse->setToolTip(t.chooseFolder);
-    m_buttonBackup->setText(t.backUp);
-    m_labelList->setText(t.backups);
-    m_buttonRestore->setText(t.restore);
-    m_buttonClose->setText(t.close);
-    ShowLastRestore();
+    m_dataFolderLabel->setText(t.dataDirectory);
+    m_openFolderButton->setText(t.openFolder);
+    m_backupFolderLabel->setText(t.backupFolder);
+    m_browseButton->setToolTip(t.chooseFolder);
+    m_backUpButton->setText(t.backUp);
+    m_backupsLabel->setText(t.backups);
+    m_restoreButton->setText(t.restore);
+    m_closeButton->setText(t.close);
+    showLastRestore();
 }
 
-void TFormBackup::ShowLastRestore() {
-    const BackupTexts& t = Texts(Language);
-    const QString note = quilo::TrimBlanks(LastRestore);
-    m_labelLastRestore->setText(t.lastRestore.arg(note.isEmpty() ? t.none : note));
+void BackupDialog::showLastRestore() {
+    const BackupTexts& t = texts(m_language);
+    const QString note = trimBlanks(m_lastRestore);
+    m_lastRestoreLabel->setText(t.lastRestore.arg(note.isEmpty() ? t.none : note));
 }
 
-QString TFormBackup::CurrentBackupFolder() const {
-    const QString typed = quilo::TrimBlanks(m_editBackupFolder->text());
+QString BackupDialog::currentBackupFolder() const {
+    const QString typed = trimBlanks(m_backupFolderEdit->text());
     if (typed.isEmpty())
-        return quilo::DefaultBackupFolder(SourceFolder);
+        return defaultBackupFolder(m_sourceFolder);
     // A relative folder is taken to lie in the data directory.
-    return QDir::cleanPath(QDir(SourceFolder).absoluteFilePath(typed));
+    return QDir::cleanPath(QDir(m_sourceFolder).absoluteFilePath(typed));
 }
 
-void TFormBackup::RefreshList() {
-    m_list->clear();
-    for (const quilo::BackupEntry& entry : quilo::ListBackups(CurrentBackupFolder())) {
+void BackupDialog::refreshList() {
+    m_backupList->clear();
+    for (const BackupEntry& entry : listBackups(currentBackupFolder())) {
         QStringList files;
         for (const QString& file : entry.files)
-            files.append(file == quilo::DataFileNames().first() && entry.licenceBytes >= 0
+            files.append(file == dataFileNames().first() && entry.licenceBytes >= 0
                              ? file + QStringLiteral(" %1 KB").arg((entry.licenceBytes + 1023) / 1024)
                              : file);
-        auto* item = new QListWidgetItem(DisplayName(entry.name) + QStringLiteral("   (") +
+        auto* item = new QListWidgetItem(displayName(entry.name) + QStringLiteral("   (") +
                                              files.join(QStringLiteral(", ")) + QLatin1Char(')'),
-                                         m_list);
+                                         m_backupList);
         item->setData(Qt::UserRole, entry.path);
         item->setToolTip(QDir::toNativeSeparators(entry.path));
     }
 }
 
-void TFormBackup::ButtonBackupClick() {
+void BackupDialog::onBackUpClicked() {
     QString made;
-    const bool done = quilo::Guarded(this, m_messages, [&] {
-        BackupFolder = CurrentBackupFolder();
-        m_editBackupFolder->setText(BackupFolder);
-        made = quilo::MakeBackup(SourceFolder, BackupFolder, QDateTime::currentDateTime());
+    const bool done = runGuarded(this, m_messages, [&] {
+        m_backupFolder = currentBackupFolder();
+        m_backupFolderEdit->setText(m_backupFolder);
+        made = makeBackup(m_sourceFolder, m_backupFolder, QDateTime::currentDateTime());
     });
     // The list shows what the folder holds now, whether or not the backup was made.
-    RefreshList();
+    refreshList();
     if (!done)
         return;
-    const BackupTexts& t = Texts(Language);
+    const BackupTexts& t = texts(m_language);
     if (made.isEmpty())
         m_messages.warn(this, t.nothingToBackUp);
     else
         m_messages.inform(this, t.backedUp.arg(QDir::toNativeSeparators(made)));
 }
 
-void TFormBackup::ButtonRestoreClick() {
-    const BackupTexts& t = Texts(Language);
-    const QListWidgetItem* item = m_list->currentItem();
+void BackupDialog::onRestoreClicked() {
+    const BackupTexts& t = texts(m_language);
+    const QListWidgetItem* item = m_backupList->currentItem();
     if (!item || !item->isSelected()) {
         m_messages.warn(this, t.chooseBackup);
         return;
     }
     const QString backupPath = item->data(Qt::UserRole).toString();
     const QString backupName = QDir(backupPath).dirName();
-    if (!m_messages.ask(this, t.askRestore.arg(QDir::toNativeSeparators(TargetFolder), DisplayName(backupName))))
+    if (!m_messages.ask(this, t.askRestore.arg(QDir::toNativeSeparators(m_targetFolder), displayName(backupName))))
         return;
     QString previous;
     bool cancelled = false;
-    const bool done = quilo::Guarded(this, m_messages, [&] {
-        if (BeforeRestore && !BeforeRestore()) {
+    const bool done = runGuarded(this, m_messages, [&] {
+        if (m_beforeRestore && !m_beforeRestore()) {
             cancelled = true;
             return;
         }
         const QDateTime now = QDateTime::currentDateTime();
-        BackupFolder = CurrentBackupFolder();
+        m_backupFolder = currentBackupFolder();
         // Keep what is about to be replaced, so that the restore can be undone.
-        previous = quilo::MakeBackup(TargetFolder, BackupFolder, now);
-        quilo::RestoreBackup(backupPath, TargetFolder);
-        Restored = true;
-        LastRestore = quilo::RestoreNote(now, backupPath, Language);
-        ShowLastRestore();
+        previous = makeBackup(m_targetFolder, m_backupFolder, now);
+        restoreBackup(backupPath, m_targetFolder);
+        m_restored = true;
+        m_lastRestore = restoreNote(now, backupPath, m_language);
+        showLastRestore();
     });
     // The list shows what the folder holds now: a failed restore may have made the safety
     // backup, or found a backup gone.
-    RefreshList();
+    refreshList();
     if (!done || cancelled)
         return;
-    QString text = t.restored.arg(DisplayName(backupName));
+    QString text = t.restored.arg(displayName(backupName));
     if (!previous.isEmpty())
-        text += t.previousKept.arg(DisplayName(QDir(previous).dirName()));
+        text += t.previousKept.arg(displayName(QDir(previous).dirName()));
     m_messages.inform(this, text);
 }
 
-void TFormBackup::ButtonOpenClick() {
-    const QString folder = quilo::TrimBlanks(SourceFolder);
+void BackupDialog::onOpenFolderClicked() {
+    const QString folder = trimBlanks(m_sourceFolder);
     if (folder.isEmpty())
         return;
     if (!m_shell.openUrl(QUrl::fromLocalFile(folder).toString()))
-        m_messages.warn(this, Texts(Language).openFailed.arg(QDir::toNativeSeparators(folder)));
+        m_messages.warn(this, texts(m_language).openFailed.arg(QDir::toNativeSeparators(folder)));
 }
 
-void TFormBackup::ButtonBrowseClick() {
-    const QString chosen = QFileDialog::getExistingDirectory(this, Texts(Language).chooseFolder, CurrentBackupFolder());
+void BackupDialog::onBrowseClicked() {
+    const QString chosen =
+        QFileDialog::getExistingDirectory(this, texts(m_language).chooseFolder, currentBackupFolder());
     if (chosen.isEmpty())
         return;
-    m_editBackupFolder->setText(chosen);
-    BackupFolder = CurrentBackupFolder();
-    RefreshList();
+    m_backupFolderEdit->setText(chosen);
+    m_backupFolder = currentBackupFolder();
+    refreshList();
 }
 
-void TFormBackup::ButtonCloseClick() {
+void BackupDialog::onCloseClicked() {
     accept();
 }
+
+} // namespace quilo

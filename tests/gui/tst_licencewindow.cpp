@@ -1,30 +1,31 @@
-#include "app/TFormLizenz.h"
+#include "app/LicenceWindow.h"
 #include "app/Termination.h"
+#include "costs/CostCalculatorDialog.h"
+#include "info/AboutDialog.h"
 #include "info/HelpViewer.h"
+#include "lists/LicenceListWindow.h"
 #include "records/LicenceLine.h"
-#include "records/TFormFrage.h"
-#include "settings/TFormIni.h"
-#include "costs/TFormKosten.h"
-#include "info/TAboutBox.h"
-#include "lists/TFormAppListe.h"
+#include "records/SearchDialog.h"
+#include "settings/SettingsDialog.h"
+#include "support/Controls.h"
 #include "support/TestDoubles.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QAction>
 #include <QMenu>
+#include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
-#include <QToolButton>
-#include <QTreeView>
 #include <QTest>
 #include <QTimer>
-#include <QPointer>
+#include <QToolButton>
+#include <QTreeView>
 
 #include <memory>
 
@@ -40,11 +41,11 @@ const QDate Today(2025, 3, 10);
 // A licence line with vendor "Vendor<n>", e-mail and an end date.
 QString Line(int n, const QString& end = QStringLiteral("31.12.2030")) {
     QStringList f(FieldCount);
-    f[FieldName] = QStringLiteral("Vendor%1").arg(n);
+    f[FieldVendor] = QStringLiteral("Vendor%1").arg(n);
     f[FieldEmail] = QStringLiteral("v%1@example.com").arg(n);
-    f[FieldStart] = QStringLiteral("01.01.2025");
-    f[FieldEnde] = end;
-    f[FieldProg] = QStringLiteral("Program %1").arg(n);
+    f[FieldStartDate] = QStringLiteral("01.01.2025");
+    f[FieldEndDate] = end;
+    f[FieldSoftware] = QStringLiteral("Program %1").arg(n);
     return f.join(QLatin1Char(';'));
 }
 
@@ -57,7 +58,7 @@ QByteArray Lines(int count) {
 
 } // namespace
 
-class TestMainWindow : public QObject {
+class TestLicenceWindow : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
@@ -122,8 +123,11 @@ private Q_SLOTS:
     void settingsNotReadAreNeverWritten();
 
 private:
-    TFormLizenz& start(const QByteArray* licence = nullptr);
-    QString status(int panel) const { return m_window->StatusPanels[panel]->text(); }
+    LicenceWindow& start(const QByteArray* licence = nullptr);
+    QString status(int panel) const {
+        static const char* const names[] = {"recordCaptionLabel", "recordNumberLabel", "ofLabel", "recordCountLabel"};
+        return control<QLabel>(*m_window, names[panel])->text();
+    }
     void fill(QLineEdit* edit, const QString& text) {
         edit->setFocus();
         edit->selectAll();
@@ -135,14 +139,14 @@ private:
     // Answers the next search dialog with `term` (empty: cancel) once it is open.
     void answerSearch(const QString& term) {
         QTimer::singleShot(0, this, [term] {
-            auto* dialog = qobject_cast<TFormFrage*>(QApplication::activeModalWidget());
+            auto* dialog = qobject_cast<SearchDialog*>(QApplication::activeModalWidget());
             QVERIFY(dialog);
             if (term.isEmpty()) {
-                dialog->ButtonCancelClick();
+                dialog->onCancelClicked();
                 return;
             }
-            QTest::keyClicks(dialog->EditInput, term);
-            QTest::keyClick(dialog->EditInput, Qt::Key_Return);
+            QTest::keyClicks(control<QLineEdit>(*dialog, "termEdit"), term);
+            QTest::keyClick(control<QLineEdit>(*dialog, "termEdit"), Qt::Key_Return);
         });
     }
     void pressOnWindow(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -152,8 +156,7 @@ private:
     }
 
     // Runs `act` on the modal dialog of type T once it is open.
-    template <typename T, typename Act>
-    void onModal(Act act) {
+    template <typename T, typename Act> void onModal(Act act) {
         QTimer::singleShot(0, this, [act] {
             auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
             QVERIFY2(dialog, "the expected dialog is not open");
@@ -165,15 +168,15 @@ private:
     ScriptedMessages m_messages;
     RecordingShell m_shell;
     FixedClock m_clock{Today};
-    std::unique_ptr<TFormLizenz> m_window;
+    std::unique_ptr<LicenceWindow> m_window;
 };
 
-void TestMainWindow::init() {
+void TestLicenceWindow::init() {
     m_paths = std::make_unique<TempPaths>();
     m_messages.clear();
 }
 
-void TestMainWindow::cleanup() {
+void TestLicenceWindow::cleanup() {
     if (m_window) {
         m_messages.answer({false, false});
         m_window->close();
@@ -185,58 +188,59 @@ void TestMainWindow::cleanup() {
     m_paths.reset();
 }
 
-TFormLizenz& TestMainWindow::start(const QByteArray* licence) {
+LicenceWindow& TestLicenceWindow::start(const QByteArray* licence) {
     // German unless a test wrote settings of its own.
     if (!QFileInfo::exists(m_paths->settingsFile()))
         WriteBytes(m_paths->settingsFile(), "\r\n\r\n\r\n\r\n0\r\n\r\n\r\n\r\n");
     if (licence)
         WriteBytes(m_paths->licenceFile(), *licence);
-    m_window = std::make_unique<TFormLizenz>(Services{m_messages, m_shell, m_clock, *m_paths});
+    m_window = std::make_unique<LicenceWindow>(Services{m_messages, m_shell, m_clock, *m_paths});
     m_window->show();
     QApplication::setActiveWindow(m_window.get());
     QCoreApplication::processEvents(); // start-up runs once the window is shown
     return *m_window;
 }
 
-void TestMainWindow::firstStartShowsBlankNewRecord_data() {
+void TestLicenceWindow::firstStartShowsBlankNewRecord_data() {
     QTest::addColumn<bool>("withEmptyFile");
     QTest::newRow("no data folder") << false;
     QTest::newRow("licence file of 0 bytes") << true;
 }
 
-void TestMainWindow::firstStartShowsBlankNewRecord() {
+void TestLicenceWindow::firstStartShowsBlankNewRecord() {
     QFETCH(bool, withEmptyFile);
     const QByteArray empty;
-    TFormLizenz* window = nullptr;
+    LicenceWindow* window = nullptr;
     if (withEmptyFile) {
         window = &start(&empty);
     } else {
         // A fresh account: no data folder, no settings.
-        m_window = std::make_unique<TFormLizenz>(Services{m_messages, m_shell, m_clock, *m_paths});
+        m_window = std::make_unique<LicenceWindow>(Services{m_messages, m_shell, m_clock, *m_paths});
         m_window->show();
         QCoreApplication::processEvents();
         window = m_window.get();
     }
-    TFormLizenz& w = *window;
+    LicenceWindow& w = *window;
     QVERIFY(QFileInfo(m_paths->dataDir()).isDir());
     QCOMPARE(QFileInfo::exists(m_paths->settingsFile()), withEmptyFile);
-    QCOMPARE(w.Language, withEmptyFile ? 0 : 1);
-    QCOMPARE(w.StatusPanels[0]->text(), withEmptyFile ? QStringLiteral("Datensatz:") : QStringLiteral("Record:"));
+    QCOMPARE(w.language(), withEmptyFile ? 0 : 1);
+    QCOMPARE(control<QLabel>(w, "recordCaptionLabel")->text(),
+             withEmptyFile ? QStringLiteral("Datensatz:") : QStringLiteral("Record:"));
     QCOMPARE(QFileInfo::exists(m_paths->licenceFile()), withEmptyFile);
-    QVERIFY(w.RecordIsNew);
-    QCOMPARE(w.RecordIndex, 0);
-    QCOMPARE(w.EditStart->text(), QStringLiteral("10.03.2025"));
-    QCOMPARE(w.EditEnde->text(), QStringLiteral("10.03.2026"));
-    QVERIFY(w.EditName->text().isEmpty());
+    QVERIFY(w.isNew());
+    QCOMPARE(w.index(), 0);
+    QCOMPARE(control<QLineEdit>(w, "startDateEdit")->text(), QStringLiteral("10.03.2025"));
+    QCOMPARE(control<QLineEdit>(w, "endDateEdit")->text(), QStringLiteral("10.03.2026"));
+    QVERIFY(control<QLineEdit>(w, "vendorEdit")->text().isEmpty());
     QCOMPARE(status(1), QStringLiteral("0"));
     QCOMPARE(status(3), QStringLiteral("0"));
-    QCOMPARE(w.focusWidget(), static_cast<QWidget*>(w.Button1));
+    QCOMPARE(w.focusWidget(), static_cast<QWidget*>(control<QPushButton>(w, "focusButton")));
     QVERIFY(m_messages.shown().isEmpty());
 
     // The first save stores the record as record 1 of 1.
-    fill(w.EditName, QStringLiteral("Acme"));
-    fill(w.EditEmail, QStringLiteral("a@acme.example"));
-    w.ButtonSaveClick();
+    fill(control<QLineEdit>(w, "vendorEdit"), QStringLiteral("Acme"));
+    fill(control<QLineEdit>(w, "emailEdit"), QStringLiteral("a@acme.example"));
+    w.onSaveClicked();
     QCOMPARE(status(1), QStringLiteral("1"));
     QCOMPARE(status(3), QStringLiteral("1"));
     const QByteArray written = ReadBytes(m_paths->licenceFile());
@@ -245,121 +249,121 @@ void TestMainWindow::firstStartShowsBlankNewRecord() {
     QCOMPARE(written.count(';'), 15);
 }
 
-void TestMainWindow::startShowsFirstRecord() {
+void TestLicenceWindow::startShowsFirstRecord() {
     const QByteArray file = Lines(3);
-    TFormLizenz& w = start(&file);
-    QVERIFY(!w.RecordIsNew);
-    QCOMPARE(w.EditName->text(), QStringLiteral("Vendor1"));
-    QCOMPARE(w.EditProg->text(), QStringLiteral("Program 1"));
+    LicenceWindow& w = start(&file);
+    QVERIFY(!w.isNew());
+    QCOMPARE(control<QLineEdit>(w, "vendorEdit")->text(), QStringLiteral("Vendor1"));
+    QCOMPARE(control<QLineEdit>(w, "softwareEdit")->text(), QStringLiteral("Program 1"));
     QCOMPARE(status(1), QStringLiteral("1"));
     QCOMPARE(status(3), QStringLiteral("3"));
 }
 
-void TestMainWindow::newThenSaveAppends() {
+void TestLicenceWindow::newThenSaveAppends() {
     const QByteArray file = Lines(3);
-    TFormLizenz& w = start(&file);
-    w.ButtonClearClick();
-    QVERIFY(w.RecordIsNew);
-    QCOMPARE(w.RecordIndex, 3);
-    fill(w.EditName, QStringLiteral("Vendor4"));
-    fill(w.EditEmail, QStringLiteral("v4@example.com"));
-    w.ButtonSaveClick();
-    QCOMPARE(w.RecordIndex, 3);
-    QVERIFY(!w.RecordIsNew);
-    QVERIFY(!w.RecordModified);
+    LicenceWindow& w = start(&file);
+    w.onNewClicked();
+    QVERIFY(w.isNew());
+    QCOMPARE(w.index(), 3);
+    fill(control<QLineEdit>(w, "vendorEdit"), QStringLiteral("Vendor4"));
+    fill(control<QLineEdit>(w, "emailEdit"), QStringLiteral("v4@example.com"));
+    w.onSaveClicked();
+    QCOMPARE(w.index(), 3);
+    QVERIFY(!w.isNew());
+    QVERIFY(!w.isModified());
     QCOMPARE(status(1), QStringLiteral("4"));
     QCOMPARE(status(3), QStringLiteral("4"));
     const QList<QByteArray> lines = ReadBytes(m_paths->licenceFile()).split('\n');
     QCOMPARE(lines.size(), 5); // four lines and the empty rest after the final break
     QVERIFY(lines.at(3).startsWith("Vendor4;;v4@example.com;10.03.2025;10.03.2026;"));
     // Saving again replaces the line instead of adding another.
-    fill(w.EditCode, QStringLiteral("KEY"));
-    w.ButtonSaveClick();
+    fill(control<QLineEdit>(w, "productKeyEdit"), QStringLiteral("KEY"));
+    w.onSaveClicked();
     QCOMPARE(ReadBytes(m_paths->licenceFile()).count('\n'), 4);
     QVERIFY(ReadBytes(m_paths->licenceFile()).endsWith(";KEY\r\n"));
 }
 
-void TestMainWindow::newThenPreviousAsksAndShowsLastRecord() {
+void TestLicenceWindow::newThenPreviousAsksAndShowsLastRecord() {
     const QByteArray file = Lines(5);
-    TFormLizenz& w = start(&file);
-    w.ButtonNextClick();
-    QCOMPARE(w.EditName->text(), QStringLiteral("Vendor2"));
+    LicenceWindow& w = start(&file);
+    w.onNextClicked();
+    QCOMPARE(control<QLineEdit>(w, "vendorEdit")->text(), QStringLiteral("Vendor2"));
     QVERIFY(m_messages.shown().isEmpty());
-    w.ButtonClearClick();
+    w.onNewClicked();
     m_messages.answer(false);
-    w.ButtonBackClick();
+    w.onPreviousClicked();
     QCOMPARE(m_messages.texts(ScriptedMessages::Ask), QStringList{QStringLiteral("Änderungen speichern?")});
-    QCOMPARE(w.EditName->text(), QStringLiteral("Vendor5"));
+    QCOMPARE(control<QLineEdit>(w, "vendorEdit")->text(), QStringLiteral("Vendor5"));
     QCOMPARE(status(1), QStringLiteral("5"));
     QCOMPARE(ReadBytes(m_paths->licenceFile()), file);
 }
 
-void TestMainWindow::navigationMessagesAtTheEnds() {
+void TestLicenceWindow::navigationMessagesAtTheEnds() {
     const QByteArray file = Lines(2);
-    TFormLizenz& w = start(&file);
-    w.ButtonBackClick();
-    w.ButtonLastClick();
-    QCOMPARE(w.EditName->text(), QStringLiteral("Vendor2"));
-    w.ButtonNextClick();
-    w.ButtonFirstClick();
-    w.ButtonFirstClick();
-    QCOMPARE(w.EditName->text(), QStringLiteral("Vendor1"));
+    LicenceWindow& w = start(&file);
+    w.onPreviousClicked();
+    w.onLastClicked();
+    QCOMPARE(control<QLineEdit>(w, "vendorEdit")->text(), QStringLiteral("Vendor2"));
+    w.onNextClicked();
+    w.onFirstClicked();
+    w.onFirstClicked();
+    QCOMPARE(control<QLineEdit>(w, "vendorEdit")->text(), QStringLiteral("Vendor1"));
     QCOMPARE(m_messages.texts(ScriptedMessages::Inform),
              (QStringList{QStringLiteral("Erster Datensatz"), QStringLiteral("Letzter Datensatz")}));
     QVERIFY(m_messages.texts(ScriptedMessages::Ask).isEmpty());
 }
 
-void TestMainWindow::deleteShowsFirstRecord() {
+void TestLicenceWindow::deleteShowsFirstRecord() {
     const QByteArray file = Lines(5);
-    TFormLizenz& w = start(&file);
-    w.ButtonNextClick();
-    w.ButtonNextClick();
-    QCOMPARE(w.EditName->text(), QStringLiteral("Vendor3"));
+    LicenceWindow& w = start(&file);
+    w.onNextClicked();
+    w.onNextClicked();
+    QCOMPARE(control<QLineEdit>(w, "vendorEdit")->text(), QStringLiteral("Vendor3"));
     m_messages.answer(false);
-    w.ToolButtonDelClick();
+    w.onDeleteClicked();
     QCOMPARE(ReadBytes(m_paths->licenceFile()), file);
     m_messages.answer(true);
-    w.ToolButtonDelClick();
+    w.onDeleteClicked();
     QCOMPARE(m_messages.texts(ScriptedMessages::Ask).last(), QStringLiteral("Datensatz löschen?"));
-    QCOMPARE(w.EditName->text(), QStringLiteral("Vendor1"));
-    QCOMPARE(w.RecordIndex, 0);
+    QCOMPARE(control<QLineEdit>(w, "vendorEdit")->text(), QStringLiteral("Vendor1"));
+    QCOMPARE(w.index(), 0);
     QCOMPARE(status(1), QStringLiteral("1"));
     QCOMPARE(status(3), QStringLiteral("4"));
     QCOMPARE(ReadBytes(m_paths->licenceFile()),
              (Line(1) + "\r\n" + Line(2) + "\r\n" + Line(4) + "\r\n" + Line(5) + "\r\n").toUtf8());
 }
 
-void TestMainWindow::deletingTheOnlyRecordWritesAnEmptyFile() {
+void TestLicenceWindow::deletingTheOnlyRecordWritesAnEmptyFile() {
     const QByteArray file = Lines(1);
-    TFormLizenz& w = start(&file);
+    LicenceWindow& w = start(&file);
     m_messages.answer(true);
-    w.ToolButtonDelClick();
+    w.onDeleteClicked();
     QCOMPARE(ReadBytes(m_paths->licenceFile()), QByteArray());
     QVERIFY(QFileInfo::exists(m_paths->licenceFile()));
-    QVERIFY(w.EditName->text().isEmpty());
-    QCOMPARE(w.EditStart->text(), QStringLiteral("10.03.2025"));
-    QCOMPARE(w.EditEnde->text(), QStringLiteral("10.03.2026"));
+    QVERIFY(control<QLineEdit>(w, "vendorEdit")->text().isEmpty());
+    QCOMPARE(control<QLineEdit>(w, "startDateEdit")->text(), QStringLiteral("10.03.2025"));
+    QCOMPARE(control<QLineEdit>(w, "endDateEdit")->text(), QStringLiteral("10.03.2026"));
     QCOMPARE(status(1), QStringLiteral("0"));
     QCOMPARE(status(3), QStringLiteral("0"));
     // The next save starts the file afresh, with a final line break.
-    fill(w.EditName, QStringLiteral("Again"));
-    fill(w.EditEmail, QStringLiteral("a@b.example"));
-    w.ButtonSaveClick();
+    fill(control<QLineEdit>(w, "vendorEdit"), QStringLiteral("Again"));
+    fill(control<QLineEdit>(w, "emailEdit"), QStringLiteral("a@b.example"));
+    w.onSaveClicked();
     QVERIFY(ReadBytes(m_paths->licenceFile()).startsWith("Again;"));
     QVERIFY(ReadBytes(m_paths->licenceFile()).endsWith("\r\n"));
     QCOMPARE(status(3), QStringLiteral("1"));
 }
 
-void TestMainWindow::deleteWhileNewDoesNotStoreTwice() {
+void TestLicenceWindow::deleteWhileNewDoesNotStoreTwice() {
     const QByteArray file = Lines(2);
-    TFormLizenz& w = start(&file);
-    w.ButtonClearClick();
+    LicenceWindow& w = start(&file);
+    w.onNewClicked();
     m_messages.answer(true);
-    w.ToolButtonDelClick(); // the new record names no stored line: nothing is deleted
-    QCOMPARE(w.EditName->text(), QStringLiteral("Vendor1"));
-    QVERIFY(!w.RecordIsNew);
-    fill(w.EditCode, QStringLiteral("K1"));
-    w.ButtonSaveClick();
+    w.onDeleteClicked(); // the new record names no stored line: nothing is deleted
+    QCOMPARE(control<QLineEdit>(w, "vendorEdit")->text(), QStringLiteral("Vendor1"));
+    QVERIFY(!w.isNew());
+    fill(control<QLineEdit>(w, "productKeyEdit"), QStringLiteral("K1"));
+    w.onSaveClicked();
     const QList<QByteArray> lines = ReadBytes(m_paths->licenceFile()).split('\n');
     QCOMPARE(lines.size(), 3);
     QVERIFY(lines.at(0).startsWith("Vendor1;"));
@@ -367,41 +371,43 @@ void TestMainWindow::deleteWhileNewDoesNotStoreTwice() {
     QCOMPARE(lines.at(1), Line(2).toUtf8() + '\r');
 }
 
-void TestMainWindow::incompleteRecordIsRefused_data() {
+void TestLicenceWindow::incompleteRecordIsRefused_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("email");
-    QTest::newRow("no e-mail") << "Acme" << "";
-    QTest::newRow("blank vendor") << "   " << "a@b.example";
+    QTest::newRow("no e-mail") << "Acme"
+                               << "";
+    QTest::newRow("blank vendor") << "   "
+                                  << "a@b.example";
 }
 
-void TestMainWindow::incompleteRecordIsRefused() {
+void TestLicenceWindow::incompleteRecordIsRefused() {
     QFETCH(QString, name);
     QFETCH(QString, email);
     const QByteArray file = Lines(1);
-    TFormLizenz& w = start(&file);
-    w.ButtonClearClick();
-    fill(w.EditName, name);
+    LicenceWindow& w = start(&file);
+    w.onNewClicked();
+    fill(control<QLineEdit>(w, "vendorEdit"), name);
     if (!email.isEmpty())
-        fill(w.EditEmail, email);
-    w.ButtonSaveClick();
+        fill(control<QLineEdit>(w, "emailEdit"), email);
+    w.onSaveClicked();
     QCOMPARE(m_messages.texts(ScriptedMessages::Warn), QStringList{QStringLiteral("Datensatz unvollständig!")});
     QCOMPARE(ReadBytes(m_paths->licenceFile()), file);
-    QVERIFY(w.RecordIsNew);
-    QCOMPARE(w.RecordModified, !name.isEmpty());
+    QVERIFY(w.isNew());
+    QCOMPARE(w.isModified(), !name.isEmpty());
 }
 
-void TestMainWindow::valuesAreStoredTrimmed() {
-    TFormLizenz& w = start();
-    fill(w.EditName, QStringLiteral("  Acme  "));
-    fill(w.EditEmail, QStringLiteral(" a@acme.example\t"));
-    w.ButtonSaveClick();
+void TestLicenceWindow::valuesAreStoredTrimmed() {
+    LicenceWindow& w = start();
+    fill(control<QLineEdit>(w, "vendorEdit"), QStringLiteral("  Acme  "));
+    fill(control<QLineEdit>(w, "emailEdit"), QStringLiteral(" a@acme.example\t"));
+    w.onSaveClicked();
     QVERIFY(ReadBytes(m_paths->licenceFile()).startsWith("Acme;;a@acme.example;"));
-    QCOMPARE(w.EditName->text(), QStringLiteral("  Acme  "));
-    w.ButtonFirstClick();
-    QCOMPARE(w.EditName->text(), QStringLiteral("Acme"));
+    QCOMPARE(control<QLineEdit>(w, "vendorEdit")->text(), QStringLiteral("  Acme  "));
+    w.onFirstClicked();
+    QCOMPARE(control<QLineEdit>(w, "vendorEdit")->text(), QStringLiteral("Acme"));
 }
 
-void TestMainWindow::endDateColour_data() {
+void TestLicenceWindow::endDateColour_data() {
     QTest::addColumn<QString>("end");
     QTest::addColumn<QColor>("colour");
     QTest::newRow("today") << "10.03.2025" << QColor(Qt::black);
@@ -409,20 +415,20 @@ void TestMainWindow::endDateColour_data() {
     QTest::newRow("next year") << "10.03.2026" << QColor(Qt::black);
 }
 
-void TestMainWindow::endDateColour() {
+void TestLicenceWindow::endDateColour() {
     QFETCH(QString, end);
     QFETCH(QColor, colour);
     const QByteArray file = (Line(1, end) + "\r\n" + Line(2, QStringLiteral("01.01.2000")) + "\r\n").toUtf8();
-    TFormLizenz& w = start(&file);
-    QCOMPARE(w.EditEnde->palette().color(QPalette::Text), colour);
+    LicenceWindow& w = start(&file);
+    QCOMPARE(control<QLineEdit>(w, "endDateEdit")->palette().color(QPalette::Text), colour);
     // A new record's end date is black whatever the record before showed.
-    w.ButtonLastClick();
-    QCOMPARE(w.EditEnde->palette().color(QPalette::Text), QColor(128, 0, 0));
-    w.ButtonClearClick();
-    QCOMPARE(w.EditEnde->palette().color(QPalette::Text), QColor(Qt::black));
+    w.onLastClicked();
+    QCOMPARE(control<QLineEdit>(w, "endDateEdit")->palette().color(QPalette::Text), QColor(128, 0, 0));
+    w.onNewClicked();
+    QCOMPARE(control<QLineEdit>(w, "endDateEdit")->palette().color(QPalette::Text), QColor(Qt::black));
 }
 
-void TestMainWindow::oddLinesShowWhatTheyHave_data() {
+void TestLicenceWindow::oddLinesShowWhatTheyHave_data() {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QStringList>("shown");
     QTest::addColumn<bool>("dateError");
@@ -430,7 +436,7 @@ void TestMainWindow::oddLinesShowWhatTheyHave_data() {
     QTest::newRow("blank line") << "" << QStringList{} << true;
     QStringList twenty;
     for (int i = 0; i < 20; ++i)
-        twenty.append(i == FieldEnde ? QStringLiteral("01.01.2030") : QStringLiteral("f%1").arg(i));
+        twenty.append(i == FieldEndDate ? QStringLiteral("01.01.2030") : QStringLiteral("f%1").arg(i));
     QTest::newRow("twenty fields") << twenty.join(QLatin1Char(';')) << twenty.mid(0, 16) << false;
     QStringList quoted = twenty.mid(0, 16);
     quoted[0] = QStringLiteral("Smith; Jones");
@@ -440,44 +446,45 @@ void TestMainWindow::oddLinesShowWhatTheyHave_data() {
     QTest::newRow("end date not a date") << "a;b;c;d;soon" << QStringList{"a", "b", "c", "d", "soon"} << true;
 }
 
-void TestMainWindow::oddLinesShowWhatTheyHave() {
+void TestLicenceWindow::oddLinesShowWhatTheyHave() {
     QFETCH(QString, line);
     QFETCH(QStringList, shown);
     QFETCH(bool, dateError);
     const QByteArray file = (line + "\r\n" + Line(2) + "\r\n").toUtf8();
-    TFormLizenz& w = start(&file);
+    LicenceWindow& w = start(&file);
     for (int i = 0; i < FieldCount; ++i)
-        QCOMPARE(w.Fields[i]->text(), i < shown.size() ? shown.at(i) : QString());
+        QCOMPARE(control<QLineEdit>(w, LicenceWindow::fieldEditName(i))->text(),
+                 i < shown.size() ? shown.at(i) : QString());
     QCOMPARE(m_messages.texts(ScriptedMessages::Stop).size(), dateError ? 1 : 0);
     if (dateError)
         QVERIFY(m_messages.texts(ScriptedMessages::Stop).first().contains(QStringLiteral("not a valid date")));
     // The count is right and the window goes on working after the error.
     QCOMPARE(status(3), QStringLiteral("2"));
-    w.ButtonNextClick();
-    QCOMPARE(w.EditName->text(), QStringLiteral("Vendor2"));
+    w.onNextClicked();
+    QCOMPARE(control<QLineEdit>(w, "vendorEdit")->text(), QStringLiteral("Vendor2"));
     QCOMPARE(status(1), QStringLiteral("2"));
 }
 
-void TestMainWindow::unchangedRecordWritesBackTheSameBytes() {
-    const QByteArray file = QByteArray("\"Smith; Jones\";x;a@b.example;01.01.2025;01.01.2030;\"\"\"Q\"\" Soft\";;;;;;;;;;K\r\n") +
-                            Lines(1);
-    TFormLizenz& w = start(&file);
-    QCOMPARE(w.EditProg->text(), QStringLiteral("\"Q\" Soft"));
-    w.ButtonSaveClick();
+void TestLicenceWindow::unchangedRecordWritesBackTheSameBytes() {
+    const QByteArray file =
+        QByteArray("\"Smith; Jones\";x;a@b.example;01.01.2025;01.01.2030;\"\"\"Q\"\" Soft\";;;;;;;;;;K\r\n") + Lines(1);
+    LicenceWindow& w = start(&file);
+    QCOMPARE(control<QLineEdit>(w, "softwareEdit")->text(), QStringLiteral("\"Q\" Soft"));
+    w.onSaveClicked();
     QCOMPARE(ReadBytes(m_paths->licenceFile()), file);
 }
 
-void TestMainWindow::longFieldIsShownAndSavedWhole() {
-    QStringList fields = SplitFields(Line(1));
-    fields[FieldCode] = QString(40000, QLatin1Char('K'));
+void TestLicenceWindow::longFieldIsShownAndSavedWhole() {
+    QStringList fields = splitFields(Line(1));
+    fields[FieldProductKey] = QString(40000, QLatin1Char('K'));
     const QByteArray file = (fields.join(QLatin1Char(';')) + "\r\n").toUtf8();
-    TFormLizenz& w = start(&file);
-    QCOMPARE(w.EditCode->text().size(), 40000);
-    w.ButtonSaveClick();
+    LicenceWindow& w = start(&file);
+    QCOMPARE(control<QLineEdit>(w, "productKeyEdit")->text().size(), 40000);
+    w.onSaveClicked();
     QCOMPARE(ReadBytes(m_paths->licenceFile()), file);
 }
 
-void TestMainWindow::editsMarkTheRecordModified_data() {
+void TestLicenceWindow::editsMarkTheRecordModified_data() {
     QTest::addColumn<QString>("how");
     QTest::newRow("typing") << "type";
     QTest::newRow("Delete key") << "delete";
@@ -485,138 +492,138 @@ void TestMainWindow::editsMarkTheRecordModified_data() {
     QTest::newRow("paste") << "paste";
 }
 
-void TestMainWindow::editsMarkTheRecordModified() {
+void TestLicenceWindow::editsMarkTheRecordModified() {
     QFETCH(QString, how);
     const QByteArray file = Lines(2);
-    TFormLizenz& w = start(&file);
-    QVERIFY(!w.RecordModified);
-    w.ButtonNextClick(); // showing a record by program is no edit
-    QVERIFY(!w.RecordModified);
-    w.EditCity->setFocus();
-    w.EditCity->setText(QStringLiteral("Berlin"));
-    QVERIFY(!w.RecordModified);
-    w.EditCity->setCursorPosition(0);
+    LicenceWindow& w = start(&file);
+    QVERIFY(!w.isModified());
+    w.onNextClicked(); // showing a record by program is no edit
+    QVERIFY(!w.isModified());
+    control<QLineEdit>(w, "cityEdit")->setFocus();
+    control<QLineEdit>(w, "cityEdit")->setText(QStringLiteral("Berlin"));
+    QVERIFY(!w.isModified());
+    control<QLineEdit>(w, "cityEdit")->setCursorPosition(0);
     if (how == QLatin1String("type"))
-        QTest::keyClicks(w.EditCity, QStringLiteral("x"));
+        QTest::keyClicks(control<QLineEdit>(w, "cityEdit"), QStringLiteral("x"));
     else if (how == QLatin1String("delete"))
-        QTest::keyClick(w.EditCity, Qt::Key_Delete);
+        QTest::keyClick(control<QLineEdit>(w, "cityEdit"), Qt::Key_Delete);
     else if (how == QLatin1String("backspace")) {
-        w.EditCity->end(false);
-        QTest::keyClick(w.EditCity, Qt::Key_Backspace);
+        control<QLineEdit>(w, "cityEdit")->end(false);
+        QTest::keyClick(control<QLineEdit>(w, "cityEdit"), Qt::Key_Backspace);
     } else {
         QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
-        w.EditCity->paste();
-        QVERIFY(w.EditCity->text().startsWith(QStringLiteral("pasted")));
+        control<QLineEdit>(w, "cityEdit")->paste();
+        QVERIFY(control<QLineEdit>(w, "cityEdit")->text().startsWith(QStringLiteral("pasted")));
     }
-    QVERIFY(w.RecordModified);
+    QVERIFY(w.isModified());
     // Moving on asks the save question.
     m_messages.answer(false);
-    w.ButtonFirstClick();
+    w.onFirstClicked();
     QCOMPARE(m_messages.texts(ScriptedMessages::Ask).size(), 1);
-    QVERIFY(!w.RecordModified);
+    QVERIFY(!w.isModified());
 }
 
-void TestMainWindow::quitWithNoAsksOnce() {
+void TestLicenceWindow::quitWithNoAsksOnce() {
     const QByteArray file = Lines(1);
-    TFormLizenz& w = start(&file);
-    fill(w.EditCode, QStringLiteral("changed"));
+    LicenceWindow& w = start(&file);
+    fill(control<QLineEdit>(w, "productKeyEdit"), QStringLiteral("changed"));
     m_messages.answer(false);
-    w.Beenden1Click();
+    w.onQuitTriggered();
     QVERIFY(!w.isVisible());
     QCOMPARE(m_messages.texts(ScriptedMessages::Ask).size(), 1);
     QCOMPARE(ReadBytes(m_paths->licenceFile()), file);
 }
 
-void TestMainWindow::closeWithUntouchedNewRecordAsksNothing() {
-    TFormLizenz& w = start();
-    QVERIFY(w.RecordIsNew);
+void TestLicenceWindow::closeWithUntouchedNewRecordAsksNothing() {
+    LicenceWindow& w = start();
+    QVERIFY(w.isNew());
     w.close();
     QVERIFY(!w.isVisible());
     QVERIFY(m_messages.shown().isEmpty());
     QVERIFY(!QFileInfo::exists(m_paths->licenceFile()));
 }
 
-void TestMainWindow::closeWithEditAsksAndSaves() {
-    TFormLizenz& w = start();
-    fill(w.EditName, QStringLiteral("Closing Ltd"));
-    fill(w.EditEmail, QStringLiteral("c@closing.example"));
+void TestLicenceWindow::closeWithEditAsksAndSaves() {
+    LicenceWindow& w = start();
+    fill(control<QLineEdit>(w, "vendorEdit"), QStringLiteral("Closing Ltd"));
+    fill(control<QLineEdit>(w, "emailEdit"), QStringLiteral("c@closing.example"));
     m_messages.answer(true);
     w.close();
     QVERIFY(!w.isVisible());
     QVERIFY(ReadBytes(m_paths->licenceFile()).startsWith("Closing Ltd;"));
 }
 
-void TestMainWindow::failedWriteKeepsStoreMarksAndFile() {
+void TestLicenceWindow::failedWriteKeepsStoreMarksAndFile() {
     const QByteArray file = Lines(2);
-    TFormLizenz& w = start(&file);
+    LicenceWindow& w = start(&file);
     // Something takes the file's place: every write fails now.
     QVERIFY(QFile::rename(m_paths->licenceFile(), m_paths->licenceFile() + QStringLiteral(".moved")));
     QVERIFY(QDir().mkpath(m_paths->licenceFile()));
-    w.ButtonClearClick();
-    fill(w.EditName, QStringLiteral("New Vendor"));
-    fill(w.EditEmail, QStringLiteral("n@v.example"));
-    w.ButtonSaveClick();
+    w.onNewClicked();
+    fill(control<QLineEdit>(w, "vendorEdit"), QStringLiteral("New Vendor"));
+    fill(control<QLineEdit>(w, "emailEdit"), QStringLiteral("n@v.example"));
+    w.onSaveClicked();
     QCOMPARE(m_messages.texts(ScriptedMessages::Stop).size(), 1);
     QVERIFY(m_messages.texts(ScriptedMessages::Stop).first().contains(m_paths->licenceFile()));
-    QCOMPARE(w.MemoData.Count(), 2);
-    QVERIFY(w.RecordIsNew);
-    QVERIFY(w.RecordModified);
-    QCOMPARE(w.EditName->text(), QStringLiteral("New Vendor"));
+    QCOMPARE(w.store().Count(), 2);
+    QVERIFY(w.isNew());
+    QVERIFY(w.isModified());
+    QCOMPARE(control<QLineEdit>(w, "vendorEdit")->text(), QStringLiteral("New Vendor"));
     QCOMPARE(status(3), QStringLiteral("2"));
     // Delete fails the same way and keeps the store.
     m_messages.answer(false); // leave the new record for now
-    w.ButtonFirstClick();
+    w.onFirstClicked();
     QCOMPARE(m_messages.texts(ScriptedMessages::Ask).size(), 1);
     m_messages.clear();
     m_messages.answer(true);
-    w.ToolButtonDelClick();
+    w.onDeleteClicked();
     QCOMPARE(m_messages.texts(ScriptedMessages::Stop).size(), 1);
-    QCOMPARE(w.MemoData.Count(), 2);
+    QCOMPARE(w.store().Count(), 2);
     // Once the file can be written again, one save stores the record exactly once.
     QVERIFY(QDir(m_paths->licenceFile()).removeRecursively());
     QVERIFY(QFile::rename(m_paths->licenceFile() + QStringLiteral(".moved"), m_paths->licenceFile()));
     QCOMPARE(ReadBytes(m_paths->licenceFile()), file);
-    w.ButtonClearClick();
-    fill(w.EditName, QStringLiteral("New Vendor"));
-    fill(w.EditEmail, QStringLiteral("n@v.example"));
-    w.ButtonSaveClick();
-    w.ButtonSaveClick();
+    w.onNewClicked();
+    fill(control<QLineEdit>(w, "vendorEdit"), QStringLiteral("New Vendor"));
+    fill(control<QLineEdit>(w, "emailEdit"), QStringLiteral("n@v.example"));
+    w.onSaveClicked();
+    w.onSaveClicked();
     QCOMPARE(ReadBytes(m_paths->licenceFile()).count('\n'), 3);
     QCOMPARE(status(1), QStringLiteral("3"));
 }
 
-void TestMainWindow::unreadableFileIsNeverOverwritten() {
+void TestLicenceWindow::unreadableFileIsNeverOverwritten() {
     QVERIFY(QDir().mkpath(m_paths->licenceFile())); // exists, cannot be read as a file
-    TFormLizenz& w = start();
+    LicenceWindow& w = start();
     QCOMPARE(m_messages.texts(ScriptedMessages::Stop).size(), 1);
-    QVERIFY(w.RecordIsNew);
-    fill(w.EditName, QStringLiteral("Acme"));
-    fill(w.EditEmail, QStringLiteral("a@acme.example"));
-    w.ButtonSaveClick();
+    QVERIFY(w.isNew());
+    fill(control<QLineEdit>(w, "vendorEdit"), QStringLiteral("Acme"));
+    fill(control<QLineEdit>(w, "emailEdit"), QStringLiteral("a@acme.example"));
+    w.onSaveClicked();
     QCOMPARE(m_messages.texts(ScriptedMessages::Stop).size(), 2);
     QVERIFY(QFileInfo(m_paths->licenceFile()).isDir());
-    QCOMPARE(w.MemoData.Count(), 0);
+    QCOMPARE(w.store().Count(), 0);
 }
 
-void TestMainWindow::recordIsFoundAgainAfterRestart() {
+void TestLicenceWindow::recordIsFoundAgainAfterRestart() {
     {
-        TFormLizenz& w = start();
-        fill(w.EditProg, QStringLiteral("Office Suite"));
-        fill(w.EditName, QStringLiteral("Acme"));
-        fill(w.EditEmail, QStringLiteral("a@acme.example"));
-        fill(w.EditPreis, QStringLiteral("99,90"));
-        w.ButtonSaveClick();
+        LicenceWindow& w = start();
+        fill(control<QLineEdit>(w, "softwareEdit"), QStringLiteral("Office Suite"));
+        fill(control<QLineEdit>(w, "vendorEdit"), QStringLiteral("Acme"));
+        fill(control<QLineEdit>(w, "emailEdit"), QStringLiteral("a@acme.example"));
+        fill(control<QLineEdit>(w, "priceEdit"), QStringLiteral("99,90"));
+        w.onSaveClicked();
         w.close();
         m_window.reset();
     }
-    TFormLizenz& again = start();
-    QVERIFY(!again.RecordIsNew);
-    QCOMPARE(again.EditProg->text(), QStringLiteral("Office Suite"));
-    QCOMPARE(again.EditPreis->text(), QStringLiteral("99,90"));
+    LicenceWindow& again = start();
+    QVERIFY(!again.isNew());
+    QCOMPARE(control<QLineEdit>(again, "softwareEdit")->text(), QStringLiteral("Office Suite"));
+    QCOMPARE(control<QLineEdit>(again, "priceEdit")->text(), QStringLiteral("99,90"));
     QCOMPARE(status(3), QStringLiteral("1"));
 }
 
-void TestMainWindow::searchKeys_data() {
+void TestLicenceWindow::searchKeys_data() {
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<bool>("searches");
     QTest::newRow("Ctrl+F") << int(Qt::ControlModifier) << true;
@@ -624,13 +631,14 @@ void TestMainWindow::searchKeys_data() {
     QTest::newRow("F alone types a letter") << int(Qt::NoModifier) << false;
 }
 
-void TestMainWindow::searchKeys() {
+void TestLicenceWindow::searchKeys() {
     QFETCH(int, modifiers);
     QFETCH(bool, searches);
     const QByteArray file = Lines(4);
-    TFormLizenz& w = start(&file);
-    fill(w.EditCode, QStringLiteral("typed")); // an edit: the hit asks about it before moving
-    QVERIFY(w.RecordModified);
+    LicenceWindow& w = start(&file);
+    fill(control<QLineEdit>(w, "productKeyEdit"),
+         QStringLiteral("typed")); // an edit: the hit asks about it before moving
+    QVERIFY(w.isModified());
     if (searches) {
         answerSearch(QStringLiteral("VENDOR3"));
         m_messages.answer(false);
@@ -638,23 +646,23 @@ void TestMainWindow::searchKeys() {
     pressOnWindow(Qt::Key_F, Qt::KeyboardModifiers(modifiers));
     if (searches) {
         QCOMPARE(m_messages.texts(ScriptedMessages::Ask), QStringList{QStringLiteral("Änderungen speichern?")});
-        QCOMPARE(w.EditName->text(), QStringLiteral("Vendor3"));
+        QCOMPARE(control<QLineEdit>(w, "vendorEdit")->text(), QStringLiteral("Vendor3"));
         QCOMPARE(status(1), QStringLiteral("3"));
-        QVERIFY(!w.RecordModified);
+        QVERIFY(!w.isModified());
         m_messages.clear();
     } else {
-        QCOMPARE(w.EditName->text(), QStringLiteral("Vendor1"));
-        QVERIFY(w.RecordModified);
+        QCOMPARE(control<QLineEdit>(w, "vendorEdit")->text(), QStringLiteral("Vendor1"));
+        QVERIFY(w.isModified());
     }
     // Ctrl+S runs nothing.
-    const QString shown = w.EditName->text();
+    const QString shown = control<QLineEdit>(w, "vendorEdit")->text();
     pressOnWindow(Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(w.EditName->text(), shown);
+    QCOMPARE(control<QLineEdit>(w, "vendorEdit")->text(), shown);
     QVERIFY(m_messages.shown().isEmpty());
     QCOMPARE(ReadBytes(m_paths->licenceFile()), file);
 }
 
-void TestMainWindow::findNextWalksOnThenForgets() {
+void TestLicenceWindow::findNextWalksOnThenForgets() {
     QByteArray file;
     for (int i = 0; i < 10; ++i) {
         QString line = Line(i);
@@ -662,114 +670,115 @@ void TestMainWindow::findNextWalksOnThenForgets() {
             line += QStringLiteral("KEY-ABC");
         file += line.toUtf8() + "\r\n";
     }
-    TFormLizenz& w = start(&file);
+    LicenceWindow& w = start(&file);
     answerSearch(QStringLiteral("key-abc"));
-    w.ButtonSearchClick();
-    QCOMPARE(w.RecordIndex, 2);
+    w.onSearchTriggered();
+    QCOMPARE(w.index(), 2);
     pressOnWindow(Qt::Key_F3);
-    QCOMPARE(w.RecordIndex, 5);
+    QCOMPARE(w.index(), 5);
     pressOnWindow(Qt::Key_F3, Qt::ShiftModifier);
-    QCOMPARE(w.RecordIndex, 7);
+    QCOMPARE(w.index(), 7);
     QVERIFY(m_messages.shown().isEmpty());
-    w.Weitersuchen1Click();
+    w.onFindNextTriggered();
     QCOMPARE(m_messages.texts(ScriptedMessages::Inform), QStringList{QStringLiteral("Suchbegriff nicht gefunden.")});
-    QCOMPARE(w.RecordIndex, 7);
+    QCOMPARE(w.index(), 7);
     // Searching again starts at the first hit; a new record forgets the term.
     answerSearch(QStringLiteral("KEY-ABC"));
-    w.ButtonSearchClick();
-    QCOMPARE(w.RecordIndex, 2);
-    w.ButtonClearClick();
+    w.onSearchTriggered();
+    QCOMPARE(w.index(), 2);
+    w.onNewClicked();
     m_messages.clear();
-    w.Weitersuchen1Click();
+    w.onFindNextTriggered();
     QCOMPARE(m_messages.texts(ScriptedMessages::Inform).size(), 1);
-    QVERIFY(w.RecordIsNew);
+    QVERIFY(w.isNew());
     // A cancelled search shows nothing and leaves the record.
     m_messages.clear();
     answerSearch(QString());
-    w.ButtonSearchClick();
+    w.onSearchTriggered();
     QVERIFY(m_messages.shown().isEmpty());
-    QVERIFY(w.RecordIsNew);
+    QVERIFY(w.isNew());
 }
 
-void TestMainWindow::searchWithoutRecordsAsksNothing() {
+void TestLicenceWindow::searchWithoutRecordsAsksNothing() {
     const QByteArray blanks("  \r\n\t\r\n");
-    TFormLizenz& w = start(&blanks);
+    LicenceWindow& w = start(&blanks);
     m_messages.clear();
-    w.ButtonSearchClick(); // no dialog: a dialog would block this test
+    w.onSearchTriggered(); // no dialog: a dialog would block this test
     QVERIFY(QApplication::activeModalWidget() == nullptr);
     QVERIFY(m_messages.texts(ScriptedMessages::Inform).isEmpty());
 }
 
-void TestMainWindow::settingsSwitchLanguageAtOnce() {
+void TestLicenceWindow::settingsSwitchLanguageAtOnce() {
     const QByteArray file = Lines(1);
-    TFormLizenz& w = start(&file);
-    QCOMPARE(w.Labels[FieldEnde]->text(), QStringLiteral("Lizenzende"));
+    LicenceWindow& w = start(&file);
+    QCOMPARE(control<QLabel>(w, "endDateLabel")->text(), QStringLiteral("Lizenzende"));
     QTimer::singleShot(0, this, [] {
-        auto* dialog = qobject_cast<TFormIni*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<SettingsDialog*>(QApplication::activeModalWidget());
         QVERIFY(dialog);
         auto radios = dialog->findChildren<QRadioButton*>();
         QCOMPARE(radios.size(), 2);
         radios.at(1)->click(); // English
-        dialog->Button1Click();
+        dialog->onSaveClicked();
     });
-    w.Einstellungen1Click();
-    QCOMPARE(w.Language, 1);
-    QCOMPARE(w.Labels[FieldEnde]->text(), QStringLiteral("Expiration date"));
-    QCOMPARE(w.StatusPanels[2]->text(), QStringLiteral("of"));
-    QVERIFY(w.Suchen1->text().startsWith(QStringLiteral("Find")));
-    QVERIFY(w.HelpFile.endsWith(QStringLiteral("/quiloe.chm")));
+    w.onSettingsTriggered();
+    QCOMPARE(w.language(), 1);
+    QCOMPARE(control<QLabel>(w, "endDateLabel")->text(), QStringLiteral("Expiration date"));
+    QCOMPARE(control<QLabel>(w, "ofLabel")->text(), QStringLiteral("of"));
+    QVERIFY(control<QAction>(w, "searchAction")->text().startsWith(QStringLiteral("Find")));
+    QVERIFY(w.helpFile().endsWith(QStringLiteral("/quiloe.chm")));
     // Messages follow at once; the file holds the new language.
-    w.ButtonBackClick();
+    w.onPreviousClicked();
     QCOMPARE(m_messages.texts(ScriptedMessages::Inform), QStringList{QStringLiteral("First record")});
     QCOMPARE(ReadBytes(m_paths->settingsFile()).split('\n').value(4), QByteArray("1\r"));
 }
 
-void TestMainWindow::defaultLicenseeFillsEmptyLicensee() {
+void TestLicenceWindow::defaultLicenseeFillsEmptyLicensee() {
     WriteBytes(m_paths->settingsFile(), "\r\n\r\n\r\n  Example AG \r\n0\r\n\r\n\r\n\r\n");
-    QStringList second = SplitFields(Line(2));
-    second[FieldOwner] = QStringLiteral("Owner"); // a licensee of its own
+    QStringList second = splitFields(Line(2));
+    second[FieldLicensee] = QStringLiteral("Owner"); // a licensee of its own
     const QByteArray file = (Line(1) + "\r\n" + second.join(QLatin1Char(';')) + "\r\n").toUtf8();
-    TFormLizenz& w = start(&file);
-    QCOMPARE(w.EditOwner->text(), QStringLiteral("  Example AG "));
-    w.ButtonSaveClick();
+    LicenceWindow& w = start(&file);
+    QCOMPARE(control<QLineEdit>(w, "licenseeEdit")->text(), QStringLiteral("  Example AG "));
+    w.onSaveClicked();
     QVERIFY(ReadBytes(m_paths->licenceFile()).split('\n').at(0).contains(";Example AG;"));
-    w.ButtonNextClick();
-    QCOMPARE(w.EditOwner->text(), QStringLiteral("Owner"));
-    w.ButtonClearClick();
-    QVERIFY(w.EditOwner->text().isEmpty()); // a new record does not get the default
+    w.onNextClicked();
+    QCOMPARE(control<QLineEdit>(w, "licenseeEdit")->text(), QStringLiteral("Owner"));
+    w.onNewClicked();
+    QVERIFY(control<QLineEdit>(w, "licenseeEdit")->text().isEmpty()); // a new record does not get the default
 }
 
-void TestMainWindow::mailClientFoundIsRecordedAtStart() {
+void TestLicenceWindow::mailClientFoundIsRecordedAtStart() {
     m_paths->mailClient = m_paths->root() + QStringLiteral("/bin/thunderbird");
     WriteBytes(m_paths->mailClient, "#!/bin/sh\n");
-    m_window = std::make_unique<TFormLizenz>(Services{m_messages, m_shell, m_clock, *m_paths});
+    m_window = std::make_unique<LicenceWindow>(Services{m_messages, m_shell, m_clock, *m_paths});
     m_window->show();
     QCoreApplication::processEvents();
     QCOMPARE(ReadBytes(m_paths->settingsFile()), (m_paths->mailClient + "\r\n\r\n\r\n\r\n1\r\n\r\n\r\n\r\n").toUtf8());
-    QCOMPARE(m_window->SettingsValues().MailClientPath, m_paths->mailClient);
+    QCOMPARE(m_window->settings().mailClientPath, m_paths->mailClient);
 }
 
-void TestMainWindow::listTakeOverAfterSorting() {
+void TestLicenceWindow::listTakeOverAfterSorting() {
     const QByteArray file = Lines(3);
-    TFormLizenz& w = start(&file);
-    onModal<TFormAppListe>([](TFormAppListe* list) {
-        QCOMPARE(list->MyList->model()->rowCount(), 3);
-        list->MyListColumnClick(4); // vendor, ascending
-        list->MyListColumnClick(4); // descending: Vendor3 on top
-        list->MyList->setCurrentIndex(list->MyList->model()->index(0, 0));
-        list->ToolButton1Click();
+    LicenceWindow& w = start(&file);
+    onModal<LicenceListWindow>([](LicenceListWindow* list) {
+        QCOMPARE(control<QTreeView>(*list, "recordView")->model()->rowCount(), 3);
+        list->onHeaderClicked(4); // vendor, ascending
+        list->onHeaderClicked(4); // descending: Vendor3 on top
+        control<QTreeView>(*list, "recordView")
+            ->setCurrentIndex(control<QTreeView>(*list, "recordView")->model()->index(0, 0));
+        list->onTakeOverClicked();
     });
-    w.Liste1Click();
-    QCOMPARE(w.EditName->text(), QStringLiteral("Vendor3"));
-    QCOMPARE(w.RecordIndex, 2);
+    w.onListAllTriggered();
+    QCOMPARE(control<QLineEdit>(w, "vendorEdit")->text(), QStringLiteral("Vendor3"));
+    QCOMPARE(w.index(), 2);
     QCOMPARE(status(1), QStringLiteral("3"));
     // Closed without a pick: the record stays.
-    onModal<TFormAppListe>([](TFormAppListe* list) { list->close(); });
-    w.Liste1Click();
-    QCOMPARE(w.RecordIndex, 2);
+    onModal<LicenceListWindow>([](LicenceListWindow* list) { list->close(); });
+    w.onListAllTriggered();
+    QCOMPARE(w.index(), 2);
 }
 
-void TestMainWindow::expiredListWarnsOrReports_data() {
+void TestLicenceWindow::expiredListWarnsOrReports_data() {
     QTest::addColumn<QString>("end");
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("text");
@@ -777,80 +786,80 @@ void TestMainWindow::expiredListWarnsOrReports_data() {
     QTest::newRow("end date no date") << "someday" << int(ScriptedMessages::Stop) << "'someday' is not a valid date";
 }
 
-void TestMainWindow::expiredListWarnsOrReports() {
+void TestLicenceWindow::expiredListWarnsOrReports() {
     QFETCH(QString, end);
     QFETCH(int, kind);
     QFETCH(QString, text);
     const QByteArray file = (Line(1) + "\r\n" + Line(2, end) + "\r\n").toUtf8();
-    TFormLizenz& w = start(&file);
+    LicenceWindow& w = start(&file);
     m_messages.clear();
-    w.Abgelaufene1Click(); // opens no window: a window would block here
+    w.onListExpiredTriggered(); // opens no window: a window would block here
     QCOMPARE(m_messages.texts(ScriptedMessages::Kind(kind)), QStringList{text});
-    QCOMPARE(w.RecordIndex, 0);
+    QCOMPARE(w.index(), 0);
 }
 
-void TestMainWindow::costsGetTheRecordsFigures() {
+void TestLicenceWindow::costsGetTheRecordsFigures() {
     const QByteArray file = Lines(1);
-    TFormLizenz& w = start(&file);
-    fill(w.EditPreis, QStringLiteral(" 12,5 EUR "));
-    fill(w.EditUser, QStringLiteral(" 4 "));
+    LicenceWindow& w = start(&file);
+    fill(control<QLineEdit>(w, "priceEdit"), QStringLiteral(" 12,5 EUR "));
+    fill(control<QLineEdit>(w, "usersEdit"), QStringLiteral(" 4 "));
     QString proUser, price;
-    onModal<TFormKosten>([&](TFormKosten* kosten) {
-        price = kosten->findChild<QLineEdit*>(QStringLiteral("EditPreis"))->text();
-        proUser = kosten->findChild<QLineEdit*>(QStringLiteral("EditProUser"))->text();
-        kosten->ButtonCloseClick();
+    onModal<CostCalculatorDialog>([&](CostCalculatorDialog* costs) {
+        price = costs->findChild<QLineEdit*>(QStringLiteral("priceEdit"))->text();
+        proUser = costs->findChild<QLineEdit*>(QStringLiteral("pricePerUserEdit"))->text();
+        costs->onCloseClicked();
     });
-    w.Kalkulieren1Click();
+    w.onCalculateCostsTriggered();
     QCOMPARE(price, QStringLiteral("12,5"));
     QCOMPARE(proUser, QStringLiteral("3,13"));
-    QCOMPARE(w.EditPreis->text(), QStringLiteral(" 12,5 EUR ")); // the record is not changed
+    QCOMPARE(control<QLineEdit>(w, "priceEdit")->text(), QStringLiteral(" 12,5 EUR ")); // the record is not changed
 }
 
-void TestMainWindow::mailAndWebHandOver() {
+void TestLicenceWindow::mailAndWebHandOver() {
     m_paths->mailClient = m_paths->root() + QStringLiteral("/bin/thunderbird");
     WriteBytes(m_paths->mailClient, "#!/bin/sh\n");
     const QByteArray file = Lines(1);
-    TFormLizenz& w = start(&file);
-    fill(w.EditEmail, QStringLiteral(" sales@acme.example "));
-    fill(w.EditProg, QStringLiteral("Office & More"));
-    fill(w.EditWeb, QStringLiteral(" www.acme.example "));
-    w.ButtonSend->click();
+    LicenceWindow& w = start(&file);
+    fill(control<QLineEdit>(w, "emailEdit"), QStringLiteral(" sales@acme.example "));
+    fill(control<QLineEdit>(w, "softwareEdit"), QStringLiteral("Office & More"));
+    fill(control<QLineEdit>(w, "webEdit"), QStringLiteral(" www.acme.example "));
+    control<QToolButton>(w, "mailButton")->click();
     QCOMPARE(m_shell.clipboard, QStringLiteral(" sales@acme.example "));
     QCOMPARE(m_shell.startedPrograms.size(), 1);
     QCOMPARE(m_shell.startedPrograms.first().first, m_paths->mailClient);
     QCOMPARE(m_shell.startedPrograms.first().second, QStringLiteral("mailto:sales@acme.example?subject=Office & More"));
-    w.SpeedButton1->click();
+    control<QToolButton>(w, "webButton")->click();
     QCOMPARE(m_shell.openedUrls, QStringList{QStringLiteral("http://www.acme.example")});
     QVERIFY(m_messages.shown().isEmpty());
 }
 
-void TestMainWindow::aboutBoxShowsVersion() {
-    TFormLizenz& w = start();
+void TestLicenceWindow::aboutBoxShowsVersion() {
+    LicenceWindow& w = start();
     QString version;
-    onModal<TAboutBox>([&](TAboutBox* box) {
-        version = box->LabelVersion->text();
+    onModal<AboutDialog>([&](AboutDialog* box) {
+        version = control<QLabel>(*box, "versionLabel")->text();
         box->close();
     });
-    w.Info1Click();
+    w.onAboutTriggered();
     QCOMPARE(version, QStringLiteral("Nicht verfügbar")); // the test's program file has no version block
 }
 
-void TestMainWindow::menuOrderAndSeparators() {
-    TFormLizenz& w = start();
+void TestLicenceWindow::menuOrderAndSeparators() {
+    LicenceWindow& w = start();
     QStringList shown;
-    for (QAction* a : w.PopupMenu1->actions()) {
+    for (QAction* a : control<QMenu>(w, "commandMenu")->actions()) {
         if (!a->isVisible())
             continue;
         shown.append(a->isSeparator() ? QStringLiteral("-") : a->text().section(QLatin1Char('\t'), 0, 0));
     }
     QCOMPARE(shown, (QStringList{"Suchen", "Weitersuchen", "-", "Einstellungen", "Kosten kalkulieren", "-",
                                  "Lizenzliste", "-", "Hilfe", "Info", "-", "Beenden"}));
-    QCOMPARE(w.Suchen1->shortcut(), QKeySequence(QStringLiteral("Ctrl+F")));
-    QCOMPARE(w.Weitersuchen1->shortcut(), QKeySequence(QStringLiteral("F3")));
-    QCOMPARE(w.Help1->shortcut(), QKeySequence(QStringLiteral("F1")));
-    QCOMPARE(w.Liste1->actions().size(), 2);
-    QVERIFY(!w.Mailsenden1->isVisible());
-    QVERIFY(!w.Webseiteffnen1->isVisible());
+    QCOMPARE(control<QAction>(w, "searchAction")->shortcut(), QKeySequence(QStringLiteral("Ctrl+F")));
+    QCOMPARE(control<QAction>(w, "findNextAction")->shortcut(), QKeySequence(QStringLiteral("F3")));
+    QCOMPARE(control<QAction>(w, "helpAction")->shortcut(), QKeySequence(QStringLiteral("F1")));
+    QCOMPARE(control<QMenu>(w, "listMenu")->actions().size(), 2);
+    QVERIFY(!control<QAction>(w, "sendMailAction")->isVisible());
+    QVERIFY(!control<QAction>(w, "openWebSiteAction")->isVisible());
 }
 
 namespace {
@@ -862,16 +871,16 @@ public:
     explicit SearchDialogWatch(const QString& term) : m_term(term) {
         m_timer.setInterval(5);
         QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
-            auto* dialog = qobject_cast<TFormFrage*>(QApplication::activeModalWidget());
+            auto* dialog = qobject_cast<SearchDialog*>(QApplication::activeModalWidget());
             if (!dialog || dialog == m_last)
                 return;
             m_last = dialog;
             ++opened;
             if (opened == 1) {
-                QTest::keyClicks(dialog->EditInput, m_term);
-                QTest::keyClick(dialog->EditInput, Qt::Key_Return);
+                QTest::keyClicks(control<QLineEdit>(*dialog, "termEdit"), m_term);
+                QTest::keyClick(control<QLineEdit>(*dialog, "termEdit"), Qt::Key_Return);
             } else {
-                dialog->ButtonCancelClick();
+                dialog->onCancelClicked();
             }
             m_last = nullptr;
         });
@@ -882,12 +891,12 @@ public:
 private:
     QString m_term;
     QTimer m_timer;
-    QPointer<TFormFrage> m_last;
+    QPointer<SearchDialog> m_last;
 };
 
 } // namespace
 
-void TestMainWindow::windowKeysRunOnce_data() {
+void TestLicenceWindow::windowKeysRunOnce_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<bool>("fieldHasFocus");
@@ -909,23 +918,23 @@ void TestMainWindow::windowKeysRunOnce_data() {
                     << int(k.key) << int(k.modifiers) << field << window;
 }
 
-void TestMainWindow::windowKeysRunOnce() {
+void TestLicenceWindow::windowKeysRunOnce() {
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QFETCH(bool, fieldHasFocus);
     QFETCH(bool, throughWindow);
     const QByteArray file = Lines(5);
-    TFormLizenz& w = start(&file);
+    LicenceWindow& w = start(&file);
     // A search for a term every record holds stands at record 1; F3 steps one record on.
     answerSearch(QStringLiteral("vendor"));
-    w.ButtonSearchClick();
-    QCOMPARE(w.RecordIndex, 0);
+    w.onSearchTriggered();
+    QCOMPARE(w.index(), 0);
     // A modal dialog opens and closes first (the About box), then the focus is set.
-    onModal<TAboutBox>([](TAboutBox* box) { box->close(); });
-    w.Info1Click();
+    onModal<AboutDialog>([](AboutDialog* box) { box->close(); });
+    w.onAboutTriggered();
     QApplication::setActiveWindow(&w);
     if (fieldHasFocus)
-        w.EditCode->setFocus();
+        control<QLineEdit>(w, "productKeyEdit")->setFocus();
     else if (QApplication::focusWidget())
         QApplication::focusWidget()->clearFocus();
     QCOMPARE(QApplication::focusWidget() != nullptr, fieldHasFocus);
@@ -935,24 +944,25 @@ void TestMainWindow::windowKeysRunOnce() {
     if (throughWindow)
         QTest::keyClick(w.windowHandle(), Qt::Key(key), mods);
     else
-        QTest::keyClick(fieldHasFocus ? static_cast<QWidget*>(w.EditCode) : static_cast<QWidget*>(&w), Qt::Key(key),
-                        mods);
+        QTest::keyClick(fieldHasFocus ? static_cast<QWidget*>(control<QLineEdit>(w, "productKeyEdit"))
+                                      : static_cast<QWidget*>(&w),
+                        Qt::Key(key), mods);
     QCoreApplication::processEvents();
     QVERIFY(m_messages.shown().isEmpty());
     if (key == Qt::Key_F) {
         QCOMPARE(watch.opened, 1);
-        QCOMPARE(w.RecordIndex, 3);
+        QCOMPARE(w.index(), 3);
     } else if (key == Qt::Key_F3) {
         QCOMPARE(watch.opened, 0);
-        QCOMPARE(w.RecordIndex, 1); // one step, not two
+        QCOMPARE(w.index(), 1); // one step, not two
     } else {
         QCOMPARE(watch.opened, 0);
-        QVERIFY(w.Help->isVisible());
-        w.Help->close();
+        QVERIFY(control<HelpViewer>(w, "helpViewer")->isVisible());
+        control<HelpViewer>(w, "helpViewer")->close();
     }
 }
 
-void TestMainWindow::movingAwayAsksFirst_data() {
+void TestLicenceWindow::movingAwayAsksFirst_data() {
     QTest::addColumn<QString>("how");
     QTest::addColumn<bool>("answer");
     QTest::addColumn<bool>("complete");
@@ -965,88 +975,91 @@ void TestMainWindow::movingAwayAsksFirst_data() {
     }
 }
 
-void TestMainWindow::movingAwayAsksFirst() {
+void TestLicenceWindow::movingAwayAsksFirst() {
     QFETCH(QString, how);
     QFETCH(bool, answer);
     QFETCH(bool, complete);
     QFETCH(bool, moves);
     QFETCH(QString, savedCode);
     const QByteArray file = Lines(3);
-    TFormLizenz& w = start(&file);
+    LicenceWindow& w = start(&file);
     if (how == QStringLiteral("find next")) {
         answerSearch(QStringLiteral("vendor"));
-        w.ButtonSearchClick();
+        w.onSearchTriggered();
     }
-    fill(w.EditCode, QStringLiteral("edited"));
+    fill(control<QLineEdit>(w, "productKeyEdit"), QStringLiteral("edited"));
     if (!complete)
-        fill(w.EditEmail, QString());
+        fill(control<QLineEdit>(w, "emailEdit"), QString());
     m_messages.clear();
     m_messages.answer(answer);
     if (how == QStringLiteral("search")) {
         answerSearch(QStringLiteral("vendor2"));
-        w.ButtonSearchClick();
+        w.onSearchTriggered();
     } else if (how == QStringLiteral("find next")) {
-        w.Weitersuchen1Click();
+        w.onFindNextTriggered();
     } else {
-        w.ButtonNextClick();
+        w.onNextClicked();
     }
     QCOMPARE(m_messages.texts(ScriptedMessages::Ask), QStringList{QStringLiteral("Änderungen speichern?")});
     QCOMPARE(m_messages.texts(ScriptedMessages::Warn).size(), complete ? 0 : 1);
-    QCOMPARE(w.RecordIndex, moves ? 1 : 0);
+    QCOMPARE(w.index(), moves ? 1 : 0);
     if (!moves) {
-        QCOMPARE(w.EditCode->text(), QStringLiteral("edited")); // the typing is still there
-        QVERIFY(w.RecordModified);
+        QCOMPARE(control<QLineEdit>(w, "productKeyEdit")->text(),
+                 QStringLiteral("edited")); // the typing is still there
+        QVERIFY(w.isModified());
     } else {
-        QVERIFY(!w.RecordModified);
+        QVERIFY(!w.isModified());
     }
-    QCOMPARE(FieldAt(QString::fromUtf8(ReadBytes(m_paths->licenceFile()).split('\n').at(0)).trimmed(), FieldCode),
+    QCOMPARE(fieldAt(QString::fromUtf8(ReadBytes(m_paths->licenceFile()).split('\n').at(0)).trimmed(), FieldProductKey),
              savedCode);
 }
 
-void TestMainWindow::listTakeOverAsksFirst() {
+void TestLicenceWindow::listTakeOverAsksFirst() {
     const QByteArray file = Lines(3);
-    TFormLizenz& w = start(&file);
-    fill(w.EditCode, QStringLiteral("edited"));
+    LicenceWindow& w = start(&file);
+    fill(control<QLineEdit>(w, "productKeyEdit"), QStringLiteral("edited"));
     m_messages.clear();
     m_messages.answer(false);
-    onModal<TFormAppListe>([](TFormAppListe* list) {
-        list->MyList->setCurrentIndex(list->MyList->model()->index(2, 0));
-        list->ToolButton1Click();
+    onModal<LicenceListWindow>([](LicenceListWindow* list) {
+        control<QTreeView>(*list, "recordView")
+            ->setCurrentIndex(control<QTreeView>(*list, "recordView")->model()->index(2, 0));
+        list->onTakeOverClicked();
     });
-    w.Liste1Click();
+    w.onListAllTriggered();
     QCOMPARE(m_messages.texts(ScriptedMessages::Ask).size(), 1);
-    QCOMPARE(w.RecordIndex, 2);
-    QVERIFY(!w.RecordModified);
+    QCOMPARE(w.index(), 2);
+    QVERIFY(!w.isModified());
     // The record taken over is clean: moving on asks nothing.
     m_messages.clear();
-    w.ButtonFirstClick();
+    w.onFirstClicked();
     QVERIFY(m_messages.shown().isEmpty());
     QCOMPARE(ReadBytes(m_paths->licenceFile()), file);
 }
 
-void TestMainWindow::refusedSaveKeepsWindowOpen_data() {
+void TestLicenceWindow::refusedSaveKeepsWindowOpen_data() {
     QTest::addColumn<bool>("quitCommand");
     QTest::newRow("close box") << false;
     QTest::newRow("quit command") << true;
 }
 
-void TestMainWindow::refusedSaveKeepsWindowOpen() {
+void TestLicenceWindow::refusedSaveKeepsWindowOpen() {
     QFETCH(bool, quitCommand);
-    TFormLizenz& w = start();
-    fill(w.EditName, QStringLiteral("Half Typed Ltd")); // no e-mail address: the save is refused
+    LicenceWindow& w = start();
+    fill(control<QLineEdit>(w, "vendorEdit"),
+         QStringLiteral("Half Typed Ltd")); // no e-mail address: the save is refused
     m_messages.answer(true);
     if (quitCommand)
-        w.Beenden1Click();
+        w.onQuitTriggered();
     else
         w.close();
     QCOMPARE(m_messages.texts(ScriptedMessages::Warn), QStringList{QStringLiteral("Datensatz unvollständig!")});
     QVERIFY(w.isVisible());
-    QCOMPARE(w.EditName->text(), QStringLiteral("Half Typed Ltd"));
-    QVERIFY(w.RecordModified);
+    QCOMPARE(control<QLineEdit>(w, "vendorEdit")->text(), QStringLiteral("Half Typed Ltd"));
+    QVERIFY(w.isModified());
     QVERIFY(!QFileInfo::exists(m_paths->licenceFile()));
 }
 
-void TestMainWindow::fieldsAfterTheSixteenthAreKept_data() {
+void TestLicenceWindow::fieldsAfterTheSixteenthAreKept_data() {
     QTest::addColumn<QString>("tail");
     QTest::newRow("four more fields") << ";x;y;z;";
     QTest::newRow("quoted fields") << ";\"a;b\";\"say \"\"hi\"\"\"";
@@ -1054,58 +1067,61 @@ void TestMainWindow::fieldsAfterTheSixteenthAreKept_data() {
     QTest::newRow("none") << "";
 }
 
-void TestMainWindow::fieldsAfterTheSixteenthAreKept() {
+void TestLicenceWindow::fieldsAfterTheSixteenthAreKept() {
     QFETCH(QString, tail);
     const QString line = Line(1) + tail;
     const QByteArray file = (line + "\r\n" + Line(2) + "\r\n").toUtf8();
-    TFormLizenz& w = start(&file);
-    w.ButtonSaveClick(); // unchanged: the same bytes
+    LicenceWindow& w = start(&file);
+    w.onSaveClicked(); // unchanged: the same bytes
     QCOMPARE(ReadBytes(m_paths->licenceFile()), file);
-    fill(w.EditCode, QStringLiteral("KEY;1"));
-    w.ButtonSaveClick();
-    QStringList expected = SplitFields(Line(1));
-    expected[FieldCode] = QStringLiteral("KEY;1");
-    QCOMPARE(ReadBytes(m_paths->licenceFile()),
-             (JoinFields(expected) + tail + "\r\n" + Line(2) + "\r\n").toUtf8());
-    QCOMPARE(SplitFields(w.MemoData.Get(0)).mid(FieldCount), SplitFields(line).mid(FieldCount));
+    fill(control<QLineEdit>(w, "productKeyEdit"), QStringLiteral("KEY;1"));
+    w.onSaveClicked();
+    QStringList expected = splitFields(Line(1));
+    expected[FieldProductKey] = QStringLiteral("KEY;1");
+    QCOMPARE(ReadBytes(m_paths->licenceFile()), (joinFields(expected) + tail + "\r\n" + Line(2) + "\r\n").toUtf8());
+    QCOMPARE(splitFields(w.store().Get(0)).mid(FieldCount), splitFields(line).mid(FieldCount));
 }
 
-void TestMainWindow::invalidDateIsRefused_data() {
+void TestLicenceWindow::invalidDateIsRefused_data() {
     QTest::addColumn<int>("field");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("label");
-    QTest::newRow("end date no date") << int(FieldEnde) << "next year" << "Lizenzende";
-    QTest::newRow("end date impossible") << int(FieldEnde) << "31.02.2026" << "Lizenzende";
-    QTest::newRow("end date empty") << int(FieldEnde) << "" << "Lizenzende";
-    QTest::newRow("start date no date") << int(FieldStart) << "soon" << "Lizenzdatum";
+    QTest::newRow("end date no date") << int(FieldEndDate) << "next year"
+                                      << "Lizenzende";
+    QTest::newRow("end date impossible") << int(FieldEndDate) << "31.02.2026"
+                                         << "Lizenzende";
+    QTest::newRow("end date empty") << int(FieldEndDate) << ""
+                                    << "Lizenzende";
+    QTest::newRow("start date no date") << int(FieldStartDate) << "soon"
+                                        << "Lizenzdatum";
 }
 
-void TestMainWindow::invalidDateIsRefused() {
+void TestLicenceWindow::invalidDateIsRefused() {
     QFETCH(int, field);
     QFETCH(QString, text);
     QFETCH(QString, label);
     const QByteArray file = Lines(2);
-    TFormLizenz& w = start(&file);
-    fill(w.Fields[field], text);
-    w.ButtonSaveClick();
+    LicenceWindow& w = start(&file);
+    fill(control<QLineEdit>(w, LicenceWindow::fieldEditName(field)), text);
+    w.onSaveClicked();
     const QStringList warnings = m_messages.texts(ScriptedMessages::Warn);
     QCOMPARE(warnings.size(), 1);
     QVERIFY2(warnings.first().startsWith(label + QStringLiteral(": „") + text + QStringLiteral("“")),
              qPrintable(warnings.first()));
     QVERIFY2(warnings.first().contains(QStringLiteral("dd.MM.yyyy")), qPrintable(warnings.first()));
     QCOMPARE(ReadBytes(m_paths->licenceFile()), file);
-    QCOMPARE(w.Fields[field]->text(), text);
-    QVERIFY(w.RecordModified);
+    QCOMPARE(control<QLineEdit>(w, LicenceWindow::fieldEditName(field))->text(), text);
+    QVERIFY(w.isModified());
     // An empty start date is no error; a good end date saves.
-    fill(w.EditStart, QString());
-    fill(w.EditEnde, QStringLiteral("1.2.2027"));
+    fill(control<QLineEdit>(w, "startDateEdit"), QString());
+    fill(control<QLineEdit>(w, "endDateEdit"), QStringLiteral("1.2.2027"));
     m_messages.clear();
-    w.ButtonSaveClick();
+    w.onSaveClicked();
     QVERIFY(m_messages.shown().isEmpty());
-    QVERIFY(!w.RecordModified);
+    QVERIFY(!w.isModified());
 }
 
-void TestMainWindow::refusedWebAddressIsExplained_data() {
+void TestLicenceWindow::refusedWebAddressIsExplained_data() {
     QTest::addColumn<QString>("web");
     QTest::addColumn<int>("language");
     QTest::addColumn<QString>("message");
@@ -1118,34 +1134,34 @@ void TestMainWindow::refusedWebAddressIsExplained_data() {
     QTest::newRow("good address") << "www.example.com" << 1 << "";
 }
 
-void TestMainWindow::refusedWebAddressIsExplained() {
+void TestLicenceWindow::refusedWebAddressIsExplained() {
     QFETCH(QString, web);
     QFETCH(int, language);
     QFETCH(QString, message);
-    WriteBytes(m_paths->settingsFile(), QByteArray("\r\n\r\n\r\n\r\n") + QByteArray::number(language) +
-                                            "\r\n\r\n\r\n\r\n");
+    WriteBytes(m_paths->settingsFile(),
+               QByteArray("\r\n\r\n\r\n\r\n") + QByteArray::number(language) + "\r\n\r\n\r\n\r\n");
     const QByteArray file = Lines(1);
-    TFormLizenz& w = start(&file);
+    LicenceWindow& w = start(&file);
     m_shell.openedUrls.clear();
-    fill(w.EditWeb, web);
-    w.SpeedButton1->click();
+    fill(control<QLineEdit>(w, "webEdit"), web);
+    control<QToolButton>(w, "webButton")->click();
     QCOMPARE(m_messages.texts(ScriptedMessages::Warn), message.isEmpty() ? QStringList() : QStringList{message});
     QCOMPARE(m_shell.openedUrls.size(), message.isEmpty() ? 1 : 0);
 }
 
-void TestMainWindow::terminationClosesOpenDialog() {
+void TestLicenceWindow::terminationClosesOpenDialog() {
     const QByteArray file = Lines(2);
-    TFormLizenz& w = start(&file);
+    LicenceWindow& w = start(&file);
     // The system asks the program to end while the search dialog is open.
     bool dialogWasOpen = false;
     QTimer::singleShot(0, this, [&] {
-        dialogWasOpen = qobject_cast<TFormFrage*>(QApplication::activeModalWidget()) != nullptr;
-        CloseForTermination(&w);
+        dialogWasOpen = qobject_cast<SearchDialog*>(QApplication::activeModalWidget()) != nullptr;
+        closeForTermination(&w);
     });
     QTimer guard;
     guard.setSingleShot(true);
     guard.start(5000);
-    w.ButtonSearchClick(); // returns once the dialog is cancelled
+    w.onSearchTriggered(); // returns once the dialog is cancelled
     QVERIFY(guard.isActive());
     QVERIFY(dialogWasOpen);
     QTRY_VERIFY_WITH_TIMEOUT(!w.isVisible(), 2000);
@@ -1154,48 +1170,49 @@ void TestMainWindow::terminationClosesOpenDialog() {
     QCOMPARE(ReadBytes(m_paths->licenceFile()), file);
 }
 
-void TestMainWindow::hugeValueShowsInPartAndSavesWhole() {
-    QStringList fields = SplitFields(Line(1));
-    fields[FieldStrasse] = QString(20'000'000, QLatin1Char('S')) + QStringLiteral("end");
-    fields[FieldCode] = QString(60'000, QLatin1Char('K')); // long, but shown whole
+void TestLicenceWindow::hugeValueShowsInPartAndSavesWhole() {
+    QStringList fields = splitFields(Line(1));
+    fields[FieldStreet] = QString(20'000'000, QLatin1Char('S')) + QStringLiteral("end");
+    fields[FieldProductKey] = QString(60'000, QLatin1Char('K')); // long, but shown whole
     const QByteArray file = (fields.join(QLatin1Char(';')) + "\r\n" + Line(2) + "\r\n").toUtf8();
     QElapsedTimer timer;
     timer.start();
-    TFormLizenz& w = start(&file);
+    LicenceWindow& w = start(&file);
     QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
-    QCOMPARE(w.EditCode->text().size(), 60'000);
-    QVERIFY(!w.EditCode->isReadOnly());
-    QVERIFY(w.EditStrasse->isReadOnly());
-    QVERIFY(w.EditStrasse->text().size() < 2000);
-    QVERIFY(w.EditStrasse->text().startsWith(QStringLiteral("SSSS")));
-    QVERIFY(w.EditStrasse->toolTip().contains(QStringLiteral("20000003")));
+    QCOMPARE(control<QLineEdit>(w, "productKeyEdit")->text().size(), 60'000);
+    QVERIFY(!control<QLineEdit>(w, "productKeyEdit")->isReadOnly());
+    QVERIFY(control<QLineEdit>(w, "streetEdit")->isReadOnly());
+    QVERIFY(control<QLineEdit>(w, "streetEdit")->text().size() < 2000);
+    QVERIFY(control<QLineEdit>(w, "streetEdit")->text().startsWith(QStringLiteral("SSSS")));
+    QVERIFY(control<QLineEdit>(w, "streetEdit")->toolTip().contains(QStringLiteral("20000003")));
     // Saving with another field changed writes the long value back whole.
-    fill(w.EditProg, QStringLiteral("Renamed"));
-    w.ButtonSaveClick();
-    fields[FieldProg] = QStringLiteral("Renamed");
+    fill(control<QLineEdit>(w, "softwareEdit"), QStringLiteral("Renamed"));
+    w.onSaveClicked();
+    fields[FieldSoftware] = QStringLiteral("Renamed");
     QCOMPARE(ReadBytes(m_paths->licenceFile()), (fields.join(QLatin1Char(';')) + "\r\n" + Line(2) + "\r\n").toUtf8());
     // The next record is an ordinary one again.
-    w.ButtonNextClick();
-    QVERIFY(!w.EditStrasse->isReadOnly());
-    QVERIFY(w.EditStrasse->toolTip().isEmpty());
+    w.onNextClicked();
+    QVERIFY(!control<QLineEdit>(w, "streetEdit")->isReadOnly());
+    QVERIFY(control<QLineEdit>(w, "streetEdit")->toolTip().isEmpty());
 }
 
-void TestMainWindow::settingsNotReadAreNeverWritten() {
+void TestLicenceWindow::settingsNotReadAreNeverWritten() {
     // ini.dat is there but cannot be read (a named pipe is refused); a mail client is found.
-    EnsureFolder(m_paths->dataDir());
+    ensureFolder(m_paths->dataDir());
     QVERIFY(::mkfifo(QFile::encodeName(m_paths->settingsFile()).constData(), 0600) == 0);
     m_paths->mailClient = m_paths->root() + QStringLiteral("/bin/thunderbird");
     WriteBytes(m_paths->mailClient, "#!/bin/sh\n");
     const QByteArray file = Lines(1);
     WriteBytes(m_paths->licenceFile(), file);
-    m_window = std::make_unique<TFormLizenz>(Services{m_messages, m_shell, m_clock, *m_paths});
+    m_window = std::make_unique<LicenceWindow>(Services{m_messages, m_shell, m_clock, *m_paths});
     m_window->show();
     QCoreApplication::processEvents();
     QCOMPARE(m_messages.texts(ScriptedMessages::Stop).size(), 1);
     QVERIFY(m_messages.texts(ScriptedMessages::Stop).first().contains(m_paths->settingsFile()));
     QVERIFY(QFileInfo(m_paths->settingsFile()).isFile() == false); // still the pipe, not replaced
-    QCOMPARE(m_window->EditName->text(), QStringLiteral("Vendor1")); // the records load all the same
+    QCOMPARE(control<QLineEdit>(*m_window, "vendorEdit")->text(),
+             QStringLiteral("Vendor1")); // the records load all the same
 }
 
-QTEST_MAIN(TestMainWindow)
-#include "tst_mainwindow.moc"
+QTEST_MAIN(TestLicenceWindow)
+#include "tst_licencewindow.moc"

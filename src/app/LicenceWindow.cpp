@@ -1,0 +1,898 @@
+#include "app/LicenceWindow.h"
+
+#include "costs/CostCalculatorDialog.h"
+#include "handover/MailHandover.h"
+#include "info/AboutDialog.h"
+#include "info/BannerStrip.h"
+#include "info/HelpViewer.h"
+#include "info/Version.h"
+#include "lists/LicenceListWindow.h"
+#include "platform/Beep.h"
+#include "platform/Clock.h"
+#include "platform/CommandGuard.h"
+#include "platform/Errors.h"
+#include "platform/LocaleFormat.h"
+#include "platform/Look.h"
+#include "platform/Messages.h"
+#include "platform/Paths.h"
+#include "platform/TextRules.h"
+#include "records/LicenceLine.h"
+#include "records/SearchDialog.h"
+#include "settings/BackupDialog.h"
+#include "settings/MainTexts.h"
+#include "settings/SettingsDialog.h"
+#include "settings/SettingsFile.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolButton>
+
+#include <limits>
+
+namespace quilo {
+
+namespace {
+
+constexpr int ClientWidth = 506;
+constexpr int ClientHeight = 629;
+constexpr int ToolBarHeight = 29;
+constexpr int StatusBarHeight = 20;
+constexpr int StripWidth = 120;
+
+// Where each field stands: index in the licence line, left, top, width; listed in tab order.
+struct FieldPlace {
+    int field;
+    int left, top, width;
+};
+constexpr FieldPlace Places[FieldCount] = {
+    {FieldSoftware, 145, 54, 300},    {FieldStartDate, 145, 94, 150}, {FieldPrice, 305, 94, 140},
+    {FieldEndDate, 145, 134, 150},    {FieldUsers, 305, 134, 140},    {FieldLicensee, 145, 174, 300},
+    {FieldProductKey, 145, 214, 300}, {FieldVendor, 145, 254, 300},   {FieldEmail, 145, 294, 300},
+    {FieldWeb, 145, 334, 300},        {FieldStreet, 145, 374, 300},   {FieldPostcode, 145, 414, 100},
+    {FieldCountry, 255, 414, 190},    {FieldCity, 145, 454, 300},     {FieldPhone, 145, 494, 300},
+    {FieldFax, 145, 534, 300},
+};
+
+// The object names of the field edits, indexed by LicenceField; each label is named likewise
+// with "Label" in place of "Edit".
+const char* const FieldEditNames[FieldCount] = {"vendorEdit",   "streetEdit",   "emailEdit",    "startDateEdit",
+                                                "endDateEdit",  "softwareEdit", "countryEdit",  "webEdit",
+                                                "postcodeEdit", "cityEdit",     "phoneEdit",    "faxEdit",
+                                                "priceEdit",    "usersEdit",    "licenseeEdit", "productKeyEdit"};
+
+// German labels; the language switch replaces them.
+const char* const GermanLabels[FieldCount] = {"Hersteller/Vertrieb",
+                                              "Strasse/Hausnummer",
+                                              "Email",
+                                              "Lizenzdatum",
+                                              "Lizenzende",
+                                              "Software",
+                                              "Land",
+                                              "Webseite",
+                                              "Plz",
+                                              "Stadt",
+                                              "Tel",
+                                              "Fax",
+                                              "Preis",
+                                              "Nutzeranzahl",
+                                              "Lizenznehmer",
+                                              "Product Key"};
+
+// `key` with `required` held, followed by the same with every combination of the other
+// modifier keys; the first is the one a menu shows.
+QList<QKeySequence> keysWithAnyModifiers(Qt::Key key, Qt::KeyboardModifiers required = {}) {
+    const Qt::KeyboardModifier others[] = {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier, Qt::MetaModifier};
+    QList<QKeySequence> keys;
+    for (int mask = 0; mask < 16; ++mask) {
+        Qt::KeyboardModifiers modifiers = required;
+        for (int bit = 0; bit < 4; ++bit)
+            if (mask & (1 << bit))
+                modifiers |= others[bit];
+        const QKeySequence sequence(QKeyCombination(modifiers, key));
+        if (!keys.contains(sequence))
+            keys.append(sequence);
+    }
+    return keys;
+}
+
+} // namespace
+
+LicenceWindow::LicenceWindow(Services services, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      m_services(services) {
+    setObjectName(QStringLiteral("licenceWindow"));
+    setWindowTitle(QStringLiteral("QUILO"));
+    setWindowIcon(QIcon(QStringLiteral(":/app/quilo.png")));
+    setFont(tahomaFont(8));
+    setFixedSize(ClientWidth, ClientHeight);
+    buildFrame();
+    buildFields();
+    buildToolBar();
+    buildMenu();
+
+    // The dialogs, in the order the program creates its windows.
+    m_aboutDialog = new AboutDialog(m_services.shell, this);
+    m_aboutDialog->setObjectName(QStringLiteral("aboutDialog"));
+    m_settingsDialog = new SettingsDialog(m_services.messages, this);
+    m_settingsDialog->setObjectName(QStringLiteral("settingsDialog"));
+    m_backupDialog = new BackupDialog(m_services.messages, m_services.shell, m_settingsDialog);
+    m_backupDialog->setObjectName(QStringLiteral("backupDialog"));
+    m_settingsDialog->setBackupDialog(m_backupDialog);
+    // A restore replaces the licence file: the record on screen gets the save question first.
+    m_settingsDialog->setBeforeRestore([this] { return maybeSave(); });
+    m_searchDialog = new SearchDialog(this);
+    m_searchDialog->setObjectName(QStringLiteral("searchDialog"));
+    m_costCalculatorDialog = new CostCalculatorDialog(m_services.messages, this);
+    m_costCalculatorDialog->setObjectName(QStringLiteral("costCalculatorDialog"));
+    m_licenceListWindow = new LicenceListWindow(m_services.messages, *m_searchDialog, this);
+    m_licenceListWindow->setObjectName(QStringLiteral("licenceListWindow"));
+    m_licenceListWindow->setShowHelp([this](int topic) { showHelpTopic(topic); });
+    m_licenceListWindow->setToday([this] { return m_services.clock.today(); });
+    m_helpViewer = new HelpViewer(this);
+    m_helpViewer->setObjectName(QStringLiteral("helpViewer"));
+
+    m_textIncomplete = QStringLiteral("Datensatz unvollständig!");
+    m_textSaveQuestion = QStringLiteral("Änderungen speichern?");
+    m_textFirstRecord = QStringLiteral("Erster Datensatz");
+    m_textLastRecord = QStringLiteral("Letzter Datensatz");
+    m_textDeleteQuestion = QStringLiteral("Datensatz löschen?");
+    m_textInvalidDate = mainTexts(0).messages.invalidDate;
+    m_textLongValue = mainTexts(0).messages.longValue;
+    m_textWebRefused = mainTexts(0).messages.webRefused;
+}
+
+LicenceWindow::~LicenceWindow() = default;
+
+QString LicenceWindow::fieldEditName(int field) {
+    return field >= 0 && field < FieldCount ? QString::fromLatin1(FieldEditNames[field]) : QString();
+}
+
+void LicenceWindow::buildFrame() {
+    // The partner strip on the left, the gradient behind the fields.
+    m_bannerStrip = new BannerStrip(m_services.shell, this);
+    m_bannerStrip->setObjectName(QStringLiteral("bannerStrip"));
+    m_bannerStrip->setGeometry(0, ToolBarHeight, StripWidth, ClientHeight - ToolBarHeight - StatusBarHeight);
+
+    auto* gradient = new GradientWidget(this);
+    gradient->setObjectName(QStringLiteral("fieldBackground"));
+    gradient->setGeometry(StripWidth, ToolBarHeight, ClientWidth - StripWidth,
+                          ClientHeight - ToolBarHeight - StatusBarHeight);
+
+    m_statusBar = new QStatusBar(this);
+    m_statusBar->setObjectName(QStringLiteral("statusBar"));
+    m_statusBar->setSizeGripEnabled(false);
+    m_statusBar->setGeometry(0, ClientHeight - StatusBarHeight, ClientWidth, StatusBarHeight);
+    // The position "Datensatz: 3 von 12": two captions and two numbers.
+    struct Panel {
+        QLabel** member;
+        const char* name;
+        const char* text;
+        int width;
+    };
+    const Panel panels[4] = {{&m_recordCaptionLabel, "recordCaptionLabel", "Datensatz:", 70},
+                             {&m_recordNumberLabel, "recordNumberLabel", "0", 40},
+                             {&m_ofLabel, "ofLabel", "von", 50},
+                             {&m_recordCountLabel, "recordCountLabel", "0", 40}};
+    for (int i = 0; i < 4; ++i) {
+        auto* panel = new QLabel(QString::fromUtf8(panels[i].text), m_statusBar);
+        panel->setObjectName(QString::fromLatin1(panels[i].name));
+        panel->setFixedWidth(panels[i].width);
+        panel->setFrameShape(QFrame::Panel);
+        panel->setFrameShadow(QFrame::Sunken);
+        panel->setAlignment(i < 2 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
+        panel->setContentsMargins(2, 0, 2, 0);
+        m_statusBar->addWidget(panel);
+        *panels[i].member = panel;
+    }
+
+    m_focusButton = new QPushButton(this);
+    m_focusButton->setObjectName(QStringLiteral("focusButton"));
+    m_focusButton->setGeometry(0, 0, 1, 0);
+    m_focusButton->setFocusPolicy(Qt::StrongFocus);
+}
+
+void LicenceWindow::buildFields() {
+    QWidget* previous = nullptr;
+    for (const FieldPlace& place : Places) {
+        auto* edit = new QLineEdit(this);
+        edit->setObjectName(fieldEditName(place.field));
+        edit->setFont(tahomaFont(10));
+        edit->setGeometry(place.left, place.top, place.width, 22);
+        edit->setMaxLength(std::numeric_limits<int>::max()); // a stored value of any length is shown whole
+        auto* label = new QLabel(QString::fromUtf8(GermanLabels[place.field]), this);
+        label->setObjectName(edit->objectName().chopped(4) + QStringLiteral("Label"));
+        label->setFont(tahomaFont(10));
+        label->setGeometry(place.left, place.top - 18, place.width, 17);
+        label->setBuddy(edit);
+        m_fieldEdits[place.field] = edit;
+        m_fieldLabels[place.field] = label;
+        if (previous)
+            setTabOrder(previous, edit);
+        previous = edit;
+    }
+    m_vendorEdit = m_fieldEdits[FieldVendor];
+    m_streetEdit = m_fieldEdits[FieldStreet];
+    m_emailEdit = m_fieldEdits[FieldEmail];
+    m_startDateEdit = m_fieldEdits[FieldStartDate];
+    m_endDateEdit = m_fieldEdits[FieldEndDate];
+    m_softwareEdit = m_fieldEdits[FieldSoftware];
+    m_countryEdit = m_fieldEdits[FieldCountry];
+    m_webEdit = m_fieldEdits[FieldWeb];
+    m_postcodeEdit = m_fieldEdits[FieldPostcode];
+    m_cityEdit = m_fieldEdits[FieldCity];
+    m_phoneEdit = m_fieldEdits[FieldPhone];
+    m_faxEdit = m_fieldEdits[FieldFax];
+    m_priceEdit = m_fieldEdits[FieldPrice];
+    m_usersEdit = m_fieldEdits[FieldUsers];
+    m_licenseeEdit = m_fieldEdits[FieldLicensee];
+    m_productKeyEdit = m_fieldEdits[FieldProductKey];
+
+    // textEdited comes from every change the user makes (typing, Delete, cut, paste, undo),
+    // never from the program filling a field.
+    for (QLineEdit* edit : m_fieldEdits)
+        connect(edit, &QLineEdit::textEdited, this, &LicenceWindow::markModified);
+
+    // The small buttons beside the e-mail and web fields.
+    auto small = [this](const char* name, const QString& icon, const QString& hint, int x, int y) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setIcon(QIcon(icon));
+        b->setIconSize(QSize(16, 16));
+        b->setToolTip(hint);
+        b->setGeometry(x, y, 23, 22);
+        return b;
+    };
+    m_mailButton = small("mailButton", QStringLiteral(":/app/mail.png"), QStringLiteral("Mail senden"), 448, 295);
+    m_webButton = small("webButton", QStringLiteral(":/app/web.png"), QStringLiteral("Webseite öffnen"), 448, 334);
+}
+
+void LicenceWindow::buildToolBar() {
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("toolBar"));
+    bar->setGeometry(0, 0, ClientWidth, ToolBarHeight);
+    bar->setAutoFillBackground(true);
+    QPalette p = bar->palette();
+    p.setColor(QPalette::Window, QColor(236, 233, 229));
+    bar->setPalette(p);
+
+    struct Button {
+        QToolButton** member;
+        const char* name;
+        const char* icon;
+        const char* hint;
+        void (LicenceWindow::*handler)();
+    };
+    const Button buttons[] = {
+        {&m_firstButton, "firstButton", "first", "Erster Datensatz", &LicenceWindow::onFirstClicked},
+        {&m_previousButton, "previousButton", "back", "Vorheriger Datensatz", &LicenceWindow::onPreviousClicked},
+        {&m_nextButton, "nextButton", "next", "Nächster Datensatz", &LicenceWindow::onNextClicked},
+        {&m_lastButton, "lastButton", "last", "Letzter Datensatz", &LicenceWindow::onLastClicked},
+        {&m_saveButton, "saveButton", "save", "Speichern", &LicenceWindow::onSaveClicked},
+        {&m_newButton, "newButton", "new", "Neuer Datensatz", &LicenceWindow::onNewClicked},
+        {&m_deleteButton, "deleteButton", "delete", "Datensatz löschen", &LicenceWindow::onDeleteClicked},
+        {&m_menuButton, "menuButton", "menu", "Menü", &LicenceWindow::onMenuClicked},
+    };
+    int x = 150;
+    for (const Button& button : buttons) {
+        auto* b = new QToolButton(bar);
+        b->setObjectName(QString::fromLatin1(button.name));
+        b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setIcon(QIcon(QStringLiteral(":/app/%1.png").arg(QLatin1String(button.icon))));
+        b->setIconSize(QSize(22, 22));
+        b->setToolTip(QString::fromUtf8(button.hint));
+        b->setGeometry(x, 1, 32, 27);
+        connect(b, &QToolButton::clicked, this, button.handler);
+        *button.member = b;
+        x += 32;
+    }
+}
+
+void LicenceWindow::buildMenu() {
+    m_commandMenu = new QMenu(this);
+    m_commandMenu->setObjectName(QStringLiteral("commandMenu"));
+    // A separator next to another one, or at either end, is not shown.
+    m_commandMenu->setSeparatorsCollapsible(true);
+    auto item = [this](QAction*& member, const char* name, const QString& text, void (LicenceWindow::*handler)()) {
+        member = m_commandMenu->addAction(text);
+        member->setObjectName(QString::fromLatin1(name));
+        connect(member, &QAction::triggered, this, handler);
+    };
+    item(m_searchAction, "searchAction", QStringLiteral("Suchen"), &LicenceWindow::onSearchTriggered);
+    item(m_findNextAction, "findNextAction", QStringLiteral("Weitersuchen"), &LicenceWindow::onFindNextTriggered);
+    m_commandMenu->addSeparator();
+    item(m_settingsAction, "settingsAction", QStringLiteral("Einstellungen"), &LicenceWindow::onSettingsTriggered);
+    item(m_calculateCostsAction, "calculateCostsAction", QStringLiteral("Kosten kalkulieren"),
+         &LicenceWindow::onCalculateCostsTriggered);
+    m_commandMenu->addSeparator();
+    m_listMenu = m_commandMenu->addMenu(QStringLiteral("Lizenzliste"));
+    m_listMenu->setObjectName(QStringLiteral("listMenu"));
+    m_listAllAction = m_listMenu->addAction(QStringLiteral("Alle"));
+    m_listAllAction->setObjectName(QStringLiteral("listAllAction"));
+    connect(m_listAllAction, &QAction::triggered, this, &LicenceWindow::onListAllTriggered);
+    m_listExpiredAction = m_listMenu->addAction(QStringLiteral("Abgelaufene"));
+    m_listExpiredAction->setObjectName(QStringLiteral("listExpiredAction"));
+    connect(m_listExpiredAction, &QAction::triggered, this, &LicenceWindow::onListExpiredTriggered);
+    m_commandMenu->addSeparator();
+    item(m_sendMailAction, "sendMailAction", QStringLiteral("Mail senden"), &LicenceWindow::onSendMailTriggered);
+    m_sendMailAction->setVisible(false);
+    item(m_openWebSiteAction, "openWebSiteAction", QStringLiteral("Webseite öffnen"),
+         &LicenceWindow::onOpenWebSiteTriggered);
+    m_openWebSiteAction->setVisible(false);
+    item(m_helpAction, "helpAction", QStringLiteral("Hilfe"), &LicenceWindow::onHelpTriggered);
+    item(m_aboutAction, "aboutAction", QStringLiteral("Info"), &LicenceWindow::onAboutTriggered);
+    m_commandMenu->addSeparator();
+    item(m_quitAction, "quitAction", QStringLiteral("Beenden"), &LicenceWindow::onQuitTriggered);
+
+    // The window's keys: Ctrl+F with any further modifiers searches, F3 finds the next hit and
+    // F1 opens the help, each with or without modifiers. They are shortcuts of the menu's
+    // actions, so the menu shows the first of each and every key press runs its command
+    // exactly once, wherever the focus is in the window (or when no control has it).
+    m_searchAction->setShortcuts(keysWithAnyModifiers(Qt::Key_F, Qt::ControlModifier));
+    m_findNextAction->setShortcuts(keysWithAnyModifiers(Qt::Key_F3));
+    m_helpAction->setShortcuts(keysWithAnyModifiers(Qt::Key_F1));
+    for (QAction* action : {m_searchAction, m_findNextAction, m_helpAction}) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+    }
+
+    connect(m_mailButton, &QToolButton::clicked, this, &LicenceWindow::onSendMailTriggered);
+    connect(m_webButton, &QToolButton::clicked, this, &LicenceWindow::onOpenWebSiteTriggered);
+}
+
+template <typename Command> void LicenceWindow::run(Command&& command) {
+    runGuarded(this, m_services.messages, std::forward<Command>(command));
+}
+
+// ---- start-up -------------------------------------------------------------------------
+
+void LicenceWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_started)
+        return;
+    m_started = true;
+    if (QScreen* screen = this->screen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+    }
+    // Start-up runs once the window is on screen, so that a message it shows has the window behind it.
+    QMetaObject::invokeMethod(this, &LicenceWindow::startUp, Qt::QueuedConnection);
+}
+
+void LicenceWindow::startUp() {
+    switchWarningBeepOff();
+    m_focusButton->setFocus();
+    m_language = 0;
+    m_isNew = false;
+    m_index = 0;
+    newRecord();
+
+    m_dataDir = dataDirectory(m_services.paths);
+    m_licenceFile = licenceFilePath(m_dataDir);
+    m_settingsFilePath = settingsFilePath(m_dataDir);
+    m_programDir = m_services.paths.programDir();
+    if (!runGuarded(this, m_services.messages, [this] { ensureFolder(m_dataDir); }))
+        return; // without the data folder nothing further can be loaded
+
+    // Settings; a mail client found on this machine is recorded at every start. A settings
+    // file that cannot be read or written is reported, and start-up goes on with the
+    // settings it has: the licence file must still be loaded, or the next save would
+    // replace it with the one record on screen.
+    const bool settingsRead = runGuarded(this, m_services.messages, [this] { loadSettings(); });
+    if (!settingsRead) {
+        m_settings = Settings();
+        m_language = m_settings.language;
+    }
+    run([this, settingsRead] {
+        // A settings file that was not read whole is never written over.
+        if (!settingsRead)
+            return;
+        const QString mailClient = m_services.paths.mailClientCandidate();
+        if (!mailClient.isEmpty() && QFileInfo(mailClient).isFile()) {
+            m_settings.mailClientPath = mailClient;
+            saveSettings();
+        }
+    });
+
+    // A first record whose end date does not convert is reported; start-up goes on.
+    run([this] { loadLicenceFile(); });
+    if (m_store.Count() == 0)
+        m_isNew = true;
+
+    applyLanguage();
+}
+
+void LicenceWindow::applyLanguage() {
+    const MainWindowTexts& t = mainTexts(m_language);
+    for (int i = 0; i < FieldCount; ++i)
+        m_fieldLabels[i]->setText(t.labels.forField(i));
+    m_firstButton->setToolTip(t.hints.first);
+    m_previousButton->setToolTip(t.hints.previous);
+    m_nextButton->setToolTip(t.hints.next);
+    m_lastButton->setToolTip(t.hints.last);
+    m_saveButton->setToolTip(t.hints.save);
+    m_newButton->setToolTip(t.hints.newRecord);
+    m_deleteButton->setToolTip(t.hints.deleteRecord);
+    m_menuButton->setToolTip(t.hints.menu);
+    m_recordCaptionLabel->setText(t.status.recordCaption);
+    m_ofLabel->setText(t.status.of);
+    m_quitAction->setText(t.menu.quit);
+    m_searchAction->setText(t.menu.search);
+    m_findNextAction->setText(t.menu.findNext);
+    m_settingsAction->setText(t.menu.settings);
+    m_calculateCostsAction->setText(t.menu.calculateCosts);
+    m_listMenu->setTitle(t.menu.list);
+    m_listAllAction->setText(t.menu.listAll);
+    m_listExpiredAction->setText(t.menu.listExpired);
+    m_sendMailAction->setText(t.menu.sendMail);
+    m_openWebSiteAction->setText(t.menu.openWebSite);
+    m_helpAction->setText(t.menu.help);
+    m_aboutAction->setText(t.menu.about);
+
+    m_textIncomplete = t.messages.incomplete;
+    m_textSaveQuestion = t.messages.saveChanges;
+    m_textFirstRecord = t.messages.firstRecord;
+    m_textLastRecord = t.messages.lastRecord;
+    m_textDeleteQuestion = t.messages.deleteRecord;
+    m_textNothingExpired = t.messages.nothingExpired;
+    m_textNotFound = t.messages.notFound;
+    m_textInvalidDate = t.messages.invalidDate;
+    m_textLongValue = t.messages.longValue;
+    m_textWebRefused = t.messages.webRefused;
+    for (int i = 0; i < FieldCount; ++i)
+        if (m_heldValues[i])
+            m_fieldEdits[i]->setToolTip(m_textLongValue.arg(m_heldValues[i]->size()));
+    m_helpFile = m_programDir + t.helpFile;
+}
+
+void LicenceWindow::loadSettings() {
+    m_settings = m_settingsFile.loadSettings(m_settingsFilePath);
+    m_language = m_settings.language;
+}
+
+void LicenceWindow::saveSettings() {
+    m_settings.language = m_language;
+    m_settingsFile.saveSettings(m_settingsFilePath, m_settings);
+}
+
+// ---- the record editor ----------------------------------------------------------------
+
+void LicenceWindow::clearFields() {
+    for (int i = 0; i < FieldCount; ++i) {
+        if (m_heldValues[i]) {
+            m_heldValues[i].reset();
+            m_fieldEdits[i]->setReadOnly(false);
+            m_fieldEdits[i]->setToolTip(QString());
+            m_fieldEdits[i]->setPalette(QPalette());
+        }
+        m_fieldEdits[i]->clear();
+    }
+}
+
+void LicenceWindow::setFieldValue(int field, const QString& value) {
+    QLineEdit* edit = m_fieldEdits[field];
+    if (value.size() <= LongValueLimit) {
+        edit->setText(value);
+        return;
+    }
+    // Laying out a line of millions of characters freezes the window for seconds and takes
+    // gigabytes: the field shows the beginning, read-only, and the value is kept whole for
+    // the save.
+    m_heldValues[field] = value;
+    makeGreyReadOnly(edit); // read-only, as the tool tip says
+    edit->setText(value.left(LongValueShown) + QChar(0x2026));
+    edit->setCursorPosition(0);
+    edit->setToolTip(m_textLongValue.arg(value.size()));
+}
+
+QString LicenceWindow::fieldValue(int field) const {
+    return m_heldValues[field] ? *m_heldValues[field] : m_fieldEdits[field]->text();
+}
+
+void LicenceWindow::showRecord(const QString& line) {
+    const QDate today = m_services.clock.today();
+    clearFields();
+    const QStringList fields = splitFields(line);
+    for (int i = 0; i < FieldCount && i < fields.size(); ++i)
+        setFieldValue(i, trimBlanks(fields.at(i)));
+    if (trimBlanks(m_licenseeEdit->text()).isEmpty() && !trimBlanks(m_settings.defaultLicensee).isEmpty())
+        m_licenseeEdit->setText(m_settings.defaultLicensee);
+
+    const QDate end = textToDate(m_endDateEdit->text(), today);
+    setEndDateColor(end < today ? expiredColor() : QColor(Qt::black));
+    setRecordNumber(m_index + 1);
+}
+
+void LicenceWindow::showCurrentRecord() {
+    m_isNew = false;
+    showRecord(m_store.Get(m_index));
+}
+
+void LicenceWindow::newRecord() {
+    clearFields();
+    m_search.forget();
+    m_modified = false;
+    const QDate today = m_services.clock.today();
+    m_startDateEdit->setText(dateToText(today));
+    m_endDateEdit->setText(dateToText(today.addDays(365)));
+    setEndDateColor(Qt::black);
+}
+
+bool LicenceWindow::saveRecord() {
+    if (trimBlanks(m_vendorEdit->text()).isEmpty() || trimBlanks(m_emailEdit->text()).isEmpty()) {
+        m_services.messages.warn(this, m_textIncomplete);
+        return false;
+    }
+    // A date that does not convert would stop every later showing of the record (and the
+    // list of expired licences): it is refused here, naming the field and the format.
+    const QDate today = m_services.clock.today();
+    for (int field : {int(FieldEndDate), int(FieldStartDate)}) {
+        const QString text = trimBlanks(m_fieldEdits[field]->text());
+        if (field == FieldStartDate && text.isEmpty())
+            continue;
+        if (!tryTextToDate(text, today).isValid()) {
+            m_services.messages.warn(this, m_textInvalidDate.arg(m_fieldLabels[field]->text(), text, shortDatePattern(),
+                                                                 dateToText(QDate(today.year(), 12, 31))));
+            m_fieldEdits[field]->setFocus();
+            return false;
+        }
+    }
+    QStringList values;
+    values.reserve(FieldCount);
+    for (int i = 0; i < FieldCount; ++i)
+        values.append(fieldValue(i));
+    QString line = joinFields(values);
+    // Fields after the sixteenth (another tool's columns) are written back as they were read.
+    if (!m_isNew)
+        line += fieldsAfter(m_store.Get(m_index), FieldCount);
+
+    const LineStore before = m_store;
+    if (m_isNew)
+        m_store.Add(line);
+    else
+        m_store.Put(m_index, line);
+    writeStore(before);
+
+    if (m_isNew)
+        m_index = m_store.Count() - 1;
+    m_isNew = false;
+    setRecordNumber(m_index + 1);
+    setRecordCount(m_store.Count());
+    m_modified = false;
+    return true;
+}
+
+void LicenceWindow::writeStore(const LineStore& before) {
+    try {
+        // A file that exists but was never read into the store is never overwritten.
+        if (!m_licenceLoaded && QFileInfo::exists(m_licenceFile))
+            throw FileError(m_licenceFile, QStringLiteral("The file could not be read when Quilo started, so Quilo "
+                                                          "does not overwrite it. Close Quilo, repair or move the "
+                                                          "file, and start again."));
+        m_store.SaveToFile(m_licenceFile);
+    } catch (const Error&) {
+        m_store = before; // the store goes back to what the file still holds
+        throw;
+    }
+}
+
+void LicenceWindow::loadLicenceFile() {
+    m_store.Clear();
+    if (!QFileInfo::exists(m_licenceFile)) {
+        m_licenceLoaded = true;
+        return;
+    }
+    m_licenceLoaded = false;
+    m_store.LoadFromFile(m_licenceFile);
+    m_licenceLoaded = true;
+    if (m_store.Count() == 0)
+        return;
+    setRecordCount(m_store.Count());
+    showRecord(m_store.Get(m_index));
+}
+
+bool LicenceWindow::maybeSave() {
+    if (!m_isNew && !m_modified)
+        return true;
+    if (m_services.messages.ask(this, m_textSaveQuestion) && !saveRecord())
+        return false; // refused: the record and the typing stay on screen
+    m_modified = false;
+    return true;
+}
+
+void LicenceWindow::moveTo(int index) {
+    m_index = index;
+    m_modified = false;
+    showCurrentRecord();
+}
+
+void LicenceWindow::onFirstClicked() {
+    run([this] {
+        if (m_store.Count() == 0)
+            return;
+        if (!maybeSave())
+            return;
+        moveTo(0);
+    });
+}
+
+void LicenceWindow::onPreviousClicked() {
+    run([this] {
+        if (m_store.Count() == 0)
+            return;
+        if (!maybeSave())
+            return;
+        if (m_index <= 0) {
+            m_services.messages.inform(this, m_textFirstRecord);
+            return;
+        }
+        moveTo(m_index - 1);
+    });
+}
+
+void LicenceWindow::onNextClicked() {
+    run([this] {
+        if (m_store.Count() == 0)
+            return;
+        if (!maybeSave())
+            return;
+        if (m_index >= m_store.Count() - 1) {
+            m_services.messages.inform(this, m_textLastRecord);
+            return;
+        }
+        moveTo(m_index + 1);
+    });
+}
+
+void LicenceWindow::onLastClicked() {
+    run([this] {
+        if (m_store.Count() == 0)
+            return;
+        if (!maybeSave())
+            return;
+        moveTo(m_store.Count() - 1);
+    });
+}
+
+void LicenceWindow::onSaveClicked() {
+    run([this] { saveRecord(); });
+}
+
+void LicenceWindow::onNewClicked() {
+    run([this] {
+        m_isNew = true;
+        m_index = m_store.Count();
+        newRecord();
+    });
+}
+
+void LicenceWindow::onDeleteClicked() {
+    run([this] {
+        if (m_store.Count() == 0 || m_index < 0)
+            return;
+        if (!m_services.messages.ask(this, m_textDeleteQuestion))
+            return;
+        const LineStore before = m_store;
+        m_store.Delete(m_index);
+        writeStore(before);
+        if (m_store.Count() == 0) {
+            // As at a first start: a new record, position and count 0.
+            newRecord();
+            m_isNew = true;
+            m_index = 0;
+            setStatusNumbers(QStringLiteral("0"), QStringLiteral("0"));
+            return;
+        }
+        m_index = 0;
+        m_isNew = false; // the first record is on screen now, not the new one
+        loadLicenceFile();
+    });
+}
+
+// ---- menu, keys, quitting ----------------------------------------------------------------
+
+void LicenceWindow::onMenuClicked() {
+    m_commandMenu->popup(frameGeometry().topLeft() + QPoint(200, 55));
+}
+
+void LicenceWindow::onQuitTriggered() {
+    bool mayClose = false;
+    runGuarded(this, m_services.messages, [&] { mayClose = maybeSave(); });
+    if (mayClose)
+        close();
+}
+
+void LicenceWindow::closeEvent(QCloseEvent* event) {
+    // Closing asks only about an edited record (a new, untouched one is not worth a question).
+    bool mayClose = false;
+    runGuarded(this, m_services.messages,
+               [&] { mayClose = !m_modified || !m_services.messages.ask(this, m_textSaveQuestion) || saveRecord(); });
+    if (!mayClose) {
+        // The save was refused or could not be written: stay open so that the typing is not lost.
+        event->ignore();
+        return;
+    }
+    m_modified = false;
+    restoreWarningBeep();
+    event->accept();
+}
+
+// ---- search ------------------------------------------------------------------------------
+
+namespace {
+// True when some line holds more than blanks and control characters.
+bool hasText(const QStringList& lines) {
+    for (const QString& line : lines)
+        for (QChar c : line)
+            if (c.unicode() > 0x20)
+                return true;
+    return false;
+}
+} // namespace
+
+void LicenceWindow::onSearchTriggered() {
+    run([this] {
+        if (!hasText(m_store.Lines()))
+            return;
+        m_searchDialog->setLanguage(m_language);
+        m_searchDialog->exec();
+        const int found = m_search.searchRecords(m_store.Lines(), m_searchDialog->searchTerm());
+        if (m_search.searchTerm.isEmpty())
+            return;
+        if (found < 0)
+            m_services.messages.inform(this, m_textNotFound);
+        else if (maybeSave())
+            moveTo(found);
+    });
+}
+
+void LicenceWindow::onFindNextTriggered() {
+    run([this] {
+        const int found = m_search.searchNextRecord(m_store.Lines());
+        if (found < 0)
+            m_services.messages.inform(this, m_textNotFound);
+        else if (maybeSave())
+            moveTo(found);
+    });
+}
+
+// ---- settings ----------------------------------------------------------------------------
+
+void LicenceWindow::onSettingsTriggered() {
+    run([this] {
+        m_settingsDialog->setSettingsFilePath(m_settingsFilePath);
+        m_settingsDialog->setLanguage(m_language);
+        m_settingsDialog->exec();
+        if (m_settingsDialog->wasDataRestored()) {
+            // The data files were restored from a backup: the restored settings stand, and the
+            // window shows the records on disk now.
+            if (runGuarded(this, m_services.messages, [this] { loadSettings(); }))
+                applyLanguage();
+            m_index = 0;
+            m_isNew = false;
+            m_modified = false;
+            setStatusNumbers(QStringLiteral("0"), QStringLiteral("0"));
+            loadLicenceFile();
+            if (m_store.Count() == 0) {
+                m_isNew = true;
+                newRecord();
+            }
+        }
+        if (m_settingsDialog->wasCancelled())
+            return;
+        m_language = m_settingsDialog->chosenLanguage();
+        applyLanguage();
+    });
+}
+
+void LicenceWindow::markModified() {
+    m_modified = true;
+}
+
+// ---- status bar and colours -------------------------------------------------------------
+
+void LicenceWindow::setStatusNumbers(const QString& number, const QString& count) {
+    m_recordNumberLabel->setText(number);
+    m_recordCountLabel->setText(count);
+}
+
+void LicenceWindow::setRecordNumber(int number) {
+    m_recordNumberLabel->setText(QString::number(number));
+}
+
+void LicenceWindow::setRecordCount(int count) {
+    m_recordCountLabel->setText(QString::number(count));
+}
+
+void LicenceWindow::setEndDateColor(const QColor& color) {
+    QPalette p = m_endDateEdit->palette();
+    p.setColor(QPalette::Text, color);
+    m_endDateEdit->setPalette(p);
+}
+
+// ---- lists -------------------------------------------------------------------------------
+
+void LicenceWindow::listAllRecords() {
+    m_licenceListWindow->fillAllRows(m_store.Lines(), QFileInfo::exists(m_licenceFile));
+}
+
+void LicenceWindow::onListAllTriggered() {
+    run([this] {
+        listAllRecords();
+        m_licenceListWindow->setLanguage(m_language);
+        m_licenceListWindow->exec();
+        if (m_licenceListWindow->chosenRecord() >= 0 && maybeSave())
+            moveTo(m_licenceListWindow->chosenRecord());
+    });
+}
+
+void LicenceWindow::listExpiredRecords() {
+    if (m_licenceListWindow->fillExpiredRows(m_store.Lines(), m_services.clock.today()) == 0) {
+        m_services.messages.warn(this, m_textNothingExpired);
+        return;
+    }
+    m_licenceListWindow->setLanguage(m_language);
+    m_licenceListWindow->exec();
+    if (m_licenceListWindow->chosenRecord() >= 0 && maybeSave())
+        moveTo(m_licenceListWindow->chosenRecord());
+}
+
+void LicenceWindow::onListExpiredTriggered() {
+    run([this] { listExpiredRecords(); });
+}
+
+// ---- costs, mail and web -----------------------------------------------------------------
+
+void LicenceWindow::onCalculateCostsTriggered() {
+    run([this] {
+        m_costCalculatorDialog->setFigures(m_priceEdit->text(), m_usersEdit->text());
+        m_costCalculatorDialog->setLanguage(m_language);
+        m_costCalculatorDialog->exec();
+    });
+}
+
+void LicenceWindow::onSendMailTriggered() {
+    run([this] {
+        openMailClient(m_services.shell, m_services.messages, this, m_settings.mailClientPath, m_emailEdit->text(),
+                       m_softwareEdit->text());
+    });
+}
+
+void LicenceWindow::onOpenWebSiteTriggered() {
+    run([this] {
+        if (openWebSite(m_services.shell, m_webEdit->text()) == WebSiteResult::Refused)
+            m_services.messages.warn(this, m_textWebRefused.arg(trimBlanks(m_webEdit->text())));
+    });
+}
+
+// ---- help and about ----------------------------------------------------------------------
+
+void LicenceWindow::showHelpTopic(int context) {
+    run([this, context] { m_helpViewer->showHelp(m_helpFile, context); });
+}
+
+void LicenceWindow::onHelpTriggered() {
+    showHelpTopic(0);
+}
+
+void LicenceWindow::onAboutTriggered() {
+    run([this] {
+        m_aboutDialog->setVersionText(fileVersionText(m_services.paths.programFile()));
+        m_aboutDialog->setLanguage(m_language);
+        m_aboutDialog->exec();
+    });
+}
+
+} // namespace quilo

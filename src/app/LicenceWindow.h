@@ -1,0 +1,219 @@
+#pragma once
+
+#include "records/LineStore.h"
+#include "records/RecordSearch.h"
+#include "settings/SettingsFile.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QAction;
+class QPushButton;
+class QStatusBar;
+class QToolButton;
+
+namespace quilo {
+class Clock;
+class Messages;
+class Paths;
+class Shell;
+class AboutDialog;
+class BackupDialog;
+class BannerStrip;
+class CostCalculatorDialog;
+class HelpViewer;
+class LicenceListWindow;
+class SearchDialog;
+class SettingsDialog;
+
+// The outside services the main window works through; tests replace each of them.
+struct Services {
+    Messages& messages;
+    Shell& shell;
+    Clock& clock;
+    Paths& paths;
+};
+
+// The main window: one licence record at a time in sixteen labelled fields, the tool bar
+// with the record commands, the command menu and the status bar with the record position.
+class LicenceWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit LicenceWindow(Services services, QWidget* parent = nullptr);
+    ~LicenceWindow() override;
+
+    // The licence lines in file order; a line's position is its record index.
+    const LineStore& store() const { return m_store; }
+    // Index of the record on screen; while a new record is on screen, the number of stored lines.
+    int index() const { return m_index; }
+    // The fields show a record that is not stored yet.
+    bool isNew() const { return m_isNew; }
+    // The user has edited a field since the record was shown or saved.
+    bool isModified() const { return m_modified; }
+    // The language flag: 0 German, anything else English.
+    int language() const { return m_language; }
+    // The help file of the current language, in the program folder.
+    QString helpFile() const { return m_helpFile; }
+    // The settings values read at start-up (or after a restore).
+    const Settings& settings() const { return m_settings; }
+
+    // The object name of the edit that shows a licence field (LicenceField).
+    static QString fieldEditName(int field);
+
+    // The end date's colour for a record that has expired.
+    static QColor expiredColor() { return QColor(128, 0, 0); }
+
+    // Fills the fields from one licence line. Throws ConvertError when the end date is no date
+    // (the fields are filled by then).
+    void showRecord(const QString& line);
+    // Shows the stored line at index().
+    void showCurrentRecord();
+    // Blanks the fields for a new record with today's start date and an end date a year on.
+    void newRecord();
+    // Validates and stores the record on screen and writes the licence file. False when the
+    // record was refused as incomplete. Throws FileError when the file cannot be written; the
+    // store, the marks and the file then stay as they were before.
+    bool saveRecord();
+    // Loads the licence file into the store and shows the record at index().
+    void loadLicenceFile();
+
+    // Reads ini.dat into the settings values; writes them back.
+    void loadSettings();
+    void saveSettings();
+
+    // Sets every text of the window from the language flag.
+    void applyLanguage();
+
+    void listAllRecords();
+    void listExpiredRecords();
+    // Shows the help of the current language at a topic (0: its start page).
+    void showHelpTopic(int context);
+
+public Q_SLOTS:
+    void onFirstClicked();
+    void onPreviousClicked();
+    void onNextClicked();
+    void onLastClicked();
+    void onSaveClicked();
+    void onNewClicked();
+    void onDeleteClicked();
+    void onMenuClicked();
+    void onQuitTriggered();
+    void onSearchTriggered();
+    void onFindNextTriggered();
+    void onSettingsTriggered();
+    void onListAllTriggered();
+    void onListExpiredTriggered();
+    void onCalculateCostsTriggered();
+    void onSendMailTriggered();
+    void onOpenWebSiteTriggered();
+    void onHelpTriggered();
+    void onAboutTriggered();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // The start-up steps, run once the window is on screen.
+    void startUp();
+    // Every edit of a field marks the record modified.
+    void markModified();
+    // The unsaved-changes question, asked before the window moves away from a new or edited
+    // record. True when it may move on: nothing to save, No (the edit is dropped), or saved.
+    // False when the save was refused: the record and its typing stay on screen. A file
+    // that cannot be written throws FileError, with the same effect.
+    bool maybeSave();
+    void moveTo(int index);
+    void clearFields();
+    // Shows a stored value in a field; an over-long one only in part (see m_heldValues).
+    void setFieldValue(int field, const QString& value);
+    // The value of a field as it is saved.
+    QString fieldValue(int field) const;
+    void setStatusNumbers(const QString& number, const QString& count);
+    void setRecordNumber(int number);
+    void setRecordCount(int count);
+    void setEndDateColor(const QColor& color);
+    void writeStore(const LineStore& before);
+    void buildFrame();
+    void buildFields();
+    void buildToolBar();
+    void buildMenu();
+    template <typename Command> void run(Command&& command);
+
+    Services m_services;
+    bool m_started = false;
+    // Set once the licence file has been read into the store (or found missing). A file that
+    // exists but was not read is never overwritten.
+    bool m_licenceLoaded = false;
+
+    LineStore m_store;
+    int m_index = 0;
+    bool m_isNew = false;
+    bool m_modified = false;
+    int m_language = 1;
+    QString m_helpFile;
+
+    // The paths worked out at start-up.
+    QString m_dataDir;
+    QString m_licenceFile;
+    QString m_settingsFilePath;
+    QString m_programDir;
+
+    SettingsFile m_settingsFile;
+    Settings m_settings;
+
+    // The record search: the term and the last hit.
+    RecordSearch m_search;
+
+    // The field edits and their labels, indexed by LicenceField.
+    std::array<QLineEdit*, 16> m_fieldEdits{};
+    std::array<QLabel*, 16> m_fieldLabels{};
+    QLineEdit *m_vendorEdit = nullptr, *m_streetEdit = nullptr, *m_emailEdit = nullptr, *m_startDateEdit = nullptr,
+              *m_endDateEdit = nullptr, *m_softwareEdit = nullptr, *m_countryEdit = nullptr, *m_webEdit = nullptr,
+              *m_postcodeEdit = nullptr, *m_cityEdit = nullptr, *m_phoneEdit = nullptr, *m_faxEdit = nullptr,
+              *m_priceEdit = nullptr, *m_usersEdit = nullptr, *m_licenseeEdit = nullptr, *m_productKeyEdit = nullptr;
+    QToolButton *m_firstButton = nullptr, *m_previousButton = nullptr, *m_nextButton = nullptr, *m_lastButton = nullptr,
+                *m_saveButton = nullptr, *m_newButton = nullptr, *m_deleteButton = nullptr, *m_menuButton = nullptr;
+    // The small buttons beside the e-mail and web fields.
+    QToolButton *m_mailButton = nullptr, *m_webButton = nullptr;
+    // Takes the keyboard focus at start so that no field holds it.
+    QPushButton* m_focusButton = nullptr;
+    QStatusBar* m_statusBar = nullptr;
+    QLabel *m_recordCaptionLabel = nullptr, *m_recordNumberLabel = nullptr, *m_ofLabel = nullptr,
+           *m_recordCountLabel = nullptr;
+    QMenu* m_commandMenu = nullptr;
+    QAction *m_searchAction = nullptr, *m_findNextAction = nullptr, *m_settingsAction = nullptr,
+            *m_calculateCostsAction = nullptr, *m_listAllAction = nullptr, *m_listExpiredAction = nullptr,
+            *m_sendMailAction = nullptr, *m_openWebSiteAction = nullptr, *m_helpAction = nullptr,
+            *m_aboutAction = nullptr, *m_quitAction = nullptr;
+    QMenu* m_listMenu = nullptr;
+    BannerStrip* m_bannerStrip = nullptr;
+
+    // The dialogs, created once with the window and reused.
+    AboutDialog* m_aboutDialog = nullptr;
+    SettingsDialog* m_settingsDialog = nullptr;
+    BackupDialog* m_backupDialog = nullptr;
+    SearchDialog* m_searchDialog = nullptr;
+    CostCalculatorDialog* m_costCalculatorDialog = nullptr;
+    LicenceListWindow* m_licenceListWindow = nullptr;
+    HelpViewer* m_helpViewer = nullptr;
+
+    // Message texts of the current language.
+    QString m_textIncomplete, m_textSaveQuestion, m_textFirstRecord, m_textLastRecord, m_textDeleteQuestion,
+        m_textNothingExpired, m_textNotFound, m_textInvalidDate, m_textLongValue, m_textWebRefused;
+
+    // Values longer than this are shown in part, read-only; the field holds the first
+    // LongValueShown characters and the whole value is kept here until another record is shown.
+    static constexpr int LongValueLimit = 100000;
+    static constexpr int LongValueShown = 1000;
+    std::array<std::optional<QString>, 16> m_heldValues;
+};
+
+} // namespace quilo

@@ -1,0 +1,131 @@
+#include "costs/CostCalculatorDialog.h"
+
+#include "costs/Costs.h"
+#include "platform/Look.h"
+#include "platform/Messages.h"
+#include "platform/TextRules.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace quilo {
+
+namespace {
+
+constexpr int ClientWidth = 177;
+constexpr int ClientHeight = 226;
+constexpr int FieldWidth = 150;
+
+} // namespace
+
+CostCalculatorDialog::CostCalculatorDialog(Messages& messages, QWidget* parent)
+    : QDialog(parent), m_messages(messages) {
+    setObjectName(QStringLiteral("costCalculatorDialog"));
+    setFont(tahomaFont(8));
+    setFixedSize(ClientWidth, ClientHeight);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_background = new GradientWidget(this);
+    m_background->setObjectName(QStringLiteral("background"));
+    outer->addWidget(m_background);
+
+    auto* column = new QVBoxLayout(m_background);
+    column->setContentsMargins(13, 6, 13, 8);
+    column->setSpacing(0);
+
+    // A field named <role>Edit under its label <role>Label.
+    auto addLabelledEdit = [&](const QString& role, QLabel*& label) {
+        label = new QLabel(m_background);
+        label->setObjectName(role + QStringLiteral("Label"));
+        auto* edit = new QLineEdit(m_background);
+        edit->setObjectName(role + QStringLiteral("Edit"));
+        edit->setFixedWidth(FieldWidth);
+        label->setBuddy(edit);
+        column->addWidget(label);
+        column->addSpacing(2);
+        column->addWidget(edit);
+        column->addSpacing(7);
+        return edit;
+    };
+    m_priceEdit = addLabelledEdit(QStringLiteral("price"), m_priceLabel);
+    m_usersEdit = addLabelledEdit(QStringLiteral("users"), m_usersLabel);
+    m_pricePerUserEdit = addLabelledEdit(QStringLiteral("pricePerUser"), m_pricePerUserLabel);
+    m_totalEdit = addLabelledEdit(QStringLiteral("total"), m_totalLabel);
+    column->addStretch(1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(6);
+    QFrame* calculatePanel = nullptr;
+    m_calculateButton = panelButton(m_background, QStringLiteral("calculateButton"), &calculatePanel);
+    QFrame* closePanel = nullptr;
+    m_closeButton = panelButton(m_background, QStringLiteral("closeButton"), &closePanel);
+    for (QFrame* panel : {calculatePanel, closePanel}) {
+        panel->setFixedSize(72, 29);
+        buttons->addWidget(panel);
+    }
+    buttons->addStretch(1);
+    column->addLayout(buttons);
+
+    connect(m_calculateButton, &QPushButton::clicked, this, &CostCalculatorDialog::onCalculateClicked);
+    connect(m_closeButton, &QPushButton::clicked, this, &CostCalculatorDialog::onCloseClicked);
+
+    applyLanguage();
+}
+
+void CostCalculatorDialog::setFigures(const QString& recordPrice, const QString& recordUsers) {
+    m_priceEdit->setText(normalisePrice(trimBlanks(recordPrice)));
+    m_usersEdit->setText(trimBlanks(recordUsers));
+}
+
+void CostCalculatorDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Only a showing asked for by the program, not one the window system reports on
+    // restoring the window.
+    if (!event->spontaneous())
+        prepareToShow();
+}
+
+void CostCalculatorDialog::prepareToShow() {
+    m_pricePerUserEdit->clear();
+    m_totalEdit->clear();
+    applyLanguage();
+    calculate();
+}
+
+void CostCalculatorDialog::onCalculateClicked() {
+    calculate();
+}
+
+void CostCalculatorDialog::onCloseClicked() {
+    close();
+}
+
+void CostCalculatorDialog::applyLanguage() {
+    const bool german = m_language == 0;
+    setWindowTitle(german ? QStringLiteral("Kalkulieren") : QStringLiteral("Calculate"));
+    m_priceLabel->setText(german ? QStringLiteral("Preis") : QStringLiteral("Price"));
+    m_usersLabel->setText(german ? QStringLiteral("Nutzeranzahl") : QStringLiteral("Number of users"));
+    m_pricePerUserLabel->setText(german ? QStringLiteral("Preis/User") : QStringLiteral("Price/User"));
+    m_totalLabel->setText(german ? QStringLiteral("Gesamtkosten") : QStringLiteral("Total costs"));
+    m_closeButton->setText(german ? QStringLiteral("Schliessen") : QStringLiteral("Close"));
+    m_calculateButton->setText(german ? QStringLiteral("Berechnen") : QStringLiteral("Calc"));
+}
+
+void CostCalculatorDialog::calculate() {
+    const CostResult result = calculateCosts({m_priceEdit->text(), m_usersEdit->text(), m_pricePerUserEdit->text()});
+    if (!result.ran)
+        return;
+    if (result.failed)
+        m_messages.error(this, QStringLiteral("Convert error!"));
+    m_pricePerUserEdit->setText(result.proUserText);
+    m_totalEdit->setText(result.totalText);
+}
+
+} // namespace quilo

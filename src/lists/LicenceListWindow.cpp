@@ -1,0 +1,325 @@
+#include "lists/LicenceListWindow.h"
+#include "lists/ListPrinter.h"
+#include "lists/PrintLayout.h"
+#include "platform/CommandGuard.h"
+#include "platform/Messages.h"
+#include "records/SearchDialog.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace quilo {
+
+namespace {
+
+const QSize OuterSize(730, 500);
+
+// The tool bar: a strip with a vertical gradient from white to a greyish blue.
+class GradientBar : public QWidget {
+public:
+    explicit GradientBar(QWidget* parent) : QWidget(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        QLinearGradient gradient(0, 0, 0, height());
+        gradient.setColorAt(0, Qt::white);
+        gradient.setColorAt(1, QColor(117, 122, 145));
+        painter.fillRect(rect(), gradient);
+    }
+};
+
+QToolButton* barButton(QWidget* bar, const QString& name, const QString& picture) {
+    auto* button = new QToolButton(bar);
+    button->setObjectName(name);
+    button->setFixedSize(32, 32);
+    button->setIconSize(QSize(25, 25));
+    button->setIcon(QIcon(picture));
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    return button;
+}
+
+QFont arialPixelFont(int pixelSize) {
+    QFont font(QStringLiteral("Arial"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+} // namespace
+
+LicenceListWindow::LicenceListWindow(Messages& messages, SearchDialog& searchDialog, QWidget* parent)
+    : QDialog(parent), m_messages(messages), m_searchDialog(searchDialog) {
+    setObjectName(QStringLiteral("licenceListWindow"));
+    setWindowTitle(QStringLiteral("Softwareliste"));
+    setFont(arialPixelFont(13));
+    QPalette cream = palette();
+    cream.setColor(QPalette::Window, QColor(255, 251, 240));
+    setPalette(cream);
+    setAutoFillBackground(true);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    m_toolBar = new GradientBar(this);
+    m_toolBar->setObjectName(QStringLiteral("toolBar"));
+    m_toolBar->setFixedHeight(33);
+    auto* bar = new QHBoxLayout(m_toolBar);
+    bar->setContentsMargins(0, 0, 0, 1);
+    bar->setSpacing(0);
+    m_toolBarIndent = new QWidget(m_toolBar);
+    m_toolBarIndent->setObjectName(QStringLiteral("toolBarIndent"));
+    m_toolBarIndent->setFixedSize(0, 1);
+    bar->addWidget(m_toolBarIndent);
+    m_takeOverButton = barButton(m_toolBar, QStringLiteral("takeOverButton"), QStringLiteral(":/lists/takeover.png"));
+    m_printButton = barButton(m_toolBar, QStringLiteral("printButton"), QStringLiteral(":/lists/print.png"));
+    m_searchButton = barButton(m_toolBar, QStringLiteral("searchButton"), QStringLiteral(":/lists/search.png"));
+    m_resetSortButton =
+        barButton(m_toolBar, QStringLiteral("resetSortButton"), QStringLiteral(":/lists/resetsort.png"));
+    for (QToolButton* button : {m_takeOverButton, m_printButton, m_searchButton, m_resetSortButton})
+        bar->addWidget(button);
+    bar->addStretch(1);
+    layout->addWidget(m_toolBar);
+
+    m_recordView = new QTreeView(this);
+    m_recordView->setObjectName(QStringLiteral("recordView"));
+    m_recordView->setModel(&m_rows);
+    m_recordView->setFont(arialPixelFont(12));
+    m_recordView->setFrameShape(QFrame::NoFrame);
+    m_recordView->setRootIsDecorated(false);
+    m_recordView->setItemsExpandable(false);
+    m_recordView->setUniformRowHeights(true);
+    m_recordView->setAllColumnsShowFocus(true);
+    m_recordView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_recordView->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_recordView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_recordView->setSortingEnabled(false);
+    m_recordView->setTextElideMode(Qt::ElideRight);
+    QHeaderView* header = m_recordView->header();
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(false);
+    header->setStretchLastSection(false);
+    header->setSectionsMovable(false);
+    header->setMinimumSectionSize(0);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    for (int c = 0; c < ListRowsModel::ColumnCount; ++c)
+        header->resizeSection(c, ListRowsModel::designWidth(c));
+    // The selected row stays marked while the list has no focus.
+    QPalette listPalette = m_recordView->palette();
+    for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        listPalette.setColor(QPalette::Inactive, role, listPalette.color(QPalette::Active, role));
+    m_recordView->setPalette(listPalette);
+    m_recordView->installEventFilter(this);
+    m_recordView->viewport()->installEventFilter(this);
+    layout->addWidget(m_recordView, 1);
+
+    m_statusBar = new QStatusBar(this);
+    m_statusBar->setObjectName(QStringLiteral("statusBar"));
+    m_recordsCaptionLabel = new QLabel(m_statusBar);
+    m_recordsCaptionLabel->setObjectName(QStringLiteral("recordsCaptionLabel"));
+    m_recordsCaptionLabel->setFixedWidth(80);
+    m_recordCountLabel = new QLabel(m_statusBar);
+    m_recordCountLabel->setObjectName(QStringLiteral("recordCountLabel"));
+    m_recordCountLabel->setFixedWidth(100);
+    m_statusBar->addWidget(m_recordsCaptionLabel);
+    m_statusBar->addWidget(m_recordCountLabel);
+    layout->addWidget(m_statusBar);
+
+    connect(m_takeOverButton, &QToolButton::clicked, this, [this] { run([this] { onTakeOverClicked(); }); });
+    connect(m_printButton, &QToolButton::clicked, this, [this] { run([this] { onPrintClicked(); }); });
+    connect(m_searchButton, &QToolButton::clicked, this, [this] { run([this] { onSearchClicked(); }); });
+    connect(m_resetSortButton, &QToolButton::clicked, this, [this] { run([this] { onResetSortClicked(); }); });
+    connect(header, &QHeaderView::sectionClicked, this,
+            [this](int column) { run([this, column] { onHeaderClicked(column); }); });
+
+    m_today = [] { return QDate::currentDate(); };
+    m_runPrintDialog = [this](QPrinter& printer) {
+        QPrintDialog dialog(&printer, this);
+        // The printout honours a range of pages; the list has no current page and its
+        // selection is not what is printed.
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+        dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+        dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+        return dialog.exec() == QDialog::Accepted;
+    };
+
+    resize(OuterSize);
+    applyLanguage();
+}
+
+LicenceListWindow::~LicenceListWindow() = default;
+
+template <typename Command> void LicenceListWindow::run(Command&& command) {
+    runGuarded(this, m_messages, std::forward<Command>(command));
+}
+
+void LicenceListWindow::fillAllRows(const QStringList& lines, bool licenceFileExists) {
+    if (!licenceFileExists) {
+        m_rows.clear();
+        return;
+    }
+    m_rows.fillAll(lines);
+}
+
+int LicenceListWindow::fillExpiredRows(const QStringList& lines, const QDate& today) {
+    return m_rows.fillExpired(lines, today);
+}
+
+void LicenceListWindow::setVisible(bool visible) {
+    // Set up before the dialog places itself, so it is centred at its new size.
+    if (visible && !isVisible())
+        prepareToShow();
+    if (!visible && isVisible())
+        frameMargins();
+    QDialog::setVisible(visible);
+    if (visible) {
+        // The window manager's frame is known only once the window is on screen.
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible() && frameGeometry().size() != OuterSize)
+                setOuterSize(OuterSize);
+        });
+    }
+}
+
+QMargins LicenceListWindow::frameMargins() {
+    if (!windowHandle())
+        winId(); // the platform window knows the frame
+    // A hidden window may no longer report its frame: keep the last one seen.
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    if (!frame.isNull())
+        m_frame = frame;
+    return m_frame;
+}
+
+void LicenceListWindow::setOuterSize(const QSize& outer) {
+    const QMargins frame = frameMargins();
+    resize(outer.width() - frame.left() - frame.right(), outer.height() - frame.top() - frame.bottom());
+}
+
+void LicenceListWindow::prepareToShow() {
+    m_chosenRecord = -1;
+    m_sort.opened();
+    setOuterSize(OuterSize);
+    m_recordCountLabel->setText(QString::number(m_rows.rowCount()));
+    applyLanguage();
+}
+
+int LicenceListWindow::toolBarIndent(int windowWidth) {
+    return std::max(0, roundHalfEven(windowWidth / 2.0 - 70));
+}
+
+void LicenceListWindow::placeToolBar() {
+    m_toolBarIndent->setFixedWidth(toolBarIndent(frameGeometry().width()));
+}
+
+void LicenceListWindow::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    placeToolBar();
+}
+
+bool LicenceListWindow::handleKey(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        run([this] {
+            if (m_showHelp)
+                m_showHelp(60);
+        });
+        return true;
+    }
+    return false;
+}
+
+void LicenceListWindow::keyPressEvent(QKeyEvent* event) {
+    if (handleKey(event))
+        return;
+    // The window is left through the take-over or its close box; Escape does not close it.
+    if (event->key() == Qt::Key_Escape)
+        return;
+    QDialog::keyPressEvent(event);
+}
+
+bool LicenceListWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_recordView && event->type() == QEvent::KeyPress) {
+        if (handleKey(static_cast<QKeyEvent*>(event)))
+            return true;
+    } else if (watched == m_recordView->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        run([this] { onTakeOverClicked(); });
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void LicenceListWindow::onTakeOverClicked() {
+    const QModelIndexList selected = m_recordView->selectionModel()->selectedRows();
+    if (!selected.isEmpty())
+        m_chosenRecord = m_rows.recordIndexAt(selected.first().row());
+    accept();
+}
+
+void LicenceListWindow::onPrintClicked() {
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    PrintTable table;
+    for (int c = 0; c < ListRowsModel::ColumnCount; ++c) {
+        table.captions.append(m_rows.caption(c));
+        table.widths.append(m_recordView->header()->sectionSize(c));
+    }
+    table.rowCount = m_rows.rowCount();
+    table.cell = [this](int row, int column) { return m_rows.cell(row, column); };
+    printListView(*m_printer, m_runPrintDialog, table, m_listTitle, m_today());
+}
+
+void LicenceListWindow::onResetSortClicked() {
+    onHeaderClicked(ListRowsModel::NumberColumn);
+}
+
+void LicenceListWindow::onHeaderClicked(int column) {
+    m_sort.headerClick(column);
+    m_rows.sortByColumn(m_sort.sortColumn, m_sort.sortReversed != 0, m_today());
+}
+
+void LicenceListWindow::applyLanguage() {
+    const bool german = m_language == 0;
+    m_takeOverButton->setToolTip(german ? QStringLiteral("Ausgewählten Datensatz übernehmen")
+                                        : QStringLiteral("Assume selected record"));
+    m_printButton->setToolTip(german ? QStringLiteral("Liste drucken") : QStringLiteral("Print list"));
+    m_searchButton->setToolTip(german ? QStringLiteral("Liste durchsuchen") : QStringLiteral("Search list"));
+    m_resetSortButton->setToolTip(german ? QStringLiteral("Sortierung zurücksetzen") : QStringLiteral("Reset sorting"));
+    m_notFoundText = german ? QStringLiteral("Nicht gefunden!") : QStringLiteral("Not found!");
+    m_listTitle = german ? QStringLiteral("Lizenzliste") : QStringLiteral("License list");
+    m_rows.setLanguage(m_language);
+    m_recordsCaptionLabel->setText(german ? QStringLiteral("Datensätze") : QStringLiteral("Records"));
+}
+
+void LicenceListWindow::onSearchClicked() {
+    m_searchDialog.setLanguage(m_language);
+    m_searchDialog.exec();
+    m_searchTerm = m_searchDialog.searchTerm();
+    if (m_searchTerm.isEmpty())
+        return;
+    const int row = m_rows.findRow(m_searchTerm);
+    if (row < 0) {
+        m_messages.inform(this, m_notFoundText);
+        m_searchTerm.clear();
+        return;
+    }
+    // Only the selection moves: the list is not scrolled and the focus stays where it was.
+    m_recordView->selectionModel()->select(m_rows.index(row, 0),
+                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+} // namespace quilo

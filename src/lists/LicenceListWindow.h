@@ -1,0 +1,135 @@
+#pragma once
+
+#include "lists/ListRowsModel.h"
+#include "lists/ListSort.h"
+
+#include <QDate>
+#include <QDialog>
+#include <QMargins>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QKeyEvent;
+class QLabel;
+class QPrinter;
+class QStatusBar;
+class QToolButton;
+class QTreeView;
+
+namespace quilo {
+class Messages;
+class SearchDialog;
+
+// The licence list window: all records, or only the expired ones, as rows of a table.
+// The main window fills the rows, sets the language, shows the window modally and reads
+// chosenRecord() afterwards: the record index of the row taken over, or -1. The user sorts
+// by a click on a column header, prints the list, searches it and takes a row over with
+// the take-over button or a double click.
+class LicenceListWindow : public QDialog {
+    Q_OBJECT
+public:
+    LicenceListWindow(Messages& messages, SearchDialog& searchDialog, QWidget* parent = nullptr);
+    ~LicenceListWindow() override;
+
+    // The record index of the row taken over in the last showing, or -1.
+    int chosenRecord() const { return m_chosenRecord; }
+
+    // The language of the texts: 0 German, any other value English.
+    void setLanguage(int language) { m_language = language; }
+    int language() const { return m_language; }
+
+    // The term of the last search in the list; empty when it was cancelled or found nothing.
+    QString searchTerm() const { return m_searchTerm; }
+
+    // Texts set by applyLanguage: the message of a search that finds nothing, and the
+    // title of the printed list.
+    QString notFoundText() const { return m_notFoundText; }
+    QString listTitle() const { return m_listTitle; }
+
+    // Opens a help topic of the help file; set by the main window (F1 asks for 60).
+    void setShowHelp(std::function<void(int)> showHelp) { m_showHelp = std::move(showHelp); }
+    // Shows the print dialog for the printer; true when the user confirmed. By default the
+    // platform's print dialog.
+    void setRunPrintDialog(std::function<bool(QPrinter&)> runPrintDialog) {
+        m_runPrintDialog = std::move(runPrintDialog);
+    }
+    // Today's date, for the date line of the printout and for two-digit years in dates.
+    void setToday(std::function<QDate()> today) { m_today = std::move(today); }
+
+    // Fills the rows with every licence line, in order; with no licence file on disk the
+    // list stays empty.
+    void fillAllRows(const QStringList& lines, bool licenceFileExists);
+    // Fills the rows with the lines whose end date lies before `today`; returns the number
+    // of rows. Throws ConvertError for an end date that does not convert; the rows are then
+    // empty.
+    int fillExpiredRows(const QStringList& lines, const QDate& today);
+
+    // The tool bar's indent for a window of the given outer width: half the width less 70,
+    // rounded halves to even, never below 0.
+    static int toolBarIndent(int windowWidth);
+    // The sort kind tag of a column of the list.
+    int columnTag(int column) const { return ListRowsModel::columnTag(column); }
+
+    const ListRowsModel& rows() const { return m_rows; }
+    const ListSortState& sortState() const { return m_sort; }
+
+    void setVisible(bool visible) override;
+
+public Q_SLOTS:
+    // Takes the selected row over (if any) and closes the window.
+    void onTakeOverClicked();
+    void onPrintClicked();
+    // Asks for a term and selects the first row that holds it.
+    void onSearchClicked();
+    // Sorts by the record number, as a click on its header does.
+    void onResetSortClicked();
+    void onHeaderClicked(int column);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Prepares the window; runs each time it is shown.
+    void prepareToShow();
+    void applyLanguage();
+    void placeToolBar();
+    // F1 opens the window's help topic; returns true when the key was used.
+    bool handleKey(QKeyEvent* event);
+    template <typename Command> void run(Command&& command);
+    void setOuterSize(const QSize& outer);
+    QMargins frameMargins();
+
+    Messages& m_messages;
+    SearchDialog& m_searchDialog;
+    ListRowsModel m_rows;
+    ListSortState m_sort;
+    std::unique_ptr<QPrinter> m_printer;
+    QMargins m_frame;
+
+    int m_chosenRecord = -1;
+    int m_language = 1;
+    QString m_searchTerm;
+    QString m_notFoundText;
+    QString m_listTitle;
+    std::function<void(int)> m_showHelp;
+    std::function<bool(QPrinter&)> m_runPrintDialog;
+    std::function<QDate()> m_today;
+
+    QWidget* m_toolBar = nullptr;
+    QWidget* m_toolBarIndent = nullptr;
+    QToolButton* m_takeOverButton = nullptr;
+    QToolButton* m_printButton = nullptr;
+    QToolButton* m_searchButton = nullptr;
+    QToolButton* m_resetSortButton = nullptr;
+    QTreeView* m_recordView = nullptr;
+    QStatusBar* m_statusBar = nullptr;
+    QLabel* m_recordsCaptionLabel = nullptr;
+    QLabel* m_recordCountLabel = nullptr;
+};
+
+} // namespace quilo

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "records/LineStore.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <functional>
+
+class QButtonGroup;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QToolButton;
+
+namespace quilo {
+class Messages;
+class BackupDialog;
+
+// The settings dialog: shows the data directory, edits the default licensee and the
+// interface language, and writes ini.dat itself. Created once and reused: the opener
+// sets the settings file path and the language, shows it modally, then reads
+// wasCancelled() and chosenLanguage().
+class SettingsDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit SettingsDialog(Messages& messages, QWidget* parent = nullptr);
+
+    // Full path of ini.dat; set before every showing.
+    void setSettingsFilePath(const QString& path) { m_settingsFilePath = path; }
+    QString settingsFilePath() const { return m_settingsFilePath; }
+    // The language flag: set before showing, changed by the language buttons.
+    void setLanguage(int language) { m_language = language; }
+    int chosenLanguage() const { return m_language; }
+    // False when shown; true when closed with the close button (or when the file could
+    // not be read on showing).
+    bool wasCancelled() const { return m_cancelled; }
+    // Line 7 of the file as read, or as returned by the backup window.
+    QString lastRestore() const { return m_lastRestore; }
+    // True when the backup window restored data files during this showing: the
+    // licence file on disk is then no longer the one the main window loaded.
+    bool wasDataRestored() const { return m_dataRestored; }
+    // Handed to the backup window: asked before a restore replaces the data files.
+    void setBeforeRestore(std::function<bool()> beforeRestore) { m_beforeRestore = std::move(beforeRestore); }
+
+    // The backup and restore window the backup button opens; not owned (give it this
+    // dialog as parent). Without one, the backup button does nothing.
+    void setBackupDialog(BackupDialog* dialog) { m_backupDialog = dialog; }
+    BackupDialog* backupDialog() const { return m_backupDialog; }
+
+public Q_SLOTS:
+    void onLanguageClicked();
+    void onSaveClicked();
+    void onCloseClicked();
+    void onOpenBackupClicked();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // Prepares the dialog; runs each time it is shown. Throws FileError when the file
+    // exists but cannot be read.
+    void prepareToShow();
+    // Sets the dialog's texts from the language flag.
+    void applyLanguage();
+    // Reads the settings file into the dialog; throws FileError.
+    void readSettingsFile();
+    // Writes the settings file from the dialog, all-or-nothing; throws FileError.
+    void writeSettingsFile();
+    // The selected language button: 0, 1, or -1 when none is selected.
+    int selectedItem() const;
+    void selectItem(int index);
+
+    Messages& m_messages;
+    BackupDialog* m_backupDialog = nullptr;
+
+    QString m_settingsFilePath;
+    int m_language = 1;
+    bool m_cancelled = false;
+    QString m_lastRestore;
+    bool m_dataRestored = false;
+    std::function<bool()> m_beforeRestore;
+
+    // The line store for the file; never shown.
+    LineStore m_store;
+    // Lines 0, 1 and 2 as read, lines 5 and 6 trimmed, from the last read of the file.
+    QString m_line0, m_line1, m_line2, m_line5, m_line6;
+
+    QLabel* m_dataFolderLabel = nullptr;
+    QLineEdit* m_dataFolderEdit = nullptr;
+    QToolButton* m_backupButton = nullptr;
+    QLabel* m_licenseeLabel = nullptr;
+    QLineEdit* m_licenseeEdit = nullptr;
+    QGroupBox* m_languageGroup = nullptr;
+    QButtonGroup* m_languageButtons = nullptr;
+    QRadioButton* m_germanRadio = nullptr;
+    QRadioButton* m_englishRadio = nullptr;
+    QPushButton* m_saveButton = nullptr;
+    QPushButton* m_closeButton = nullptr;
+};
+
+} // namespace quilo

@@ -1,0 +1,389 @@
+#include "platform/Paths.h"
+#include "records/LicenceLine.h"
+#include "settings/BackupDialog.h"
+#include "settings/SettingsDialog.h"
+#include "support/TestDoubles.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+#include <memory>
+
+using namespace quilo;
+using namespace quilo::test;
+
+namespace {
+
+const QByteArray kFile("  mail  \r\n r1 \r\n\tr2\r\n ACME \r\n1\r\n  r5  \r\n\tr6 \r\n  note  \r\n");
+
+} // namespace
+
+class TestSettingsDialog : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void layoutAndLook();
+    void textsFollowTheFlag_data();
+    void textsFollowTheFlag();
+    void radioClickSwitchesTextsAtOnce();
+    void saveWritesLicenseeUntrimmedAndKeptLines();
+    void closeButtonWritesNothing();
+    void closeBoxKeepsCancelledFalseAndTheChoice();
+    void flagSelectsItemAndSaveWritesIt_data();
+    void flagSelectsItemAndSaveWritesIt();
+    void showingWithoutFileKeepsPreviousValues();
+    void saveErrorKeepsDialogOpen();
+    void unreadableFileIsReportedAndNothingWritten();
+    void backupHandOverStoresLastRestore();
+    void backupButtonWithoutBackupWindowDoesNothing();
+    void openingTheBackupWindowWritesNothing();
+
+private:
+    // Shows the dialog modally and runs `whileOpen` inside it; returns whether the
+    // dialog had closed by the end of `whileOpen` (it is closed with the close box
+    // otherwise, so no test can hang).
+    bool Run(const std::function<void()>& whileOpen);
+    template <typename T> T* Child(const char* name) const {
+        T* child = m_dialog->findChild<T*>(QString::fromLatin1(name));
+        if (!child)
+            qFatal("no child %s", name);
+        return child;
+    }
+    // Clicks where the user would: on a radio button's indicator, elsewhere the middle.
+    void Click(QAbstractButton* button) {
+        const QPoint at =
+            qobject_cast<QRadioButton*>(button) ? QPoint(6, button->height() / 2) : button->rect().center();
+        QTest::mouseClick(button, Qt::LeftButton, {}, at);
+    }
+    QString Ini() const { return m_paths->settingsFile(); }
+
+    ScriptedMessages m_messages;
+    std::unique_ptr<TempPaths> m_paths;
+    std::unique_ptr<SettingsDialog> m_dialog;
+};
+
+void TestSettingsDialog::init() {
+    m_messages.clear();
+    m_paths = std::make_unique<TempPaths>();
+    ensureFolder(m_paths->dataDir());
+    m_dialog = std::make_unique<SettingsDialog>(m_messages);
+    m_dialog->setSettingsFilePath(Ini());
+}
+
+void TestSettingsDialog::cleanup() {
+    m_dialog.reset();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+    QVERIFY(!m_messages.unexpectedQuestion());
+}
+
+bool TestSettingsDialog::Run(const std::function<void()>& whileOpen) {
+    bool closed = false;
+    QTimer::singleShot(0, this, [&] {
+        whileOpen();
+        closed = !m_dialog->isVisible();
+        if (!closed)
+            m_dialog->close();
+    });
+    m_dialog->exec();
+    return closed;
+}
+
+void TestSettingsDialog::layoutAndLook() {
+    WriteBytes(Ini(), kFile);
+    Run([&] {
+        QCOMPARE(m_dialog->size(), QSize(439, 225));
+        QCOMPARE(m_dialog->minimumSize(), m_dialog->maximumSize());
+        auto* data = Child<QLineEdit>("dataFolderEdit");
+        QCOMPARE(data->text(), m_paths->dataDir());
+        QVERIFY(data->text().endsWith(QLatin1Char('/')));
+        QVERIFY(data->isReadOnly());
+        QCOMPARE(data->palette().color(QPalette::Base), QColor(212, 212, 212));
+        QVERIFY(!Child<QLineEdit>("licenseeEdit")->isReadOnly());
+        QVERIFY(Child<QToolButton>("backupButton")->autoRaise());
+        QVERIFY(!Child<QToolButton>("backupButton")->icon().isNull());
+        QVERIFY(Child<QPushButton>("saveButton")->isFlat());
+        QCOMPARE(Child<QPushButton>("saveButton")->parentWidget()->objectName(), QStringLiteral("savePanel"));
+        QCOMPARE(Child<QPushButton>("closeButton")->parentWidget()->objectName(), QStringLiteral("closePanel"));
+        // The two items side by side.
+        auto* item0 = Child<QRadioButton>("germanRadio");
+        auto* item1 = Child<QRadioButton>("englishRadio");
+        QCOMPARE(item0->parentWidget(), Child<QGroupBox>("languageGroup"));
+        QCOMPARE(item0->y(), item1->y());
+        QVERIFY(item0->x() + item0->width() <= item1->x());
+        // Every control lies inside the window.
+        for (QWidget* w : m_dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            QVERIFY2(m_dialog->rect().contains(w->geometry()), qPrintable(w->objectName()));
+        Click(Child<QPushButton>("closeButton"));
+    });
+}
+
+void TestSettingsDialog::textsFollowTheFlag_data() {
+    QTest::addColumn<int>("flag");
+    QTest::addColumn<QStringList>("texts");
+    const QStringList german{
+        "Einstellungen", "Datenverzeichnis", "Sprache",    "Deutsch",
+        "Englisch",      "Speichern",        "Schliessen", "Datenverzeichnis öffnen/Daten sichern"};
+    const QStringList english{"Settings", "Data directory", "Language", "German",
+                              "English",  "Save",           "Close",    "Open data directory/Backup files"};
+    QTest::newRow("0 German") << 0 << german;
+    QTest::newRow("1 English") << 1 << english;
+    QTest::newRow("2 English") << 2 << english;
+    QTest::newRow("-1 English") << -1 << english;
+}
+
+void TestSettingsDialog::textsFollowTheFlag() {
+    QFETCH(int, flag);
+    QFETCH(QStringList, texts);
+    m_dialog->setLanguage(flag);
+    Run([&] {
+        const QStringList shown{m_dialog->windowTitle(),
+                                Child<QLabel>("dataFolderLabel")->text(),
+                                Child<QGroupBox>("languageGroup")->title(),
+                                Child<QRadioButton>("germanRadio")->text(),
+                                Child<QRadioButton>("englishRadio")->text(),
+                                Child<QPushButton>("saveButton")->text(),
+                                Child<QPushButton>("closeButton")->text(),
+                                Child<QToolButton>("backupButton")->toolTip()};
+        QCOMPARE(shown, texts);
+        QCOMPARE(Child<QLabel>("licenseeLabel")->text(), QStringLiteral("Unternehmen/Lizenznehmer"));
+        Click(Child<QPushButton>("closeButton"));
+    });
+}
+
+void TestSettingsDialog::radioClickSwitchesTextsAtOnce() {
+    WriteBytes(Ini(), kFile);
+    m_dialog->setLanguage(1);
+    Run([&] {
+        QCOMPARE(m_dialog->windowTitle(), QStringLiteral("Settings"));
+        Click(Child<QRadioButton>("germanRadio"));
+        QCOMPARE(m_dialog->chosenLanguage(), 0);
+        QCOMPARE(m_dialog->windowTitle(), QStringLiteral("Einstellungen"));
+        QCOMPARE(Child<QPushButton>("saveButton")->text(), QStringLiteral("Speichern"));
+        Click(Child<QRadioButton>("englishRadio"));
+        QCOMPARE(m_dialog->chosenLanguage(), 1);
+        QCOMPARE(Child<QGroupBox>("languageGroup")->title(), QStringLiteral("Language"));
+        Click(Child<QPushButton>("closeButton"));
+    });
+}
+
+void TestSettingsDialog::saveWritesLicenseeUntrimmedAndKeptLines() {
+    WriteBytes(Ini(), kFile);
+    m_dialog->setLanguage(1);
+    const bool closed = Run([&] {
+        auto* licensee = Child<QLineEdit>("licenseeEdit");
+        QCOMPARE(licensee->text(), QStringLiteral("ACME")); // shown trimmed
+        licensee->setText(QStringLiteral("  New Corp  "));
+        Click(Child<QRadioButton>("germanRadio"));
+        Click(Child<QPushButton>("saveButton"));
+    });
+    QVERIFY(closed);
+    QVERIFY(!m_dialog->wasCancelled());
+    QCOMPARE(m_dialog->chosenLanguage(), 0);
+    QCOMPARE(m_dialog->lastRestore(), QStringLiteral("note"));
+    QCOMPARE(ReadBytes(Ini()), QByteArray("  mail  \r\n r1 \r\n\tr2\r\n  New Corp  \r\n0\r\nr5\r\nr6\r\nnote\r\n"));
+    QVERIFY(m_messages.shown().isEmpty());
+}
+
+void TestSettingsDialog::closeButtonWritesNothing() {
+    WriteBytes(Ini(), kFile);
+    const bool closed = Run([&] {
+        Child<QLineEdit>("licenseeEdit")->setText(QStringLiteral("Other"));
+        Click(Child<QRadioButton>("germanRadio"));
+        Click(Child<QPushButton>("closeButton"));
+    });
+    QVERIFY(closed);
+    QVERIFY(m_dialog->wasCancelled());
+    QCOMPARE(ReadBytes(Ini()), kFile);
+
+    // Without a file, none is created.
+    QFile::remove(Ini());
+    Run([&] { Click(Child<QPushButton>("closeButton")); });
+    QVERIFY(m_dialog->wasCancelled());
+    QVERIFY(!QFile::exists(Ini()));
+}
+
+void TestSettingsDialog::closeBoxKeepsCancelledFalseAndTheChoice() {
+    WriteBytes(Ini(), kFile);
+    Run([&] { Click(Child<QPushButton>("closeButton")); }); // a cancelled earlier showing
+    QVERIFY(m_dialog->wasCancelled());
+    Run([&] {
+        QVERIFY(!m_dialog->wasCancelled());
+        Click(Child<QRadioButton>("germanRadio"));
+        m_dialog->close();
+    });
+    QVERIFY(!m_dialog->wasCancelled());
+    QCOMPARE(m_dialog->chosenLanguage(), 0);
+    QCOMPARE(ReadBytes(Ini()), kFile);
+}
+
+void TestSettingsDialog::flagSelectsItemAndSaveWritesIt_data() {
+    QTest::addColumn<int>("flag");
+    QTest::addColumn<bool>("item0");
+    QTest::addColumn<bool>("item1");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("0") << 0 << true << false << QByteArray("0");
+    QTest::newRow("1") << 1 << false << true << QByteArray("1");
+    QTest::newRow("7 shows item 1") << 7 << false << true << QByteArray("1");
+    QTest::newRow("-1 shows none") << -1 << false << false << QByteArray("-1");
+}
+
+void TestSettingsDialog::flagSelectsItemAndSaveWritesIt() {
+    QFETCH(int, flag);
+    QFETCH(bool, item0);
+    QFETCH(bool, item1);
+    QFETCH(QByteArray, written);
+    // An earlier showing had item 0 selected; the new flag decides.
+    m_dialog->setLanguage(0);
+    Run([&] { Click(Child<QPushButton>("closeButton")); });
+
+    m_dialog->setLanguage(flag);
+    Run([&] {
+        QCOMPARE(Child<QRadioButton>("germanRadio")->isChecked(), item0);
+        QCOMPARE(Child<QRadioButton>("englishRadio")->isChecked(), item1);
+        Click(Child<QPushButton>("saveButton"));
+    });
+    QCOMPARE(m_dialog->chosenLanguage(), flag); // showing alone changes nothing
+    QCOMPARE(ReadBytes(Ini()), "\r\n\r\n\r\n\r\n" + written + "\r\n\r\n\r\n\r\n");
+}
+
+void TestSettingsDialog::showingWithoutFileKeepsPreviousValues() {
+    WriteBytes(Ini(), kFile);
+    Run([&] { Click(Child<QPushButton>("closeButton")); });
+    QVERIFY(QFile::remove(Ini()));
+
+    Run([&] {
+        QCOMPARE(Child<QLineEdit>("licenseeEdit")->text(), QStringLiteral("ACME"));
+        QCOMPARE(Child<QLineEdit>("dataFolderEdit")->text(), m_paths->dataDir());
+        Click(Child<QPushButton>("saveButton"));
+    });
+    // The lines kept from the earlier read are written again.
+    QCOMPARE(ReadBytes(Ini()), QByteArray("  mail  \r\n r1 \r\n\tr2\r\nACME\r\n1\r\nr5\r\nr6\r\nnote\r\n"));
+}
+
+void TestSettingsDialog::saveErrorKeepsDialogOpen() {
+    // A folder stands where the file should be written.
+    QVERIFY(QDir().mkpath(Ini()));
+    const bool closed = Run([&] {
+        Click(Child<QPushButton>("saveButton"));
+        QVERIFY(m_dialog->isVisible());
+        QCOMPARE(m_messages.texts(ScriptedMessages::Stop).size(), 1);
+        QVERIFY(m_messages.texts(ScriptedMessages::Stop).first().contains(QStringLiteral("ini.dat")));
+        Click(Child<QPushButton>("closeButton"));
+    });
+    QVERIFY(closed);
+    QVERIFY(QFileInfo(Ini()).isDir());
+}
+
+void TestSettingsDialog::unreadableFileIsReportedAndNothingWritten() {
+    // A file that is there but cannot be read (reading this one fails with an I/O error).
+    if (!QFile::exists(QStringLiteral("/proc/self/mem")))
+        QSKIP("needs /proc");
+    m_dialog->setSettingsFilePath(QStringLiteral("/proc/self/mem"));
+    m_dialog->exec(); // closes itself after the report
+    QVERIFY(!m_dialog->isVisible());
+    QVERIFY(m_dialog->wasCancelled());
+    QCOMPARE(m_messages.texts(ScriptedMessages::Stop).size(), 1);
+}
+
+void TestSettingsDialog::backupHandOverStoresLastRestore() {
+    RecordingShell shell;
+    auto* backup = new BackupDialog(m_messages, shell, m_dialog.get());
+    m_dialog->setBackupDialog(backup);
+
+    // A backup holding the old licence file and the old settings.
+    const QString data = m_paths->dataDir();
+    WriteBytes(data + "license.csv", "old;records\r\n");
+    WriteBytes(Ini(), "m\r\n\r\n\r\nOld Corp\r\n1\r\n\r\n\r\n\r\n");
+    const QString backups = data + "backups";
+    QDir().mkpath(backups + "/2026-01-01_10-00-00");
+    QFile::copy(data + "license.csv", backups + "/2026-01-01_10-00-00/license.csv");
+    QFile::copy(Ini(), backups + "/2026-01-01_10-00-00/ini.dat");
+    // The present state.
+    WriteBytes(data + "license.csv", "new;records\r\n");
+    WriteBytes(Ini(), "m\r\n\r\n\r\nNew Corp\r\n1\r\n\r\n\r\nearlier note\r\n");
+
+    m_dialog->setLanguage(0);
+    Run([&] {
+        QCOMPARE(Child<QLineEdit>("licenseeEdit")->text(), QStringLiteral("New Corp"));
+        const auto insideBackupWindow = [&] {
+            QCOMPARE(backup->language(), 0);
+            QCOMPARE(backup->sourceFolder(), data);
+            QCOMPARE(backup->targetFolder(), data);
+            QCOMPARE(backup->lastRestore(), QStringLiteral("earlier note"));
+            auto* list = backup->findChild<QListWidget*>(QStringLiteral("backupList"));
+            QCOMPARE(list->count(), 1);
+            list->setCurrentRow(0);
+            m_messages.answer(true);
+            Click(backup->findChild<QPushButton*>(QStringLiteral("restoreButton")));
+            Click(backup->findChild<QPushButton*>(QStringLiteral("closeButton")));
+        };
+        QTimer::singleShot(0, this, [&] {
+            insideBackupWindow();
+            if (backup->isVisible())
+                backup->close();
+        });
+        Click(Child<QToolButton>("backupButton"));
+        QVERIFY(!backup->isVisible());
+        QVERIFY(m_dialog->isVisible()); // the settings dialog stays open
+        QVERIFY(m_dialog->wasDataRestored());
+        // The restored settings are taken over, not overwritten.
+        QCOMPARE(Child<QLineEdit>("licenseeEdit")->text(), QStringLiteral("Old Corp"));
+        QVERIFY(Child<QRadioButton>("englishRadio")->isChecked()); // the restored language
+        Click(Child<QPushButton>("closeButton"));
+    });
+    QCOMPARE(ReadBytes(data + "license.csv"), QByteArray("old;records\r\n"));
+    QVERIFY(m_dialog->lastRestore().endsWith(QStringLiteral(" aus ") + backups + "/2026-01-01_10-00-00"));
+    // Written at once: the restored settings, language included, with the new note.
+    QCOMPARE(ReadBytes(Ini()), "m\r\n\r\n\r\nOld Corp\r\n1\r\n\r\n\r\n" + m_dialog->lastRestore().toUtf8() + "\r\n");
+    QCOMPARE(m_dialog->chosenLanguage(), 1);
+    QVERIFY(m_dialog->wasCancelled());
+}
+
+void TestSettingsDialog::openingTheBackupWindowWritesNothing() {
+    RecordingShell shell;
+    auto* backup = new BackupDialog(m_messages, shell, m_dialog.get());
+    m_dialog->setBackupDialog(backup);
+    const QByteArray file("m\r\n\r\n\r\nCorp\r\n0\r\n\r\n\r\nnote\r\n");
+    WriteBytes(Ini(), file);
+    const QDateTime written = QFileInfo(Ini()).lastModified();
+    QTest::qWait(20);
+    m_dialog->setLanguage(1); // the dialog's choice differs from the file's
+    Run([&] {
+        QTimer::singleShot(0, this, [&] { backup->close(); });
+        Click(Child<QToolButton>("backupButton"));
+        QVERIFY(!m_dialog->wasDataRestored());
+        Click(Child<QPushButton>("closeButton"));
+    });
+    QCOMPARE(ReadBytes(Ini()), file);
+    QCOMPARE(QFileInfo(Ini()).lastModified(), written);
+}
+
+void TestSettingsDialog::backupButtonWithoutBackupWindowDoesNothing() {
+    WriteBytes(Ini(), kFile);
+    Run([&] {
+        Click(Child<QToolButton>("backupButton"));
+        QVERIFY(m_dialog->isVisible());
+        Click(Child<QPushButton>("closeButton"));
+    });
+    QCOMPARE(ReadBytes(Ini()), kFile);
+    QVERIFY(m_messages.shown().isEmpty());
+}
+
+QTEST_MAIN(TestSettingsDialog)
+#include "tst_settingsdialog.moc"
