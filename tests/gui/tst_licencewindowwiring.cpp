@@ -1,0 +1,187 @@
+#include "app/LicenceWindow.h"
+#include "info/HelpViewer.h"
+#include "records/LicenceLine.h"
+#include "support/Controls.h"
+#include "support/TestDoubles.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace quilo;
+using namespace quilo::test;
+
+namespace {
+
+const QDate Today(2025, 3, 10);
+
+// Five records; the third has expired.
+QByteArray FiveRecords() {
+    QByteArray bytes;
+    for (int i = 1; i <= 5; ++i) {
+        QStringList f(FieldCount);
+        f[FieldVendor] = QStringLiteral("Vendor%1").arg(i);
+        f[FieldEmail] = QStringLiteral("v%1@example.com").arg(i);
+        f[FieldStartDate] = QStringLiteral("01.01.2024");
+        f[FieldEndDate] = i == 3 ? QStringLiteral("01.01.2025") : QStringLiteral("31.12.2030");
+        f[FieldWeb] = QStringLiteral("www.vendor%1.example").arg(i);
+        bytes += f.join(QLatin1Char(';')).toUtf8() + "\r\n";
+    }
+    return bytes;
+}
+
+// What the window did in answer to one command. Every modal dialog that opens is noted and
+// closed; so is the command menu.
+struct Observed {
+    int index = -1;
+    bool isNew = false;
+    bool visible = true;
+    bool menuShown = false;
+    bool helpShown = false;
+    QStringList dialogs; // class name, and for the list window its row count
+    int lines = -1;      // lines in the licence file afterwards
+    QStringList messages;
+    int mailsStarted = 0;
+    int pagesOpened = 0;
+};
+
+} // namespace
+
+class TestLicenceWindowWiring : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
+    void everyCommandDoesItsOwnThing_data();
+    void everyCommandDoesItsOwnThing();
+};
+
+void TestLicenceWindowWiring::everyCommandDoesItsOwnThing_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("expected");
+    // Each command starts on the third of five records, with the product key edited only where
+    // a save should write it. The expectation names what only that command does.
+    QTest::newRow("first") << "firstButton" << "index 0";
+    QTest::newRow("previous") << "previousButton" << "index 1";
+    QTest::newRow("next") << "nextButton" << "index 3";
+    QTest::newRow("last") << "lastButton" << "index 4";
+    QTest::newRow("save") << "saveButton" << "saved";
+    QTest::newRow("new") << "newButton" << "new";
+    QTest::newRow("delete") << "deleteButton" << "lines 4";
+    QTest::newRow("menu") << "menuButton" << "menu";
+    QTest::newRow("mail button") << "mailButton" << "mail";
+    QTest::newRow("web button") << "webButton" << "web";
+    QTest::newRow("find") << "searchAction" << "dialog quilo::SearchDialog";
+    QTest::newRow("find next") << "findNextAction" << "message Suchbegriff nicht gefunden.";
+    QTest::newRow("settings") << "settingsAction" << "dialog quilo::SettingsDialog";
+    QTest::newRow("costs") << "calculateCostsAction" << "dialog quilo::CostCalculatorDialog";
+    QTest::newRow("all") << "listAllAction" << "dialog quilo::LicenceListWindow 5";
+    QTest::newRow("expired") << "listExpiredAction" << "dialog quilo::LicenceListWindow 1";
+    QTest::newRow("mail item") << "sendMailAction" << "mail";
+    QTest::newRow("web item") << "openWebSiteAction" << "web";
+    QTest::newRow("help") << "helpAction" << "help";
+    QTest::newRow("about") << "aboutAction" << "dialog quilo::AboutDialog";
+    QTest::newRow("quit") << "quitAction" << "closed";
+}
+
+void TestLicenceWindowWiring::everyCommandDoesItsOwnThing() {
+    QFETCH(QString, control);
+    QFETCH(QString, expected);
+    TempPaths paths;
+    ScriptedMessages messages;
+    RecordingShell shell;
+    FixedClock clock(Today);
+    WriteBytes(paths.settingsFile(), "\r\n\r\n\r\n\r\n0\r\n\r\n\r\n\r\n");
+    WriteBytes(paths.licenceFile(), FiveRecords());
+    LicenceWindow window(Services{messages, shell, clock, paths});
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QCoreApplication::processEvents();
+    auto* last = quilo::test::control<QToolButton>(window, "lastButton");
+    last->click();
+    quilo::test::control<QToolButton>(window, "previousButton")->click();
+    quilo::test::control<QToolButton>(window, "previousButton")->click();
+    QCOMPARE(window.index(), 2);
+    if (control == QLatin1String("saveButton")) {
+        auto* key = quilo::test::control<QLineEdit>(window, "productKeyEdit");
+        key->setFocus();
+        QTest::keyClicks(key, QStringLiteral("WIRED"));
+    }
+    messages.clear();
+    messages.answer(true); // the delete question
+
+    Observed seen;
+    QTimer watch;
+    watch.setInterval(5);
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            QString name = QString::fromLatin1(dialog->metaObject()->className());
+            if (auto* view = dialog->findChild<QAbstractItemView*>(QStringLiteral("recordView")))
+                name += QLatin1Char(' ') + QString::number(view->model()->rowCount());
+            seen.dialogs.append(name);
+            dialog->done(QDialog::Rejected);
+        }
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* menu = qobject_cast<QMenu*>(w); menu && menu->isVisible()) {
+                seen.menuShown = true;
+                menu->close();
+            }
+    });
+    watch.start();
+
+    if (control.endsWith(QLatin1String("Action")))
+        quilo::test::control<QAction>(window, control)->trigger();
+    else
+        quilo::test::control<QToolButton>(window, control)->click();
+    QTest::qWait(50);
+    watch.stop();
+
+    seen.index = window.index();
+    seen.isNew = window.isNew();
+    seen.visible = window.isVisible();
+    seen.helpShown = window.findChild<HelpViewer*>() && window.findChild<HelpViewer*>()->isVisible();
+    seen.lines = int(ReadBytes(paths.licenceFile()).count('\n'));
+    for (const auto& shown : messages.shown())
+        if (shown.kind != ScriptedMessages::Ask)
+            seen.messages.append(shown.text);
+    seen.mailsStarted = int(shell.startedPrograms.size());
+    seen.pagesOpened = int(shell.openedUrls.size());
+
+    // What this command did, in the words of the table.
+    QStringList did;
+    if (seen.index != 2 && !seen.isNew)
+        did.append(QStringLiteral("index %1").arg(seen.index));
+    if (seen.isNew)
+        did.append(QStringLiteral("new"));
+    if (ReadBytes(paths.licenceFile()).contains("WIRED"))
+        did.append(QStringLiteral("saved"));
+    if (seen.lines != 5)
+        did.append(QStringLiteral("lines %1").arg(seen.lines));
+    if (seen.menuShown)
+        did.append(QStringLiteral("menu"));
+    if (seen.mailsStarted)
+        did.append(QStringLiteral("mail"));
+    if (seen.pagesOpened)
+        did.append(QStringLiteral("web"));
+    for (const QString& dialog : seen.dialogs)
+        did.append(QStringLiteral("dialog ") + dialog);
+    for (const QString& message : seen.messages)
+        did.append(QStringLiteral("message ") + message);
+    if (seen.helpShown)
+        did.append(QStringLiteral("help"));
+    if (!seen.visible)
+        did.append(QStringLiteral("closed"));
+    if (control == QLatin1String("deleteButton")) // deleting shows the first record
+        did.removeAll(QStringLiteral("index 0"));
+    QCOMPARE(did.join(QStringLiteral(", ")), expected);
+    if (auto* help = window.findChild<HelpViewer*>())
+        help->close();
+}
+
+QTEST_MAIN(TestLicenceWindowWiring)
+#include "tst_licencewindowwiring.moc"
