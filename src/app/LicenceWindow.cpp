@@ -375,12 +375,12 @@ void LicenceWindow::startUp() {
     switchWarningBeepOff();
     m_focusButton->setFocus();
     m_language = 0;
-    m_isNew = false;
-    m_index = 0;
+    m_editor.moveTo(0);
     newRecord();
 
     m_dataDir = dataDirectory(m_services.paths);
     m_licenceFile = licenceFilePath(m_dataDir);
+    m_editor.setLicenceFile(m_licenceFile);
     m_settingsFilePath = settingsFilePath(m_dataDir);
     m_programDir = m_services.paths.programDir();
     if (!runGuarded(this, m_services.messages, [this] { ensureFolder(m_dataDir); }))
@@ -408,8 +408,8 @@ void LicenceWindow::startUp() {
 
     // A first record whose end date does not convert is reported; start-up goes on.
     run([this] { loadLicenceFile(); });
-    if (m_store.Count() == 0)
-        m_isNew = true;
+    if (m_editor.count() == 0)
+        m_editor.resetToEmpty();
 
     applyLanguage();
 }
@@ -512,18 +512,16 @@ void LicenceWindow::showRecord(const QString& line) {
 
     const QDate end = textToDate(m_endDateEdit->text(), today);
     setEndDateColor(end < today ? expiredColor() : QColor(Qt::black));
-    setRecordNumber(m_index + 1);
+    setRecordNumber(m_editor.index() + 1);
 }
 
 void LicenceWindow::showCurrentRecord() {
-    m_isNew = false;
-    showRecord(m_store.Get(m_index));
+    showRecord(m_editor.currentLine());
 }
 
 void LicenceWindow::newRecord() {
     clearFields();
     m_search.forget();
-    m_modified = false;
     const QDate today = m_services.clock.today();
     m_startDateEdit->setText(dateToText(today));
     m_endDateEdit->setText(dateToText(today.addDays(365)));
@@ -531,139 +529,82 @@ void LicenceWindow::newRecord() {
 }
 
 bool LicenceWindow::saveRecord() {
-    if (trimBlanks(m_vendorEdit->text()).isEmpty() || trimBlanks(m_emailEdit->text()).isEmpty()) {
-        m_services.messages.warn(this, m_textIncomplete);
-        return false;
-    }
-    // A date that does not convert would stop every later showing of the record (and the
-    // list of expired licences): it is refused here, naming the field and the format.
-    const QDate today = m_services.clock.today();
-    for (int field : {int(FieldEndDate), int(FieldStartDate)}) {
-        const QString text = trimBlanks(m_fieldEdits[field]->text());
-        if (field == FieldStartDate && text.isEmpty())
-            continue;
-        if (!tryTextToDate(text, today).isValid()) {
-            m_services.messages.warn(this, m_textInvalidDate.arg(m_fieldLabels[field]->text(), text, shortDatePattern(),
-                                                                 dateToText(QDate(today.year(), 12, 31))));
-            m_fieldEdits[field]->setFocus();
-            return false;
-        }
-    }
     QStringList values;
     values.reserve(FieldCount);
     for (int i = 0; i < FieldCount; ++i)
         values.append(fieldValue(i));
-    QString line = joinFields(values);
-    // Fields after the sixteenth (another tool's columns) are written back as they were read.
-    if (!m_isNew)
-        line += fieldsAfter(m_store.Get(m_index), FieldCount);
-
-    const LineStore before = m_store;
-    if (m_isNew)
-        m_store.Add(line);
-    else
-        m_store.Put(m_index, line);
-    writeStore(before);
-
-    if (m_isNew)
-        m_index = m_store.Count() - 1;
-    m_isNew = false;
-    setRecordNumber(m_index + 1);
-    setRecordCount(m_store.Count());
-    m_modified = false;
-    return true;
-}
-
-void LicenceWindow::writeStore(const LineStore& before) {
-    try {
-        // A file that exists but was never read into the store is never overwritten.
-        if (!m_licenceLoaded && QFileInfo::exists(m_licenceFile))
-            throw FileError(m_licenceFile, QStringLiteral("The file could not be read when Quilo started, so Quilo "
-                                                          "does not overwrite it. Close Quilo, repair or move the "
-                                                          "file, and start again."));
-        m_store.SaveToFile(m_licenceFile);
-    } catch (const Error&) {
-        m_store = before; // the store goes back to what the file still holds
-        throw;
+    const QDate today = m_services.clock.today();
+    const RecordEditor::Refusal refusal = m_editor.save(values, today);
+    if (refusal == RecordEditor::Refusal::Incomplete) {
+        m_services.messages.warn(this, m_textIncomplete);
+        return false;
     }
+    if (refusal != RecordEditor::Refusal::None) {
+        // The message names the field, what it holds and the format a date is written in.
+        const int field = refusal == RecordEditor::Refusal::InvalidEndDate ? FieldEndDate : FieldStartDate;
+        m_services.messages.warn(this, m_textInvalidDate.arg(m_fieldLabels[field]->text(),
+                                                             trimBlanks(m_fieldEdits[field]->text()),
+                                                             shortDatePattern(), dateToText(QDate(today.year(), 12, 31))));
+        m_fieldEdits[field]->setFocus();
+        return false;
+    }
+    setRecordNumber(m_editor.index() + 1);
+    setRecordCount(m_editor.count());
+    return true;
 }
 
 void LicenceWindow::loadLicenceFile() {
-    m_store.Clear();
-    if (!QFileInfo::exists(m_licenceFile)) {
-        m_licenceLoaded = true;
+    m_editor.load();
+    if (m_editor.count() == 0)
         return;
-    }
-    m_licenceLoaded = false;
-    m_store.LoadFromFile(m_licenceFile);
-    m_licenceLoaded = true;
-    if (m_store.Count() == 0)
-        return;
-    setRecordCount(m_store.Count());
-    showRecord(m_store.Get(m_index));
-}
-
-bool LicenceWindow::maybeSave() {
-    if (!m_isNew && !m_modified)
-        return true;
-    if (m_services.messages.ask(this, m_textSaveQuestion) && !saveRecord())
-        return false; // refused: the record and the typing stay on screen
-    m_modified = false;
-    return true;
-}
-
-void LicenceWindow::moveTo(int index) {
-    m_index = index;
-    m_modified = false;
+    setRecordCount(m_editor.count());
     showCurrentRecord();
 }
 
+bool LicenceWindow::maybeSave() {
+    if (!m_editor.hasUnsavedChanges())
+        return true;
+    if (!m_services.messages.ask(this, m_textSaveQuestion)) {
+        m_editor.discardChanges(); // No: the edit is dropped
+        return true;
+    }
+    return saveRecord(); // false when refused: the record and the typing stay on screen
+}
+
+void LicenceWindow::moveTo(int index) {
+    m_editor.moveTo(index);
+    showCurrentRecord();
+}
+
+void LicenceWindow::step(RecordEditor::Step step) {
+    if (m_editor.count() == 0)
+        return;
+    if (!maybeSave())
+        return;
+    // Where the step leads is decided after the question: a record it saved counts.
+    const RecordEditor::Target target = m_editor.target(step);
+    if (target.kind == RecordEditor::Target::AtFirst)
+        m_services.messages.inform(this, m_textFirstRecord);
+    else if (target.kind == RecordEditor::Target::AtLast)
+        m_services.messages.inform(this, m_textLastRecord);
+    else if (target.kind == RecordEditor::Target::Record)
+        moveTo(target.index);
+}
+
 void LicenceWindow::onFirstClicked() {
-    run([this] {
-        if (m_store.Count() == 0)
-            return;
-        if (!maybeSave())
-            return;
-        moveTo(0);
-    });
+    run([this] { step(RecordEditor::Step::First); });
 }
 
 void LicenceWindow::onPreviousClicked() {
-    run([this] {
-        if (m_store.Count() == 0)
-            return;
-        if (!maybeSave())
-            return;
-        if (m_index <= 0) {
-            m_services.messages.inform(this, m_textFirstRecord);
-            return;
-        }
-        moveTo(m_index - 1);
-    });
+    run([this] { step(RecordEditor::Step::Previous); });
 }
 
 void LicenceWindow::onNextClicked() {
-    run([this] {
-        if (m_store.Count() == 0)
-            return;
-        if (!maybeSave())
-            return;
-        if (m_index >= m_store.Count() - 1) {
-            m_services.messages.inform(this, m_textLastRecord);
-            return;
-        }
-        moveTo(m_index + 1);
-    });
+    run([this] { step(RecordEditor::Step::Next); });
 }
 
 void LicenceWindow::onLastClicked() {
-    run([this] {
-        if (m_store.Count() == 0)
-            return;
-        if (!maybeSave())
-            return;
-        moveTo(m_store.Count() - 1);
-    });
+    run([this] { step(RecordEditor::Step::Last); });
 }
 
 void LicenceWindow::onSaveClicked() {
@@ -672,32 +613,26 @@ void LicenceWindow::onSaveClicked() {
 
 void LicenceWindow::onNewClicked() {
     run([this] {
-        m_isNew = true;
-        m_index = m_store.Count();
+        m_editor.startNew();
         newRecord();
     });
 }
 
 void LicenceWindow::onDeleteClicked() {
     run([this] {
-        if (m_store.Count() == 0 || m_index < 0)
+        if (m_editor.count() == 0 || m_editor.index() < 0)
             return;
         if (!m_services.messages.ask(this, m_textDeleteQuestion))
             return;
-        const LineStore before = m_store;
-        m_store.Delete(m_index);
-        writeStore(before);
-        if (m_store.Count() == 0) {
+        m_editor.deleteCurrent();
+        if (m_editor.count() == 0) {
             // As at a first start: a new record, position and count 0.
             newRecord();
-            m_isNew = true;
-            m_index = 0;
             setStatusNumbers(QStringLiteral("0"), QStringLiteral("0"));
             return;
         }
-        m_index = 0;
-        m_isNew = false; // the first record is on screen now, not the new one
-        loadLicenceFile();
+        setRecordCount(m_editor.count());
+        showCurrentRecord(); // the first record
     });
 }
 
@@ -718,13 +653,13 @@ void LicenceWindow::closeEvent(QCloseEvent* event) {
     // Closing asks only about an edited record (a new, untouched one is not worth a question).
     bool mayClose = false;
     runGuarded(this, m_services.messages,
-               [&] { mayClose = !m_modified || !m_services.messages.ask(this, m_textSaveQuestion) || saveRecord(); });
+               [&] { mayClose = !m_editor.isModified() || !m_services.messages.ask(this, m_textSaveQuestion) || saveRecord(); });
     if (!mayClose) {
         // The save was refused or could not be written: stay open so that the typing is not lost.
         event->ignore();
         return;
     }
-    m_modified = false;
+    m_editor.discardChanges();
     restoreWarningBeep();
     event->accept();
 }
@@ -744,11 +679,11 @@ bool hasText(const QStringList& lines) {
 
 void LicenceWindow::onSearchTriggered() {
     run([this] {
-        if (!hasText(m_store.Lines()))
+        if (!hasText(m_editor.store().Lines()))
             return;
         m_searchDialog->setLanguage(m_language);
         m_searchDialog->exec();
-        const int found = m_search.searchRecords(m_store.Lines(), m_searchDialog->searchTerm());
+        const int found = m_search.searchRecords(m_editor.store().Lines(), m_searchDialog->searchTerm());
         if (m_search.searchTerm.isEmpty())
             return;
         if (found < 0)
@@ -760,7 +695,7 @@ void LicenceWindow::onSearchTriggered() {
 
 void LicenceWindow::onFindNextTriggered() {
     run([this] {
-        const int found = m_search.searchNextRecord(m_store.Lines());
+        const int found = m_search.searchNextRecord(m_editor.store().Lines());
         if (found < 0)
             m_services.messages.inform(this, m_textNotFound);
         else if (maybeSave())
@@ -780,13 +715,11 @@ void LicenceWindow::onSettingsTriggered() {
             // window shows the records on disk now.
             if (runGuarded(this, m_services.messages, [this] { loadSettings(); }))
                 applyLanguage();
-            m_index = 0;
-            m_isNew = false;
-            m_modified = false;
+            m_editor.moveTo(0);
             setStatusNumbers(QStringLiteral("0"), QStringLiteral("0"));
             loadLicenceFile();
-            if (m_store.Count() == 0) {
-                m_isNew = true;
+            if (m_editor.count() == 0) {
+                m_editor.resetToEmpty();
                 newRecord();
             }
         }
@@ -798,7 +731,7 @@ void LicenceWindow::onSettingsTriggered() {
 }
 
 void LicenceWindow::markModified() {
-    m_modified = true;
+    m_editor.markModified();
 }
 
 // ---- status bar and colours -------------------------------------------------------------
@@ -825,7 +758,7 @@ void LicenceWindow::setEndDateColor(const QColor& color) {
 // ---- lists -------------------------------------------------------------------------------
 
 void LicenceWindow::listAllRecords() {
-    m_licenceListWindow->fillAllRows(m_store.Lines(), QFileInfo::exists(m_licenceFile));
+    m_licenceListWindow->fillAllRows(m_editor.store().Lines(), QFileInfo::exists(m_licenceFile));
 }
 
 void LicenceWindow::onListAllTriggered() {
@@ -839,7 +772,7 @@ void LicenceWindow::onListAllTriggered() {
 }
 
 void LicenceWindow::listExpiredRecords() {
-    if (m_licenceListWindow->fillExpiredRows(m_store.Lines(), m_services.clock.today()) == 0) {
+    if (m_licenceListWindow->fillExpiredRows(m_editor.store().Lines(), m_services.clock.today()) == 0) {
         m_services.messages.warn(this, m_textNothingExpired);
         return;
     }

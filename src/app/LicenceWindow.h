@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/LineStore.h"
+#include "records/RecordEditor.h"
 #include "records/RecordSearch.h"
 #include "settings/SettingsFile.h"
 
@@ -49,13 +50,13 @@ public:
     ~LicenceWindow() override;
 
     // The licence lines in file order; a line's position is its record index.
-    const LineStore& store() const { return m_store; }
+    const LineStore& store() const { return m_editor.store(); }
     // Index of the record on screen; while a new record is on screen, the number of stored lines.
-    int index() const { return m_index; }
+    int index() const { return m_editor.index(); }
     // The fields show a record that is not stored yet.
-    bool isNew() const { return m_isNew; }
+    bool isNew() const { return m_editor.isNew(); }
     // The user has edited a field since the record was shown or saved.
-    bool isModified() const { return m_modified; }
+    bool isModified() const { return m_editor.isModified(); }
     // The language flag: 0 German, anything else English.
     int language() const { return m_language; }
     // The help file of the current language, in the program folder.
@@ -140,7 +141,8 @@ private:
     void setRecordNumber(int number);
     void setRecordCount(int count);
     void setEndDateColor(const QColor& color);
-    void writeStore(const LineStore& before);
+    // A navigation command: the save question, then the record the step leads to.
+    void step(RecordEditor::Step step);
     void buildFrame();
     void buildFields();
     void buildToolBar();
@@ -149,14 +151,8 @@ private:
 
     Services m_services;
     bool m_started = false;
-    // Set once the licence file has been read into the store (or found missing). A file that
-    // exists but was not read is never overwritten.
-    bool m_licenceLoaded = false;
-
-    LineStore m_store;
-    int m_index = 0;
-    bool m_isNew = false;
-    bool m_modified = false;
+    // The records, the one being edited and its marks; the window shows what it decides.
+    RecordEditor m_editor;
     int m_language = 1;
     QString m_helpFile;
 

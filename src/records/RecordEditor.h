@@ -35,6 +35,8 @@ public:
     bool isNew() const { return m_isNew; }
     bool isModified() const { return m_modified; }
     void markModified() { m_modified = true; }
+    // The user chose not to keep the edit: the record counts as unmodified.
+    void discardChanges() { m_modified = false; }
     // Starts a new record: new, not modified, placed after the last line.
     void startNew();
     // Edits the stored record at `index` (a valid index): neither new nor modified.
