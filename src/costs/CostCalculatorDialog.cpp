@@ -124,7 +124,7 @@ void CostCalculatorDialog::calculate() {
         return;
     if (result.failed)
         m_messages.error(this, QStringLiteral("Convert error!"));
-    m_pricePerUserEdit->setText(result.proUserText);
+    m_pricePerUserEdit->setText(result.pricePerUserText);
     m_totalEdit->setText(result.totalText);
 }
 

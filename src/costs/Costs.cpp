@@ -165,7 +165,7 @@ CostResult calculateCosts(const CostInput& input, const QLocale& locale) {
         return result;
     result.ran = true;
 
-    double proUser = 0;
+    double pricePerUser = 0;
     double total = 0;
     // Each step either works out its figure or fails the rest of the calculation.
     result.failed = [&] {
@@ -175,21 +175,21 @@ CostResult calculateCosts(const CostInput& input, const QLocale& locale) {
         qint32 users = 0;
         if (!readWholeNumber(input.users, users))
             return true;
-        if (trimBlanks(input.proUser).isEmpty()) {
+        if (trimBlanks(input.pricePerUser).isEmpty()) {
             if (users == 0)
                 return true;
-            proUser = price / users;
-        } else if (!readDecimal(input.proUser, proUser, locale)) {
+            pricePerUser = price / users;
+        } else if (!readDecimal(input.pricePerUser, pricePerUser, locale)) {
             return true;
         }
-        const double product = double(users) * proUser;
+        const double product = double(users) * pricePerUser;
         if (!std::isfinite(product))
             return true;
         total = product;
         return false;
     }();
 
-    result.proUserText = formatCost(proUser, locale);
+    result.pricePerUserText = formatCost(pricePerUser, locale);
     result.totalText = formatCost(total, locale);
     return result;
 }

@@ -36,13 +36,13 @@ QString formatCost(double value, const QLocale& locale = QLocale());
 struct CostInput {
     QString price;
     QString users;
-    QString proUser; // price per user; empty: derived from the price
+    QString pricePerUser; // price per user; empty: derived from the price
 };
 
 struct CostResult {
     bool ran = false;    // false: price or users empty, nothing to show
     bool failed = false; // a figure did not read or the arithmetic failed
-    QString proUserText; // formatted price per user (zero when not worked out)
+    QString pricePerUserText; // formatted price per user (zero when not worked out)
     QString totalText;   // formatted total costs (zero when not worked out)
 };
 

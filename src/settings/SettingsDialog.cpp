@@ -69,17 +69,17 @@ QIcon folderBackupIcon() {
     return icon;
 }
 
-struct IniTexts {
-    QString caption, dataDirectory, language, item0, item1, save, close, hint;
+struct SettingsTexts {
+    QString caption, dataDirectory, language, german, english, save, close, backupHint;
 };
 
-const IniTexts& texts(int language) {
-    static const IniTexts german{
+const SettingsTexts& texts(int language) {
+    static const SettingsTexts german{
         QStringLiteral("Einstellungen"), QStringLiteral("Datenverzeichnis"),
         QStringLiteral("Sprache"),       QStringLiteral("Deutsch"),
         QStringLiteral("Englisch"),      QStringLiteral("Speichern"),
         QStringLiteral("Schliessen"),    QStringLiteral("Datenverzeichnis öffnen/Daten sichern")};
-    static const IniTexts english{QStringLiteral("Settings"), QStringLiteral("Data directory"),
+    static const SettingsTexts english{QStringLiteral("Settings"), QStringLiteral("Data directory"),
                                   QStringLiteral("Language"), QStringLiteral("German"),
                                   QStringLiteral("English"),  QStringLiteral("Save"),
                                   QStringLiteral("Close"),    QStringLiteral("Open data directory/Backup files")};
@@ -174,47 +174,47 @@ void SettingsDialog::prepareToShow() {
     m_cancelled = false;
     m_dataRestored = false;
     if (fileIsPresent(m_settingsFilePath))
-        readSettingsFile();
+        readFile();
     m_dataFolderEdit->setText(trimBlanks(folderOfPath(m_settingsFilePath)));
     selectItem(m_language > 1 ? 1 : m_language);
     applyLanguage();
 }
 
 void SettingsDialog::applyLanguage() {
-    const IniTexts& t = texts(m_language);
+    const SettingsTexts& t = texts(m_language);
     setWindowTitle(t.caption);
     m_dataFolderLabel->setText(t.dataDirectory);
     m_languageGroup->setTitle(t.language);
-    m_germanRadio->setText(t.item0);
-    m_englishRadio->setText(t.item1);
+    m_germanRadio->setText(t.german);
+    m_englishRadio->setText(t.english);
     m_saveButton->setText(t.save);
     m_closeButton->setText(t.close);
-    m_backupButton->setToolTip(t.hint);
+    m_backupButton->setToolTip(t.backupHint);
 }
 
-void SettingsDialog::readSettingsFile() {
+void SettingsDialog::readFile() {
     m_store.LoadFromFile(m_settingsFilePath);
     const Settings s = settingsFromStore(m_store);
     m_licenseeEdit->setText(trimBlanks(s.defaultLicensee));
-    m_line0 = s.mailClientPath;
-    m_line1 = s.reserved1;
-    m_line2 = s.reserved2;
-    m_line5 = s.reserved5;
-    m_line6 = s.reserved6;
+    m_mailClientPath = s.mailClientPath;
+    m_reserved1 = s.reserved1;
+    m_reserved2 = s.reserved2;
+    m_reserved5 = s.reserved5;
+    m_reserved6 = s.reserved6;
     m_lastRestore = s.lastRestore;
 }
 
-void SettingsDialog::writeSettingsFile() {
+void SettingsDialog::writeFile() {
     Settings s;
-    s.mailClientPath = m_line0;
-    s.reserved1 = m_line1;
-    s.reserved2 = m_line2;
+    s.mailClientPath = m_mailClientPath;
+    s.reserved1 = m_reserved1;
+    s.reserved2 = m_reserved2;
     s.defaultLicensee = m_licenseeEdit->text();
     s.language = selectedItem();
-    s.reserved5 = m_line5;
-    s.reserved6 = m_line6;
+    s.reserved5 = m_reserved5;
+    s.reserved6 = m_reserved6;
     s.lastRestore = m_lastRestore;
-    quilo::writeSettingsFile(m_store, m_settingsFilePath, s);
+    writeSettingsFile(m_store, m_settingsFilePath, s);
 }
 
 void SettingsDialog::onLanguageClicked() {
@@ -223,7 +223,7 @@ void SettingsDialog::onLanguageClicked() {
 }
 
 void SettingsDialog::onSaveClicked() {
-    if (runGuarded(this, m_messages, [this] { writeSettingsFile(); }))
+    if (runGuarded(this, m_messages, [this] { writeFile(); }))
         accept();
 }
 
@@ -250,13 +250,13 @@ void SettingsDialog::onOpenBackupClicked() {
         // over (language included), so the restored settings stand; only the note of the
         // restore is added to it.
         if (fileIsPresent(m_settingsFilePath)) {
-            readSettingsFile();
+            readFile();
             m_language = settingsFromStore(m_store).language;
             selectItem(m_language > 1 ? 1 : m_language);
             applyLanguage();
         }
         m_lastRestore = m_backupDialog->lastRestore();
-        writeSettingsFile();
+        writeFile();
     });
 }
 

@@ -68,9 +68,9 @@ private:
     // Sets the dialog's texts from the language flag.
     void applyLanguage();
     // Reads the settings file into the dialog; throws FileError.
-    void readSettingsFile();
+    void readFile();
     // Writes the settings file from the dialog, all-or-nothing; throws FileError.
-    void writeSettingsFile();
+    void writeFile();
     // The selected language button: 0, 1, or -1 when none is selected.
     int selectedItem() const;
     void selectItem(int index);
@@ -88,7 +88,7 @@ private:
     // The line store for the file; never shown.
     LineStore m_store;
     // Lines 0, 1 and 2 as read, lines 5 and 6 trimmed, from the last read of the file.
-    QString m_line0, m_line1, m_line2, m_line5, m_line6;
+    QString m_mailClientPath, m_reserved1, m_reserved2, m_reserved5, m_reserved6;
 
     QLabel* m_dataFolderLabel = nullptr;
     QLineEdit* m_dataFolderEdit = nullptr;

@@ -157,10 +157,10 @@ void TestCostCalculatorDialog::showComputesAtOnce() {
     CostCalculatorDialog form(messages);
     form.setFigures(QStringLiteral("12,50 EUR"), QStringLiteral("4"));
     form.show();
-    const QString proUser = edit(form, "pricePerUserEdit")->text();
+    const QString pricePerUser = edit(form, "pricePerUserEdit")->text();
     const QString total = edit(form, "totalEdit")->text();
     form.hide();
-    QCOMPARE(proUser, QStringLiteral("3,13"));
+    QCOMPARE(pricePerUser, QStringLiteral("3,13"));
     QCOMPARE(total, QStringLiteral("12,50"));
     QVERIFY(messages.shown().isEmpty());
 }
@@ -176,10 +176,10 @@ void TestCostCalculatorDialog::showEmptiesEarlierResults() {
     form.hide();
     // The next opening starts afresh: the typed price per user is gone.
     form.show();
-    const QString proUser = edit(form, "pricePerUserEdit")->text();
+    const QString pricePerUser = edit(form, "pricePerUserEdit")->text();
     const QString total = edit(form, "totalEdit")->text();
     form.hide();
-    QCOMPARE(proUser, QStringLiteral("33,33"));
+    QCOMPARE(pricePerUser, QStringLiteral("33,33"));
     QCOMPARE(total, QStringLiteral("100,00"));
 }
 
@@ -192,12 +192,12 @@ void TestCostCalculatorDialog::emptyFiguresShowNothing() {
     QCOMPARE(edit(form, "totalEdit")->text(), QStringLiteral("100,00"));
     form.setFigures(QStringLiteral("EUR"), QStringLiteral("4")); // normalises to nothing
     form.show();
-    const QString proUser = edit(form, "pricePerUserEdit")->text();
+    const QString pricePerUser = edit(form, "pricePerUserEdit")->text();
     const QString total = edit(form, "totalEdit")->text();
     button(form, "calculateButton")->click();
     const QString totalAfterCalc = edit(form, "totalEdit")->text();
     form.hide();
-    QCOMPARE(proUser, QString());
+    QCOMPARE(pricePerUser, QString());
     QCOMPARE(total, QString());
     QCOMPARE(totalAfterCalc, QString());
     QVERIFY(messages.shown().isEmpty());
@@ -260,17 +260,17 @@ void TestCostCalculatorDialog::modalOpeningsComputeEachTimeAndClose() {
     QCOMPARE(form.language(), 1);
 
     struct Opening {
-        QString price, users, proUser, total;
+        QString price, users, pricePerUser, total;
     };
     const QList<Opening> openings{{"100", "3", "33,33", "100,00"}, {"12,5", "4", "3,13", "12,50"}};
     for (const Opening& opening : openings) {
         form.setLanguage(0);
         form.setFigures(opening.price, opening.users);
-        QString seenProUser, seenTotal, seenTitle;
+        QString seenPricePerUser, seenTotal, seenTitle;
         bool wasModal = false;
         QTimer::singleShot(0, &form, [&] {
             wasModal = form.isModal() && QApplication::activeModalWidget() == &form;
-            seenProUser = edit(form, "pricePerUserEdit")->text();
+            seenPricePerUser = edit(form, "pricePerUserEdit")->text();
             seenTotal = edit(form, "totalEdit")->text();
             seenTitle = form.windowTitle();
             button(form, "closeButton")->click();
@@ -279,7 +279,7 @@ void TestCostCalculatorDialog::modalOpeningsComputeEachTimeAndClose() {
         QVERIFY(wasModal);
         QVERIFY(!form.isVisible());
         QCOMPARE(seenTitle, QStringLiteral("Kalkulieren"));
-        QCOMPARE(seenProUser, opening.proUser);
+        QCOMPARE(seenPricePerUser, opening.pricePerUser);
         QCOMPARE(seenTotal, opening.total);
     }
     QVERIFY(messages.shown().isEmpty());

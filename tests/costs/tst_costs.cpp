@@ -217,10 +217,10 @@ void TestCosts::calculate_data() {
     QTest::addColumn<QLocale>("locale");
     QTest::addColumn<QString>("price");
     QTest::addColumn<QString>("users");
-    QTest::addColumn<QString>("proUser");
+    QTest::addColumn<QString>("pricePerUser");
     QTest::addColumn<bool>("ran");
     QTest::addColumn<bool>("failed");
-    QTest::addColumn<QString>("proUserText");
+    QTest::addColumn<QString>("pricePerUserText");
     QTest::addColumn<QString>("totalText");
 
     QTest::newRow("de 12,5 by 4") << German << "12,5"
@@ -325,11 +325,11 @@ void TestCosts::calculate() {
     QFETCH(QLocale, locale);
     QFETCH(QString, price);
     QFETCH(QString, users);
-    QFETCH(QString, proUser);
-    const CostResult result = calculateCosts({price, users, proUser}, locale);
+    QFETCH(QString, pricePerUser);
+    const CostResult result = calculateCosts({price, users, pricePerUser}, locale);
     QTEST(result.ran, "ran");
     QTEST(result.failed, "failed");
-    QTEST(result.proUserText, "proUserText");
+    QTEST(result.pricePerUserText, "pricePerUserText");
     QTEST(result.totalText, "totalText");
 }
 
@@ -352,7 +352,7 @@ void TestCosts::totalTooLargeKeepsPricePerUser() {
     const CostResult result = calculateCosts({QStringLiteral("1"), QStringLiteral("100000"), huge}, German);
     QVERIFY(result.ran);
     QVERIFY(result.failed);
-    QCOMPARE(result.proUserText, huge + QStringLiteral(",00"));
+    QCOMPARE(result.pricePerUserText, huge + QStringLiteral(",00"));
     QCOMPARE(result.totalText, QStringLiteral("0,00"));
 }
 

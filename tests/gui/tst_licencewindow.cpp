@@ -803,15 +803,15 @@ void TestLicenceWindow::costsGetTheRecordsFigures() {
     LicenceWindow& w = start(&file);
     fill(control<QLineEdit>(w, "priceEdit"), QStringLiteral(" 12,5 EUR "));
     fill(control<QLineEdit>(w, "usersEdit"), QStringLiteral(" 4 "));
-    QString proUser, price;
+    QString pricePerUser, price;
     onModal<CostCalculatorDialog>([&](CostCalculatorDialog* costs) {
         price = costs->findChild<QLineEdit*>(QStringLiteral("priceEdit"))->text();
-        proUser = costs->findChild<QLineEdit*>(QStringLiteral("pricePerUserEdit"))->text();
+        pricePerUser = costs->findChild<QLineEdit*>(QStringLiteral("pricePerUserEdit"))->text();
         costs->onCloseClicked();
     });
     w.onCalculateCostsTriggered();
     QCOMPARE(price, QStringLiteral("12,5"));
-    QCOMPARE(proUser, QStringLiteral("3,13"));
+    QCOMPARE(pricePerUser, QStringLiteral("3,13"));
     QCOMPARE(control<QLineEdit>(w, "priceEdit")->text(), QStringLiteral(" 12,5 EUR ")); // the record is not changed
 }
 
