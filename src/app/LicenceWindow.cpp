@@ -1,4 +1,5 @@
 #include "app/LicenceWindow.h"
+#include "app/StartUp.h"
 
 #include "costs/CostCalculatorDialog.h"
 #include "handover/MailHandover.h"
@@ -378,11 +379,12 @@ void LicenceWindow::startUp() {
     m_editor.moveTo(0);
     newRecord();
 
-    m_dataDir = dataDirectory(m_services.paths);
-    m_licenceFile = licenceFilePath(m_dataDir);
+    const DataPaths paths = workOutPaths(m_services.paths);
+    m_dataDir = paths.dataDir;
+    m_licenceFile = paths.licenceFile;
     m_editor.setLicenceFile(m_licenceFile);
-    m_settingsFilePath = settingsFilePath(m_dataDir);
-    m_programDir = m_services.paths.programDir();
+    m_settingsFilePath = paths.settingsFile;
+    m_programDir = paths.programDir;
     if (!runGuarded(this, m_services.messages, [this] { ensureFolder(m_dataDir); }))
         return; // without the data folder nothing further can be loaded
 
@@ -399,8 +401,8 @@ void LicenceWindow::startUp() {
         // A settings file that was not read whole is never written over.
         if (!settingsRead)
             return;
-        const QString mailClient = m_services.paths.mailClientCandidate();
-        if (!mailClient.isEmpty() && QFileInfo(mailClient).isFile()) {
+        const QString mailClient = mailClientToRecord(m_services.paths);
+        if (!mailClient.isEmpty()) {
             m_settings.mailClientPath = mailClient;
             saveSettings();
         }

@@ -1,4 +1,5 @@
 #include "app/LicenceWindow.h"
+#include "app/StartUp.h"
 #include "app/Termination.h"
 #include "platform/Clock.h"
 #include "platform/Errors.h"
@@ -77,22 +78,14 @@ int main(int argc, char* argv[]) {
             messages.inform(nullptr, text);
     };
     const QString dataDirectory = quilo::dataDirectory(paths);
-    QString folderProblem;
-    try {
-        quilo::ensureFolder(dataDirectory);
-    } catch (const quilo::Error& e) {
-        folderProblem = e.message();
-    }
     quilo::InstanceLock lock(dataDirectory);
-    switch (lock.tryAcquire()) {
-    case quilo::InstanceLock::Acquired:
-        break;
-    case quilo::InstanceLock::HeldByOther:
-        notify(quilo::alreadyRunningText(), false);
+    const quilo::LockAtStart taken = quilo::takeInstanceLock(lock, dataDirectory);
+    if (taken.outcome == quilo::LockAtStart::AlreadyRunning) {
+        notify(taken.message, false);
         return AlreadyRunningExitCode;
-    case quilo::InstanceLock::Unavailable:
-        notify(quilo::lockUnavailableText(lock.filePath(), folderProblem.isEmpty() ? lock.reason() : folderProblem),
-               true);
+    }
+    if (taken.outcome == quilo::LockAtStart::NoLock) {
+        notify(taken.message, true);
         return NoLockExitCode;
     }
 
