@@ -8,6 +8,7 @@
 #include "records/SearchDialog.h"
 #include "settings/SettingsDialog.h"
 #include "support/Controls.h"
+#include "support/LicenceWindowTest.h"
 #include "support/TestDoubles.h"
 
 #include <QAction>
@@ -58,8 +59,11 @@ QByteArray Lines(int count) {
 
 } // namespace
 
-class TestLicenceWindow : public QObject {
+class TestLicenceWindow : public LicenceWindowTest {
     Q_OBJECT
+public:
+    TestLicenceWindow() : LicenceWindowTest(Today) {}
+
 private Q_SLOTS:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
     void init();
@@ -163,30 +167,11 @@ private:
             act(dialog);
         });
     }
-
-    std::unique_ptr<TempPaths> m_paths;
-    ScriptedMessages m_messages;
-    RecordingShell m_shell;
-    FixedClock m_clock{Today};
-    std::unique_ptr<LicenceWindow> m_window;
 };
 
-void TestLicenceWindow::init() {
-    m_paths = std::make_unique<TempPaths>();
-    m_messages.clear();
-}
+void TestLicenceWindow::init() { freshFolder(); }
 
-void TestLicenceWindow::cleanup() {
-    if (m_window) {
-        m_messages.answer({false, false});
-        m_window->close();
-        m_window.reset();
-    }
-    QVERIFY(QApplication::topLevelWidgets().isEmpty() ||
-            std::none_of(QApplication::topLevelWidgets().cbegin(), QApplication::topLevelWidgets().cend(),
-                         [](QWidget* w) { return w->isVisible(); }));
-    m_paths.reset();
-}
+void TestLicenceWindow::cleanup() { closeWindowAndFolder(); }
 
 LicenceWindow& TestLicenceWindow::start(const QByteArray* licence) {
     // German unless a test wrote settings of its own.
@@ -194,11 +179,7 @@ LicenceWindow& TestLicenceWindow::start(const QByteArray* licence) {
         WriteBytes(m_paths->settingsFile(), "\r\n\r\n\r\n\r\n0\r\n\r\n\r\n\r\n");
     if (licence)
         WriteBytes(m_paths->licenceFile(), *licence);
-    m_window = std::make_unique<LicenceWindow>(Services{m_messages, m_shell, m_clock, *m_paths});
-    m_window->show();
-    QApplication::setActiveWindow(m_window.get());
-    QCoreApplication::processEvents(); // start-up runs once the window is shown
-    return *m_window;
+    return openWindow();
 }
 
 void TestLicenceWindow::firstStartShowsBlankNewRecord_data() {
@@ -215,10 +196,7 @@ void TestLicenceWindow::firstStartShowsBlankNewRecord() {
         window = &start(&empty);
     } else {
         // A fresh account: no data folder, no settings.
-        m_window = std::make_unique<LicenceWindow>(Services{m_messages, m_shell, m_clock, *m_paths});
-        m_window->show();
-        QCoreApplication::processEvents();
-        window = m_window.get();
+        window = &openWindow();
     }
     LicenceWindow& w = *window;
     QVERIFY(QFileInfo(m_paths->dataDir()).isDir());
@@ -750,9 +728,7 @@ void TestLicenceWindow::defaultLicenseeFillsEmptyLicensee() {
 void TestLicenceWindow::mailClientFoundIsRecordedAtStart() {
     m_paths->mailClient = m_paths->root() + QStringLiteral("/bin/thunderbird");
     WriteBytes(m_paths->mailClient, "#!/bin/sh\n");
-    m_window = std::make_unique<LicenceWindow>(Services{m_messages, m_shell, m_clock, *m_paths});
-    m_window->show();
-    QCoreApplication::processEvents();
+    openWindow();
     QCOMPARE(ReadBytes(m_paths->settingsFile()), (m_paths->mailClient + "\r\n\r\n\r\n\r\n1\r\n\r\n\r\n\r\n").toUtf8());
     QCOMPARE(m_window->settings().mailClientPath, m_paths->mailClient);
 }
@@ -1204,9 +1180,7 @@ void TestLicenceWindow::settingsNotReadAreNeverWritten() {
     WriteBytes(m_paths->mailClient, "#!/bin/sh\n");
     const QByteArray file = Lines(1);
     WriteBytes(m_paths->licenceFile(), file);
-    m_window = std::make_unique<LicenceWindow>(Services{m_messages, m_shell, m_clock, *m_paths});
-    m_window->show();
-    QCoreApplication::processEvents();
+    openWindow();
     QCOMPARE(m_messages.texts(ScriptedMessages::Stop).size(), 1);
     QVERIFY(m_messages.texts(ScriptedMessages::Stop).first().contains(m_paths->settingsFile()));
     QVERIFY(QFileInfo(m_paths->settingsFile()).isFile() == false); // still the pipe, not replaced

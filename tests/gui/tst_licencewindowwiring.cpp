@@ -2,6 +2,7 @@
 #include "info/HelpViewer.h"
 #include "records/LicenceLine.h"
 #include "support/Controls.h"
+#include "support/LicenceWindowTest.h"
 #include "support/TestDoubles.h"
 
 #include <QAbstractItemView>
@@ -53,10 +54,15 @@ struct Observed {
 
 } // namespace
 
-class TestLicenceWindowWiring : public QObject {
+class TestLicenceWindowWiring : public LicenceWindowTest {
     Q_OBJECT
+public:
+    TestLicenceWindowWiring() : LicenceWindowTest(Today) {}
+
 private Q_SLOTS:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
+    void init() { freshFolder(); }
+    void cleanup() { closeWindowAndFolder(); }
     void everyCommandDoesItsOwnThing_data();
     void everyCommandDoesItsOwnThing();
 };
@@ -92,16 +98,13 @@ void TestLicenceWindowWiring::everyCommandDoesItsOwnThing_data() {
 void TestLicenceWindowWiring::everyCommandDoesItsOwnThing() {
     QFETCH(QString, control);
     QFETCH(QString, expected);
-    TempPaths paths;
-    ScriptedMessages messages;
-    RecordingShell shell;
-    FixedClock clock(Today);
-    WriteBytes(paths.settingsFile(), "\r\n\r\n\r\n\r\n0\r\n\r\n\r\n\r\n");
-    WriteBytes(paths.licenceFile(), FiveRecords());
-    LicenceWindow window(Services{messages, shell, clock, paths});
-    window.show();
-    QApplication::setActiveWindow(&window);
-    QCoreApplication::processEvents();
+    m_shell = RecordingShell();
+    WriteBytes(m_paths->settingsFile(), "\r\n\r\n\r\n\r\n0\r\n\r\n\r\n\r\n");
+    WriteBytes(m_paths->licenceFile(), FiveRecords());
+    LicenceWindow& window = openWindow();
+    ScriptedMessages& messages = m_messages;
+    RecordingShell& shell = m_shell;
+    TempPaths& paths = *m_paths;
     auto* last = quilo::test::control<QToolButton>(window, "lastButton");
     last->click();
     quilo::test::control<QToolButton>(window, "previousButton")->click();

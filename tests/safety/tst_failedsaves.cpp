@@ -9,6 +9,7 @@
 #include "support/TestDoubles.h"
 
 #include "app/LicenceWindow.h"
+#include "support/LicenceWindowTest.h"
 #include "records/LicenceLine.h"
 #include "settings/SettingsDialog.h"
 
@@ -71,8 +72,11 @@ QList<int> CurrentCalls() {
 
 } // namespace
 
-class TestFailedSaves : public QObject {
+class TestFailedSaves : public LicenceWindowTest {
     Q_OBJECT
+public:
+    TestFailedSaves() : LicenceWindowTest(Today) {}
+
 private Q_SLOTS:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
     void init();
@@ -97,28 +101,13 @@ private:
     QList<int> watchRecordSave(bool newRecord);
     QList<int> watchSettingsSave();
 
-    std::unique_ptr<TempPaths> m_paths;
-    ScriptedMessages m_messages;
-    RecordingShell m_shell;
-    FixedClock m_clock{Today};
-    std::unique_ptr<LicenceWindow> m_window;
 };
 
-void TestFailedSaves::init() {
-    m_paths = std::make_unique<TempPaths>();
-    m_messages.clear();
-}
+void TestFailedSaves::init() { freshFolder(); }
 
 void TestFailedSaves::cleanup() {
     fault::Disarm();
-    if (m_window) {
-        m_messages.answer({false, false});
-        m_window->close();
-        m_window.reset();
-    }
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    QVERIFY(std::none_of(windows.cbegin(), windows.cend(), [](QWidget* w) { return w->isVisible(); }));
-    m_paths.reset();
+    closeWindowAndFolder();
 }
 
 LicenceWindow& TestFailedSaves::start() {
@@ -126,11 +115,7 @@ LicenceWindow& TestFailedSaves::start() {
         WriteBytes(m_paths->settingsFile(), GermanSettings);
     if (!QFileInfo::exists(m_paths->licenceFile()))
         WriteBytes(m_paths->licenceFile(), Lines(3));
-    m_window = std::make_unique<LicenceWindow>(Services{m_messages, m_shell, m_clock, *m_paths});
-    m_window->show();
-    QApplication::setActiveWindow(m_window.get());
-    QCoreApplication::processEvents();
-    return *m_window;
+    return openWindow();
 }
 
 void TestFailedSaves::edit(LicenceWindow& w, bool newRecord) {

@@ -7,6 +7,7 @@
 #include "support/TestDoubles.h"
 
 #include "app/LicenceWindow.h"
+#include "support/LicenceWindowTest.h"
 #include "handover/Handover.h"
 #include "handover/MailHandover.h"
 
@@ -32,8 +33,11 @@ enum Opens { Never, Always, OnlyAsWebAddress };
 
 } // namespace
 
-class TestHandoverSafety : public QObject {
+class TestHandoverSafety : public LicenceWindowTest {
     Q_OBJECT
+public:
+    TestHandoverSafety() : LicenceWindowTest(Today) {}
+
 private Q_SLOTS:
     void init();
     void cleanup();
@@ -44,17 +48,11 @@ private Q_SLOTS:
 
 private:
     LicenceWindow& start();
-    std::unique_ptr<TempPaths> m_paths;
-    ScriptedMessages m_messages;
-    RecordingShell m_shell;
-    FixedClock m_clock{Today};
-    std::unique_ptr<LicenceWindow> m_window;
     QString m_client, m_argvFile;
 };
 
 void TestHandoverSafety::init() {
-    m_paths = std::make_unique<TempPaths>();
-    m_messages.clear();
+    freshFolder();
     m_shell = RecordingShell();
     // The mail client: writes the number of its arguments and each argument, NUL-ended.
     m_client = m_paths->root() + QStringLiteral("/mail client");
@@ -66,22 +64,10 @@ void TestHandoverSafety::init() {
     WriteBytes(m_paths->licenceFile(), "Vendor;;v@example.com;01.01.2025;31.12.2030;Program;;;;;;;;;;\r\n");
 }
 
-void TestHandoverSafety::cleanup() {
-    if (m_window) {
-        m_messages.answer({false, false});
-        m_window->close();
-        m_window.reset();
-    }
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    QVERIFY(std::none_of(windows.cbegin(), windows.cend(), [](QWidget* w) { return w->isVisible(); }));
-    m_paths.reset();
-}
+void TestHandoverSafety::cleanup() { closeWindowAndFolder(); }
 
 LicenceWindow& TestHandoverSafety::start() {
-    m_window = std::make_unique<LicenceWindow>(Services{m_messages, m_shell, m_clock, *m_paths});
-    m_window->show();
-    QCoreApplication::processEvents();
-    return *m_window;
+    return openWindow();
 }
 
 void TestHandoverSafety::onlyWebAddressesAreOpened_data() {
