@@ -11,8 +11,8 @@
 
 using namespace quilo;
 
-using quilo::test::ReadAll;
-using quilo::test::WriteAll;
+using quilo::test::ReadBytes;
+using quilo::test::WriteBytes;
 
 namespace {
 
@@ -87,7 +87,7 @@ void TestLineStore::reading() {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, lines);
     QFETCH(bool, finalBreak);
-    WriteAll(file(), bytes);
+    WriteBytes(file(), bytes);
     LineStore store;
     store.LoadFromFile(file());
     QCOMPARE(store.Lines(), lines);
@@ -97,7 +97,7 @@ void TestLineStore::reading() {
     QCOMPARE(store.Get(-1), QString());
     // Written back with CR LF and the same final line break.
     store.SaveToFile(file());
-    QCOMPARE(ReadAll(file()), Crlf(bytes));
+    QCOMPARE(ReadBytes(file()), Crlf(bytes));
 }
 
 void TestLineStore::operations_data() {
@@ -129,7 +129,7 @@ void TestLineStore::operations() {
     QFETCH(QString, op);
     QFETCH(int, index);
     QFETCH(QByteArray, result);
-    WriteAll(file(), start);
+    WriteBytes(file(), start);
     LineStore store;
     store.LoadFromFile(file());
     if (op == QLatin1String("add"))
@@ -139,7 +139,7 @@ void TestLineStore::operations() {
     else
         store.Delete(index);
     store.SaveToFile(file());
-    QCOMPARE(ReadAll(file()), result);
+    QCOMPARE(ReadBytes(file()), result);
     // What was written reads back as the same lines.
     LineStore again;
     again.LoadFromFile(file());
@@ -172,13 +172,13 @@ void TestLineStore::encodingsRoundTrip() {
     QFETCH(QByteArray, bytes);
     QFETCH(int, encoding);
     QFETCH(QString, firstLine);
-    WriteAll(file(), bytes);
+    WriteBytes(file(), bytes);
     LineStore store;
     store.LoadFromFile(file());
     QCOMPARE(int(store.Encoding()), encoding);
     QCOMPARE(store.Get(0), firstLine);
     store.SaveToFile(file());
-    QCOMPARE(ReadAll(file()), bytes);
+    QCOMPARE(ReadBytes(file()), bytes);
     // An edit keeps the encoding and its mark.
     store.Add(QStringLiteral("Größe"));
     store.SaveToFile(file());
@@ -192,7 +192,7 @@ void TestLineStore::newFileIsUtf8WithoutMark() {
     LineStore store;
     store.Add(QStringLiteral("Müller"));
     store.SaveToFile(file());
-    QCOMPARE(ReadAll(file()), QByteArray("M\xC3\xBCller\r\n"));
+    QCOMPARE(ReadBytes(file()), QByteArray("M\xC3\xBCller\r\n"));
 }
 
 void TestLineStore::eachLineShowsItsText_data() {
@@ -218,7 +218,7 @@ void TestLineStore::eachLineShowsItsText() {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, lines);
     QFETCH(int, encoding);
-    WriteAll(file(), bytes);
+    WriteBytes(file(), bytes);
     LineStore store;
     store.LoadFromFile(file());
     QCOMPARE(store.Lines(), lines);
@@ -284,7 +284,7 @@ void TestLineStore::untouchedLinesKeepTheirBytes() {
     QFETCH(int, index);
     QFETCH(QString, text);
     QFETCH(QByteArray, result);
-    WriteAll(file(), start);
+    WriteBytes(file(), start);
     LineStore store;
     store.LoadFromFile(file());
     if (op == QLatin1String("add"))
@@ -294,35 +294,35 @@ void TestLineStore::untouchedLinesKeepTheirBytes() {
     else
         store.Delete(index);
     store.SaveToFile(file());
-    QCOMPARE(ReadAll(file()), result);
+    QCOMPARE(ReadBytes(file()), result);
     QCOMPARE(store.ToBytes(), result);
     LineStore again;
     again.LoadFromFile(file());
     QCOMPARE(again.Lines(), store.Lines());
     again.SaveToFile(file());
-    QCOMPARE(ReadAll(file()), result);
+    QCOMPARE(ReadBytes(file()), result);
 }
 
 void TestLineStore::utf8MarkKeptAfterDeletingEverything() {
-    WriteAll(file(), QByteArray("\xEF\xBB\xBF" "a\r\n"));
+    WriteBytes(file(), QByteArray("\xEF\xBB\xBF" "a\r\n"));
     LineStore store;
     store.LoadFromFile(file());
     store.Delete(0);
     store.Clear();
     store.SaveToFile(file());
-    QCOMPARE(ReadAll(file()), QByteArray("\xEF\xBB\xBF"));
+    QCOMPARE(ReadBytes(file()), QByteArray("\xEF\xBB\xBF"));
 }
 
 void TestLineStore::longLinesAreKeptWhole() {
     const QByteArray longLine(10 * 1024 * 1024, 'x');
-    WriteAll(file(), "short\r\n" + longLine + "\r\nend");
+    WriteBytes(file(), "short\r\n" + longLine + "\r\nend");
     LineStore store;
     store.LoadFromFile(file());
     QCOMPARE(store.Count(), 3);
     QCOMPARE(store.Get(1).size(), longLine.size());
     store.Put(2, QStringLiteral("END"));
     store.SaveToFile(file());
-    QCOMPARE(ReadAll(file()), "short\r\n" + longLine + "\r\nEND");
+    QCOMPARE(ReadBytes(file()), "short\r\n" + longLine + "\r\nEND");
 }
 
 void TestLineStore::hostileFilesLoadAndWriteBack_data() {
@@ -346,11 +346,11 @@ void TestLineStore::hostileFilesLoadAndWriteBack_data() {
 void TestLineStore::hostileFilesLoadAndWriteBack() {
     QFETCH(QByteArray, bytes);
     QFETCH(QByteArray, writtenBack);
-    WriteAll(file(), bytes);
+    WriteBytes(file(), bytes);
     LineStore store;
     store.LoadFromFile(file());
     store.SaveToFile(file());
-    QCOMPARE(ReadAll(file()), writtenBack);
+    QCOMPARE(ReadBytes(file()), writtenBack);
 }
 
 void TestLineStore::failedWriteLeavesOldFile_data() {
@@ -363,13 +363,13 @@ void TestLineStore::failedWriteLeavesOldFile() {
     QFETCH(QString, blocker);
     QString target;
     if (blocker == QLatin1String("file-as-folder")) {
-        WriteAll(file(QStringLiteral("notafolder")), "x");
+        WriteBytes(file(QStringLiteral("notafolder")), "x");
         target = file(QStringLiteral("notafolder/license.csv"));
     } else {
         QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("license-dir.csv")));
         target = file(QStringLiteral("license-dir.csv"));
     }
-    WriteAll(file(), "old\r\n");
+    WriteBytes(file(), "old\r\n");
     LineStore store;
     store.LoadFromFile(file());
     store.Add(QStringLiteral("new"));
@@ -382,7 +382,7 @@ void TestLineStore::failedWriteLeavesOldFile() {
         QVERIFY(!e.reason().isEmpty());
     }
     QCOMPARE(store.Lines(), (QStringList{"old", "new"}));
-    QCOMPARE(ReadAll(file()), QByteArray("old\r\n"));
+    QCOMPARE(ReadBytes(file()), QByteArray("old\r\n"));
     // No temporary file is left behind.
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files).filter(QStringLiteral("license.csv")),
              QStringList{"license.csv"});

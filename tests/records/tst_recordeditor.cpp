@@ -58,7 +58,7 @@ private:
 };
 
 void TestRecordEditor::newRecordIsAppendedAndStoredOnce() {
-    WriteAll(m_path, File({"A", "B"}));
+    WriteBytes(m_path, File({"A", "B"}));
     RecordEditor editor(m_path);
     editor.load();
     editor.startNew();
@@ -70,19 +70,19 @@ void TestRecordEditor::newRecordIsAppendedAndStoredOnce() {
     QVERIFY(!editor.isNew() && !editor.isModified());
     // A second save replaces the same line instead of appending it again.
     QCOMPARE(editor.save(Values(QStringLiteral("C2")), Today), RecordEditor::Refusal::None);
-    QCOMPARE(ReadAll(m_path), File({"A", "B", "C2"}));
+    QCOMPARE(ReadBytes(m_path), File({"A", "B", "C2"}));
 }
 
 void TestRecordEditor::savingKeepsFieldsAfterTheSixteenth() {
     const QByteArray tail(";extra;\"quoted;field\";");
-    WriteAll(m_path, joinFields(Values(QStringLiteral("A"))).toUtf8() + tail + "\r\n");
+    WriteBytes(m_path, joinFields(Values(QStringLiteral("A"))).toUtf8() + tail + "\r\n");
     RecordEditor editor(m_path);
     editor.load();
     editor.moveTo(0);
     QStringList v = Values(QStringLiteral("A"));
     v[FieldProductKey] = QStringLiteral("KEY");
     QCOMPARE(editor.save(v, Today), RecordEditor::Refusal::None);
-    QCOMPARE(ReadAll(m_path), joinFields(v).toUtf8() + tail + "\r\n");
+    QCOMPARE(ReadBytes(m_path), joinFields(v).toUtf8() + tail + "\r\n");
 }
 
 void TestRecordEditor::refusals_data() {
@@ -105,7 +105,7 @@ void TestRecordEditor::refusals() {
     QFETCH(QString, value);
     QFETCH(int, refusal);
     const QByteArray file = File({"A"});
-    WriteAll(m_path, file);
+    WriteBytes(m_path, file);
     RecordEditor editor(m_path);
     editor.load();
     editor.moveTo(0);
@@ -115,13 +115,13 @@ void TestRecordEditor::refusals() {
     QCOMPARE(int(editor.save(v, Today)), refusal);
     if (refusal == int(RecordEditor::Refusal::None))
         return;
-    QCOMPARE(ReadAll(m_path), file);
+    QCOMPARE(ReadBytes(m_path), file);
     QCOMPARE(editor.store().Get(0), joinFields(Values(QStringLiteral("A"))));
     QVERIFY(editor.isModified());
 }
 
 void TestRecordEditor::failedWritePutsEverythingBack() {
-    WriteAll(m_path, File({"A"}));
+    WriteBytes(m_path, File({"A"}));
     RecordEditor editor(m_path);
     editor.load();
     editor.startNew();
@@ -135,7 +135,7 @@ void TestRecordEditor::failedWritePutsEverythingBack() {
     QCOMPARE(editor.index(), 1);
     QVERIFY(QDir(m_path).removeRecursively());
     QCOMPARE(editor.save(Values(QStringLiteral("B")), Today), RecordEditor::Refusal::None);
-    QCOMPARE(ReadAll(m_path), File({"A", "B"}));
+    QCOMPARE(ReadBytes(m_path), File({"A", "B"}));
 }
 
 void TestRecordEditor::fileNotReadIsNeverWritten() {
@@ -177,7 +177,7 @@ void TestRecordEditor::targets() {
     QStringList vendors;
     for (int i = 0; i < records; ++i)
         vendors.append(QStringLiteral("V%1").arg(i));
-    WriteAll(m_path, File(vendors));
+    WriteBytes(m_path, File(vendors));
     RecordEditor editor(m_path);
     editor.load();
     if (index == records)
@@ -205,7 +205,7 @@ void TestRecordEditor::deleting() {
     QFETCH(int, index);
     QFETCH(QStringList, left);
     QFETCH(bool, newAfter);
-    WriteAll(m_path, File(vendors));
+    WriteBytes(m_path, File(vendors));
     RecordEditor editor(m_path);
     editor.load();
     if (index == vendors.size())
@@ -213,7 +213,7 @@ void TestRecordEditor::deleting() {
     else
         editor.moveTo(index);
     QVERIFY(editor.deleteCurrent());
-    QCOMPARE(ReadAll(m_path), File(left));
+    QCOMPARE(ReadBytes(m_path), File(left));
     QCOMPARE(editor.count(), int(left.size()));
     QCOMPARE(editor.index(), 0);
     QCOMPARE(editor.isNew(), newAfter);

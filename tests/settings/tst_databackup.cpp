@@ -11,8 +11,8 @@
 
 using namespace quilo;
 
-using quilo::test::ReadAll;
-using quilo::test::WriteAll;
+using quilo::test::ReadBytes;
+using quilo::test::WriteBytes;
 
 namespace {
 
@@ -51,25 +51,25 @@ void TestDataBackup::backupCopiesBytesIntoTimestampedFolder() {
     const QByteArray licences("\xEF\xBB\xBF"
                               "ACME;Weg 1;a@b.c\r\nX;;x@y.z"); // mark, no final break
     const QByteArray settings("m\r\n\r\n\r\nACME\r\n0\r\n\r\n\r\n\r\n");
-    WriteAll(data("license.csv"), licences);
-    WriteAll(data("ini.dat"), settings);
+    WriteBytes(data("license.csv"), licences);
+    WriteBytes(data("ini.dat"), settings);
     const QString made = makeBackup(data(), defaultBackupFolder(data()), kWhen);
     QCOMPARE(made, backups() + "/2026-12-12_21-05-33");
-    QCOMPARE(ReadAll(made + "/license.csv"), licences);
-    QCOMPARE(ReadAll(made + "/ini.dat"), settings);
+    QCOMPARE(ReadBytes(made + "/license.csv"), licences);
+    QCOMPARE(ReadBytes(made + "/ini.dat"), settings);
     // The data files themselves are untouched.
-    QCOMPARE(ReadAll(data("license.csv")), licences);
-    QCOMPARE(ReadAll(data("ini.dat")), settings);
+    QCOMPARE(ReadBytes(data("license.csv")), licences);
+    QCOMPARE(ReadBytes(data("ini.dat")), settings);
 }
 
 void TestDataBackup::sameSecondGetsSecondFolder() {
-    WriteAll(data("license.csv"), "one");
+    WriteBytes(data("license.csv"), "one");
     const QString first = makeBackup(data(), backups(), kWhen);
-    WriteAll(data("license.csv"), "two");
+    WriteBytes(data("license.csv"), "two");
     const QString second = makeBackup(data(), backups(), kWhen);
     QCOMPARE(second, backups() + "/2026-12-12_21-05-33-2");
-    QCOMPARE(ReadAll(first + "/license.csv"), QByteArray("one")); // not overwritten
-    QCOMPARE(ReadAll(second + "/license.csv"), QByteArray("two"));
+    QCOMPARE(ReadBytes(first + "/license.csv"), QByteArray("one")); // not overwritten
+    QCOMPARE(ReadBytes(second + "/license.csv"), QByteArray("two"));
 }
 
 void TestDataBackup::nothingToBackUp() {
@@ -78,19 +78,19 @@ void TestDataBackup::nothingToBackUp() {
 }
 
 void TestDataBackup::onlyPresentFilesAreCopied() {
-    WriteAll(data("ini.dat"), "settings only");
+    WriteBytes(data("ini.dat"), "settings only");
     const QString made = makeBackup(data(), backups(), kWhen);
     QVERIFY(!QFileInfo::exists(made + "/license.csv"));
-    QCOMPARE(ReadAll(made + "/ini.dat"), QByteArray("settings only"));
+    QCOMPARE(ReadBytes(made + "/ini.dat"), QByteArray("settings only"));
 }
 
 void TestDataBackup::listNewestFirstAndSkipsForeignFolders() {
-    WriteAll(data("license.csv"), QByteArray(1500, 'x'));
+    WriteBytes(data("license.csv"), QByteArray(1500, 'x'));
     makeBackup(data(), backups(), kWhen.addDays(-1));
     makeBackup(data(), backups(), kWhen);
     makeBackup(data(), backups(), kWhen);
     QVERIFY(QDir().mkpath(backups() + "/empty folder"));
-    WriteAll(backups() + "/stray.txt", "not a backup");
+    WriteBytes(backups() + "/stray.txt", "not a backup");
 
     const QList<BackupEntry> list = listBackups(backups());
     QStringList names;
@@ -104,40 +104,40 @@ void TestDataBackup::listNewestFirstAndSkipsForeignFolders() {
 }
 
 void TestDataBackup::restoreCopiesBack() {
-    WriteAll(data("license.csv"), "old records\r\n");
-    WriteAll(data("ini.dat"), "old settings\r\n");
+    WriteBytes(data("license.csv"), "old records\r\n");
+    WriteBytes(data("ini.dat"), "old settings\r\n");
     const QString made = makeBackup(data(), backups(), kWhen);
-    WriteAll(data("license.csv"), "new records\r\n");
-    WriteAll(data("ini.dat"), "new settings\r\n");
+    WriteBytes(data("license.csv"), "new records\r\n");
+    WriteBytes(data("ini.dat"), "new settings\r\n");
     restoreBackup(made, data());
-    QCOMPARE(ReadAll(data("license.csv")), QByteArray("old records\r\n"));
-    QCOMPARE(ReadAll(data("ini.dat")), QByteArray("old settings\r\n"));
+    QCOMPARE(ReadBytes(data("license.csv")), QByteArray("old records\r\n"));
+    QCOMPARE(ReadBytes(data("ini.dat")), QByteArray("old settings\r\n"));
 
     // Into a folder that does not exist yet.
     restoreBackup(made, m_dir->path() + "/fresh/licenses/");
-    QCOMPARE(ReadAll(m_dir->path() + "/fresh/licenses/license.csv"), QByteArray("old records\r\n"));
+    QCOMPARE(ReadBytes(m_dir->path() + "/fresh/licenses/license.csv"), QByteArray("old records\r\n"));
 }
 
 void TestDataBackup::restoreLeavesFilesTheBackupLacks() {
-    WriteAll(data("license.csv"), "records");
+    WriteBytes(data("license.csv"), "records");
     const QString made = makeBackup(data(), backups(), kWhen);
-    WriteAll(data("ini.dat"), "settings made later");
+    WriteBytes(data("ini.dat"), "settings made later");
     restoreBackup(made, data());
-    QCOMPARE(ReadAll(data("ini.dat")), QByteArray("settings made later"));
+    QCOMPARE(ReadBytes(data("ini.dat")), QByteArray("settings made later"));
 }
 
 void TestDataBackup::failedRestoreRollsBack() {
-    WriteAll(data("license.csv"), "backed-up records");
-    WriteAll(data("ini.dat"), "backed-up settings");
+    WriteBytes(data("license.csv"), "backed-up records");
+    WriteBytes(data("ini.dat"), "backed-up settings");
     const QString made = makeBackup(data(), backups(), kWhen);
 
     // The target holds present records, and a folder where the settings file should be:
     // the second write fails, so the first one is undone.
     const QString target = m_dir->path() + "/target";
-    WriteAll(target + "/license.csv", "present records");
+    WriteBytes(target + "/license.csv", "present records");
     QVERIFY(QDir().mkpath(target + "/ini.dat"));
     QVERIFY_THROWS_EXCEPTION(FileError, restoreBackup(made, target));
-    QCOMPARE(ReadAll(target + "/license.csv"), QByteArray("present records"));
+    QCOMPARE(ReadBytes(target + "/license.csv"), QByteArray("present records"));
 
     // Same, with no licence file before: the restored one is removed again.
     QFile::remove(target + "/license.csv");
@@ -147,9 +147,9 @@ void TestDataBackup::failedRestoreRollsBack() {
 
 void TestDataBackup::emptyBackupRestoresNothing() {
     QVERIFY(QDir().mkpath(backups() + "/hollow"));
-    WriteAll(data("license.csv"), "present");
+    WriteBytes(data("license.csv"), "present");
     QVERIFY_THROWS_EXCEPTION(FileError, restoreBackup(backups() + "/hollow", data()));
-    QCOMPARE(ReadAll(data("license.csv")), QByteArray("present"));
+    QCOMPARE(ReadBytes(data("license.csv")), QByteArray("present"));
 }
 
 void TestDataBackup::restoreNote() {

@@ -13,8 +13,8 @@
 
 using namespace quilo;
 
-using quilo::test::ReadAll;
-using quilo::test::WriteAll;
+using quilo::test::ReadBytes;
+using quilo::test::WriteBytes;
 
 class TestSettingsFile : public QObject {
     Q_OBJECT
@@ -81,7 +81,7 @@ void TestSettingsFile::languageLine() {
     QCOMPARE(parseLanguageLine(line), language);
 
     // The same value read from line 4 of a file.
-    WriteAll(ini(), "a\r\nb\r\nc\r\nd\r\n" + line.toUtf8() + "\r\n");
+    WriteBytes(ini(), "a\r\nb\r\nc\r\nd\r\n" + line.toUtf8() + "\r\n");
     SettingsFile file;
     QCOMPARE(file.loadSettings(ini()).language, language);
 }
@@ -122,35 +122,35 @@ void TestSettingsFile::reading_data() {
 void TestSettingsFile::reading() {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, expected);
-    WriteAll(ini(), bytes);
+    WriteBytes(ini(), bytes);
     SettingsFile file;
     const Settings s = file.loadSettings(ini());
     const QStringList got{s.mailClientPath, s.reserved1, s.reserved2,  s.defaultLicensee, QString::number(s.language),
                           s.reserved5,      s.reserved6, s.lastRestore};
     QCOMPARE(got, expected);
-    QCOMPARE(ReadAll(ini()), bytes); // reading never writes
+    QCOMPARE(ReadBytes(ini()), bytes); // reading never writes
 }
 
 void TestSettingsFile::writesEightCrLfLines() {
     // A file of five lines is written back with eight, every one ended by CR LF,
     // lines 0 to 3 as read and the flag as a plain decimal number.
-    WriteAll(ini(), " mail \r\nr1 \r\n r2\r\n ACME \r\n +0\r\n");
+    WriteBytes(ini(), " mail \r\nr1 \r\n r2\r\n ACME \r\n +0\r\n");
     SettingsFile file;
     Settings s = file.loadSettings(ini());
     file.saveSettings(ini(), s);
-    QCOMPARE(ReadAll(ini()), QByteArray(" mail \r\nr1 \r\n r2\r\n ACME \r\n0\r\n\r\n\r\n\r\n"));
+    QCOMPARE(ReadBytes(ini()), QByteArray(" mail \r\nr1 \r\n r2\r\n ACME \r\n0\r\n\r\n\r\n\r\n"));
 
     // No file: the mail client and the defaults.
     QFile::remove(ini());
     s = file.loadSettings(ini());
     s.mailClientPath = QStringLiteral("/usr/bin/thunderbird");
     file.saveSettings(ini(), s);
-    QCOMPARE(ReadAll(ini()), QByteArray("/usr/bin/thunderbird\r\n\r\n\r\n\r\n1\r\n\r\n\r\n\r\n"));
+    QCOMPARE(ReadBytes(ini()), QByteArray("/usr/bin/thunderbird\r\n\r\n\r\n\r\n1\r\n\r\n\r\n\r\n"));
 
     s.language = -1;
     s.lastRestore = QStringLiteral("2026-12-12 21:05 from /b");
     file.saveSettings(ini(), s);
-    QCOMPARE(ReadAll(ini()),
+    QCOMPARE(ReadBytes(ini()),
              QByteArray("/usr/bin/thunderbird\r\n\r\n\r\n\r\n-1\r\n\r\n\r\n2026-12-12 21:05 from /b\r\n"));
 }
 
@@ -167,10 +167,10 @@ void TestSettingsFile::roundTripKeepsEncoding_data() {
 
 void TestSettingsFile::roundTripKeepsEncoding() {
     QFETCH(QByteArray, bytes);
-    WriteAll(ini(), bytes);
+    WriteBytes(ini(), bytes);
     SettingsFile file;
     file.saveSettings(ini(), file.loadSettings(ini()));
-    QCOMPARE(ReadAll(ini()), bytes);
+    QCOMPARE(ReadBytes(ini()), bytes);
 }
 
 void TestSettingsFile::lineBreakInValueCannotShiftLines() {
@@ -207,9 +207,9 @@ void TestSettingsFile::failedWriteThrowsAndLeavesOldState() {
 
     // An old file next to a failed write stays byte for byte.
     const QByteArray old("old\r\n\r\n\r\nkeep\r\n0\r\n\r\n\r\n\r\n");
-    WriteAll(ini(), old);
+    WriteBytes(ini(), old);
     QVERIFY_THROWS_EXCEPTION(FileError, file.saveSettings(folder, s));
-    QCOMPARE(ReadAll(ini()), old);
+    QCOMPARE(ReadBytes(ini()), old);
 }
 
 void TestSettingsFile::folderOfPath() {

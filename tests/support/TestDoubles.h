@@ -4,6 +4,7 @@
 #include "platform/Messages.h"
 #include "platform/Paths.h"
 #include "platform/Shell.h"
+#include "support/TestFiles.h"
 
 #include <QList>
 #include <QString>
@@ -93,8 +94,5 @@ private:
     QTemporaryDir m_dir;
 };
 
-// Writes bytes to a file, creating its folder; reads a file's bytes.
-void WriteBytes(const QString& path, const QByteArray& bytes);
-QByteArray ReadBytes(const QString& path);
 
 } // namespace quilo::test

@@ -12,17 +12,18 @@
 namespace quilo::test {
 
 // The file's bytes, or none when it cannot be read.
-inline QByteArray ReadAll(const QString& path) {
+inline QByteArray ReadBytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Replaces the file's bytes, creating its folder first.
-inline void WriteAll(const QString& path, const QByteArray& bytes) {
+// Replaces the file's bytes, creating its folder first; a test that cannot write its own
+// fixture stops there.
+inline void WriteBytes(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        qFatal("cannot write test file %s", qPrintable(path));
 }
 
 } // namespace quilo::test
