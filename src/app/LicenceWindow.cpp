@@ -70,23 +70,6 @@ const char* const FieldEditNames[FieldCount] = {"vendorEdit",   "streetEdit",   
                                                 "postcodeEdit", "cityEdit",     "phoneEdit",    "faxEdit",
                                                 "priceEdit",    "usersEdit",    "licenseeEdit", "productKeyEdit"};
 
-// German labels; the language switch replaces them.
-const char* const GermanLabels[FieldCount] = {"Hersteller/Vertrieb",
-                                              "Strasse/Hausnummer",
-                                              "Email",
-                                              "Lizenzdatum",
-                                              "Lizenzende",
-                                              "Software",
-                                              "Land",
-                                              "Webseite",
-                                              "Plz",
-                                              "Stadt",
-                                              "Tel",
-                                              "Fax",
-                                              "Preis",
-                                              "Nutzeranzahl",
-                                              "Lizenznehmer",
-                                              "Product Key"};
 
 // `key` with `required` held, followed by the same with every combination of the other
 // modifier keys; the first is the one a menu shows.
@@ -210,7 +193,7 @@ void LicenceWindow::buildFields() {
         edit->setFont(tahomaFont(10));
         edit->setGeometry(place.left, place.top, place.width, 22);
         edit->setMaxLength(std::numeric_limits<int>::max()); // a stored value of any length is shown whole
-        auto* label = new QLabel(QString::fromUtf8(GermanLabels[place.field]), this);
+        auto* label = new QLabel(mainTexts(0).labels.forField(place.field), this);
         label->setObjectName(edit->objectName().chopped(4) + QStringLiteral("Label"));
         label->setFont(tahomaFont(10));
         label->setGeometry(place.left, place.top - 18, place.width, 17);

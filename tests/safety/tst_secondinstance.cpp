@@ -130,6 +130,14 @@ private:
     QTemporaryDir m_home;
     QString m_dataDir;
     QList<QProcess*> m_processes;
+    // Kills every program a test started that still runs.
+    void stopPrograms() {
+        for (QProcess* p : m_processes)
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished();
+            }
+    }
 };
 
 void TestSecondInstance::initTestCase() {
@@ -292,13 +300,7 @@ void TestSecondInstance::secondStartIsRefusedAndKilledLockTakenOver() {
     }
     FolderWatch watch(m_dataDir);
     QVERIFY(watch.valid());
-    const auto cleanup = qScopeGuard([this] {
-        for (QProcess* p : m_processes)
-            if (p->state() != QProcess::NotRunning) {
-                p->kill();
-                p->waitForFinished();
-            }
-    });
+    const auto cleanup = qScopeGuard([this] { stopPrograms(); });
 
     // The first program starts and reads its files.
     QProcess* first = startProgram();
@@ -378,13 +380,7 @@ void TestSecondInstance::startRefusedWithoutLock() {
     }
     FolderWatch watch(data);
     QVERIFY(watch.valid());
-    const auto cleanup = qScopeGuard([this] {
-        for (QProcess* p : m_processes)
-            if (p->state() != QProcess::NotRunning) {
-                p->kill();
-                p->waitForFinished();
-            }
-    });
+    const auto cleanup = qScopeGuard([this] { stopPrograms(); });
 
     QProcess* program = startProgram(home.path(), unprivileged);
     QVERIFY2(program->waitForFinished(10000), "the program started without a lock");
