@@ -70,7 +70,6 @@ const char* const FieldEditNames[FieldCount] = {"vendorEdit",   "streetEdit",   
                                                 "postcodeEdit", "cityEdit",     "phoneEdit",    "faxEdit",
                                                 "priceEdit",    "usersEdit",    "licenseeEdit", "productKeyEdit"};
 
-
 // `key` with `required` held, followed by the same with every combination of the other
 // modifier keys; the first is the one a menu shows.
 QList<QKeySequence> keysWithAnyModifiers(Qt::Key key, Qt::KeyboardModifiers required = {}) {
