@@ -1,4 +1,604 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
+<context>
+    <name>quilo::AboutDialog</name>
+    <message>
+        <source>Not available</source>
+        <translation>Nicht verfügbar</translation>
+    </message>
+    <message>
+        <source>About...</source>
+        <translation>Über...</translation>
+    </message>
+    <message>
+        <source>All rights reserved</source>
+        <translation>Alle Rechte vorbehalten</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>quilo::BackupDialog</name>
+    <message>
+        <source>Backup and restore</source>
+        <translation>Datensicherung</translation>
+    </message>
+    <message>
+        <source>Data directory</source>
+        <translation>Datenverzeichnis</translation>
+    </message>
+    <message>
+        <source>Open folder</source>
+        <translation>Ordner öffnen</translation>
+    </message>
+    <message>
+        <source>Backup folder</source>
+        <translation>Sicherungsordner</translation>
+    </message>
+    <message>
+        <source>Choose the backup folder</source>
+        <translation>Sicherungsordner wählen</translation>
+    </message>
+    <message>
+        <source>Back up</source>
+        <translation>Sichern</translation>
+    </message>
+    <message>
+        <source>Backups</source>
+        <translation>Vorhandene Sicherungen</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>Wiederherstellen</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schliessen</translation>
+    </message>
+    <message>
+        <source>Last restore: %1</source>
+        <translation>Letzte Wiederherstellung: %1</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>keine</translation>
+    </message>
+    <message>
+        <source>The data directory holds no data to back up.</source>
+        <translation>Im Datenverzeichnis liegen keine Daten zum Sichern.</translation>
+    </message>
+    <message>
+        <source>The data was backed up to:
+%1</source>
+        <translation>Die Daten wurden gesichert in:
+%1</translation>
+    </message>
+    <message>
+        <source>Please choose a backup in the list first.</source>
+        <translation>Bitte zuerst eine Sicherung in der Liste auswählen.</translation>
+    </message>
+    <message>
+        <source>Replace the data in %1 with the backup %2?
+
+The present data is backed up first.</source>
+        <translation>Die Daten in %1 durch die Sicherung %2 ersetzen?
+
+Die jetzigen Daten werden vorher gesichert.</translation>
+    </message>
+    <message>
+        <source>%1 from %2</source>
+        <translation>%1 aus %2</translation>
+    </message>
+    <message>
+        <source>The backup %1 has been restored.
+
+The restored records and settings are loaded when the settings dialog is closed.</source>
+        <translation>Die Sicherung %1 wurde wiederhergestellt.
+
+Die wiederhergestellten Datensätze und Einstellungen werden geladen, sobald die Einstellungen geschlossen werden.</translation>
+    </message>
+    <message>
+        <source>
+
+The previous data is kept in the backup %1.</source>
+        <translation>
+
+Die vorherigen Daten liegen in der Sicherung %1.</translation>
+    </message>
+    <message>
+        <source>The folder could not be opened:
+%1</source>
+        <translation>Das Verzeichnis konnte nicht geöffnet werden:
+%1</translation>
+    </message>
+</context>
+<context>
+    <name>quilo::BoxMessages</name>
+    <message>
+        <source>Information</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warnung</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+</context>
+<context>
+    <name>quilo::CostCalculatorDialog</name>
+    <message>
+        <source>Calculate</source>
+        <translation>Kalkulieren</translation>
+    </message>
+    <message>
+        <source>Price</source>
+        <translation>Preis</translation>
+    </message>
+    <message>
+        <source>Number of users</source>
+        <translation>Nutzeranzahl</translation>
+    </message>
+    <message>
+        <source>Price/User</source>
+        <translation>Preis/User</translation>
+    </message>
+    <message>
+        <source>Total costs</source>
+        <translation>Gesamtkosten</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schliessen</translation>
+    </message>
+    <message>
+        <source>Calc</source>
+        <translation>Berechnen</translation>
+    </message>
+    <message>
+        <source>Convert error!</source>
+        <translation>Convert error!</translation>
+    </message>
+</context>
+<context>
+    <name>quilo::Error</name>
+    <message>
+        <source>It is a folder, not a file.</source>
+        <translation>Sie ist ein Ordner, keine Datei.</translation>
+    </message>
+    <message>
+        <source>It is a named pipe, not a regular file.</source>
+        <translation>Sie ist eine benannte Pipe, keine gewöhnliche Datei.</translation>
+    </message>
+    <message>
+        <source>It is a device, not a regular file.</source>
+        <translation>Sie ist ein Gerät, keine gewöhnliche Datei.</translation>
+    </message>
+    <message>
+        <source>It is a socket, not a regular file.</source>
+        <translation>Sie ist ein Socket, keine gewöhnliche Datei.</translation>
+    </message>
+    <message>
+        <source>It is a special file, not a regular file.</source>
+        <translation>Sie ist eine Spezialdatei, keine gewöhnliche Datei.</translation>
+    </message>
+    <message>
+        <source>It is larger than 2 GiB.</source>
+        <translation>Sie ist grösser als 2 GiB.</translation>
+    </message>
+    <message>
+        <source>A folder stands where the file should be.</source>
+        <translation>Wo die Datei sein sollte, steht ein Ordner.</translation>
+    </message>
+    <message>
+        <source>A file stands where the folder should be.</source>
+        <translation>Wo der Ordner sein sollte, steht eine Datei.</translation>
+    </message>
+    <message>
+        <source>The folder could not be created.</source>
+        <translation>Der Ordner konnte nicht angelegt werden.</translation>
+    </message>
+    <message>
+        <source>It has other hard links, which a save would cut off from it.</source>
+        <translation>Sie hat weitere harte Verknüpfungen, die beim Speichern von ihr getrennt würden.</translation>
+    </message>
+    <message>
+        <source>It belongs to another user.</source>
+        <translation>Sie gehört einem anderen Benutzer.</translation>
+    </message>
+    <message>
+        <source>It is read-only.</source>
+        <translation>Sie ist schreibgeschützt.</translation>
+    </message>
+    <message>
+        <source>The file could not be read when Quilo started, so Quilo does not overwrite it. Close Quilo, repair or move the file, and start again.</source>
+        <translation>Die Datei konnte beim Start von Quilo nicht gelesen werden, darum überschreibt Quilo sie nicht. Bitte Quilo schliessen, die Datei reparieren oder verschieben und Quilo neu starten.</translation>
+    </message>
+    <message>
+        <source>The backup holds no data file.</source>
+        <translation>Die Sicherung enthält keine Datendatei.</translation>
+    </message>
+    <message>
+        <source>Cannot access file &quot;%1&quot;. %2</source>
+        <translation>Auf die Datei „%1“ kann nicht zugegriffen werden. %2</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a valid date</source>
+        <translation>„%1“ ist kein gültiges Datum</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a valid floating point value</source>
+        <translation>„%1“ ist keine gültige Gleitkommazahl</translation>
+    </message>
+</context>
+<context>
+    <name>quilo::HelpViewer</name>
+    <message>
+        <source>Back</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <source>Forward</source>
+        <translation>Vorwärts</translation>
+    </message>
+    <message>
+        <source>Home</source>
+        <translation>Startseite</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>The help file &quot;%1&quot; cannot be read: it is not a valid help file.</source>
+        <translation>Die Hilfedatei „%1“ kann nicht gelesen werden: sie ist keine gültige Hilfedatei.</translation>
+    </message>
+    <message>
+        <source>The help file &quot;%1&quot; was not found.</source>
+        <translation>Die Hilfedatei „%1“ wurde nicht gefunden.</translation>
+    </message>
+    <message>
+        <source>The help file &quot;%2&quot; has no help topic %1.</source>
+        <translation>Die Hilfedatei „%2“ enthält kein Hilfethema %1.</translation>
+    </message>
+</context>
+<context>
+    <name>quilo::InterfaceLanguage</name>
+    <message>
+        <source>German</source>
+        <translation>Deutsch</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>Englisch</translation>
+    </message>
+</context>
+<context>
+    <name>quilo::LicenceListWindow</name>
+    <message>
+        <source>Not found!</source>
+        <translation>Nicht gefunden!</translation>
+    </message>
+    <message>
+        <source>License list</source>
+        <translation>Lizenzliste</translation>
+    </message>
+    <message>
+        <source>Software list</source>
+        <translation>Softwareliste</translation>
+    </message>
+    <message>
+        <source>Assume selected record</source>
+        <translation>Ausgewählten Datensatz übernehmen</translation>
+    </message>
+    <message>
+        <source>Print list</source>
+        <translation>Liste drucken</translation>
+    </message>
+    <message>
+        <source>Search list</source>
+        <translation>Liste durchsuchen</translation>
+    </message>
+    <message>
+        <source>Reset sorting</source>
+        <translation>Sortierung zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Records</source>
+        <translation>Datensätze</translation>
+    </message>
+</context>
+<context>
+    <name>quilo::LicenceWindow</name>
+    <message>
+        <source>Manufacturer/Vendor</source>
+        <translation>Hersteller/Vertrieb</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Strasse/Hausnummer</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <translation>Email</translation>
+    </message>
+    <message>
+        <source>License date</source>
+        <translation>Lizenzdatum</translation>
+    </message>
+    <message>
+        <source>Expiration date</source>
+        <translation>Lizenzende</translation>
+    </message>
+    <message>
+        <source>Software</source>
+        <translation>Software</translation>
+    </message>
+    <message>
+        <source>Country</source>
+        <translation>Land</translation>
+    </message>
+    <message>
+        <source>Website</source>
+        <translation>Webseite</translation>
+    </message>
+    <message>
+        <source>Zip</source>
+        <translation>Plz</translation>
+    </message>
+    <message>
+        <source>City</source>
+        <translation>Stadt</translation>
+    </message>
+    <message>
+        <source>Tel</source>
+        <translation>Tel</translation>
+    </message>
+    <message>
+        <source>Fax</source>
+        <translation>Fax</translation>
+    </message>
+    <message>
+        <source>Price</source>
+        <translation>Preis</translation>
+    </message>
+    <message>
+        <source>Number of users</source>
+        <translation>Nutzeranzahl</translation>
+    </message>
+    <message>
+        <source>License holder</source>
+        <translation>Lizenznehmer</translation>
+    </message>
+    <message>
+        <source>Product Key</source>
+        <translation>Product Key</translation>
+    </message>
+    <message>
+        <source>This value is %1 characters long: only its beginning is shown, and it cannot be edited here. It is kept unchanged when the record is saved.</source>
+        <translation>Dieser Wert ist %1 Zeichen lang: Nur sein Anfang wird gezeigt, und er kann hier nicht bearbeitet werden. Beim Speichern bleibt er unverändert.</translation>
+    </message>
+    <message>
+        <source>First record</source>
+        <translation>Erster Datensatz</translation>
+    </message>
+    <message>
+        <source>Previous record</source>
+        <translation>Vorheriger Datensatz</translation>
+    </message>
+    <message>
+        <source>Next record</source>
+        <translation>Nächster Datensatz</translation>
+    </message>
+    <message>
+        <source>Last record</source>
+        <translation>Letzter Datensatz</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>New record</source>
+        <translation>Neuer Datensatz</translation>
+    </message>
+    <message>
+        <source>Delete record</source>
+        <translation>Datensatz löschen</translation>
+    </message>
+    <message>
+        <source>Menu</source>
+        <translation>Menü</translation>
+    </message>
+    <message>
+        <source>Send email</source>
+        <translation>Mail senden</translation>
+    </message>
+    <message>
+        <source>Open website</source>
+        <translation>Webseite öffnen</translation>
+    </message>
+    <message>
+        <source>Record:</source>
+        <translation>Datensatz:</translation>
+    </message>
+    <message>
+        <source>of</source>
+        <translation>von</translation>
+    </message>
+    <message>
+        <source>Find</source>
+        <translation>Suchen</translation>
+    </message>
+    <message>
+        <source>Find next</source>
+        <translation>Weitersuchen</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>Calculate costs</source>
+        <translation>Kosten kalkulieren</translation>
+    </message>
+    <message>
+        <source>License list</source>
+        <translation>Lizenzliste</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>Alle</translation>
+    </message>
+    <message>
+        <source>Expired</source>
+        <translation>Abgelaufene</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Info</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>Incomplete data!</source>
+        <translation>Datensatz unvollständig!</translation>
+    </message>
+    <message>
+        <source>%1: &quot;%2&quot; is not a valid date.
+Please enter the date as %3 (for example %4).</source>
+        <translation>%1: „%2“ ist kein gültiges Datum.
+Bitte das Datum als %3 eingeben (zum Beispiel %4).</translation>
+    </message>
+    <message>
+        <source>Save changes?</source>
+        <translation>Änderungen speichern?</translation>
+    </message>
+    <message>
+        <source>Delete record?</source>
+        <translation>Datensatz löschen?</translation>
+    </message>
+    <message>
+        <source>Search string not found</source>
+        <translation>Suchbegriff nicht gefunden.</translation>
+    </message>
+    <message>
+        <source>No data found</source>
+        <translation>Keine Daten gefunden.</translation>
+    </message>
+    <message>
+        <source>Only web addresses (http or https) can be opened: %1</source>
+        <translation>Nur Webadressen (http oder https) können geöffnet werden: %1</translation>
+    </message>
+</context>
+<context>
+    <name>quilo::ListPrinter</name>
+    <message>
+        <source>The printer could not start the document.</source>
+        <translation>Der Drucker konnte das Dokument nicht beginnen.</translation>
+    </message>
+    <message>
+        <source>The printer could not finish the document.</source>
+        <translation>Der Drucker konnte das Dokument nicht abschliessen.</translation>
+    </message>
+    <message>
+        <source>The printer could not begin page %1.</source>
+        <translation>Der Drucker konnte Seite %1 nicht beginnen.</translation>
+    </message>
+</context>
+<context>
+    <name>quilo::ListRowsModel</name>
+    <message>
+        <source>No.</source>
+        <translation>Nr.</translation>
+    </message>
+    <message>
+        <source>Software</source>
+        <translation>Software</translation>
+    </message>
+    <message>
+        <source>Expiration date</source>
+        <translation>Lizenzende</translation>
+    </message>
+    <message>
+        <source>Manufacturer/Vendor</source>
+        <translation>Hersteller/Vertrieb</translation>
+    </message>
+    <message>
+        <source>Price</source>
+        <translation>Preis</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <translation>Email</translation>
+    </message>
+</context>
+<context>
+    <name>quilo::MailHandover</name>
+    <message>
+        <source>Errot open mail</source>
+        <translation>Errot open mail</translation>
+    </message>
+</context>
+<context>
+    <name>quilo::SearchDialog</name>
+    <message>
+        <source>Find</source>
+        <translation>Suchen</translation>
+    </message>
+    <message>
+        <source>Search string</source>
+        <translation>Suchbegriff</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>quilo::SettingsDialog</name>
+    <message>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>Data directory</source>
+        <translation>Datenverzeichnis</translation>
+    </message>
+    <message>
+        <source>Company/License holder</source>
+        <translation>Unternehmen/Lizenznehmer</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Sprache</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schliessen</translation>
+    </message>
+    <message>
+        <source>Open data directory/Backup files</source>
+        <translation>Datenverzeichnis öffnen/Daten sichern</translation>
+    </message>
+</context>
 </TS>

@@ -20,7 +20,7 @@
 #include "records/LicenceLine.h"
 #include "records/SearchDialog.h"
 #include "settings/BackupDialog.h"
-#include "settings/MainTexts.h"
+#include "settings/InterfaceLanguage.h"
 #include "settings/SettingsDialog.h"
 #include "settings/SettingsFile.h"
 
@@ -124,14 +124,7 @@ LicenceWindow::LicenceWindow(Services services, QWidget* parent)
     m_helpViewer = new HelpViewer(this);
     m_helpViewer->setObjectName(QStringLiteral("helpViewer"));
 
-    m_textIncomplete = QStringLiteral("Datensatz unvollständig!");
-    m_textSaveQuestion = QStringLiteral("Änderungen speichern?");
-    m_textFirstRecord = QStringLiteral("Erster Datensatz");
-    m_textLastRecord = QStringLiteral("Letzter Datensatz");
-    m_textDeleteQuestion = QStringLiteral("Datensatz löschen?");
-    m_textInvalidDate = mainTexts(0).messages.invalidDate;
-    m_textLongValue = mainTexts(0).messages.longValue;
-    m_textWebRefused = mainTexts(0).messages.webRefused;
+    retranslate();
 }
 
 LicenceWindow::~LicenceWindow() = default;
@@ -155,19 +148,18 @@ void LicenceWindow::buildFrame() {
     m_statusBar->setObjectName(QStringLiteral("statusBar"));
     m_statusBar->setSizeGripEnabled(false);
     m_statusBar->setGeometry(0, ClientHeight - StatusBarHeight, ClientWidth, StatusBarHeight);
-    // The position "Datensatz: 3 von 12": two captions and two numbers.
+    // The position "Record: 3 of 12": two captions and two numbers.
     struct Panel {
         QLabel** member;
         const char* name;
-        const char* text;
         int width;
     };
-    const Panel panels[4] = {{&m_recordCaptionLabel, "recordCaptionLabel", "Datensatz:", 70},
-                             {&m_recordNumberLabel, "recordNumberLabel", "0", 40},
-                             {&m_ofLabel, "ofLabel", "von", 50},
-                             {&m_recordCountLabel, "recordCountLabel", "0", 40}};
+    const Panel panels[4] = {{&m_recordCaptionLabel, "recordCaptionLabel", 70},
+                             {&m_recordNumberLabel, "recordNumberLabel", 40},
+                             {&m_ofLabel, "ofLabel", 50},
+                             {&m_recordCountLabel, "recordCountLabel", 40}};
     for (int i = 0; i < 4; ++i) {
-        auto* panel = new QLabel(QString::fromUtf8(panels[i].text), m_statusBar);
+        auto* panel = new QLabel(i % 2 ? QStringLiteral("0") : QString(), m_statusBar);
         panel->setObjectName(QString::fromLatin1(panels[i].name));
         panel->setFixedWidth(panels[i].width);
         panel->setFrameShape(QFrame::Panel);
@@ -192,7 +184,7 @@ void LicenceWindow::buildFields() {
         edit->setFont(tahomaFont(10));
         edit->setGeometry(place.left, place.top, place.width, 22);
         edit->setMaxLength(std::numeric_limits<int>::max()); // a stored value of any length is shown whole
-        auto* label = new QLabel(mainTexts(0).labels.forField(place.field), this);
+        auto* label = new QLabel(this);
         label->setObjectName(edit->objectName().chopped(4) + QStringLiteral("Label"));
         label->setFont(tahomaFont(10));
         label->setGeometry(place.left, place.top - 18, place.width, 17);
@@ -226,19 +218,18 @@ void LicenceWindow::buildFields() {
         connect(edit, &QLineEdit::textEdited, this, &LicenceWindow::markModified);
 
     // The small buttons beside the e-mail and web fields.
-    auto small = [this](const char* name, const QString& icon, const QString& hint, int x, int y) {
+    auto small = [this](const char* name, const QString& icon, int x, int y) {
         auto* b = new QToolButton(this);
         b->setObjectName(QString::fromLatin1(name));
         b->setAutoRaise(true);
         b->setFocusPolicy(Qt::NoFocus);
         b->setIcon(QIcon(icon));
         b->setIconSize(QSize(16, 16));
-        b->setToolTip(hint);
         b->setGeometry(x, y, 23, 22);
         return b;
     };
-    m_mailButton = small("mailButton", QStringLiteral(":/app/mail.png"), QStringLiteral("Mail senden"), 448, 295);
-    m_webButton = small("webButton", QStringLiteral(":/app/web.png"), QStringLiteral("Webseite öffnen"), 448, 334);
+    m_mailButton = small("mailButton", QStringLiteral(":/app/mail.png"), 448, 295);
+    m_webButton = small("webButton", QStringLiteral(":/app/web.png"), 448, 334);
 }
 
 void LicenceWindow::buildToolBar() {
@@ -254,18 +245,17 @@ void LicenceWindow::buildToolBar() {
         QToolButton** member;
         const char* name;
         const char* icon;
-        const char* hint;
         void (LicenceWindow::*handler)();
     };
     const Button buttons[] = {
-        {&m_firstButton, "firstButton", "first", "Erster Datensatz", &LicenceWindow::onFirstClicked},
-        {&m_previousButton, "previousButton", "back", "Vorheriger Datensatz", &LicenceWindow::onPreviousClicked},
-        {&m_nextButton, "nextButton", "next", "Nächster Datensatz", &LicenceWindow::onNextClicked},
-        {&m_lastButton, "lastButton", "last", "Letzter Datensatz", &LicenceWindow::onLastClicked},
-        {&m_saveButton, "saveButton", "save", "Speichern", &LicenceWindow::onSaveClicked},
-        {&m_newButton, "newButton", "new", "Neuer Datensatz", &LicenceWindow::onNewClicked},
-        {&m_deleteButton, "deleteButton", "delete", "Datensatz löschen", &LicenceWindow::onDeleteClicked},
-        {&m_menuButton, "menuButton", "menu", "Menü", &LicenceWindow::onMenuClicked},
+        {&m_firstButton, "firstButton", "first", &LicenceWindow::onFirstClicked},
+        {&m_previousButton, "previousButton", "back", &LicenceWindow::onPreviousClicked},
+        {&m_nextButton, "nextButton", "next", &LicenceWindow::onNextClicked},
+        {&m_lastButton, "lastButton", "last", &LicenceWindow::onLastClicked},
+        {&m_saveButton, "saveButton", "save", &LicenceWindow::onSaveClicked},
+        {&m_newButton, "newButton", "new", &LicenceWindow::onNewClicked},
+        {&m_deleteButton, "deleteButton", "delete", &LicenceWindow::onDeleteClicked},
+        {&m_menuButton, "menuButton", "menu", &LicenceWindow::onMenuClicked},
     };
     int x = 150;
     for (const Button& button : buttons) {
@@ -275,7 +265,6 @@ void LicenceWindow::buildToolBar() {
         b->setFocusPolicy(Qt::NoFocus);
         b->setIcon(QIcon(QStringLiteral(":/app/%1.png").arg(QLatin1String(button.icon))));
         b->setIconSize(QSize(22, 22));
-        b->setToolTip(QString::fromUtf8(button.hint));
         b->setGeometry(x, 1, 32, 27);
         connect(b, &QToolButton::clicked, this, button.handler);
         *button.member = b;
@@ -288,36 +277,34 @@ void LicenceWindow::buildMenu() {
     m_commandMenu->setObjectName(QStringLiteral("commandMenu"));
     // A separator next to another one, or at either end, is not shown.
     m_commandMenu->setSeparatorsCollapsible(true);
-    auto item = [this](QAction*& member, const char* name, const QString& text, void (LicenceWindow::*handler)()) {
-        member = m_commandMenu->addAction(text);
+    auto item = [this](QAction*& member, const char* name, void (LicenceWindow::*handler)()) {
+        member = m_commandMenu->addAction(QString());
         member->setObjectName(QString::fromLatin1(name));
         connect(member, &QAction::triggered, this, handler);
     };
-    item(m_searchAction, "searchAction", QStringLiteral("Suchen"), &LicenceWindow::onSearchTriggered);
-    item(m_findNextAction, "findNextAction", QStringLiteral("Weitersuchen"), &LicenceWindow::onFindNextTriggered);
+    item(m_searchAction, "searchAction", &LicenceWindow::onSearchTriggered);
+    item(m_findNextAction, "findNextAction", &LicenceWindow::onFindNextTriggered);
     m_commandMenu->addSeparator();
-    item(m_settingsAction, "settingsAction", QStringLiteral("Einstellungen"), &LicenceWindow::onSettingsTriggered);
-    item(m_calculateCostsAction, "calculateCostsAction", QStringLiteral("Kosten kalkulieren"),
-         &LicenceWindow::onCalculateCostsTriggered);
+    item(m_settingsAction, "settingsAction", &LicenceWindow::onSettingsTriggered);
+    item(m_calculateCostsAction, "calculateCostsAction", &LicenceWindow::onCalculateCostsTriggered);
     m_commandMenu->addSeparator();
-    m_listMenu = m_commandMenu->addMenu(QStringLiteral("Lizenzliste"));
+    m_listMenu = m_commandMenu->addMenu(QString());
     m_listMenu->setObjectName(QStringLiteral("listMenu"));
-    m_listAllAction = m_listMenu->addAction(QStringLiteral("Alle"));
+    m_listAllAction = m_listMenu->addAction(QString());
     m_listAllAction->setObjectName(QStringLiteral("listAllAction"));
     connect(m_listAllAction, &QAction::triggered, this, &LicenceWindow::onListAllTriggered);
-    m_listExpiredAction = m_listMenu->addAction(QStringLiteral("Abgelaufene"));
+    m_listExpiredAction = m_listMenu->addAction(QString());
     m_listExpiredAction->setObjectName(QStringLiteral("listExpiredAction"));
     connect(m_listExpiredAction, &QAction::triggered, this, &LicenceWindow::onListExpiredTriggered);
     m_commandMenu->addSeparator();
-    item(m_sendMailAction, "sendMailAction", QStringLiteral("Mail senden"), &LicenceWindow::onSendMailTriggered);
+    item(m_sendMailAction, "sendMailAction", &LicenceWindow::onSendMailTriggered);
     m_sendMailAction->setVisible(false);
-    item(m_openWebSiteAction, "openWebSiteAction", QStringLiteral("Webseite öffnen"),
-         &LicenceWindow::onOpenWebSiteTriggered);
+    item(m_openWebSiteAction, "openWebSiteAction", &LicenceWindow::onOpenWebSiteTriggered);
     m_openWebSiteAction->setVisible(false);
-    item(m_helpAction, "helpAction", QStringLiteral("Hilfe"), &LicenceWindow::onHelpTriggered);
-    item(m_aboutAction, "aboutAction", QStringLiteral("Info"), &LicenceWindow::onAboutTriggered);
+    item(m_helpAction, "helpAction", &LicenceWindow::onHelpTriggered);
+    item(m_aboutAction, "aboutAction", &LicenceWindow::onAboutTriggered);
     m_commandMenu->addSeparator();
-    item(m_quitAction, "quitAction", QStringLiteral("Beenden"), &LicenceWindow::onQuitTriggered);
+    item(m_quitAction, "quitAction", &LicenceWindow::onQuitTriggered);
 
     // The window's keys: Ctrl+F with any further modifiers searches, F3 finds the next hit and
     // F1 opens the help, each with or without modifiers. They are shortcuts of the menu's
@@ -357,7 +344,7 @@ void LicenceWindow::showEvent(QShowEvent* event) {
 void LicenceWindow::startUp() {
     switchWarningBeepOff();
     m_focusButton->setFocus();
-    m_language = 0;
+    setLanguage(0); // German until the settings say otherwise
     m_editor.moveTo(0);
     newRecord();
 
@@ -375,10 +362,8 @@ void LicenceWindow::startUp() {
     // settings it has: the licence file must still be loaded, or the next save would
     // replace it with the one record on screen.
     const bool settingsRead = runGuarded(this, m_services.messages, [this] { loadSettings(); });
-    if (!settingsRead) {
+    if (!settingsRead)
         m_settings = Settings();
-        m_language = m_settings.language;
-    }
     run([this, settingsRead] {
         // A settings file that was not read whole is never written over.
         if (!settingsRead)
@@ -395,59 +380,108 @@ void LicenceWindow::startUp() {
     if (m_editor.count() == 0)
         m_editor.resetToEmpty();
 
-    applyLanguage();
+    setLanguage(m_settings.language);
 }
 
-void LicenceWindow::applyLanguage() {
-    const MainWindowTexts& t = mainTexts(m_language);
-    for (int i = 0; i < FieldCount; ++i)
-        m_fieldLabels[i]->setText(t.labels.forField(i));
-    m_firstButton->setToolTip(t.hints.first);
-    m_previousButton->setToolTip(t.hints.previous);
-    m_nextButton->setToolTip(t.hints.next);
-    m_lastButton->setToolTip(t.hints.last);
-    m_saveButton->setToolTip(t.hints.save);
-    m_newButton->setToolTip(t.hints.newRecord);
-    m_deleteButton->setToolTip(t.hints.deleteRecord);
-    m_menuButton->setToolTip(t.hints.menu);
-    m_recordCaptionLabel->setText(t.status.recordCaption);
-    m_ofLabel->setText(t.status.of);
-    m_quitAction->setText(t.menu.quit);
-    m_searchAction->setText(t.menu.search);
-    m_findNextAction->setText(t.menu.findNext);
-    m_settingsAction->setText(t.menu.settings);
-    m_calculateCostsAction->setText(t.menu.calculateCosts);
-    m_listMenu->setTitle(t.menu.list);
-    m_listAllAction->setText(t.menu.listAll);
-    m_listExpiredAction->setText(t.menu.listExpired);
-    m_sendMailAction->setText(t.menu.sendMail);
-    m_openWebSiteAction->setText(t.menu.openWebSite);
-    m_helpAction->setText(t.menu.help);
-    m_aboutAction->setText(t.menu.about);
+void LicenceWindow::setLanguage(int flag) {
+    m_language = flag;
+    // Installing the translation sends every window QEvent::LanguageChange (see changeEvent).
+    setInterfaceLanguage(flag);
+}
 
-    m_textIncomplete = t.messages.incomplete;
-    m_textSaveQuestion = t.messages.saveChanges;
-    m_textFirstRecord = t.messages.firstRecord;
-    m_textLastRecord = t.messages.lastRecord;
-    m_textDeleteQuestion = t.messages.deleteRecord;
-    m_textNothingExpired = t.messages.nothingExpired;
-    m_textNotFound = t.messages.notFound;
-    m_textInvalidDate = t.messages.invalidDate;
-    m_textLongValue = t.messages.longValue;
-    m_textWebRefused = t.messages.webRefused;
+QString LicenceWindow::helpFile() const {
+    return m_programDir + QString::fromLatin1(languageOfFlag(m_language).helpFile);
+}
+
+void LicenceWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QWidget::changeEvent(event);
+}
+
+QString LicenceWindow::fieldLabelText(int field) {
+    switch (field) {
+    case FieldVendor:
+        return tr("Manufacturer/Vendor");
+    case FieldStreet:
+        return tr("Address");
+    case FieldEmail:
+        return tr("Email");
+    case FieldStartDate:
+        return tr("License date");
+    case FieldEndDate:
+        return tr("Expiration date");
+    case FieldSoftware:
+        return tr("Software");
+    case FieldCountry:
+        return tr("Country");
+    case FieldWeb:
+        return tr("Website");
+    case FieldPostcode:
+        return tr("Zip");
+    case FieldCity:
+        return tr("City");
+    case FieldPhone:
+        return tr("Tel");
+    case FieldFax:
+        return tr("Fax");
+    case FieldPrice:
+        return tr("Price");
+    case FieldUsers:
+        return tr("Number of users");
+    case FieldLicensee:
+        return tr("License holder");
+    case FieldProductKey:
+        return tr("Product Key");
+    default:
+        return {};
+    }
+}
+
+QString LicenceWindow::longValueHint(qsizetype length) {
+    return tr("This value is %1 characters long: only its beginning is shown, and it cannot be edited here. "
+              "It is kept unchanged when the record is saved.")
+        .arg(length);
+}
+
+void LicenceWindow::retranslate() {
+    setWindowTitle(QStringLiteral("QUILO")); // the product name, the same in every language
+    for (int i = 0; i < FieldCount; ++i)
+        m_fieldLabels[i]->setText(fieldLabelText(i));
+    m_firstButton->setToolTip(tr("First record"));
+    m_previousButton->setToolTip(tr("Previous record"));
+    m_nextButton->setToolTip(tr("Next record"));
+    m_lastButton->setToolTip(tr("Last record"));
+    m_saveButton->setToolTip(tr("Save"));
+    m_newButton->setToolTip(tr("New record"));
+    m_deleteButton->setToolTip(tr("Delete record"));
+    m_menuButton->setToolTip(tr("Menu"));
+    m_mailButton->setToolTip(tr("Send email"));
+    m_webButton->setToolTip(tr("Open website"));
+    m_recordCaptionLabel->setText(tr("Record:"));
+    m_ofLabel->setText(tr("of"));
+    m_searchAction->setText(tr("Find"));
+    m_findNextAction->setText(tr("Find next"));
+    m_settingsAction->setText(tr("Settings"));
+    m_calculateCostsAction->setText(tr("Calculate costs"));
+    m_listMenu->setTitle(tr("License list"));
+    m_listAllAction->setText(tr("All"));
+    m_listExpiredAction->setText(tr("Expired"));
+    m_sendMailAction->setText(tr("Send email"));
+    m_openWebSiteAction->setText(tr("Open website"));
+    m_helpAction->setText(tr("Help"));
+    m_aboutAction->setText(tr("Info"));
+    m_quitAction->setText(tr("Quit"));
     for (int i = 0; i < FieldCount; ++i)
         if (m_heldValues[i])
-            m_fieldEdits[i]->setToolTip(m_textLongValue.arg(m_heldValues[i]->size()));
-    m_helpFile = m_programDir + t.helpFile;
+            m_fieldEdits[i]->setToolTip(longValueHint(m_heldValues[i]->size()));
 }
 
 void LicenceWindow::loadSettings() {
     m_settings = m_settingsFile.loadSettings(m_settingsFilePath);
-    m_language = m_settings.language;
 }
 
 void LicenceWindow::saveSettings() {
-    m_settings.language = m_language;
     m_settingsFile.saveSettings(m_settingsFilePath, m_settings);
 }
 
@@ -478,7 +512,7 @@ void LicenceWindow::setFieldValue(int field, const QString& value) {
     makeGreyReadOnly(edit); // read-only, as the tool tip says
     edit->setText(value.left(LongValueShown) + QChar(0x2026));
     edit->setCursorPosition(0);
-    edit->setToolTip(m_textLongValue.arg(value.size()));
+    edit->setToolTip(longValueHint(value.size()));
 }
 
 QString LicenceWindow::fieldValue(int field) const {
@@ -520,15 +554,16 @@ bool LicenceWindow::saveRecord() {
     const QDate today = m_services.clock.today();
     const RecordEditor::Refusal refusal = m_editor.save(values, today);
     if (refusal == RecordEditor::Refusal::Incomplete) {
-        m_services.messages.warn(this, m_textIncomplete);
+        m_services.messages.warn(this, tr("Incomplete data!"));
         return false;
     }
     if (refusal != RecordEditor::Refusal::None) {
         // The message names the field, what it holds and the format a date is written in.
         const int field = refusal == RecordEditor::Refusal::InvalidEndDate ? FieldEndDate : FieldStartDate;
-        m_services.messages.warn(this, m_textInvalidDate.arg(m_fieldLabels[field]->text(),
-                                                             trimBlanks(m_fieldEdits[field]->text()),
-                                                             shortDatePattern(), dateToText(QDate(today.year(), 12, 31))));
+        m_services.messages.warn(
+            this, tr("%1: \"%2\" is not a valid date.\nPlease enter the date as %3 (for example %4).")
+                        .arg(fieldLabelText(field), trimBlanks(m_fieldEdits[field]->text()), shortDatePattern(),
+                           dateToText(QDate(today.year(), 12, 31))));
         m_fieldEdits[field]->setFocus();
         return false;
     }
@@ -548,7 +583,7 @@ void LicenceWindow::loadLicenceFile() {
 bool LicenceWindow::maybeSave() {
     if (!m_editor.hasUnsavedChanges())
         return true;
-    if (!m_services.messages.ask(this, m_textSaveQuestion)) {
+    if (!m_services.messages.ask(this, tr("Save changes?"))) {
         m_editor.discardChanges(); // No: the edit is dropped
         return true;
     }
@@ -568,9 +603,9 @@ void LicenceWindow::step(RecordEditor::Step step) {
     // Where the step leads is decided after the question: a record it saved counts.
     const RecordEditor::Target target = m_editor.target(step);
     if (target.kind == RecordEditor::Target::AtFirst)
-        m_services.messages.inform(this, m_textFirstRecord);
+        m_services.messages.inform(this, tr("First record"));
     else if (target.kind == RecordEditor::Target::AtLast)
-        m_services.messages.inform(this, m_textLastRecord);
+        m_services.messages.inform(this, tr("Last record"));
     else if (target.kind == RecordEditor::Target::Record)
         moveTo(target.index);
 }
@@ -606,7 +641,7 @@ void LicenceWindow::onDeleteClicked() {
     run([this] {
         if (m_editor.count() == 0 || m_editor.index() < 0)
             return;
-        if (!m_services.messages.ask(this, m_textDeleteQuestion))
+        if (!m_services.messages.ask(this, tr("Delete record?")))
             return;
         m_editor.deleteCurrent();
         if (m_editor.count() == 0) {
@@ -637,7 +672,7 @@ void LicenceWindow::closeEvent(QCloseEvent* event) {
     // Closing asks only about an edited record (a new, untouched one is not worth a question).
     bool mayClose = false;
     runGuarded(this, m_services.messages,
-               [&] { mayClose = !m_editor.isModified() || !m_services.messages.ask(this, m_textSaveQuestion) || saveRecord(); });
+               [&] { mayClose = !m_editor.isModified() || !m_services.messages.ask(this, tr("Save changes?")) || saveRecord(); });
     if (!mayClose) {
         // The save was refused or could not be written: stay open so that the typing is not lost.
         event->ignore();
@@ -665,13 +700,12 @@ void LicenceWindow::onSearchTriggered() {
     run([this] {
         if (!hasText(m_editor.store().Lines()))
             return;
-        m_searchDialog->setLanguage(m_language);
         m_searchDialog->exec();
         const int found = m_search.searchRecords(m_editor.store().Lines(), m_searchDialog->searchTerm());
         if (m_search.searchTerm.isEmpty())
             return;
         if (found < 0)
-            m_services.messages.inform(this, m_textNotFound);
+            m_services.messages.inform(this, tr("Search string not found"));
         else if (maybeSave())
             moveTo(found);
     });
@@ -681,7 +715,7 @@ void LicenceWindow::onFindNextTriggered() {
     run([this] {
         const int found = m_search.searchNextRecord(m_editor.store().Lines());
         if (found < 0)
-            m_services.messages.inform(this, m_textNotFound);
+            m_services.messages.inform(this, tr("Search string not found"));
         else if (maybeSave())
             moveTo(found);
     });
@@ -692,13 +726,16 @@ void LicenceWindow::onFindNextTriggered() {
 void LicenceWindow::onSettingsTriggered() {
     run([this] {
         m_settingsDialog->setSettingsFilePath(m_settingsFilePath);
-        m_settingsDialog->setLanguage(m_language);
+        m_settingsDialog->setChosenLanguage(m_language);
         m_settingsDialog->exec();
+        // The dialog speaks the language picked in it at once; the program keeps it only when
+        // the dialog is saved (or a restore brought it back), so first back to the window's own.
+        setLanguage(m_language);
         if (m_settingsDialog->wasDataRestored()) {
             // The data files were restored from a backup: the restored settings stand, and the
             // window shows the records on disk now.
             if (runGuarded(this, m_services.messages, [this] { loadSettings(); }))
-                applyLanguage();
+                setLanguage(m_settings.language);
             m_editor.moveTo(0);
             setStatusNumbers(QStringLiteral("0"), QStringLiteral("0"));
             loadLicenceFile();
@@ -709,8 +746,8 @@ void LicenceWindow::onSettingsTriggered() {
         }
         if (m_settingsDialog->wasCancelled())
             return;
-        m_language = m_settingsDialog->chosenLanguage();
-        applyLanguage();
+        m_settings.language = m_settingsDialog->chosenLanguage(); // the dialog wrote it to the file
+        setLanguage(m_settings.language);
     });
 }
 
@@ -748,7 +785,6 @@ void LicenceWindow::listAllRecords() {
 void LicenceWindow::onListAllTriggered() {
     run([this] {
         listAllRecords();
-        m_licenceListWindow->setLanguage(m_language);
         m_licenceListWindow->exec();
         if (m_licenceListWindow->chosenRecord() >= 0 && maybeSave())
             moveTo(m_licenceListWindow->chosenRecord());
@@ -757,10 +793,9 @@ void LicenceWindow::onListAllTriggered() {
 
 void LicenceWindow::listExpiredRecords() {
     if (m_licenceListWindow->fillExpiredRows(m_editor.store().Lines(), m_services.clock.today()) == 0) {
-        m_services.messages.warn(this, m_textNothingExpired);
+        m_services.messages.warn(this, tr("No data found"));
         return;
     }
-    m_licenceListWindow->setLanguage(m_language);
     m_licenceListWindow->exec();
     if (m_licenceListWindow->chosenRecord() >= 0 && maybeSave())
         moveTo(m_licenceListWindow->chosenRecord());
@@ -775,7 +810,6 @@ void LicenceWindow::onListExpiredTriggered() {
 void LicenceWindow::onCalculateCostsTriggered() {
     run([this] {
         m_costCalculatorDialog->setFigures(m_priceEdit->text(), m_usersEdit->text());
-        m_costCalculatorDialog->setLanguage(m_language);
         m_costCalculatorDialog->exec();
     });
 }
@@ -790,14 +824,15 @@ void LicenceWindow::onSendMailTriggered() {
 void LicenceWindow::onOpenWebSiteTriggered() {
     run([this] {
         if (openWebSite(m_services.shell, m_webEdit->text()) == WebSiteResult::Refused)
-            m_services.messages.warn(this, m_textWebRefused.arg(trimBlanks(m_webEdit->text())));
+            m_services.messages.warn(
+                this, tr("Only web addresses (http or https) can be opened: %1").arg(trimBlanks(m_webEdit->text())));
     });
 }
 
 // ---- help and about ----------------------------------------------------------------------
 
 void LicenceWindow::showHelpTopic(int context) {
-    run([this, context] { m_helpViewer->showHelp(m_helpFile, context); });
+    run([this, context] { m_helpViewer->showHelp(helpFile(), context); });
 }
 
 void LicenceWindow::onHelpTriggered() {
@@ -807,7 +842,6 @@ void LicenceWindow::onHelpTriggered() {
 void LicenceWindow::onAboutTriggered() {
     run([this] {
         m_aboutDialog->setVersionText(fileVersionText(m_services.paths.programFile()));
-        m_aboutDialog->setLanguage(m_language);
         m_aboutDialog->exec();
     });
 }

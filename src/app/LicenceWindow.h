@@ -57,10 +57,10 @@ public:
     bool isNew() const { return m_editor.isNew(); }
     // The user has edited a field since the record was shown or saved.
     bool isModified() const { return m_editor.isModified(); }
-    // The language flag: 0 German, anything else English.
+    // The language flag (settings/InterfaceLanguage.h): 0 German, 1 English.
     int language() const { return m_language; }
     // The help file of the current language, in the program folder.
-    QString helpFile() const { return m_helpFile; }
+    QString helpFile() const;
     // The settings values read at start-up (or after a restore).
     const Settings& settings() const { return m_settings; }
 
@@ -88,8 +88,8 @@ public:
     void loadSettings();
     void saveSettings();
 
-    // Sets every text of the window from the language flag.
-    void applyLanguage();
+    // Makes the program speak the language of a flag: every open window sets its texts anew.
+    void setLanguage(int flag);
 
     void listAllRecords();
     void listExpiredRecords();
@@ -120,8 +120,16 @@ public Q_SLOTS:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // Sets every text of the window in the interface language.
+    void retranslate();
+    // The label of the edit that shows a licence field (records/LicenceLine.h), in the
+    // interface language.
+    static QString fieldLabelText(int field);
+    // The tool tip of a field that shows only the beginning of a long value.
+    static QString longValueHint(qsizetype length);
     // The start-up steps, run once the window is on screen.
     void startUp();
     // Every edit of a field marks the record modified.
@@ -154,7 +162,6 @@ private:
     // The records, the one being edited and its marks; the window shows what it decides.
     RecordEditor m_editor;
     int m_language = 1;
-    QString m_helpFile;
 
     // The paths worked out at start-up.
     QString m_dataDir;
@@ -200,10 +207,6 @@ private:
     CostCalculatorDialog* m_costCalculatorDialog = nullptr;
     LicenceListWindow* m_licenceListWindow = nullptr;
     HelpViewer* m_helpViewer = nullptr;
-
-    // Message texts of the current language.
-    QString m_textIncomplete, m_textSaveQuestion, m_textFirstRecord, m_textLastRecord, m_textDeleteQuestion,
-        m_textNothingExpired, m_textNotFound, m_textInvalidDate, m_textLongValue, m_textWebRefused;
 
     // Values longer than this are shown in part, read-only; the field holds the first
     // LongValueShown characters and the whole value is kept here until another record is shown.

@@ -7,6 +7,7 @@
 #include "platform/Messages.h"
 #include "platform/Paths.h"
 #include "platform/Shell.h"
+#include "settings/InterfaceLanguage.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -89,6 +90,8 @@ int main(int argc, char* argv[]) {
         return NoLockExitCode;
     }
 
+    // The window opens in German and takes the language of the settings once it has read them.
+    quilo::setInterfaceLanguage(0);
     quilo::LicenceWindow window(quilo::Services{messages, shell, clock, paths});
     closeOnTerminationSignals(&window);
     window.show();

@@ -76,7 +76,7 @@ CostCalculatorDialog::CostCalculatorDialog(Messages& messages, QWidget* parent)
     connect(m_calculateButton, &QPushButton::clicked, this, &CostCalculatorDialog::onCalculateClicked);
     connect(m_closeButton, &QPushButton::clicked, this, &CostCalculatorDialog::onCloseClicked);
 
-    applyLanguage();
+    retranslate();
 }
 
 void CostCalculatorDialog::setFigures(const QString& recordPrice, const QString& recordUsers) {
@@ -95,7 +95,6 @@ void CostCalculatorDialog::showEvent(QShowEvent* event) {
 void CostCalculatorDialog::prepareToShow() {
     m_pricePerUserEdit->clear();
     m_totalEdit->clear();
-    applyLanguage();
     calculate();
 }
 
@@ -107,15 +106,20 @@ void CostCalculatorDialog::onCloseClicked() {
     close();
 }
 
-void CostCalculatorDialog::applyLanguage() {
-    const bool german = m_language == 0;
-    setWindowTitle(german ? QStringLiteral("Kalkulieren") : QStringLiteral("Calculate"));
-    m_priceLabel->setText(german ? QStringLiteral("Preis") : QStringLiteral("Price"));
-    m_usersLabel->setText(german ? QStringLiteral("Nutzeranzahl") : QStringLiteral("Number of users"));
-    m_pricePerUserLabel->setText(german ? QStringLiteral("Preis/User") : QStringLiteral("Price/User"));
-    m_totalLabel->setText(german ? QStringLiteral("Gesamtkosten") : QStringLiteral("Total costs"));
-    m_closeButton->setText(german ? QStringLiteral("Schliessen") : QStringLiteral("Close"));
-    m_calculateButton->setText(german ? QStringLiteral("Berechnen") : QStringLiteral("Calc"));
+void CostCalculatorDialog::retranslate() {
+    setWindowTitle(tr("Calculate"));
+    m_priceLabel->setText(tr("Price"));
+    m_usersLabel->setText(tr("Number of users"));
+    m_pricePerUserLabel->setText(tr("Price/User"));
+    m_totalLabel->setText(tr("Total costs"));
+    m_closeButton->setText(tr("Close"));
+    m_calculateButton->setText(tr("Calc"));
+}
+
+void CostCalculatorDialog::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QDialog::changeEvent(event);
 }
 
 void CostCalculatorDialog::calculate() {
@@ -123,7 +127,7 @@ void CostCalculatorDialog::calculate() {
     if (!result.ran)
         return;
     if (result.failed)
-        m_messages.error(this, QStringLiteral("Convert error!"));
+        m_messages.error(this, tr("Convert error!"));
     m_pricePerUserEdit->setText(result.pricePerUserText);
     m_totalEdit->setText(result.totalText);
 }

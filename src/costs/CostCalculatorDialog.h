@@ -13,16 +13,12 @@ class GradientWidget;
 class Messages;
 
 // The cost calculator: works out the price per user and the total costs of the licence
-// on screen. Created once and reused; the caller fills the figures with setFigures, sets
-// the language and runs exec(). Nothing flows back to the caller.
+// on screen. Created once and reused; the caller fills the figures with setFigures
+// and runs exec(). Nothing flows back to the caller.
 class CostCalculatorDialog : public QDialog {
     Q_OBJECT
 public:
     explicit CostCalculatorDialog(Messages& messages, QWidget* parent = nullptr);
-
-    // The language of the texts: 0 German, any other value English.
-    void setLanguage(int language) { m_language = language; }
-    int language() const { return m_language; }
 
     // Puts the record's price (trimmed, then reduced by normalisePrice) into the price field
     // and the record's number of users (trimmed) into the users field.
@@ -34,15 +30,16 @@ public Q_SLOTS:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
-    // Empties the results, sets the texts and calculates; runs each time the dialog is shown.
+    // Empties the results and calculates; runs each time the dialog is shown.
     void prepareToShow();
-    void applyLanguage();
+    // Sets the texts in the interface language.
+    void retranslate();
     void calculate();
 
     Messages& m_messages;
-    int m_language = 1;
     GradientWidget* m_background = nullptr;
     QLineEdit* m_priceEdit = nullptr;
     QLineEdit* m_usersEdit = nullptr;

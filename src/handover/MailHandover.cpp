@@ -4,13 +4,16 @@
 #include "platform/Messages.h"
 #include "platform/Shell.h"
 
+#include <QCoreApplication>
+
 namespace quilo {
 
 void openMailClient(Shell& shell, Messages& messages, QWidget* parent, const QString& program,
                     const QString& emailFieldText, const QString& progFieldText) {
     shell.setClipboardText(emailFieldText);
     if (!shell.startProgram(program, mailText(emailFieldText, progFieldText)))
-        messages.error(parent, QStringLiteral("Errot open mail"));
+        // The same text in every language.
+        messages.error(parent, QCoreApplication::translate("quilo::MailHandover", "Errot open mail"));
 }
 
 WebSiteResult openWebSite(Shell& shell, const QString& webFieldText) {

@@ -38,7 +38,6 @@ AboutDialog::AboutDialog(Shell& shell, QWidget* parent) : QDialog(parent), m_she
                    Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(ClientWidth, ClientHeight);
     setFont(tahomaFont(8));
-    setWindowTitle(QStringLiteral("About..."));
 
     const QFont text = tahomaPixelFont(12);
 
@@ -71,7 +70,7 @@ AboutDialog::AboutDialog(Shell& shell, QWidget* parent) : QDialog(parent), m_she
     m_copyrightLabel = makeLabel(m_contentPanel, "copyrightLabel", QStringLiteral("Copyright ©"), text);
     m_publisherLabel = makeLabel(m_contentPanel, "publisherLabel", QStringLiteral("Quilo Software"), text);
 
-    m_rightsLabel = makeLabel(m_contentPanel, "rightsLabel", QStringLiteral("All rights reserved"), text);
+    m_rightsLabel = makeLabel(m_contentPanel, "rightsLabel", QString(), text);
     m_rightsLabel->setAlignment(Qt::AlignCenter);
     m_rightsLabel->setGeometry(0, 156, ClientWidth, 18);
 
@@ -91,7 +90,7 @@ AboutDialog::AboutDialog(Shell& shell, QWidget* parent) : QDialog(parent), m_she
     m_buttonPanel->setFrameShadow(QFrame::Raised);
     m_buttonPanel->setGeometry(0, ClientHeight - 38, ClientWidth, 38);
 
-    m_okButton = new QPushButton(QStringLiteral("OK"), m_buttonPanel);
+    m_okButton = new QPushButton(m_buttonPanel);
     m_okButton->setObjectName(QStringLiteral("okButton"));
     m_okButton->setFlat(true);
     m_okButton->setAutoDefault(false);
@@ -99,7 +98,7 @@ AboutDialog::AboutDialog(Shell& shell, QWidget* parent) : QDialog(parent), m_she
     m_okButton->setGeometry(6, 5, ClientWidth - 12, 28);
     connect(m_okButton, &QPushButton::clicked, this, &AboutDialog::onOkClicked);
 
-    placeVersionLine();
+    retranslate();
 }
 
 AboutDialog::~AboutDialog() = default;
@@ -109,13 +108,25 @@ QString AboutDialog::publisherUrl() {
 }
 
 void AboutDialog::setVersionText(const QString& text) {
-    m_versionLabel->setText(text);
+    m_versionText = text;
+    m_versionLabel->setText(text.isEmpty() ? tr("Not available") : text);
+    placeVersionLine();
+}
+
+void AboutDialog::retranslate() {
+    setWindowTitle(tr("About..."));
+    m_rightsLabel->setText(tr("All rights reserved"));
+    m_okButton->setText(tr("OK"));
+    setVersionText(m_versionText);
+}
+
+void AboutDialog::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QDialog::changeEvent(event);
 }
 
 void AboutDialog::prepareToShow() {
-    const bool german = m_language == 0;
-    setWindowTitle(german ? QStringLiteral("Über...") : QStringLiteral("About..."));
-    m_rightsLabel->setText(german ? QStringLiteral("Alle Rechte vorbehalten") : QStringLiteral("All rights reserved"));
     placeVersionLine();
     centreOverParent();
 }

@@ -14,8 +14,8 @@ class GradientWidget;
 class Shell;
 
 // The About box: product name, the program's file version and a link to the publisher's
-// web site. Created once and reused: before each opening the caller sets the version text
-// and the language, then shows it modally. openUrl works whenever the box exists, shown
+// web site. Created once and reused: before each opening the caller sets the version text,
+// then shows it modally. openUrl works whenever the box exists, shown
 // or not.
 class AboutDialog : public QDialog {
     Q_OBJECT
@@ -23,11 +23,7 @@ public:
     explicit AboutDialog(Shell& shell, QWidget* parent = nullptr);
     ~AboutDialog() override;
 
-    // The language of the box's texts: 0 German, any other value English.
-    void setLanguage(int language) { m_language = language; }
-    int language() const { return m_language; }
-
-    // The version shown after "Release".
+    // The version shown after "Release"; empty: the version is not available (said so).
     void setVersionText(const QString& text);
 
     // The publisher's web site that the link line opens.
@@ -44,10 +40,13 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     // Sets the texts and places the box over its owner; runs each time it is shown.
     void prepareToShow();
+    // Sets the texts in the interface language.
+    void retranslate();
     void onLinkHovered();
     void onLinkLeft();
     void centreOverParent();
@@ -55,7 +54,7 @@ private:
 
     Shell& m_shell;
     HandCursor m_hand;
-    int m_language = 1;
+    QString m_versionText;
 
     // Controls, top to bottom.
     QFrame* m_contentPanel = nullptr;

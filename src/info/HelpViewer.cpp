@@ -23,11 +23,6 @@ namespace {
 
 const QString PageScheme = QStringLiteral("chm");
 
-// The window's own texts speak the system's language.
-QString systemLanguageText(const char* german, const char* english) {
-    return QString::fromUtf8(QLocale().language() == QLocale::German ? german : english);
-}
-
 } // namespace
 
 HelpBrowser::HelpBrowser(QWidget* parent) : QTextBrowser(parent) {
@@ -131,17 +126,23 @@ HelpViewer::HelpViewer(QWidget* parent) : QWidget(parent, Qt::Window) {
     auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(close, &QShortcut::activated, this, &QWidget::close);
 
-    applyTexts();
+    retranslate();
 }
 
 HelpViewer::~HelpViewer() { m_browser->setFile(nullptr, QString()); }
 
-void HelpViewer::applyTexts() {
-    m_backAction->setText(systemLanguageText("Zurück", "Back"));
-    m_forwardAction->setText(systemLanguageText("Vorwärts", "Forward"));
-    m_homeAction->setText(systemLanguageText("Startseite", "Home"));
+void HelpViewer::retranslate() {
+    m_backAction->setText(tr("Back"));
+    m_forwardAction->setText(tr("Forward"));
+    m_homeAction->setText(tr("Home"));
     if (!m_file.isOpen())
-        setWindowTitle(systemLanguageText("Hilfe", "Help"));
+        setWindowTitle(tr("Help"));
+}
+
+void HelpViewer::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QWidget::changeEvent(event);
 }
 
 void HelpViewer::showHelp(const QString& chmPath, int context) {
@@ -151,28 +152,26 @@ void HelpViewer::showHelp(const QString& chmPath, int context) {
     m_browser->setFile(nullptr, QString());
     m_file.close();
     m_homeAction->setEnabled(false);
-    applyTexts();
+    retranslate();
 
     const QString shownName = QDir::toNativeSeparators(chmPath);
     if (!m_file.open(chmPath)) {
         if (QFileInfo(chmPath).isFile())
             showMessage(
-                systemLanguageText("Die Hilfedatei „%1“ kann nicht gelesen werden: sie ist keine gültige Hilfedatei.",
-                                   "The help file \"%1\" cannot be read: it is not a valid help file.")
+                tr("The help file \"%1\" cannot be read: it is not a valid help file.")
                     .arg(shownName));
         else
             showMessage(
-                systemLanguageText("Die Hilfedatei „%1“ wurde nicht gefunden.", "The help file \"%1\" was not found.")
+                tr("The help file \"%1\" was not found.")
                     .arg(shownName));
     } else {
         const QString title = m_file.title();
-        setWindowTitle(title.isEmpty() ? systemLanguageText("Hilfe", "Help") : title);
+        setWindowTitle(title.isEmpty() ? tr("Help") : title);
         m_browser->setFile(&m_file, QStringLiteral("help%1").arg(m_generation));
         m_homeAction->setEnabled(true);
         const QString page = m_file.pageForContext(context);
         if (page.isEmpty()) {
-            showMessage(systemLanguageText("Die Hilfedatei „%2“ enthält kein Hilfethema %1.",
-                                           "The help file \"%2\" has no help topic %1.")
+            showMessage(tr("The help file \"%2\" has no help topic %1.")
                             .arg(context)
                             .arg(shownName));
         } else {
@@ -224,7 +223,7 @@ void HelpViewer::showMessage(const QString& text) {
     m_message = text;
     m_browser->setHtml(
         QStringLiteral("<html><body style=\"font-family: sans-serif\"><h3>%1</h3><p>%2</p></body></html>")
-            .arg(systemLanguageText("Hilfe", "Help").toHtmlEscaped(), text.toHtmlEscaped()));
+            .arg(tr("Help").toHtmlEscaped(), text.toHtmlEscaped()));
     m_browser->clearHistory();
     m_backAction->setEnabled(false);
     m_forwardAction->setEnabled(false);

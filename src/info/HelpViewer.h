@@ -69,11 +69,14 @@ public:
     QAction* forwardAction() const { return m_forwardAction; }
     QAction* homeAction() const { return m_homeAction; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void showMessage(const QString& text);
     void openLink(const QUrl& url);
     void goHome();
-    void applyTexts();
+    void retranslate();
     void keepUsableOverModalWindow();
 
     ChmFile m_file;

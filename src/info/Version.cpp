@@ -41,7 +41,7 @@ constexpr qint64 MaxUnmappedSize = qint64(256) * 1024 * 1024;
 } // namespace
 
 QString fileVersionText(const QString& path) {
-    const QString notAvailable = QStringLiteral("Nicht verfügbar");
+    const QString notAvailable;
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return notAvailable;
     QFile file(path);

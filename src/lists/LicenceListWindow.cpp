@@ -65,7 +65,6 @@ QFont arialPixelFont(int pixelSize) {
 LicenceListWindow::LicenceListWindow(Messages& messages, SearchDialog& searchDialog, QWidget* parent)
     : QDialog(parent), m_messages(messages), m_searchDialog(searchDialog) {
     setObjectName(QStringLiteral("licenceListWindow"));
-    setWindowTitle(QStringLiteral("Softwareliste"));
     setFont(arialPixelFont(13));
     QPalette cream = palette();
     cream.setColor(QPalette::Window, QColor(255, 251, 240));
@@ -159,7 +158,7 @@ LicenceListWindow::LicenceListWindow(Messages& messages, SearchDialog& searchDia
     };
 
     resize(OuterSize);
-    applyLanguage();
+    retranslate();
 }
 
 LicenceListWindow::~LicenceListWindow() = default;
@@ -216,7 +215,6 @@ void LicenceListWindow::prepareToShow() {
     m_sort.opened();
     setOuterSize(OuterSize);
     m_recordCountLabel->setText(QString::number(m_rows.rowCount()));
-    applyLanguage();
 }
 
 int LicenceListWindow::toolBarIndent(int windowWidth) {
@@ -280,7 +278,7 @@ void LicenceListWindow::onPrintClicked() {
     }
     table.rowCount = m_rows.rowCount();
     table.cell = [this](int row, int column) { return m_rows.cell(row, column); };
-    printListView(*m_printer, m_runPrintDialog, table, m_listTitle, m_today());
+    printListView(*m_printer, m_runPrintDialog, table, listTitle(), m_today());
 }
 
 void LicenceListWindow::onResetSortClicked() {
@@ -292,28 +290,38 @@ void LicenceListWindow::onHeaderClicked(int column) {
     m_rows.sortByColumn(m_sort.sortColumn, m_sort.sortReversed != 0, m_today());
 }
 
-void LicenceListWindow::applyLanguage() {
-    const bool german = m_language == 0;
-    m_takeOverButton->setToolTip(german ? QStringLiteral("Ausgewählten Datensatz übernehmen")
-                                        : QStringLiteral("Assume selected record"));
-    m_printButton->setToolTip(german ? QStringLiteral("Liste drucken") : QStringLiteral("Print list"));
-    m_searchButton->setToolTip(german ? QStringLiteral("Liste durchsuchen") : QStringLiteral("Search list"));
-    m_resetSortButton->setToolTip(german ? QStringLiteral("Sortierung zurücksetzen") : QStringLiteral("Reset sorting"));
-    m_notFoundText = german ? QStringLiteral("Nicht gefunden!") : QStringLiteral("Not found!");
-    m_listTitle = german ? QStringLiteral("Lizenzliste") : QStringLiteral("License list");
-    m_rows.setLanguage(m_language);
-    m_recordsCaptionLabel->setText(german ? QStringLiteral("Datensätze") : QStringLiteral("Records"));
+QString LicenceListWindow::notFoundText() {
+    return tr("Not found!");
+}
+
+QString LicenceListWindow::listTitle() {
+    return tr("License list");
+}
+
+void LicenceListWindow::retranslate() {
+    setWindowTitle(tr("Software list"));
+    m_takeOverButton->setToolTip(tr("Assume selected record"));
+    m_printButton->setToolTip(tr("Print list"));
+    m_searchButton->setToolTip(tr("Search list"));
+    m_resetSortButton->setToolTip(tr("Reset sorting"));
+    m_recordsCaptionLabel->setText(tr("Records"));
+    m_rows.retranslate();
+}
+
+void LicenceListWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QDialog::changeEvent(event);
 }
 
 void LicenceListWindow::onSearchClicked() {
-    m_searchDialog.setLanguage(m_language);
     m_searchDialog.exec();
     m_searchTerm = m_searchDialog.searchTerm();
     if (m_searchTerm.isEmpty())
         return;
     const int row = m_rows.findRow(m_searchTerm);
     if (row < 0) {
-        m_messages.inform(this, m_notFoundText);
+        m_messages.inform(this, notFoundText());
         m_searchTerm.clear();
         return;
     }

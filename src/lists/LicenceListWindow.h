@@ -24,7 +24,7 @@ class Messages;
 class SearchDialog;
 
 // The licence list window: all records, or only the expired ones, as rows of a table.
-// The main window fills the rows, sets the language, shows the window modally and reads
+// The main window fills the rows, shows the window modally and reads
 // chosenRecord() afterwards: the record index of the row taken over, or -1. The user sorts
 // by a click on a column header, prints the list, searches it and takes a row over with
 // the take-over button or a double click.
@@ -37,17 +37,13 @@ public:
     // The record index of the row taken over in the last showing, or -1.
     int chosenRecord() const { return m_chosenRecord; }
 
-    // The language of the texts: 0 German, any other value English.
-    void setLanguage(int language) { m_language = language; }
-    int language() const { return m_language; }
-
     // The term of the last search in the list; empty when it was cancelled or found nothing.
     QString searchTerm() const { return m_searchTerm; }
 
-    // Texts set by applyLanguage: the message of a search that finds nothing, and the
-    // title of the printed list.
-    QString notFoundText() const { return m_notFoundText; }
-    QString listTitle() const { return m_listTitle; }
+    // The message of a search that finds nothing, and the title of the printed list, in
+    // the interface language.
+    static QString notFoundText();
+    static QString listTitle();
 
     // Opens a help topic of the help file; set by the main window (F1 asks for 60).
     void setShowHelp(std::function<void(int)> showHelp) { m_showHelp = std::move(showHelp); }
@@ -92,11 +88,13 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     // Prepares the window; runs each time it is shown.
     void prepareToShow();
-    void applyLanguage();
+    // Sets the texts in the interface language.
+    void retranslate();
     void placeToolBar();
     // F1 opens the window's help topic; returns true when the key was used.
     bool handleKey(QKeyEvent* event);
@@ -112,10 +110,7 @@ private:
     QMargins m_frame;
 
     int m_chosenRecord = -1;
-    int m_language = 1;
     QString m_searchTerm;
-    QString m_notFoundText;
-    QString m_listTitle;
     std::function<void(int)> m_showHelp;
     std::function<bool(QPrinter&)> m_runPrintDialog;
     std::function<QDate()> m_today;

@@ -3,6 +3,7 @@
 #include "platform/Errors.h"
 #include "platform/LocaleFormat.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QPageRanges>
 #include <QPainter>
@@ -60,7 +61,7 @@ public:
                                                [this](const PrintedPage& page) { return chosen(page.number); }))
             return;
         if (!m_painter.begin(&m_printer))
-            throw Error(QStringLiteral("The printer could not start the document."));
+            throw Error(QCoreApplication::translate("quilo::ListPrinter", "The printer could not start the document."));
         try {
             print();
         } catch (...) {
@@ -69,7 +70,7 @@ public:
             throw;
         }
         if (!m_painter.end())
-            throw Error(QStringLiteral("The printer could not finish the document."));
+            throw Error(QCoreApplication::translate("quilo::ListPrinter", "The printer could not finish the document."));
     }
 
 private:
@@ -104,7 +105,8 @@ private:
             if (!chosen(page.number))
                 continue;
             if (!first && !m_printer.newPage())
-                throw Error(QStringLiteral("The printer could not begin page %1.").arg(page.number));
+                throw Error(QCoreApplication::translate("quilo::ListPrinter", "The printer could not begin page %1.")
+                                .arg(page.number));
             first = false;
             pageHead(page, m_printer.width());
             for (int m = 1; m <= page.rowCount; ++m)

@@ -5,6 +5,8 @@
 #include "records/LicenceLine.h"
 #include "records/RecordSearch.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <functional>
 #include <numeric>
@@ -20,20 +22,19 @@ namespace {
 constexpr int ShownFields[5] = {FieldSoftware, FieldEndDate, FieldVendor, FieldPrice, FieldEmail};
 
 struct ColumnDesign {
-    const char* german;
-    const char* english;
+    const char* caption; // translated when shown
     int width;
     int tag;
 };
 
 const ColumnDesign Columns[ListRowsModel::ColumnCount] = {
-    {"", "", 5, 0},
-    {"Nr.", "No.", 35, 1},
-    {"Software", "Software", 150, 0},
-    {"Lizenzende", "Expiration date", 80, 3},
-    {"Hersteller/Vertrieb", "Manufacturer/Vendor", 180, 0},
-    {"Preis", "Price", 70, 0},
-    {"Email", "Email", 190, 0},
+    {"", 5, 0},
+    {QT_TRANSLATE_NOOP("quilo::ListRowsModel", "No."), 35, 1},
+    {QT_TRANSLATE_NOOP("quilo::ListRowsModel", "Software"), 150, 0},
+    {QT_TRANSLATE_NOOP("quilo::ListRowsModel", "Expiration date"), 80, 3},
+    {QT_TRANSLATE_NOOP("quilo::ListRowsModel", "Manufacturer/Vendor"), 180, 0},
+    {QT_TRANSLATE_NOOP("quilo::ListRowsModel", "Price"), 70, 0},
+    {QT_TRANSLATE_NOOP("quilo::ListRowsModel", "Email"), 190, 0},
 };
 
 // The highest field index a row shows.
@@ -239,10 +240,7 @@ void ListRowsModel::clear() {
     endResetModel();
 }
 
-void ListRowsModel::setLanguage(int language) {
-    if (language == m_language)
-        return;
-    m_language = language;
+void ListRowsModel::retranslate() {
     Q_EMIT headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
 }
 
@@ -283,7 +281,8 @@ int ListRowsModel::designWidth(int column) {
 QString ListRowsModel::caption(int column) const {
     if (column < 0 || column >= ColumnCount)
         return QString();
-    return QString::fromUtf8(m_language == 0 ? Columns[column].german : Columns[column].english);
+    return *Columns[column].caption ? QCoreApplication::translate("quilo::ListRowsModel", Columns[column].caption)
+                                     : QString();
 }
 
 Qt::Alignment ListRowsModel::columnAlignment(int column) {

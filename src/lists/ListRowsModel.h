@@ -37,8 +37,8 @@ public:
 
     void clear();
 
-    // Column captions: 0 German, any other value English.
-    void setLanguage(int language);
+    // Tells the views that the column captions changed with the interface language.
+    void retranslate();
 
     // The text of a cell of the row shown at `displayRow`.
     QString cell(int displayRow, int column) const;
@@ -80,7 +80,6 @@ private:
 
     std::vector<Row> m_rows;
     QList<int> m_order; // display row -> index into m_rows
-    int m_language = 1;
 };
 
 } // namespace quilo

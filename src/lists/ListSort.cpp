@@ -106,7 +106,7 @@ double dateTimeDays(const QString& text, const QDate& today, const QLocale& loca
             time = readTime(text.mid(timeStart, end - timeStart));
         }
         if (!date.isValid() || !time.isValid())
-            throw ConvertError(text, QStringLiteral("date"));
+            throw ConvertError(text, ConvertError::Date);
     }
     return double(date.toJulianDay()) + time.msecsSinceStartOfDay() / 86400000.0;
 }
@@ -117,12 +117,12 @@ double numberValue(const QString& text, const QLocale& locale) {
     bool ok = false;
     if (separator != QLatin1String(".")) {
         if (trimmed.contains(QLatin1Char('.')))
-            throw ConvertError(text, QStringLiteral("floating point value"));
+            throw ConvertError(text, ConvertError::Number);
         trimmed.replace(separator, QLatin1String("."));
     }
     const double value = trimmed.toDouble(&ok);
     if (!ok || trimmed.isEmpty())
-        throw ConvertError(text, QStringLiteral("floating point value"));
+        throw ConvertError(text, ConvertError::Number);
     return value;
 }
 

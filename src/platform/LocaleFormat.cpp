@@ -197,7 +197,7 @@ QDate tryTextToDate(const QString& text, const QDate& today, const QLocale& loca
 QDate textToDate(const QString& text, const QDate& today, const QLocale& locale) {
     const QDate date = tryTextToDate(text, today, locale);
     if (!date.isValid())
-        throw ConvertError(text, QStringLiteral("date"));
+        throw ConvertError(text, ConvertError::Date);
     return date;
 }
 

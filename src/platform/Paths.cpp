@@ -45,9 +45,9 @@ void ensureFolder(const QString& folder) {
     if (info.isDir())
         return;
     if (info.exists())
-        throw FileError(folder, QStringLiteral("A file stands where the folder should be."));
+        throw FileError(folder, FileProblem::FileInTheWay);
     if (!QDir().mkpath(folder))
-        throw FileError(folder, QStringLiteral("The folder could not be created."));
+        throw FileError(folder, FileProblem::FolderNotCreated);
 }
 
 } // namespace quilo

@@ -152,21 +152,18 @@ constexpr qint64 MaxReadBytes = qint64(1) << 31; // 2 GiB
 
 QString SystemText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
-// The reason given for a file that is not a regular file.
-QString NotRegularReason(mode_t mode) {
+// What is wrong with a file that is not a regular file.
+FileProblem notRegularProblem(mode_t mode) {
     if (S_ISDIR(mode))
-        return QStringLiteral("It is a folder, not a file.");
-    QString kind = QStringLiteral("special file");
+        return FileProblem::IsFolder;
     if (S_ISFIFO(mode))
-        kind = QStringLiteral("named pipe");
-    else if (S_ISCHR(mode) || S_ISBLK(mode))
-        kind = QStringLiteral("device");
-    else if (S_ISSOCK(mode))
-        kind = QStringLiteral("socket");
-    return QStringLiteral("It is a %1, not a regular file.").arg(kind);
+        return FileProblem::NamedPipe;
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return FileProblem::Device;
+    if (S_ISSOCK(mode))
+        return FileProblem::Socket;
+    return FileProblem::SpecialFile;
 }
-
-QString TooLargeReason() { return QStringLiteral("It is larger than 2 GiB."); }
 
 class FileCloser {
 public:
@@ -188,21 +185,21 @@ QByteArray ReadToEnd(int fd, qint64 expected, const QString& path) {
     for (;;) {
         if (got == bytes.size()) {
             if (got > MaxReadBytes)
-                throw FileError(path, TooLargeReason());
+                throw FileError(path, FileProblem::TooLarge);
             bytes.resize(qMin<qint64>(bytes.size() * 2, MaxReadBytes + 1));
         }
         const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            throw FileError(path, SystemReason());
+            throw FileError(path, FileProblem::System, SystemReason());
         }
         if (n == 0)
             break;
         got += n;
     }
     if (got > MaxReadBytes)
-        throw FileError(path, TooLargeReason());
+        throw FileError(path, FileProblem::TooLarge);
     bytes.truncate(got);
     return bytes;
 }
@@ -229,11 +226,11 @@ QString ReplacedFile(const QString& path) {
         if (::lstat(name.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
             break;
         if (links == 40)
-            throw FileError(path, SystemText(ELOOP));
+            throw FileError(path, FileProblem::System, SystemText(ELOOP));
         char text[PATH_MAX];
         const ssize_t n = ::readlink(name.constData(), text, sizeof text);
         if (n < 0 || size_t(n) >= sizeof text)
-            throw FileError(path, n < 0 ? SystemReason() : SystemText(ENAMETOOLONG));
+            throw FileError(path, FileProblem::System, n < 0 ? SystemReason() : SystemText(ENAMETOOLONG));
         const QString target = QFile::decodeName(QByteArray(text, int(n)));
         // A relative link counts from the real folder of the link (".." as the system reads it).
         current = QDir::isAbsolutePath(target) ? target : RealFolder(current) + QLatin1Char('/') + target;
@@ -244,22 +241,21 @@ QString ReplacedFile(const QString& path) {
 // Throws when the existing file `st` may not be replaced by a save of the user.
 void CheckReplaceable(const QString& path, const QByteArray& target, const struct stat& st) {
     if (S_ISDIR(st.st_mode))
-        throw FileError(path, QStringLiteral("A folder stands where the file should be."));
+        throw FileError(path, FileProblem::FolderInTheWay);
     if (!S_ISREG(st.st_mode))
-        throw FileError(path, NotRegularReason(st.st_mode));
+        throw FileError(path, notRegularProblem(st.st_mode));
     // A new file renamed over one name of a file with several hard links would leave the
     // other names with the old bytes, cut off without a word. Written in place instead, a
     // failed save would leave a half-written file. So such a file is not saved: the user
     // keeps one name, or makes the others symbolic links, which are followed.
     if (st.st_nlink > 1)
-        throw FileError(path, QStringLiteral("It has other hard links, which a save would cut off from it."));
+        throw FileError(path, FileProblem::OtherHardLinks);
     // The rename needs only the folder's permission: the file's own is checked here, as
     // the real user, as a write in place would meet it.
     if (::access(target.constData(), W_OK) != 0) {
         if (errno != EACCES && errno != EPERM)
-            throw FileError(path, SystemReason());
-        throw FileError(path, st.st_uid != ::getuid() ? QStringLiteral("It belongs to another user.")
-                                                       : QStringLiteral("It is read-only."));
+            throw FileError(path, FileProblem::System, SystemReason());
+        throw FileError(path, st.st_uid != ::getuid() ? FileProblem::OtherOwner : FileProblem::ReadOnly);
     }
 }
 
@@ -283,26 +279,26 @@ QByteArray ReadWholeFile(const QString& path) {
     // and a device such as /dev/zero has no end.
     struct stat st {};
     if (::stat(name.constData(), &st) != 0)
-        throw FileError(path, SystemReason());
+        throw FileError(path, FileProblem::System, SystemReason());
     if (!S_ISREG(st.st_mode))
-        throw FileError(path, NotRegularReason(st.st_mode));
+        throw FileError(path, notRegularProblem(st.st_mode));
     if (st.st_size > MaxReadBytes)
-        throw FileError(path, TooLargeReason());
+        throw FileError(path, FileProblem::TooLarge);
     // Opened without waiting, and looked at once more: another file may have taken the
     // name in between.
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        throw FileError(path, SystemReason());
+        throw FileError(path, FileProblem::System, SystemReason());
     const FileCloser closer(fd);
     if (::fstat(fd, &st) != 0)
-        throw FileError(path, SystemReason());
+        throw FileError(path, FileProblem::System, SystemReason());
     if (!S_ISREG(st.st_mode))
-        throw FileError(path, NotRegularReason(st.st_mode));
+        throw FileError(path, notRegularProblem(st.st_mode));
     if (st.st_size > MaxReadBytes)
-        throw FileError(path, TooLargeReason());
+        throw FileError(path, FileProblem::TooLarge);
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
-        throw FileError(path, SystemReason());
+        throw FileError(path, FileProblem::System, SystemReason());
     return ReadToEnd(fd, st.st_size, path);
 }
 
@@ -312,7 +308,7 @@ void WriteWholeFile(const QString& path, const QByteArray& bytes) {
     struct stat old {};
     const bool existing = ::lstat(targetName.constData(), &old) == 0;
     if (!existing && errno != ENOENT)
-        throw FileError(path, SystemReason());
+        throw FileError(path, FileProblem::System, SystemReason());
     if (existing)
         CheckReplaceable(path, targetName, old);
     const QString folder = target.absolutePath();
@@ -326,7 +322,7 @@ void WriteWholeFile(const QString& path, const QByteArray& bytes) {
     QSaveFile file(staging);
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly))
-        throw FileError(path, file.errorString());
+        throw FileError(path, FileProblem::System, file.errorString());
     if (existing)
         KeepOwnerAndMode(file.handle(), old);
     // The bytes go straight to the temporary file, so that a failing write is seen with the
@@ -334,24 +330,24 @@ void WriteWholeFile(const QString& path, const QByteArray& bytes) {
     if (!WriteAll(file.handle(), bytes)) {
         const QString reason = SystemReason();
         file.cancelWriting();
-        throw FileError(path, reason);
+        throw FileError(path, FileProblem::System, reason);
     }
     if (::fsync(file.handle()) != 0) {
         const QString reason = SystemReason();
         file.cancelWriting();
-        throw FileError(path, reason);
+        throw FileError(path, FileProblem::System, reason);
     }
     errno = 0;
     if (!file.commit()) {
         // Qt's own text may not name the reason ("Unknown error"); the system's does.
         const QString reason = errno != 0 ? SystemReason() : file.errorString();
         QFile::remove(staging);
-        throw FileError(path, reason);
+        throw FileError(path, FileProblem::System, reason);
     }
     if (::rename(QFile::encodeName(staging).constData(), targetName.constData()) != 0) {
         const QString reason = SystemReason();
         QFile::remove(staging);
-        throw FileError(path, reason);
+        throw FileError(path, FileProblem::System, reason);
     }
     // Make the rename itself durable.
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -113,9 +113,7 @@ RecordEditor::Target RecordEditor::target(Step step) const {
 void RecordEditor::write(const LineStore& before) {
     try {
         if (!m_loaded && QFileInfo::exists(m_file))
-            throw FileError(m_file, QStringLiteral("The file could not be read when Quilo started, so Quilo "
-                                                   "does not overwrite it. Close Quilo, repair or move the "
-                                                   "file, and start again."));
+            throw FileError(m_file, FileProblem::NotReadAtStart);
         m_store.SaveToFile(m_file);
     } catch (const Error&) {
         m_store = before; // the store goes back to what the file still holds

@@ -40,17 +40,25 @@ SearchDialog::SearchDialog(QWidget* parent)
     connect(m_okButton, &QPushButton::clicked, this, &SearchDialog::onOkClicked);
     connect(m_cancelButton, &QPushButton::clicked, this, &SearchDialog::onCancelClicked);
 
-    prepareToShow(); // texts for the first look, before any showing
+    retranslate();
 }
 
 void SearchDialog::prepareToShow() {
     m_searchTerm.clear();
     m_termEdit->clear();
-    const bool german = m_language == 0;
-    setWindowTitle(german ? QStringLiteral("Suchen") : QStringLiteral("Find"));
-    m_termLabel->setText(german ? QStringLiteral("Suchbegriff") : QStringLiteral("Search string"));
-    m_cancelButton->setText(german ? QStringLiteral("Abbrechen") : QStringLiteral("Cancel"));
-    m_okButton->setText(QStringLiteral("OK"));
+}
+
+void SearchDialog::retranslate() {
+    setWindowTitle(tr("Find"));
+    m_termLabel->setText(tr("Search string"));
+    m_cancelButton->setText(tr("Cancel"));
+    m_okButton->setText(tr("OK"));
+}
+
+void SearchDialog::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QDialog::changeEvent(event);
 }
 
 void SearchDialog::onOkClicked() {

@@ -26,61 +26,6 @@ namespace quilo {
 
 namespace {
 
-struct BackupTexts {
-    QString caption, dataDirectory, openFolder, backupFolder, chooseFolder, backUp, backups, restore, close,
-        lastRestore, none;
-    QString backedUp, nothingToBackUp, chooseBackup, askRestore, restored, previousKept, openFailed;
-};
-
-const BackupTexts& texts(int language) {
-    static const BackupTexts german{
-        QStringLiteral("Datensicherung"),
-        QStringLiteral("Datenverzeichnis"),
-        QStringLiteral("Ordner öffnen"),
-        QStringLiteral("Sicherungsordner"),
-        QStringLiteral("Sicherungsordner wählen"),
-        QStringLiteral("Sichern"),
-        QStringLiteral("Vorhandene Sicherungen"),
-        QStringLiteral("Wiederherstellen"),
-        QStringLiteral("Schliessen"),
-        QStringLiteral("Letzte Wiederherstellung: %1"),
-        QStringLiteral("keine"),
-        QStringLiteral("Die Daten wurden gesichert in:\n%1"),
-        QStringLiteral("Im Datenverzeichnis liegen keine Daten zum Sichern."),
-        QStringLiteral("Bitte zuerst eine Sicherung in der Liste auswählen."),
-        QStringLiteral("Die Daten in %1 durch die Sicherung %2 ersetzen?\n\n"
-                       "Die jetzigen Daten werden vorher gesichert."),
-        QStringLiteral("Die Sicherung %1 wurde wiederhergestellt.\n\n"
-                       "Die wiederhergestellten Datensätze und Einstellungen werden geladen, sobald die "
-                       "Einstellungen geschlossen werden."),
-        QStringLiteral("\n\nDie vorherigen Daten liegen in der Sicherung %1."),
-        QStringLiteral("Das Verzeichnis konnte nicht geöffnet werden:\n%1"),
-    };
-    static const BackupTexts english{
-        QStringLiteral("Backup and restore"),
-        QStringLiteral("Data directory"),
-        QStringLiteral("Open folder"),
-        QStringLiteral("Backup folder"),
-        QStringLiteral("Choose the backup folder"),
-        QStringLiteral("Back up"),
-        QStringLiteral("Backups"),
-        QStringLiteral("Restore"),
-        QStringLiteral("Close"),
-        QStringLiteral("Last restore: %1"),
-        QStringLiteral("none"),
-        QStringLiteral("The data was backed up to:\n%1"),
-        QStringLiteral("The data directory holds no data to back up."),
-        QStringLiteral("Please choose a backup in the list first."),
-        QStringLiteral("Replace the data in %1 with the backup %2?\n\n"
-                       "The present data is backed up first."),
-        QStringLiteral("The backup %1 has been restored.\n\n"
-                       "The restored records and settings are loaded when the settings dialog is closed."),
-        QStringLiteral("\n\nThe previous data is kept in the backup %1."),
-        QStringLiteral("The folder could not be opened:\n%1"),
-    };
-    return language == 0 ? german : english;
-}
-
 // "2026-12-12_21-05-33" and "2026-12-12_21-05-33-2" read as "2026-12-12 21:05:33";
 // any other folder name is shown as it is.
 QString displayName(const QString& folderName) {
@@ -175,7 +120,7 @@ BackupDialog::BackupDialog(Messages& messages, Shell& shell, QWidget* parent)
         refreshList();
     });
 
-    applyLanguage();
+    retranslate();
 }
 
 void BackupDialog::showEvent(QShowEvent* event) {
@@ -195,28 +140,32 @@ void BackupDialog::prepareToShow() {
     if (trimBlanks(m_backupFolder).isEmpty())
         m_backupFolder = defaultBackupFolder(m_sourceFolder);
     m_backupFolderEdit->setText(m_backupFolder);
-    applyLanguage();
+    showLastRestore();
     refreshList();
 }
 
-void BackupDialog::applyLanguage() {
-    const BackupTexts& t = texts(m_language);
-    setWindowTitle(t.caption);
-    m_dataFolderLabel->setText(t.dataDirectory);
-    m_openFolderButton->setText(t.openFolder);
-    m_backupFolderLabel->setText(t.backupFolder);
-    m_browseButton->setToolTip(t.chooseFolder);
-    m_backUpButton->setText(t.backUp);
-    m_backupsLabel->setText(t.backups);
-    m_restoreButton->setText(t.restore);
-    m_closeButton->setText(t.close);
+void BackupDialog::retranslate() {
+    setWindowTitle(tr("Backup and restore"));
+    m_dataFolderLabel->setText(tr("Data directory"));
+    m_openFolderButton->setText(tr("Open folder"));
+    m_backupFolderLabel->setText(tr("Backup folder"));
+    m_browseButton->setToolTip(tr("Choose the backup folder"));
+    m_backUpButton->setText(tr("Back up"));
+    m_backupsLabel->setText(tr("Backups"));
+    m_restoreButton->setText(tr("Restore"));
+    m_closeButton->setText(tr("Close"));
     showLastRestore();
 }
 
+void BackupDialog::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QDialog::changeEvent(event);
+}
+
 void BackupDialog::showLastRestore() {
-    const BackupTexts& t = texts(m_language);
     const QString note = trimBlanks(m_lastRestore);
-    m_lastRestoreLabel->setText(t.lastRestore.arg(note.isEmpty() ? t.none : note));
+    m_lastRestoreLabel->setText(tr("Last restore: %1").arg(note.isEmpty() ? tr("none") : note));
 }
 
 QString BackupDialog::currentBackupFolder() const {
@@ -254,23 +203,22 @@ void BackupDialog::onBackUpClicked() {
     refreshList();
     if (!done)
         return;
-    const BackupTexts& t = texts(m_language);
     if (made.isEmpty())
-        m_messages.warn(this, t.nothingToBackUp);
+        m_messages.warn(this, tr("The data directory holds no data to back up."));
     else
-        m_messages.inform(this, t.backedUp.arg(QDir::toNativeSeparators(made)));
+        m_messages.inform(this, tr("The data was backed up to:\n%1").arg(QDir::toNativeSeparators(made)));
 }
 
 void BackupDialog::onRestoreClicked() {
-    const BackupTexts& t = texts(m_language);
     const QListWidgetItem* item = m_backupList->currentItem();
     if (!item || !item->isSelected()) {
-        m_messages.warn(this, t.chooseBackup);
+        m_messages.warn(this, tr("Please choose a backup in the list first."));
         return;
     }
     const QString backupPath = item->data(Qt::UserRole).toString();
     const QString backupName = QDir(backupPath).dirName();
-    if (!m_messages.ask(this, t.askRestore.arg(QDir::toNativeSeparators(m_targetFolder), displayName(backupName))))
+    if (!m_messages.ask(this, tr("Replace the data in %1 with the backup %2?\n\n"
+                                          "The present data is backed up first.").arg(QDir::toNativeSeparators(m_targetFolder), displayName(backupName))))
         return;
     QString previous;
     bool cancelled = false;
@@ -285,7 +233,7 @@ void BackupDialog::onRestoreClicked() {
         previous = makeBackup(m_targetFolder, m_backupFolder, now);
         restoreBackup(backupPath, m_targetFolder);
         m_restored = true;
-        m_lastRestore = restoreNote(now, backupPath, m_language);
+        m_lastRestore = restoreNote(now, backupPath, tr("%1 from %2"));
         showLastRestore();
     });
     // The list shows what the folder holds now: a failed restore may have made the safety
@@ -293,9 +241,10 @@ void BackupDialog::onRestoreClicked() {
     refreshList();
     if (!done || cancelled)
         return;
-    QString text = t.restored.arg(displayName(backupName));
+    QString text = tr("The backup %1 has been restored.\n\n"
+                      "The restored records and settings are loaded when the settings dialog is closed.").arg(displayName(backupName));
     if (!previous.isEmpty())
-        text += t.previousKept.arg(displayName(QDir(previous).dirName()));
+        text += tr("\n\nThe previous data is kept in the backup %1.").arg(displayName(QDir(previous).dirName()));
     m_messages.inform(this, text);
 }
 
@@ -304,12 +253,12 @@ void BackupDialog::onOpenFolderClicked() {
     if (folder.isEmpty())
         return;
     if (!m_shell.openUrl(QUrl::fromLocalFile(folder).toString()))
-        m_messages.warn(this, texts(m_language).openFailed.arg(QDir::toNativeSeparators(folder)));
+        m_messages.warn(this, tr("The folder could not be opened:\n%1").arg(QDir::toNativeSeparators(folder)));
 }
 
 void BackupDialog::onBrowseClicked() {
     const QString chosen =
-        QFileDialog::getExistingDirectory(this, texts(m_language).chooseFolder, currentBackupFolder());
+        QFileDialog::getExistingDirectory(this, tr("Choose the backup folder"), currentBackupFolder());
     if (chosen.isEmpty())
         return;
     m_backupFolderEdit->setText(chosen);

@@ -20,16 +20,13 @@ class Shell;
 // chosen backup back over the data files, after a question and after backing up the
 // data it replaces; "Open folder" opens the data directory on the desktop.
 //
-// The opener sets the language, the folders and the last restore before showing it
+// The opener sets the folders and the last restore before showing it
 // modally and reads lastRestore() (and wasRestored()) after it closes.
 class BackupDialog : public QDialog {
     Q_OBJECT
 public:
     BackupDialog(Messages& messages, Shell& shell, QWidget* parent = nullptr);
 
-    // In: the language flag, 0 German, any other value English.
-    void setLanguage(int language) { m_language = language; }
-    int language() const { return m_language; }
     // In: the data folder whose files are backed up, and the one a restore writes into.
     void setSourceFolder(const QString& folder) { m_sourceFolder = folder; }
     QString sourceFolder() const { return m_sourceFolder; }
@@ -54,11 +51,13 @@ public Q_SLOTS:
 protected:
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     // Prepares the window; runs each time it is shown.
     void prepareToShow();
-    void applyLanguage();
+    // Sets the texts in the interface language.
+    void retranslate();
     // Reads the backup folder anew into the list.
     void refreshList();
     QString currentBackupFolder() const;
@@ -67,7 +66,6 @@ private:
     Messages& m_messages;
     Shell& m_shell;
 
-    int m_language = 1;
     QString m_sourceFolder;
     QString m_targetFolder;
     QString m_lastRestore;

@@ -61,7 +61,7 @@ QString makeBackup(const QString& dataFolder, const QString& backupFolder, const
     QString name = stamp;
     for (int n = 2; !parent.mkdir(name); ++n) {
         if (!parent.exists(name) || n > 1000)
-            throw FileError(join(backupFolder, name), QStringLiteral("The backup folder could not be created."));
+            throw FileError(join(backupFolder, name), FileProblem::FolderNotCreated);
         name = stamp + QLatin1Char('-') + QString::number(n);
     }
     const QString target = join(backupFolder, name);
@@ -104,7 +104,7 @@ QList<BackupEntry> listBackups(const QString& backupFolder) {
 void restoreBackup(const QString& backupPath, const QString& targetFolder) {
     const QList<FileCopy> copies = readDataFiles(backupPath);
     if (copies.isEmpty())
-        throw FileError(backupPath, QStringLiteral("The backup holds no data file."));
+        throw FileError(backupPath, FileProblem::BackupHoldsNoData);
     ensureFolder(targetFolder);
 
     // What the target holds now, to put back when a later write fails.
@@ -141,13 +141,13 @@ void restoreBackup(const QString& backupPath, const QString& targetFolder) {
     }
 }
 
-QString restoreNote(const QDateTime& when, const QString& backupPath, int language) {
-    QString folder = withoutTrailingSeparator(backupPath);
-    for (QChar& c : folder)
+QString restoreNote(const QDateTime& when, const QString& backupPath, const QString& wording) {
+    QString note =
+        wording.arg(when.toString(QStringLiteral("yyyy-MM-dd HH:mm")), withoutTrailingSeparator(backupPath));
+    for (QChar& c : note)
         if (c.unicode() < 0x20)
             c = QLatin1Char(' ');
-    return when.toString(QStringLiteral("yyyy-MM-dd HH:mm")) +
-           (language == 0 ? QStringLiteral(" aus ") : QStringLiteral(" from ")) + folder;
+    return note;
 }
 
 } // namespace quilo

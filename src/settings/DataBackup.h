@@ -41,9 +41,10 @@ QList<BackupEntry> listBackups(const QString& backupFolder);
 // FileError without writing anything when the backup holds no data file.
 void restoreBackup(const QString& backupPath, const QString& targetFolder);
 
-// The note kept in the settings file after a restore, e.g.
-// "2026-12-12 21:05 from /home/u/.local/share/licenses/backups/2026-12-01_10-00-00";
-// "aus" in place of "from" for language 0. Always a single line.
-QString restoreNote(const QDateTime& when, const QString& backupPath, int language);
+// The note kept in the settings file after a restore: `wording` with %1 the time and %2 the
+// backup folder, e.g. "%1 from %2" gives
+// "2026-12-12 21:05 from /home/u/.local/share/licenses/backups/2026-12-01_10-00-00".
+// Always a single line.
+QString restoreNote(const QDateTime& when, const QString& backupPath, const QString& wording);
 
 } // namespace quilo

@@ -30,18 +30,24 @@ void Remove(std::unique_ptr<QTranslator>& translator) {
     }
 }
 
+// Installing or removing a translator posts QEvent::LanguageChange to every window; they
+// get it now, so that the whole interface speaks the new language when the switch returns.
+void deliverLanguageChange() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+}
+
 } // namespace
 
-const QList<InterfaceLanguage>& InterfaceLanguages() {
+const QList<InterfaceLanguage>& interfaceLanguages() {
     static const QList<InterfaceLanguage> languages{
-        {0, QStringLiteral("de"), QStringLiteral("Deutsch")},
-        {EnglishFlag, QStringLiteral("en"), QStringLiteral("English")},
+        {0, "de", QT_TRANSLATE_NOOP("quilo::InterfaceLanguage", "German"), "quilo.chm"},
+        {EnglishFlag, "en", QT_TRANSLATE_NOOP("quilo::InterfaceLanguage", "English"), "quiloe.chm"},
     };
     return languages;
 }
 
-const InterfaceLanguage& LanguageOfFlag(int flag) {
-    const QList<InterfaceLanguage>& languages = InterfaceLanguages();
+const InterfaceLanguage& languageOfFlag(int flag) {
+    const QList<InterfaceLanguage>& languages = interfaceLanguages();
     for (const InterfaceLanguage& language : languages)
         if (language.flag == flag)
             return language;
@@ -51,22 +57,31 @@ const InterfaceLanguage& LanguageOfFlag(int flag) {
     return languages.first();
 }
 
-bool SetInterfaceLanguage(int flag) {
-    const InterfaceLanguage& language = LanguageOfFlag(flag);
+QString languageName(const InterfaceLanguage& language) {
+    return QCoreApplication::translate("quilo::InterfaceLanguage", language.name);
+}
+
+bool setInterfaceLanguage(int flag) {
+    const InterfaceLanguage& language = languageOfFlag(flag);
     Installed& current = Current();
     if (current.flag == language.flag && (current.own || language.flag == EnglishFlag))
         return true;
     Remove(current.own);
     Remove(current.qt);
     current.flag = EnglishFlag;
-    if (language.flag == EnglishFlag)
-        return true; // removing the translators announced the change
+    if (language.flag == EnglishFlag) {
+        deliverLanguageChange(); // removing the translators announced the change
+        return true;
+    }
     auto own = std::make_unique<QTranslator>();
-    if (!own->load(QStringLiteral(":/i18n/quilo_") + language.code))
+    if (!own->load(QStringLiteral(":/i18n/quilo_") + QLatin1String(language.code))) {
+        deliverLanguageChange();
         return false;
+    }
     auto qt = std::make_unique<QTranslator>();
     // Qt's own texts are a help, not a must: without them only Qt's buttons stay English.
-    if (qt->load(QStringLiteral("qtbase_") + language.code, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (qt->load(QStringLiteral("qtbase_") + QLatin1String(language.code),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(qt.get());
     else
         qt.reset();
@@ -74,9 +89,10 @@ bool SetInterfaceLanguage(int flag) {
     current.own = std::move(own);
     current.qt = std::move(qt);
     current.flag = language.flag;
+    deliverLanguageChange();
     return true;
 }
 
-int CurrentInterfaceLanguage() { return Current().flag; }
+int currentInterfaceLanguage() { return Current().flag; }
 
 } // namespace quilo

@@ -6,6 +6,7 @@
 #include "platform/Messages.h"
 #include "platform/TextRules.h"
 #include "settings/BackupDialog.h"
+#include "settings/InterfaceLanguage.h"
 #include "settings/SettingsFile.h"
 
 #include <QButtonGroup>
@@ -69,23 +70,6 @@ QIcon folderBackupIcon() {
     return icon;
 }
 
-struct SettingsTexts {
-    QString caption, dataDirectory, language, german, english, save, close, backupHint;
-};
-
-const SettingsTexts& texts(int language) {
-    static const SettingsTexts german{
-        QStringLiteral("Einstellungen"), QStringLiteral("Datenverzeichnis"),
-        QStringLiteral("Sprache"),       QStringLiteral("Deutsch"),
-        QStringLiteral("Englisch"),      QStringLiteral("Speichern"),
-        QStringLiteral("Schliessen"),    QStringLiteral("Datenverzeichnis öffnen/Daten sichern")};
-    static const SettingsTexts english{QStringLiteral("Settings"), QStringLiteral("Data directory"),
-                                  QStringLiteral("Language"), QStringLiteral("German"),
-                                  QStringLiteral("English"),  QStringLiteral("Save"),
-                                  QStringLiteral("Close"),    QStringLiteral("Open data directory/Backup files")};
-    return language == 0 ? german : english;
-}
-
 } // namespace
 
 SettingsDialog::SettingsDialog(Messages& messages, QWidget* parent) : QDialog(parent), m_messages(messages) {
@@ -110,7 +94,7 @@ SettingsDialog::SettingsDialog(Messages& messages, QWidget* parent) : QDialog(pa
     m_backupButton->setIcon(folderBackupIcon());
     m_backupButton->setIconSize(QSize(18, 18));
 
-    m_licenseeLabel = new QLabel(QStringLiteral("Unternehmen/Lizenznehmer"), this);
+    m_licenseeLabel = new QLabel(this);
     m_licenseeLabel->setObjectName(QStringLiteral("licenseeLabel"));
     m_licenseeLabel->setGeometry(16, 60, 401, 15);
     m_licenseeEdit = new QLineEdit(this);
@@ -121,15 +105,17 @@ SettingsDialog::SettingsDialog(Messages& messages, QWidget* parent) : QDialog(pa
     m_languageGroup = new QGroupBox(this);
     m_languageGroup->setObjectName(QStringLiteral("languageGroup"));
     m_languageGroup->setGeometry(16, 110, 401, 48);
-    m_germanRadio = new QRadioButton(m_languageGroup);
-    m_germanRadio->setObjectName(QStringLiteral("germanRadio"));
-    m_germanRadio->setGeometry(12, 20, 180, 20);
-    m_englishRadio = new QRadioButton(m_languageGroup);
-    m_englishRadio->setObjectName(QStringLiteral("englishRadio"));
-    m_englishRadio->setGeometry(208, 20, 180, 20);
     m_languageButtons = new QButtonGroup(this);
-    m_languageButtons->addButton(m_germanRadio, 0);
-    m_languageButtons->addButton(m_englishRadio, 1);
+    // The buttons share the group's width: two languages stand at 12 and 208.
+    const QList<InterfaceLanguage>& languages = interfaceLanguages();
+    const int step = 392 / int(languages.size());
+    for (int i = 0; i < languages.size(); ++i) {
+        auto* radio = new QRadioButton(m_languageGroup);
+        radio->setObjectName(QString::fromLatin1(languages[i].name).toLower() + QStringLiteral("Radio"));
+        radio->setGeometry(12 + i * (step + 2), 20, step - 16, 20);
+        m_languageButtons->addButton(radio, languages[i].flag);
+        m_languageRadios.append(radio);
+    }
 
     QFrame* savePanel = nullptr;
     m_saveButton = panelButton(this, QStringLiteral("saveButton"), &savePanel);
@@ -139,12 +125,12 @@ SettingsDialog::SettingsDialog(Messages& messages, QWidget* parent) : QDialog(pa
     closePanel->setGeometry(296, 176, 121, 33);
 
     // Only the user's choice counts as a click; selecting an item in prepareToShow does not.
-    connect(m_languageButtons, &QButtonGroup::idClicked, this, [this] { onLanguageClicked(); });
+    connect(m_languageButtons, &QButtonGroup::idClicked, this, &SettingsDialog::onLanguageClicked);
     connect(m_saveButton, &QPushButton::clicked, this, &SettingsDialog::onSaveClicked);
     connect(m_closeButton, &QPushButton::clicked, this, &SettingsDialog::onCloseClicked);
     connect(m_backupButton, &QToolButton::clicked, this, &SettingsDialog::onOpenBackupClicked);
 
-    applyLanguage();
+    retranslate();
 }
 
 void SettingsDialog::showEvent(QShowEvent* event) {
@@ -176,20 +162,26 @@ void SettingsDialog::prepareToShow() {
     if (fileIsPresent(m_settingsFilePath))
         readFile();
     m_dataFolderEdit->setText(trimBlanks(folderOfPath(m_settingsFilePath)));
-    selectItem(m_language > 1 ? 1 : m_language);
-    applyLanguage();
+    selectItem(m_language);
 }
 
-void SettingsDialog::applyLanguage() {
-    const SettingsTexts& t = texts(m_language);
-    setWindowTitle(t.caption);
-    m_dataFolderLabel->setText(t.dataDirectory);
-    m_languageGroup->setTitle(t.language);
-    m_germanRadio->setText(t.german);
-    m_englishRadio->setText(t.english);
-    m_saveButton->setText(t.save);
-    m_closeButton->setText(t.close);
-    m_backupButton->setToolTip(t.backupHint);
+void SettingsDialog::retranslate() {
+    setWindowTitle(tr("Settings"));
+    m_dataFolderLabel->setText(tr("Data directory"));
+    m_licenseeLabel->setText(tr("Company/License holder"));
+    m_languageGroup->setTitle(tr("Language"));
+    const QList<InterfaceLanguage>& languages = interfaceLanguages();
+    for (int i = 0; i < languages.size(); ++i)
+        m_languageRadios[i]->setText(languageName(languages[i]));
+    m_saveButton->setText(tr("Save"));
+    m_closeButton->setText(tr("Close"));
+    m_backupButton->setToolTip(tr("Open data directory/Backup files"));
+}
+
+void SettingsDialog::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QDialog::changeEvent(event);
 }
 
 void SettingsDialog::readFile() {
@@ -219,7 +211,7 @@ void SettingsDialog::writeFile() {
 
 void SettingsDialog::onLanguageClicked() {
     m_language = selectedItem();
-    applyLanguage();
+    setInterfaceLanguage(m_language);
 }
 
 void SettingsDialog::onSaveClicked() {
@@ -236,7 +228,6 @@ void SettingsDialog::onOpenBackupClicked() {
     const QString folder = trimBlanks(m_dataFolderEdit->text());
     if (folder.isEmpty() || !m_backupDialog)
         return;
-    m_backupDialog->setLanguage(m_language);
     m_backupDialog->setSourceFolder(folder);
     m_backupDialog->setTargetFolder(folder);
     m_backupDialog->setLastRestore(m_lastRestore);
@@ -252,8 +243,8 @@ void SettingsDialog::onOpenBackupClicked() {
         if (fileIsPresent(m_settingsFilePath)) {
             readFile();
             m_language = settingsFromStore(m_store).language;
-            selectItem(m_language > 1 ? 1 : m_language);
-            applyLanguage();
+            selectItem(m_language);
+            setInterfaceLanguage(m_language);
         }
         m_lastRestore = m_backupDialog->lastRestore();
         writeFile();
@@ -264,15 +255,15 @@ int SettingsDialog::selectedItem() const {
     return m_languageButtons->checkedId();
 }
 
-void SettingsDialog::selectItem(int index) {
-    if (index == 0 || index == 1) {
-        m_languageButtons->button(index)->setChecked(true);
+void SettingsDialog::selectItem(int flag) {
+    if (flag >= 0) {
+        m_languageButtons->button(languageOfFlag(flag).flag)->setChecked(true);
         return;
     }
     // No item: an exclusive group cannot uncheck its checked button, so lift that briefly.
     m_languageButtons->setExclusive(false);
-    m_germanRadio->setChecked(false);
-    m_englishRadio->setChecked(false);
+    for (QRadioButton* radio : m_languageRadios)
+        radio->setChecked(false);
     m_languageButtons->setExclusive(true);
 }
 

@@ -22,8 +22,9 @@ class BackupDialog;
 
 // The settings dialog: shows the data directory, edits the default licensee and the
 // interface language, and writes ini.dat itself. Created once and reused: the opener
-// sets the settings file path and the language, shows it modally, then reads
-// wasCancelled() and chosenLanguage().
+// sets the settings file path and the language flag, shows it modally, then reads
+// wasCancelled() and chosenLanguage(). Picking a language makes the interface speak it at
+// once; the opener decides afterwards which language stays.
 class SettingsDialog : public QDialog {
     Q_OBJECT
 public:
@@ -32,8 +33,9 @@ public:
     // Full path of ini.dat; set before every showing.
     void setSettingsFilePath(const QString& path) { m_settingsFilePath = path; }
     QString settingsFilePath() const { return m_settingsFilePath; }
-    // The language flag: set before showing, changed by the language buttons.
-    void setLanguage(int language) { m_language = language; }
+    // The language flag (settings/InterfaceLanguage.h): set before showing, changed by the
+    // language buttons.
+    void setChosenLanguage(int flag) { m_language = flag; }
     int chosenLanguage() const { return m_language; }
     // False when shown; true when closed with the close button (or when the file could
     // not be read on showing).
@@ -60,20 +62,23 @@ public Q_SLOTS:
 protected:
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     // Prepares the dialog; runs each time it is shown. Throws FileError when the file
     // exists but cannot be read.
     void prepareToShow();
-    // Sets the dialog's texts from the language flag.
-    void applyLanguage();
+    // Sets the dialog's texts in the interface language.
+    void retranslate();
     // Reads the settings file into the dialog; throws FileError.
     void readFile();
     // Writes the settings file from the dialog, all-or-nothing; throws FileError.
     void writeFile();
-    // The selected language button: 0, 1, or -1 when none is selected.
+    // The flag of the selected language button, or -1 when none is selected.
     int selectedItem() const;
-    void selectItem(int index);
+    // Selects the button of a language flag (a flag of no language: English's); a negative
+    // flag selects none.
+    void selectItem(int flag);
 
     Messages& m_messages;
     BackupDialog* m_backupDialog = nullptr;
@@ -97,8 +102,9 @@ private:
     QLineEdit* m_licenseeEdit = nullptr;
     QGroupBox* m_languageGroup = nullptr;
     QButtonGroup* m_languageButtons = nullptr;
-    QRadioButton* m_germanRadio = nullptr;
-    QRadioButton* m_englishRadio = nullptr;
+    // One button per interface language, in the order of interfaceLanguages(); each is
+    // named after its language ("germanRadio", "englishRadio").
+    QList<QRadioButton*> m_languageRadios;
     QPushButton* m_saveButton = nullptr;
     QPushButton* m_closeButton = nullptr;
 };

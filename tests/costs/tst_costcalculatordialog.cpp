@@ -1,4 +1,5 @@
 #include "costs/CostCalculatorDialog.h"
+#include "settings/InterfaceLanguage.h"
 
 #include "support/TestDoubles.h"
 
@@ -73,7 +74,7 @@ void TestCostCalculatorDialog::texts() {
     QFETCH(QStringList, texts);
     ScriptedMessages messages;
     CostCalculatorDialog form(messages);
-    form.setLanguage(language);
+    setInterfaceLanguage(language);
     form.show();
     const QStringList shown{form.windowTitle(),
                             label(form, "priceEdit"),
@@ -90,7 +91,7 @@ void TestCostCalculatorDialog::languageSwitchesBack() {
     ScriptedMessages messages;
     CostCalculatorDialog form(messages);
     for (int language : {0, 1, 0}) {
-        form.setLanguage(language);
+        setInterfaceLanguage(language);
         form.show();
         const QString title = form.windowTitle();
         const QString close = button(form, "closeButton")->text();
@@ -257,14 +258,13 @@ void TestCostCalculatorDialog::modalOpeningsComputeEachTimeAndClose() {
     owner.resize(600, 400);
     owner.show();
     CostCalculatorDialog form(messages, &owner);
-    QCOMPARE(form.language(), 1);
 
     struct Opening {
         QString price, users, pricePerUser, total;
     };
     const QList<Opening> openings{{"100", "3", "33,33", "100,00"}, {"12,5", "4", "3,13", "12,50"}};
     for (const Opening& opening : openings) {
-        form.setLanguage(0);
+        setInterfaceLanguage(0);
         form.setFigures(opening.price, opening.users);
         QString seenPricePerUser, seenTotal, seenTitle;
         bool wasModal = false;

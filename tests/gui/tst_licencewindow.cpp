@@ -435,7 +435,8 @@ void TestLicenceWindow::oddLinesShowWhatTheyHave() {
                  i < shown.size() ? shown.at(i) : QString());
     QCOMPARE(m_messages.texts(ScriptedMessages::Stop).size(), dateError ? 1 : 0);
     if (dateError)
-        QVERIFY(m_messages.texts(ScriptedMessages::Stop).first().contains(QStringLiteral("not a valid date")));
+        QVERIFY(m_messages.texts(ScriptedMessages::Stop).first().contains(
+            w.language() == 0 ? QStringLiteral("kein gültiges Datum") : QStringLiteral("not a valid date")));
     // The count is right and the window goes on working after the error.
     QCOMPARE(status(3), QStringLiteral("2"));
     w.onNextClicked();
@@ -759,7 +760,7 @@ void TestLicenceWindow::expiredListWarnsOrReports_data() {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("text");
     QTest::newRow("nothing expired") << "10.03.2025" << int(ScriptedMessages::Warn) << "Keine Daten gefunden.";
-    QTest::newRow("end date no date") << "someday" << int(ScriptedMessages::Stop) << "'someday' is not a valid date";
+    QTest::newRow("end date no date") << "someday" << int(ScriptedMessages::Stop) << "„someday“ ist kein gültiges Datum";
 }
 
 void TestLicenceWindow::expiredListWarnsOrReports() {

@@ -1,4 +1,5 @@
 #include "info/AboutDialog.h"
+#include "settings/InterfaceLanguage.h"
 #include "support/Controls.h"
 #include "support/TestDoubles.h"
 
@@ -70,7 +71,7 @@ void TestAboutDialog::textsByLanguage() {
     QFETCH(QString, rights);
     RecordingShell shell;
     AboutDialog box(shell);
-    box.setLanguage(language);
+    quilo::setInterfaceLanguage(language);
     box.setVersionText(QStringLiteral("1.2.0.0"));
     QString shownCaption, shownRights, name, release, version, ok, link;
     RunModal(box, [&] {
@@ -98,21 +99,24 @@ void TestAboutDialog::reusedBoxFollowsEachOpening() {
     AboutDialog box(shell);
     QStringList captions, versions;
     const auto open = [&](int language, const QString& versionText) {
-        box.setLanguage(language);
+        quilo::setInterfaceLanguage(language);
         box.setVersionText(versionText);
         RunModal(box, [&] {
             captions.append(box.windowTitle() + QLatin1Char('|') + control<QLabel>(box, "rightsLabel")->text());
             versions.append(control<QLabel>(box, "versionLabel")->text());
         });
     };
+    // An empty version text: the version is not available, said in the interface language.
     open(1, QStringLiteral("1.0.0.0"));
-    open(0, QStringLiteral("Nicht verfügbar"));
+    open(0, QString());
+    open(1, QString());
     open(1, QStringLiteral("10.0.3.12"));
     QCOMPARE(captions, QStringList({QStringLiteral("About...|All rights reserved"),
                                     QStringLiteral("Über...|Alle Rechte vorbehalten"),
+                                    QStringLiteral("About...|All rights reserved"),
                                     QStringLiteral("About...|All rights reserved")}));
-    QCOMPARE(versions,
-             QStringList({QStringLiteral("1.0.0.0"), QStringLiteral("Nicht verfügbar"), QStringLiteral("10.0.3.12")}));
+    QCOMPARE(versions, QStringList({QStringLiteral("1.0.0.0"), QStringLiteral("Nicht verfügbar"),
+                                    QStringLiteral("Not available"), QStringLiteral("10.0.3.12")}));
 }
 
 void TestAboutDialog::layout() {
@@ -122,7 +126,8 @@ void TestAboutDialog::layout() {
     owner.show();
     QVERIFY(QTest::qWaitForWindowExposed(&owner));
     AboutDialog box(shell, &owner);
-    box.setVersionText(QStringLiteral("Nicht verfügbar"));
+    quilo::setInterfaceLanguage(0);
+    box.setVersionText(QString()); // "Nicht verfügbar"
     QSize client;
     QPoint centre;
     QRect release, version;

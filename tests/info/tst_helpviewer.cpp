@@ -1,5 +1,6 @@
 #include "info/ChmFile.h"
 #include "info/HelpViewer.h"
+#include "settings/InterfaceLanguage.h"
 #include "support/TestDoubles.h"
 
 #include <QAction>
@@ -274,11 +275,16 @@ void TestHelpViewer::missingFileIsReportedInTheWindow() {
 }
 
 void TestHelpViewer::missingFileInGerman() {
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    // The viewer speaks the interface language, whatever the system's.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    quilo::setInterfaceLanguage(0);
     HelpViewer viewer;
     viewer.showHelp(QString(), 0);
     QCOMPARE(viewer.message(), QStringLiteral("Die Hilfedatei „“ wurde nicht gefunden."));
     QCOMPARE(viewer.windowTitle(), QStringLiteral("Hilfe"));
+    QCOMPARE(viewer.homeAction()->text(), QStringLiteral("Startseite"));
+    quilo::setInterfaceLanguage(1);
+    QCOMPARE(viewer.homeAction()->text(), QStringLiteral("Home"));
     viewer.close();
 }
 

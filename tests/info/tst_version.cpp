@@ -6,7 +6,7 @@
 using quilo::fileVersionText;
 
 namespace {
-const QString NotAvailable = QStringLiteral("Nicht verfügbar");
+const QString NotAvailable; // the About box says so in the interface language
 
 QString Fixture(const char* name) { return QStringLiteral(QUILO_INFO_DATA "/") + QLatin1String(name); }
 } // namespace

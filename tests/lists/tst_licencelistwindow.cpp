@@ -1,4 +1,5 @@
 #include "lists/LicenceListWindow.h"
+#include "settings/InterfaceLanguage.h"
 #include "platform/Errors.h"
 #include "records/SearchDialog.h"
 #include "support/Controls.h"
@@ -164,12 +165,12 @@ void TestLicenceListWindow::controlsAndTexts() {
     QFETCH(QString, panel);
     QFETCH(QString, notFound);
     QFETCH(QString, title);
-    m_list->setLanguage(1 - language); // shown once in the other language first
+    quilo::setInterfaceLanguage(1 - language); // shown once in the other language first
     m_list->fillAllRows(m_lines, true);
     RunWith([&] { m_list->reject(); });
-    m_list->setLanguage(language);
+    quilo::setInterfaceLanguage(language);
     RunWith([&] {
-        QCOMPARE(m_list->windowTitle(), QStringLiteral("Softwareliste"));
+        QCOMPARE(m_list->windowTitle(), language == 0 ? QStringLiteral("Softwareliste") : QStringLiteral("Software list"));
         const QStringList names{"takeOverButton", "printButton", "searchButton", "resetSortButton"};
         for (int i = 0; i < 4; ++i) {
             auto* button = m_list->findChild<QToolButton*>(names[i]);
@@ -341,12 +342,12 @@ void TestLicenceListWindow::search() {
     QFETCH(QString, term);
     QFETCH(int, row);
     m_list->fillAllRows(m_lines, true);
-    m_list->setLanguage(0);
+    quilo::setInterfaceLanguage(0);
     RunWith([&] {
         Select(3);
         AnswerSearch(term);
         QTest::mouseClick(button("searchButton"), Qt::LeftButton);
-        QCOMPARE(m_searchDialog->language(), 0);
+        QCOMPARE(m_searchDialog->windowTitle(), QStringLiteral("Suchen"));
         if (row >= 0) {
             QCOMPARE(SelectedRow(), row);
             QCOMPARE(m_list->searchTerm(), term);

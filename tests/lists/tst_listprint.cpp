@@ -1,4 +1,5 @@
 #include "lists/LicenceListWindow.h"
+#include "settings/InterfaceLanguage.h"
 #include "lists/PrintLayout.h"
 #include "records/SearchDialog.h"
 #include "support/Controls.h"
@@ -225,7 +226,7 @@ void TestListPrint::printedText() {
     RunOpen([&] { PrintTo(Pdf("probe.pdf")); });
     const int k = m_k;
     m_list->fillAllRows(Lines(k + 2), true);
-    m_list->setLanguage(0);
+    quilo::setInterfaceLanguage(0);
     RunOpen([&] {
         // Sorted by number, descending: the printout follows the screen.
         QTest::mouseClick(control<QToolButton>(*m_list, "resetSortButton"), Qt::LeftButton);
@@ -329,7 +330,7 @@ void TestListPrint::longTextsKeepTheirBeginningAndEndInAnEllipsis() {
     fields[5] = QStringLiteral("ExtraordinarilyLongSoftwareProductNameProfessionalEdition");
     fields[12] = QStringLiteral("7,50");
     m_list->fillAllRows({fields.join(QLatin1Char(';')), Line(1)}, true);
-    m_list->setLanguage(1);
+    quilo::setInterfaceLanguage(1);
     RunOpen([&] { PrintTo(Pdf("long.pdf")); });
     const QStringList pages = PdfPages(Pdf("long.pdf"));
     QCOMPARE(pages.size(), 1);

@@ -1,4 +1,5 @@
 #include "lists/ListRowsModel.h"
+#include "settings/InterfaceLanguage.h"
 #include "platform/Errors.h"
 
 #include <QItemSelectionModel>
@@ -124,7 +125,7 @@ void TestListRows::columns() {
     const QStringList english{"", "No.", "Software", "Expiration date", "Manufacturer/Vendor", "Price", "Email"};
     const QStringList german{"", "Nr.", "Software", "Lizenzende", "Hersteller/Vertrieb", "Preis", "Email"};
     for (int language : {0, 1, 2, 0, -1}) {
-        model.setLanguage(language);
+        setInterfaceLanguage(language);
         for (int c = 0; c < 7; ++c)
             QCOMPARE(model.headerData(c, Qt::Horizontal).toString(), (language == 0 ? german : english)[c]);
     }

@@ -1,4 +1,5 @@
 #include "records/SearchDialog.h"
+#include "settings/InterfaceLanguage.h"
 #include "support/Controls.h"
 
 #include <QApplication>
@@ -88,9 +89,9 @@ void TestSearchDialog::textsFollowTheLanguage() {
     QFETCH(QString, label);
     QFETCH(QString, cancel);
     SearchDialog dialog;
-    dialog.setLanguage(0);
+    quilo::setInterfaceLanguage(0);
     RunWith(dialog, [] {});
-    dialog.setLanguage(language);
+    quilo::setInterfaceLanguage(language);
     RunWith(dialog, [&] {
         QCOMPARE(dialog.windowTitle(), caption);
         QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("termLabel"))->text(), label);

@@ -32,6 +32,15 @@ Q_DECLARE_METATYPE(quilo::fault::Step)
 
 namespace {
 
+// The message gives the system's reason for `error`: its own text, or Qt's wording of it in
+// the interface language (Qt words the common ones itself).
+bool NamesTheReason(const QString& message, int error) {
+    const QByteArray system(std::strerror(error));
+    return message.contains(QString::fromLocal8Bit(system)) ||
+           message.contains(QCoreApplication::translate("QIODevice", system.constData()));
+}
+
+
 const QDate Today(2025, 3, 10);
 const std::size_t Chunk = 64;
 const QByteArray GermanSettings = "\r\n\r\n\r\nFirma Alt\r\n0\r\n\r\n\r\n\r\n";
@@ -196,7 +205,7 @@ void TestFailedSaves::recordSaveKeepsTheEdit() {
     } else {
         QCOMPARE(stops.size(), 1);
         QVERIFY2(stops.first().contains(m_paths->licenceFile()), qPrintable(stops.first()));
-        QVERIFY2(stops.first().contains(QString::fromLocal8Bit(std::strerror(error))), qPrintable(stops.first()));
+        QVERIFY2(NamesTheReason(stops.first(), error), qPrintable(stops.first()));
         QCOMPARE(ReadBytes(m_paths->licenceFile()), old);
         QCOMPARE(Entries(m_paths->dataDir()), entries);
         // The window is as it was before the command, the edit included.
@@ -301,7 +310,7 @@ void TestFailedSaves::settingsSaveKeepsTheEdit() {
         }
         QCOMPARE(stops.size(), 1);
         QVERIFY2(stops.first().contains(m_paths->settingsFile()), qPrintable(stops.first()));
-        QVERIFY2(stops.first().contains(QString::fromLocal8Bit(std::strerror(error))), qPrintable(stops.first()));
+        QVERIFY2(NamesTheReason(stops.first(), error), qPrintable(stops.first()));
         QCOMPARE(ReadBytes(m_paths->settingsFile()), old);
         QCOMPARE(Entries(m_paths->dataDir()), entries);
         // The dialog stays open with the edit; saving again after the fault closes it.

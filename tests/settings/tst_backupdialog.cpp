@@ -1,4 +1,5 @@
 #include "platform/Paths.h"
+#include "settings/InterfaceLanguage.h"
 #include "settings/BackupDialog.h"
 #include "support/TestDoubles.h"
 
@@ -61,7 +62,7 @@ void TestBackupDialog::init() {
     m_paths = std::make_unique<TempPaths>();
     ensureFolder(m_paths->dataDir());
     m_dialog = std::make_unique<BackupDialog>(m_messages, m_shell);
-    m_dialog->setLanguage(1);
+    setInterfaceLanguage(1);
     m_dialog->setSourceFolder(Data());
     m_dialog->setTargetFolder(Data());
 }
@@ -182,7 +183,7 @@ void TestBackupDialog::openFolderHandsTheDataDirectoryToTheDesktop() {
 }
 
 void TestBackupDialog::germanTexts() {
-    m_dialog->setLanguage(0);
+    setInterfaceLanguage(0);
     Run([&] {
         QCOMPARE(m_dialog->windowTitle(), QStringLiteral("Datensicherung"));
         QCOMPARE(Child<QPushButton>("backUpButton")->text(), QStringLiteral("Sichern"));

@@ -1,4 +1,5 @@
 #include "platform/Paths.h"
+#include "settings/InterfaceLanguage.h"
 #include "records/LicenceLine.h"
 #include "settings/BackupDialog.h"
 #include "settings/SettingsDialog.h"
@@ -138,9 +139,11 @@ void TestSettingsDialog::textsFollowTheFlag_data() {
     QTest::addColumn<QStringList>("texts");
     const QStringList german{
         "Einstellungen", "Datenverzeichnis", "Sprache",    "Deutsch",
-        "Englisch",      "Speichern",        "Schliessen", "Datenverzeichnis öffnen/Daten sichern"};
+        "Englisch",      "Speichern",        "Schliessen", "Datenverzeichnis öffnen/Daten sichern",
+        "Unternehmen/Lizenznehmer"};
     const QStringList english{"Settings", "Data directory", "Language", "German",
-                              "English",  "Save",           "Close",    "Open data directory/Backup files"};
+                              "English",  "Save",           "Close",    "Open data directory/Backup files",
+                              "Company/License holder"};
     QTest::newRow("0 German") << 0 << german;
     QTest::newRow("1 English") << 1 << english;
     QTest::newRow("2 English") << 2 << english;
@@ -150,7 +153,8 @@ void TestSettingsDialog::textsFollowTheFlag_data() {
 void TestSettingsDialog::textsFollowTheFlag() {
     QFETCH(int, flag);
     QFETCH(QStringList, texts);
-    m_dialog->setLanguage(flag);
+    m_dialog->setChosenLanguage(flag);
+    setInterfaceLanguage(flag);
     Run([&] {
         const QStringList shown{m_dialog->windowTitle(),
                                 Child<QLabel>("dataFolderLabel")->text(),
@@ -159,16 +163,17 @@ void TestSettingsDialog::textsFollowTheFlag() {
                                 Child<QRadioButton>("englishRadio")->text(),
                                 Child<QPushButton>("saveButton")->text(),
                                 Child<QPushButton>("closeButton")->text(),
-                                Child<QToolButton>("backupButton")->toolTip()};
+                                Child<QToolButton>("backupButton")->toolTip(),
+                                Child<QLabel>("licenseeLabel")->text()};
         QCOMPARE(shown, texts);
-        QCOMPARE(Child<QLabel>("licenseeLabel")->text(), QStringLiteral("Unternehmen/Lizenznehmer"));
         Click(Child<QPushButton>("closeButton"));
     });
 }
 
 void TestSettingsDialog::radioClickSwitchesTextsAtOnce() {
     WriteBytes(Ini(), kFile);
-    m_dialog->setLanguage(1);
+    m_dialog->setChosenLanguage(1);
+    setInterfaceLanguage(1);
     Run([&] {
         QCOMPARE(m_dialog->windowTitle(), QStringLiteral("Settings"));
         Click(Child<QRadioButton>("germanRadio"));
@@ -184,7 +189,8 @@ void TestSettingsDialog::radioClickSwitchesTextsAtOnce() {
 
 void TestSettingsDialog::saveWritesLicenseeUntrimmedAndKeptLines() {
     WriteBytes(Ini(), kFile);
-    m_dialog->setLanguage(1);
+    m_dialog->setChosenLanguage(1);
+    setInterfaceLanguage(1);
     const bool closed = Run([&] {
         auto* licensee = Child<QLineEdit>("licenseeEdit");
         QCOMPARE(licensee->text(), QStringLiteral("ACME")); // shown trimmed
@@ -249,10 +255,12 @@ void TestSettingsDialog::flagSelectsItemAndSaveWritesIt() {
     QFETCH(bool, item1);
     QFETCH(QByteArray, written);
     // An earlier showing had item 0 selected; the new flag decides.
-    m_dialog->setLanguage(0);
+    m_dialog->setChosenLanguage(0);
+    setInterfaceLanguage(0);
     Run([&] { Click(Child<QPushButton>("closeButton")); });
 
-    m_dialog->setLanguage(flag);
+    m_dialog->setChosenLanguage(flag);
+    setInterfaceLanguage(flag);
     Run([&] {
         QCOMPARE(Child<QRadioButton>("germanRadio")->isChecked(), item0);
         QCOMPARE(Child<QRadioButton>("englishRadio")->isChecked(), item1);
@@ -318,11 +326,12 @@ void TestSettingsDialog::backupHandOverStoresLastRestore() {
     WriteBytes(data + "license.csv", "new;records\r\n");
     WriteBytes(Ini(), "m\r\n\r\n\r\nNew Corp\r\n1\r\n\r\n\r\nearlier note\r\n");
 
-    m_dialog->setLanguage(0);
+    m_dialog->setChosenLanguage(0);
+    setInterfaceLanguage(0);
     Run([&] {
         QCOMPARE(Child<QLineEdit>("licenseeEdit")->text(), QStringLiteral("New Corp"));
         const auto insideBackupWindow = [&] {
-            QCOMPARE(backup->language(), 0);
+            QCOMPARE(backup->windowTitle(), QStringLiteral("Datensicherung"));
             QCOMPARE(backup->sourceFolder(), data);
             QCOMPARE(backup->targetFolder(), data);
             QCOMPARE(backup->lastRestore(), QStringLiteral("earlier note"));
@@ -363,7 +372,8 @@ void TestSettingsDialog::openingTheBackupWindowWritesNothing() {
     WriteBytes(Ini(), file);
     const QDateTime written = QFileInfo(Ini()).lastModified();
     QTest::qWait(20);
-    m_dialog->setLanguage(1); // the dialog's choice differs from the file's
+    m_dialog->setChosenLanguage(1); // the dialog's choice differs from the file's
+    setInterfaceLanguage(1);
     Run([&] {
         QTimer::singleShot(0, this, [&] { backup->close(); });
         Click(Child<QToolButton>("backupButton"));

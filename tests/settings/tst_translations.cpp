@@ -64,9 +64,9 @@ private Q_SLOTS:
 
 void TestTranslations::everyLanguageHasACompleteFile_data() {
     QTest::addColumn<QString>("code");
-    for (const InterfaceLanguage& language : InterfaceLanguages())
-        if (language.code != QLatin1String("en"))
-            QTest::newRow(qPrintable(language.code)) << language.code;
+    for (const InterfaceLanguage& language : interfaceLanguages())
+        if (QLatin1String(language.code) != QLatin1String("en"))
+            QTest::newRow(language.code) << QString::fromLatin1(language.code);
 }
 
 void TestTranslations::everyLanguageHasACompleteFile() {
@@ -84,15 +84,15 @@ void TestTranslations::everyLanguageHasACompleteFile() {
 }
 
 void TestTranslations::switchingInstallsQtsOwnTexts() {
-    QVERIFY(SetInterfaceLanguage(0));
-    QCOMPARE(CurrentInterfaceLanguage(), 0);
+    QVERIFY(setInterfaceLanguage(0));
+    QCOMPARE(currentInterfaceLanguage(), 0);
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Ja"));
-    QVERIFY(SetInterfaceLanguage(1));
-    QCOMPARE(CurrentInterfaceLanguage(), 1);
+    QVERIFY(setInterfaceLanguage(1));
+    QCOMPARE(currentInterfaceLanguage(), 1);
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Yes"));
     // A flag that names no language is English.
-    QVERIFY(SetInterfaceLanguage(7));
-    QCOMPARE(CurrentInterfaceLanguage(), 1);
+    QVERIFY(setInterfaceLanguage(7));
+    QCOMPARE(currentInterfaceLanguage(), 1);
 }
 
 QTEST_MAIN(TestTranslations)

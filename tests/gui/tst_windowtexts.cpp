@@ -1,0 +1,296 @@
+// Every text a window shows, in both interface languages, checked with all windows open
+// while the language is switched: each window must set its texts anew at once.
+
+#include "app/LicenceWindow.h"
+#include "records/LicenceLine.h"
+#include "settings/InterfaceLanguage.h"
+#include "support/LicenceWindowTest.h"
+#include "support/TestDoubles.h"
+#include "support/TestFiles.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace quilo;
+using namespace quilo::test;
+
+namespace {
+
+const QDate Today(2025, 3, 10);
+
+// One visible text: the window (object name; empty for the main window), the control in it
+// (object name; empty for the window itself), the property that shows the text ("header 3"
+// for a column caption of the list), and the German and English wording.
+struct Text {
+    const char* window;
+    const char* control;
+    const char* property;
+    const char* german;
+    const char* english;
+};
+
+const Text Texts[] = {
+    // The main window: the labels of the sixteen fields.
+    {"", "", "windowTitle", "QUILO", "QUILO"},
+    {"", "softwareLabel", "text", "Software", "Software"},
+    {"", "startDateLabel", "text", "Lizenzdatum", "License date"},
+    {"", "priceLabel", "text", "Preis", "Price"},
+    {"", "endDateLabel", "text", "Lizenzende", "Expiration date"},
+    {"", "usersLabel", "text", "Nutzeranzahl", "Number of users"},
+    {"", "licenseeLabel", "text", "Lizenznehmer", "License holder"},
+    {"", "productKeyLabel", "text", "Product Key", "Product Key"},
+    {"", "vendorLabel", "text", "Hersteller/Vertrieb", "Manufacturer/Vendor"},
+    {"", "emailLabel", "text", "Email", "Email"},
+    {"", "webLabel", "text", "Webseite", "Website"},
+    {"", "streetLabel", "text", "Strasse/Hausnummer", "Address"},
+    {"", "postcodeLabel", "text", "Plz", "Zip"},
+    {"", "countryLabel", "text", "Land", "Country"},
+    {"", "cityLabel", "text", "Stadt", "City"},
+    {"", "phoneLabel", "text", "Tel", "Tel"},
+    {"", "faxLabel", "text", "Fax", "Fax"},
+    // Its buttons' hints; the two beside the e-mail and web fields speak plain English now.
+    {"", "firstButton", "toolTip", "Erster Datensatz", "First record"},
+    {"", "previousButton", "toolTip", "Vorheriger Datensatz", "Previous record"},
+    {"", "nextButton", "toolTip", "Nächster Datensatz", "Next record"},
+    {"", "lastButton", "toolTip", "Letzter Datensatz", "Last record"},
+    {"", "saveButton", "toolTip", "Speichern", "Save"},
+    {"", "newButton", "toolTip", "Neuer Datensatz", "New record"},
+    {"", "deleteButton", "toolTip", "Datensatz löschen", "Delete record"},
+    {"", "menuButton", "toolTip", "Menü", "Menu"},
+    {"", "mailButton", "toolTip", "Mail senden", "Send email"},
+    {"", "webButton", "toolTip", "Webseite öffnen", "Open website"},
+    // The status bar and the command menu.
+    {"", "recordCaptionLabel", "text", "Datensatz:", "Record:"},
+    {"", "ofLabel", "text", "von", "of"},
+    {"", "searchAction", "text", "Suchen", "Find"},
+    {"", "findNextAction", "text", "Weitersuchen", "Find next"},
+    {"", "settingsAction", "text", "Einstellungen", "Settings"},
+    {"", "calculateCostsAction", "text", "Kosten kalkulieren", "Calculate costs"},
+    {"", "listMenu", "title", "Lizenzliste", "License list"},
+    {"", "listAllAction", "text", "Alle", "All"},
+    {"", "listExpiredAction", "text", "Abgelaufene", "Expired"},
+    {"", "sendMailAction", "text", "Mail senden", "Send email"},
+    {"", "openWebSiteAction", "text", "Webseite öffnen", "Open website"},
+    {"", "helpAction", "text", "Hilfe", "Help"},
+    {"", "aboutAction", "text", "Info", "Info"},
+    {"", "quitAction", "text", "Beenden", "Quit"},
+    // The search dialog.
+    {"searchDialog", "", "windowTitle", "Suchen", "Find"},
+    {"searchDialog", "termLabel", "text", "Suchbegriff", "Search string"},
+    {"searchDialog", "okButton", "text", "OK", "OK"},
+    {"searchDialog", "cancelButton", "text", "Abbrechen", "Cancel"},
+    // The cost calculator.
+    {"costCalculatorDialog", "", "windowTitle", "Kalkulieren", "Calculate"},
+    {"costCalculatorDialog", "priceLabel", "text", "Preis", "Price"},
+    {"costCalculatorDialog", "usersLabel", "text", "Nutzeranzahl", "Number of users"},
+    {"costCalculatorDialog", "pricePerUserLabel", "text", "Preis/User", "Price/User"},
+    {"costCalculatorDialog", "totalLabel", "text", "Gesamtkosten", "Total costs"},
+    {"costCalculatorDialog", "calculateButton", "text", "Berechnen", "Calc"},
+    {"costCalculatorDialog", "closeButton", "text", "Schliessen", "Close"},
+    // The settings dialog; its licensee label was German in both languages.
+    {"settingsDialog", "", "windowTitle", "Einstellungen", "Settings"},
+    {"settingsDialog", "dataFolderLabel", "text", "Datenverzeichnis", "Data directory"},
+    {"settingsDialog", "licenseeLabel", "text", "Unternehmen/Lizenznehmer", "Company/License holder"},
+    {"settingsDialog", "languageGroup", "title", "Sprache", "Language"},
+    {"settingsDialog", "germanRadio", "text", "Deutsch", "German"},
+    {"settingsDialog", "englishRadio", "text", "Englisch", "English"},
+    {"settingsDialog", "saveButton", "text", "Speichern", "Save"},
+    {"settingsDialog", "closeButton", "text", "Schliessen", "Close"},
+    {"settingsDialog", "backupButton", "toolTip", "Datenverzeichnis öffnen/Daten sichern",
+     "Open data directory/Backup files"},
+    // The backup window.
+    {"backupDialog", "", "windowTitle", "Datensicherung", "Backup and restore"},
+    {"backupDialog", "dataFolderLabel", "text", "Datenverzeichnis", "Data directory"},
+    {"backupDialog", "openFolderButton", "text", "Ordner öffnen", "Open folder"},
+    {"backupDialog", "backupFolderLabel", "text", "Sicherungsordner", "Backup folder"},
+    {"backupDialog", "browseButton", "toolTip", "Sicherungsordner wählen", "Choose the backup folder"},
+    {"backupDialog", "backUpButton", "text", "Sichern", "Back up"},
+    {"backupDialog", "backupsLabel", "text", "Vorhandene Sicherungen", "Backups"},
+    {"backupDialog", "restoreButton", "text", "Wiederherstellen", "Restore"},
+    {"backupDialog", "closeButton", "text", "Schliessen", "Close"},
+    {"backupDialog", "lastRestoreLabel", "text", "Letzte Wiederherstellung: keine", "Last restore: none"},
+    // The About box; with no version block in the test program the version is not available.
+    {"aboutDialog", "", "windowTitle", "Über...", "About..."},
+    {"aboutDialog", "rightsLabel", "text", "Alle Rechte vorbehalten", "All rights reserved"},
+    {"aboutDialog", "okButton", "text", "OK", "OK"},
+    {"aboutDialog", "versionLabel", "text", "Nicht verfügbar", "Not available"},
+    // The list window: its caption was German in both languages.
+    {"licenceListWindow", "", "windowTitle", "Softwareliste", "Software list"},
+    {"licenceListWindow", "takeOverButton", "toolTip", "Ausgewählten Datensatz übernehmen", "Assume selected record"},
+    {"licenceListWindow", "printButton", "toolTip", "Liste drucken", "Print list"},
+    {"licenceListWindow", "searchButton", "toolTip", "Liste durchsuchen", "Search list"},
+    {"licenceListWindow", "resetSortButton", "toolTip", "Sortierung zurücksetzen", "Reset sorting"},
+    {"licenceListWindow", "recordsCaptionLabel", "text", "Datensätze", "Records"},
+    {"licenceListWindow", "recordView", "header 1", "Nr.", "No."},
+    {"licenceListWindow", "recordView", "header 2", "Software", "Software"},
+    {"licenceListWindow", "recordView", "header 3", "Lizenzende", "Expiration date"},
+    {"licenceListWindow", "recordView", "header 4", "Hersteller/Vertrieb", "Manufacturer/Vendor"},
+    {"licenceListWindow", "recordView", "header 5", "Preis", "Price"},
+    {"licenceListWindow", "recordView", "header 6", "Email", "Email"},
+    // The help viewer (no help file shown yet).
+    {"helpViewer", "", "windowTitle", "Hilfe", "Help"},
+    {"helpViewer", "backAction", "text", "Zurück", "Back"},
+    {"helpViewer", "forwardAction", "text", "Vorwärts", "Forward"},
+    {"helpViewer", "homeAction", "text", "Startseite", "Home"},
+};
+
+// The windows the main window owns, opened side by side (not modally) for the check.
+const char* const Windows[] = {"searchDialog",  "costCalculatorDialog", "settingsDialog",    "backupDialog",
+                               "aboutDialog",   "licenceListWindow",    "helpViewer"};
+
+} // namespace
+
+class TestWindowTexts : public LicenceWindowTest {
+    Q_OBJECT
+public:
+    TestWindowTexts() : LicenceWindowTest(Today) {}
+
+private Q_SLOTS:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
+    void init() { freshFolder(); }
+    void cleanup() { closeWindowAndFolder(); }
+    void everyTextFollowsTheLanguageAtOnce();
+    void messagesFollowTheLanguage_data();
+    void messagesFollowTheLanguage();
+
+private:
+    // The text a table row names, as the window shows it now.
+    QString shownText(const Text& text) const;
+};
+
+QString TestWindowTexts::shownText(const Text& text) const {
+    QObject* window = m_window.get();
+    if (*text.window)
+        window = m_window->findChild<QWidget*>(QString::fromLatin1(text.window));
+    if (!window)
+        return QStringLiteral("<no window %1>").arg(QLatin1String(text.window));
+    QObject* control = window;
+    if (*text.control)
+        control = window->findChild<QObject*>(QString::fromLatin1(text.control));
+    if (!control)
+        return QStringLiteral("<no control %1>").arg(QLatin1String(text.control));
+    const QByteArray property(text.property);
+    if (property.startsWith("header ")) {
+        auto* view = qobject_cast<QAbstractItemView*>(control);
+        return view->model()->headerData(property.mid(7).toInt(), Qt::Horizontal).toString();
+    }
+    return control->property(property.constData()).toString();
+}
+
+void TestWindowTexts::everyTextFollowsTheLanguageAtOnce() {
+    LicenceWindow& window = openWindow();
+    QCOMPARE(window.language(), 1); // no settings file: English
+    for (const char* name : Windows) {
+        auto* w = window.findChild<QWidget*>(QString::fromLatin1(name));
+        QVERIFY2(w, name);
+        w->show();
+    }
+    // Switched with every window open, back and forth: each switch is seen at once.
+    for (int flag : {0, 1, 0, 1}) {
+        window.setLanguage(flag);
+        QCOMPARE(currentInterfaceLanguage(), flag);
+        for (const Text& text : Texts) {
+            const QString expected = QString::fromUtf8(flag == 0 ? text.german : text.english);
+            const QString where = QStringLiteral("%1/%2 %3 (language %4)")
+                                      .arg(QLatin1String(text.window), QLatin1String(text.control),
+                                           QLatin1String(text.property))
+                                      .arg(flag);
+            QVERIFY2(shownText(text) == expected,
+                     qPrintable(where + QStringLiteral(": \"") + shownText(text) + QStringLiteral("\"")));
+        }
+        QVERIFY(window.helpFile().endsWith(flag == 0 ? QStringLiteral("/quilo.chm") : QStringLiteral("/quiloe.chm")));
+    }
+    for (const char* name : Windows)
+        window.findChild<QWidget*>(QString::fromLatin1(name))->hide();
+}
+
+void TestWindowTexts::messagesFollowTheLanguage_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("flag");
+    QTest::addColumn<QString>("message");
+    const struct {
+        const char* command;
+        const char* german;
+        const char* english;
+    } rows[] = {
+        {"incomplete save", "Datensatz unvollständig!", "Incomplete data!"},
+        {"previous on the first", "Erster Datensatz", "First record"},
+        {"next on the last", "Letzter Datensatz", "Last record"},
+        {"delete", "Datensatz löschen?", "Delete record?"},
+        {"move away from an edit", "Änderungen speichern?", "Save changes?"},
+        {"nothing expired", "Keine Daten gefunden.", "No data found"},
+        {"find next without a hit", "Suchbegriff nicht gefunden.", "Search string not found"},
+        {"invalid end date",
+         "Lizenzende: „32.13.2025“ ist kein gültiges Datum.\nBitte das Datum als dd.MM.yyyy eingeben (zum Beispiel "
+         "31.12.2025).",
+         "Expiration date: \"32.13.2025\" is not a valid date.\nPlease enter the date as dd.MM.yyyy (for example "
+         "31.12.2025)."},
+        {"file error", "Auf die Datei „%1“ kann nicht zugegriffen werden. Wo die Datei sein sollte, steht ein Ordner.",
+         "Cannot access file \"%1\". A folder stands where the file should be."},
+    };
+    for (const auto& row : rows)
+        for (int flag : {0, 1})
+            QTest::addRow("%s, %s", row.command, flag == 0 ? "German" : "English")
+                << QString::fromLatin1(row.command) << flag << QString::fromUtf8(flag == 0 ? row.german : row.english);
+}
+
+void TestWindowTexts::messagesFollowTheLanguage() {
+    QFETCH(QString, command);
+    QFETCH(int, flag);
+    QFETCH(QString, message);
+    // One valid record that has not expired.
+    WriteBytes(m_paths->licenceFile(), "Vendor;;v@example.com;01.01.2024;31.12.2030;Tool\r\n");
+    LicenceWindow& window = openWindow();
+    window.setLanguage(flag);
+    m_messages.clear();
+    const auto click = [&](const char* name) { window.findChild<QToolButton*>(QString::fromLatin1(name))->click(); };
+    const auto trigger = [&](const char* name) { window.findChild<QAction*>(QString::fromLatin1(name))->trigger(); };
+    const auto edit = [&](int field, const QString& text) {
+        auto* e = window.findChild<QLineEdit*>(LicenceWindow::fieldEditName(field));
+        e->setText(text);
+        Q_EMIT e->textEdited(text);
+    };
+    if (command == QLatin1String("incomplete save")) {
+        edit(FieldVendor, QString());
+        click("saveButton");
+    } else if (command == QLatin1String("previous on the first")) {
+        click("previousButton");
+    } else if (command == QLatin1String("next on the last")) {
+        click("nextButton");
+    } else if (command == QLatin1String("delete")) {
+        m_messages.answer(false);
+        click("deleteButton");
+    } else if (command == QLatin1String("move away from an edit")) {
+        edit(FieldPhone, QStringLiteral("123"));
+        m_messages.answer(false);
+        click("nextButton");
+    } else if (command == QLatin1String("nothing expired")) {
+        trigger("listExpiredAction");
+    } else if (command == QLatin1String("find next without a hit")) {
+        trigger("findNextAction");
+    } else if (command == QLatin1String("invalid end date")) {
+        edit(FieldEndDate, QStringLiteral("32.13.2025"));
+        click("saveButton");
+    } else if (command == QLatin1String("file error")) {
+        // A folder where the licence file should be written: the error is worded when shown.
+        QFile::remove(m_paths->licenceFile());
+        QVERIFY(QDir().mkpath(m_paths->licenceFile()));
+        message = message.arg(m_paths->licenceFile());
+        edit(FieldPhone, QStringLiteral("123"));
+        click("saveButton");
+        m_messages.answer(false); // the close question, for the record left unsaved
+    }
+    QVERIFY2(!m_messages.shown().isEmpty(), "no message shown");
+    QCOMPARE(m_messages.shown().first().text, message);
+}
+
+QTEST_MAIN(TestWindowTexts)
+#include "tst_windowtexts.moc"
