@@ -121,6 +121,7 @@ LicenceWindow::LicenceWindow(Services services, QWidget* parent)
     m_licenceListWindow->setObjectName(QStringLiteral("licenceListWindow"));
     m_licenceListWindow->setShowHelp([this](int topic) { showHelpTopic(topic); });
     m_licenceListWindow->setToday([this] { return m_services.clock.today(); });
+    m_licenceListWindow->setDateFormat([this] { return m_editor.dateFormat(); });
     m_helpViewer = new HelpViewer(this);
     m_helpViewer->setObjectName(QStringLiteral("helpViewer"));
 
@@ -439,6 +440,14 @@ void LicenceWindow::applyLanguage() {
         if (m_heldValues[i])
             m_fieldEdits[i]->setToolTip(m_textLongValue.arg(m_heldValues[i]->size()));
     m_helpFile = m_programDir + t.helpFile;
+    showDateFormat();
+}
+
+void LicenceWindow::showDateFormat() {
+    const QString hint = tr("Date format: %1").arg(m_editor.dateFormat().pattern());
+    for (const int field : {FieldStartDate, FieldEndDate})
+        if (!m_heldValues[field])
+            m_fieldEdits[field]->setToolTip(hint);
 }
 
 void LicenceWindow::loadSettings() {
@@ -463,6 +472,7 @@ void LicenceWindow::clearFields() {
         }
         m_fieldEdits[i]->clear();
     }
+    showDateFormat();
 }
 
 void LicenceWindow::setFieldValue(int field, const QString& value) {
@@ -494,7 +504,7 @@ void LicenceWindow::showRecord(const QString& line) {
     if (trimBlanks(m_licenseeEdit->text()).isEmpty() && !trimBlanks(m_settings.defaultLicensee).isEmpty())
         m_licenseeEdit->setText(m_settings.defaultLicensee);
 
-    const QDate end = textToDate(m_endDateEdit->text(), today);
+    const QDate end = textToDate(m_endDateEdit->text(), today, m_editor.dateFormat());
     setEndDateColor(end < today ? expiredColor() : QColor(Qt::black));
     setRecordNumber(m_editor.index() + 1);
 }
@@ -507,8 +517,8 @@ void LicenceWindow::newRecord() {
     clearFields();
     m_search.forget();
     const QDate today = m_services.clock.today();
-    m_startDateEdit->setText(dateToText(today));
-    m_endDateEdit->setText(dateToText(today.addDays(365)));
+    m_startDateEdit->setText(dateToText(today, m_editor.dateFormat()));
+    m_endDateEdit->setText(dateToText(today.addDays(365), m_editor.dateFormat()));
     setEndDateColor(Qt::black);
 }
 
@@ -526,9 +536,10 @@ bool LicenceWindow::saveRecord() {
     if (refusal != RecordEditor::Refusal::None) {
         // The message names the field, what it holds and the format a date is written in.
         const int field = refusal == RecordEditor::Refusal::InvalidEndDate ? FieldEndDate : FieldStartDate;
-        m_services.messages.warn(this, m_textInvalidDate.arg(m_fieldLabels[field]->text(),
-                                                             trimBlanks(m_fieldEdits[field]->text()),
-                                                             shortDatePattern(), dateToText(QDate(today.year(), 12, 31))));
+        m_services.messages.warn(
+            this, m_textInvalidDate.arg(m_fieldLabels[field]->text(), trimBlanks(m_fieldEdits[field]->text()),
+                                        m_editor.dateFormat().pattern(),
+                                        dateToText(QDate(today.year(), 12, 31), m_editor.dateFormat())));
         m_fieldEdits[field]->setFocus();
         return false;
     }
@@ -538,7 +549,8 @@ bool LicenceWindow::saveRecord() {
 }
 
 void LicenceWindow::loadLicenceFile() {
-    m_editor.load();
+    m_editor.load(m_services.clock.today());
+    showDateFormat();
     if (m_editor.count() == 0)
         return;
     setRecordCount(m_editor.count());
