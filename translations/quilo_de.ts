@@ -501,6 +501,10 @@ Bitte das Datum als %3 eingeben (zum Beispiel %4).</translation>
         <source>Only web addresses (http or https) can be opened: %1</source>
         <translation>Nur Webadressen (http oder https) können geöffnet werden: %1</translation>
     </message>
+    <message>
+        <source>Date format: %1</source>
+        <translation>Datumsformat: %1</translation>
+    </message>
 </context>
 <context>
     <name>quilo::ListPrinter</name>

@@ -121,6 +121,7 @@ LicenceWindow::LicenceWindow(Services services, QWidget* parent)
     m_licenceListWindow->setObjectName(QStringLiteral("licenceListWindow"));
     m_licenceListWindow->setShowHelp([this](int topic) { showHelpTopic(topic); });
     m_licenceListWindow->setToday([this] { return m_services.clock.today(); });
+    m_licenceListWindow->setDateFormat([this] { return m_editor.dateFormat(); });
     m_helpViewer = new HelpViewer(this);
     m_helpViewer->setObjectName(QStringLiteral("helpViewer"));
 
@@ -475,6 +476,14 @@ void LicenceWindow::retranslate() {
     for (int i = 0; i < FieldCount; ++i)
         if (m_heldValues[i])
             m_fieldEdits[i]->setToolTip(longValueHint(m_heldValues[i]->size()));
+    showDateFormat();
+}
+
+void LicenceWindow::showDateFormat() {
+    const QString hint = tr("Date format: %1").arg(m_editor.dateFormat().pattern());
+    for (const int field : {FieldStartDate, FieldEndDate})
+        if (!m_heldValues[field])
+            m_fieldEdits[field]->setToolTip(hint);
 }
 
 void LicenceWindow::loadSettings() {
@@ -497,6 +506,7 @@ void LicenceWindow::clearFields() {
         }
         m_fieldEdits[i]->clear();
     }
+    showDateFormat();
 }
 
 void LicenceWindow::setFieldValue(int field, const QString& value) {
@@ -528,7 +538,7 @@ void LicenceWindow::showRecord(const QString& line) {
     if (trimBlanks(m_licenseeEdit->text()).isEmpty() && !trimBlanks(m_settings.defaultLicensee).isEmpty())
         m_licenseeEdit->setText(m_settings.defaultLicensee);
 
-    const QDate end = textToDate(m_endDateEdit->text(), today);
+    const QDate end = textToDate(m_endDateEdit->text(), today, m_editor.dateFormat());
     setEndDateColor(end < today ? expiredColor() : QColor(Qt::black));
     setRecordNumber(m_editor.index() + 1);
 }
@@ -541,8 +551,8 @@ void LicenceWindow::newRecord() {
     clearFields();
     m_search.forget();
     const QDate today = m_services.clock.today();
-    m_startDateEdit->setText(dateToText(today));
-    m_endDateEdit->setText(dateToText(today.addDays(365)));
+    m_startDateEdit->setText(dateToText(today, m_editor.dateFormat()));
+    m_endDateEdit->setText(dateToText(today.addDays(365), m_editor.dateFormat()));
     setEndDateColor(Qt::black);
 }
 
@@ -562,8 +572,9 @@ bool LicenceWindow::saveRecord() {
         const int field = refusal == RecordEditor::Refusal::InvalidEndDate ? FieldEndDate : FieldStartDate;
         m_services.messages.warn(
             this, tr("%1: \"%2\" is not a valid date.\nPlease enter the date as %3 (for example %4).")
-                        .arg(fieldLabelText(field), trimBlanks(m_fieldEdits[field]->text()), shortDatePattern(),
-                           dateToText(QDate(today.year(), 12, 31))));
+                      .arg(fieldLabelText(field), trimBlanks(m_fieldEdits[field]->text()),
+                           m_editor.dateFormat().pattern(),
+                           dateToText(QDate(today.year(), 12, 31), m_editor.dateFormat())));
         m_fieldEdits[field]->setFocus();
         return false;
     }
@@ -573,7 +584,8 @@ bool LicenceWindow::saveRecord() {
 }
 
 void LicenceWindow::loadLicenceFile() {
-    m_editor.load();
+    m_editor.load(m_services.clock.today());
+    showDateFormat();
     if (m_editor.count() == 0)
         return;
     setRecordCount(m_editor.count());

@@ -149,6 +149,8 @@ private:
     void setRecordNumber(int number);
     void setRecordCount(int count);
     void setEndDateColor(const QColor& color);
+    // The date fields' tool tips name the format of the file's dates.
+    void showDateFormat();
     // A navigation command: the save question, then the record the step leads to.
     void step(RecordEditor::Step step);
     void buildFrame();

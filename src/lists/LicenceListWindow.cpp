@@ -147,6 +147,7 @@ LicenceListWindow::LicenceListWindow(Messages& messages, SearchDialog& searchDia
             [this](int column) { run([this, column] { onHeaderClicked(column); }); });
 
     m_today = [] { return QDate::currentDate(); };
+    m_dateFormat = [] { return DateFormat(); };
     m_runPrintDialog = [this](QPrinter& printer) {
         QPrintDialog dialog(&printer, this);
         // The printout honours a range of pages; the list has no current page and its
@@ -176,7 +177,7 @@ void LicenceListWindow::fillAllRows(const QStringList& lines, bool licenceFileEx
 }
 
 int LicenceListWindow::fillExpiredRows(const QStringList& lines, const QDate& today) {
-    return m_rows.fillExpired(lines, today);
+    return m_rows.fillExpired(lines, today, m_dateFormat());
 }
 
 void LicenceListWindow::setVisible(bool visible) {
@@ -287,7 +288,7 @@ void LicenceListWindow::onResetSortClicked() {
 
 void LicenceListWindow::onHeaderClicked(int column) {
     m_sort.headerClick(column);
-    m_rows.sortByColumn(m_sort.sortColumn, m_sort.sortReversed != 0, m_today());
+    m_rows.sortByColumn(m_sort.sortColumn, m_sort.sortReversed != 0, m_today(), m_dateFormat());
 }
 
 QString LicenceListWindow::notFoundText() {

@@ -54,6 +54,9 @@ public:
     }
     // Today's date, for the date line of the printout and for two-digit years in dates.
     void setToday(std::function<QDate()> today) { m_today = std::move(today); }
+    // The format of the licence file's dates, in which end dates are compared and sorted; by
+    // default the locale's short date format.
+    void setDateFormat(std::function<DateFormat()> dateFormat) { m_dateFormat = std::move(dateFormat); }
 
     // Fills the rows with every licence line, in order; with no licence file on disk the
     // list stays empty.
@@ -114,6 +117,7 @@ private:
     std::function<void(int)> m_showHelp;
     std::function<bool(QPrinter&)> m_runPrintDialog;
     std::function<QDate()> m_today;
+    std::function<DateFormat()> m_dateFormat;
 
     QWidget* m_toolBar = nullptr;
     QWidget* m_toolBarIndent = nullptr;

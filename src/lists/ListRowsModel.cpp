@@ -116,11 +116,11 @@ private:
 // The end dates of one fill, each text converted once.
 class EndDates {
 public:
-    QDate convert(const QString& text, const QDate& today, const QLocale& locale) {
+    QDate convert(const QString& text, const QDate& today, const DateFormat& format) {
         const auto found = m_known.find(text);
         if (found != m_known.end())
             return found->second;
-        const QDate date = textToDate(text, today, locale);
+        const QDate date = textToDate(text, today, format);
         if (m_known.size() < 65536)
             m_known.emplace(text, date); // the key keeps its text
         return date;
@@ -203,7 +203,7 @@ void ListRowsModel::fillAll(const QStringList& lines) {
     endResetModel();
 }
 
-int ListRowsModel::fillExpired(const QStringList& lines, const QDate& today, const QLocale& locale) {
+int ListRowsModel::fillExpired(const QStringList& lines, const QDate& today, const DateFormat& format) {
     std::vector<Row> rows;
     try {
         QStringList scratch;
@@ -214,7 +214,7 @@ int ListRowsModel::fillExpired(const QStringList& lines, const QDate& today, con
             if (!makeRow(lines.at(i), i, scratch, row))
                 continue; // no end date field at all: nothing to compare
             row.fields[1] = shared.take(1, row.fields[1]);
-            if (dates.convert(row.fields[1], today, locale) < today) {
+            if (dates.convert(row.fields[1], today, format) < today) {
                 for (int c = 0; c < 5; ++c)
                     if (c != 1)
                         row.fields[c] = shared.take(c, row.fields[c]);
@@ -289,7 +289,7 @@ Qt::Alignment ListRowsModel::columnAlignment(int column) {
     return (column == 5 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
 }
 
-void ListRowsModel::sortByColumn(int column, bool reversed, const QDate& today, const QLocale& locale) {
+void ListRowsModel::sortByColumn(int column, bool reversed, const QDate& today, const DateFormat& dates) {
     if (column < 0 || column >= ColumnCount)
         return;
     QList<int> order = m_order;
@@ -310,7 +310,7 @@ void ListRowsModel::sortByColumn(int column, bool reversed, const QDate& today, 
         cells.reserve(qsizetype(m_rows.size()));
         for (const Row& row : m_rows)
             cells.append(rowCell(row, column));
-        sortRowOrder(order, cells, columnTag(column), reversed, today, locale);
+        sortRowOrder(order, cells, columnTag(column), reversed, today, dates);
     }
     if (order == m_order)
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/LocaleFormat.h"
+
 #include <QAbstractTableModel>
 #include <QDate>
 #include <QList>
@@ -30,10 +32,11 @@ public:
     // missing cells empty.
     void fillAll(const QStringList& lines);
 
-    // Only the lines whose end date (in the locale's short date form) lies before
-    // `today`. A line without an end date field is not listed. Throws ConvertError when
-    // an end date does not convert; the rows are then empty. Returns the row count.
-    int fillExpired(const QStringList& lines, const QDate& today, const QLocale& locale = QLocale());
+    // Only the lines whose end date (in the file's date format, by default the locale's)
+    // lies before `today`. A line without an end date field is not listed. Throws
+    // ConvertError when an end date does not convert; the rows are then empty. Returns the
+    // row count.
+    int fillExpired(const QStringList& lines, const QDate& today, const DateFormat& dates = DateFormat());
 
     void clear();
 
@@ -56,9 +59,9 @@ public:
     static Qt::Alignment columnAlignment(int column);
 
     // Sorts the shown order by one column (see sortRowOrder). Selections and other
-    // persistent indexes follow their rows. Throws ConvertError for a date that does
-    // not convert; the order is then unchanged.
-    void sortByColumn(int column, bool reversed, const QDate& today, const QLocale& locale = QLocale());
+    // persistent indexes follow their rows. Dates are read in `dates`. Throws ConvertError
+    // for a date that does not convert; the order is then unchanged.
+    void sortByColumn(int column, bool reversed, const QDate& today, const DateFormat& dates = DateFormat());
 
     // The first shown row, from the top, whose software, end date, vendor, price and
     // e-mail cells, joined with ";", hold `term` (ASCII letters folded); -1 when none.

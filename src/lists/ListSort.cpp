@@ -86,7 +86,11 @@ qint64 integerOrZero(const QString& text) {
 }
 
 double dateTimeDays(const QString& text, const QDate& today, const QLocale& locale) {
-    QDate date = tryTextToDate(text, today, locale);
+    return dateTimeDays(text, today, DateFormat::ofLocale(locale));
+}
+
+double dateTimeDays(const QString& text, const QDate& today, const DateFormat& dates) {
+    QDate date = tryTextToDate(text, today, dates);
     QTime time(0, 0);
     if (!date.isValid()) {
         // A date followed by blanks and a time of day.
@@ -102,7 +106,7 @@ double dateTimeDays(const QString& text, const QDate& today, const QLocale& loca
         while (timeStart < end && isBlank(text.at(timeStart)))
             ++timeStart;
         if (gap < end) {
-            date = tryTextToDate(text.mid(begin, gap - begin), today, locale);
+            date = tryTextToDate(text.mid(begin, gap - begin), today, dates);
             time = readTime(text.mid(timeStart, end - timeStart));
         }
         if (!date.isValid() || !time.isValid())
@@ -128,13 +132,18 @@ double numberValue(const QString& text, const QLocale& locale) {
 
 int compareCells(int tag, const QString& s1, const QString& s2, bool reversed, const QDate& today,
                  const QLocale& locale) {
+    return compareCells(tag, s1, s2, reversed, today, DateFormat::ofLocale(locale), locale);
+}
+
+int compareCells(int tag, const QString& s1, const QString& s2, bool reversed, const QDate& today,
+                 const DateFormat& dates, const QLocale& locale) {
     const QString& first = reversed ? s2 : s1;
     const QString& second = reversed ? s1 : s2;
     switch (sortKindForTag(tag)) {
     case SortKind::Integer:
         return sign(double(integerOrZero(first) - integerOrZero(second)));
     case SortKind::Date:
-        return dayDistance(dateTimeDays(first, today, locale), dateTimeDays(second, today, locale));
+        return dayDistance(dateTimeDays(first, today, dates), dateTimeDays(second, today, dates));
     case SortKind::Number:
         return dayDistance(numberValue(first, locale), numberValue(second, locale));
     case SortKind::Text:
@@ -229,6 +238,11 @@ void sortByRank(std::vector<KeyedRow>& keyed, const std::vector<int>& ids, const
 
 void sortRowOrder(QList<int>& order, const QStringList& cells, int tag, bool reversed, const QDate& today,
                   const QLocale& locale) {
+    sortRowOrder(order, cells, tag, reversed, today, DateFormat::ofLocale(locale), locale);
+}
+
+void sortRowOrder(QList<int>& order, const QStringList& cells, int tag, bool reversed, const QDate& today,
+                  const DateFormat& dates, const QLocale& locale) {
     if (order.size() < 2)
         return;
     // Every cell takes part in at least one compare, so finding each row's key up front
@@ -253,7 +267,7 @@ void sortRowOrder(QList<int>& order, const QStringList& cells, int tag, bool rev
             // the one named, as when converting row by row.
             std::vector<double> days(texts.size());
             for (size_t id = 0; id < texts.size(); ++id)
-                days[id] = dateTimeDays(texts[id].toString(), today, locale);
+                days[id] = dateTimeDays(texts[id].toString(), today, dates);
             rank = ranks(texts.size(), [&](int a, int b) { return days[size_t(a)] < days[size_t(b)]; });
         }
         QList<int> sorted(order.size());
@@ -274,7 +288,7 @@ void sortRowOrder(QList<int>& order, const QStringList& cells, int tag, bool rev
         break;
     case SortKind::Date:
         for (KeyedRow& k : keyed)
-            k.key = dateTimeDays(cells.at(k.row), today, locale);
+            k.key = dateTimeDays(cells.at(k.row), today, dates);
         break;
     case SortKind::Number:
         convertOnce(keyed, cells, [&](const QString& cell) { return numberValue(cell, locale); });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/LocaleFormat.h"
+
 #include <QDate>
 #include <QList>
 #include <QLocale>
@@ -11,7 +13,7 @@ namespace quilo {
 // How the cells of a list column compare, chosen by the column's tag.
 enum class SortKind {
     Integer, // tag 1: whole numbers; a text that is no whole number counts as 0
-    Date,    // tag 3: dates in the locale's short date form, a time of day may follow
+    Date,    // tag 3: dates in the file's date format (by default the locale's), a time of day may follow
     Number,  // tag 4: decimal numbers with the locale's decimal separator
     Text,    // any other tag: text with the letters a to z folded to upper case
 };
@@ -29,6 +31,7 @@ qint64 integerOrZero(const QString& text);
 // A date with an optional time of day, as a count of days (the fraction is the time).
 // Throws ConvertError naming the text when it is no date.
 double dateTimeDays(const QString& text, const QDate& today, const QLocale& locale = QLocale());
+double dateTimeDays(const QString& text, const QDate& today, const DateFormat& dates);
 
 // A decimal number written with the locale's decimal separator. Throws ConvertError.
 double numberValue(const QString& text, const QLocale& locale = QLocale());
@@ -37,9 +40,12 @@ double numberValue(const QString& text, const QLocale& locale = QLocale());
 // when after, 0 when equal. With `reversed` the two cells are exchanged first, which
 // gives the descending order. Dates give the whole days between them plus one (minus
 // one when earlier); numbers likewise. Throws ConvertError for a date or number cell
-// that does not convert. `today` places two-digit years.
+// that does not convert. `today` places two-digit years. Dates are read in `dates`, or in
+// the locale's short date format when none is given.
 int compareCells(int tag, const QString& s1, const QString& s2, bool reversed, const QDate& today,
                  const QLocale& locale = QLocale());
+int compareCells(int tag, const QString& s1, const QString& s2, bool reversed, const QDate& today,
+                 const DateFormat& dates, const QLocale& locale = QLocale());
 
 // Sorts `order` (row numbers in display order) stably by the rows' cells in one column:
 // `cells` holds each row's cell, indexed by row number. Rows whose cells compare equal
@@ -47,6 +53,8 @@ int compareCells(int tag, const QString& s1, const QString& s2, bool reversed, c
 // does not convert, ConvertError is thrown and `order` is left as it was.
 void sortRowOrder(QList<int>& order, const QStringList& cells, int tag, bool reversed, const QDate& today,
                   const QLocale& locale = QLocale());
+void sortRowOrder(QList<int>& order, const QStringList& cells, int tag, bool reversed, const QDate& today,
+                  const DateFormat& dates, const QLocale& locale = QLocale());
 
 // The sort state of the list window, kept for the life of the program.
 struct ListSortState {

@@ -2,14 +2,19 @@
 #include "platform/Errors.h"
 #include "platform/TextRules.h"
 
+#include <algorithm>
+#include <iterator>
+#include <optional>
+
 namespace quilo {
 
 namespace {
 
-// The pieces of a numeric short date pattern: the order of day, month and year.
+// The pieces of a numeric date pattern: the order of day, month and year.
 struct NumericPattern {
     bool numeric = false;
     char order[3] = {0, 0, 0}; // 'd', 'M', 'y' in the order they appear
+    QString separator;         // the literal text between the first two numbers
     QString suffix;            // the literal text after the last number (Bulgarian " г.", Hungarian ".")
 };
 
@@ -17,6 +22,12 @@ NumericPattern analyse(const QString& pattern) {
     NumericPattern result;
     int found = 0;
     bool inQuote = false;
+    const auto literal = [&](QChar c) {
+        if (found == 1)
+            result.separator += c;
+        else if (found == 3)
+            result.suffix += c;
+    };
     for (int i = 0; i < pattern.size(); ++i) {
         const QChar c = pattern.at(i);
         if (c == QLatin1Char('\'')) {
@@ -24,8 +35,7 @@ NumericPattern analyse(const QString& pattern) {
             continue;
         }
         if (inQuote) {
-            if (found == 3)
-                result.suffix += c;
+            literal(c);
             continue;
         }
         if (c == QLatin1Char('d') || c == QLatin1Char('M') || c == QLatin1Char('y')) {
@@ -43,31 +53,49 @@ NumericPattern analyse(const QString& pattern) {
             i += run - 1;
         } else if (c.isLetter()) {
             return {}; // anything else (era, weekday) is not a plain numeric date
-        } else if (found == 3) {
-            result.suffix += c;
+        } else {
+            literal(c);
         }
     }
     result.numeric = found == 3;
     return result;
 }
 
-// Reads three groups of ASCII digits. Between them stands a separator: a run of characters
-// that are neither letters nor digits (blanks and direction marks included), the same run
-// both times. The pattern's text after the year, such as " г." or ".", may follow.
-bool readNumericDate(const QString& text, const NumericPattern& pattern, const QDate& today, QDate& out) {
+QStringView trimmedView(QStringView text) {
     qsizetype begin = 0, end = text.size();
     while (begin < end && isBlank(text.at(begin)))
         ++begin;
     while (end > begin && isBlank(text.at(end - 1)))
         --end;
-    const QString suffix = [&] {
-        qsizetype b = 0, e = pattern.suffix.size();
-        while (b < e && isBlank(pattern.suffix.at(b)))
-            ++b;
-        while (e > b && isBlank(pattern.suffix.at(e - 1)))
-            --e;
-        return pattern.suffix.mid(b, e - b);
-    }();
+    return text.sliced(begin, end - begin);
+}
+
+// Whether the two texts are the same once blanks are left out.
+bool sameWithoutBlanks(QStringView a, QStringView b) {
+    qsizetype i = 0, j = 0;
+    for (;;) {
+        while (i < a.size() && isBlank(a.at(i)))
+            ++i;
+        while (j < b.size() && isBlank(b.at(j)))
+            ++j;
+        if (i == a.size() || j == b.size())
+            return i == a.size() && j == b.size();
+        if (a.at(i++) != b.at(j++))
+            return false;
+    }
+}
+
+// Reads three groups of ASCII digits in the order given. Between them stands a separator: a
+// run of characters that are neither letters nor digits (blanks and direction marks
+// included), the same run both times; it goes to `separator`. The pattern's text after the
+// year (`suffix`, trimmed), such as "г." or ".", may follow.
+bool readNumericDate(const QString& text, const char (&order)[3], const QString& suffix, const QDate& today, QDate& out,
+                     QStringView* separator = nullptr) {
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && isBlank(text.at(begin)))
+        ++begin;
+    while (end > begin && isBlank(text.at(end - 1)))
+        --end;
     if (!suffix.isEmpty() && QStringView(text).sliced(begin, end - begin).endsWith(suffix)) {
         end -= suffix.size();
         while (end > begin && isBlank(text.at(end - 1)))
@@ -99,7 +127,7 @@ bool readNumericDate(const QString& text, const NumericPattern& pattern, const Q
         return false;
     int day = 0, month = 0, year = 0, yearDigits = 0;
     for (int k = 0; k < 3; ++k) {
-        switch (pattern.order[k]) {
+        switch (order[k]) {
         case 'd':
             if (digits[k] > 2)
                 return false;
@@ -127,24 +155,9 @@ bool readNumericDate(const QString& text, const NumericPattern& pattern, const Q
     if (!date.isValid())
         return false;
     out = date;
+    if (separator)
+        *separator = separators[0];
     return true;
-}
-
-struct PatternCache {
-    QString localeName;
-    QString pattern;
-    NumericPattern numeric;
-};
-
-const PatternCache& cacheFor(const QLocale& locale) {
-    thread_local PatternCache cache;
-    const QString name = locale.name();
-    if (cache.pattern.isEmpty() || cache.localeName != name) {
-        cache.localeName = name;
-        cache.pattern = shortDatePattern(locale);
-        cache.numeric = analyse(cache.pattern);
-    }
-    return cache;
 }
 
 } // namespace
@@ -170,35 +183,101 @@ QString shortDatePattern(const QLocale& locale) {
     return result;
 }
 
-QString dateToText(const QDate& date, const QLocale& locale) {
-    const PatternCache& cache = cacheFor(locale);
-    // Numbers always in ASCII digits, so that every date written reads back.
-    if (cache.numeric.numeric)
-        return QLocale::c().toString(date, cache.pattern);
-    return locale.toString(date, cache.pattern);
+DateFormat::DateFormat(const QString& pattern, const QLocale& locale) : m_pattern(pattern), m_locale(locale) {
+    const NumericPattern numeric = analyse(pattern);
+    m_numeric = numeric.numeric;
+    std::copy(std::begin(numeric.order), std::end(numeric.order), m_order);
+    m_separator = numeric.separator;
+    m_suffix = trimmedView(numeric.suffix).toString();
 }
 
-QDate tryTextToDate(const QString& text, const QDate& today, const QLocale& locale) {
-    const PatternCache& cache = cacheFor(locale);
+DateFormat::DateFormat() : DateFormat(ofLocale(QLocale())) {}
+
+DateFormat DateFormat::ofLocale(const QLocale& locale) {
+    // Working the pattern out takes longer than a conversion: the last locale's is kept.
+    struct Cache {
+        QString localeName;
+        std::optional<DateFormat> format;
+    };
+    thread_local Cache cache;
+    const QString name = locale.name();
+    if (!cache.format || cache.localeName != name) {
+        cache.localeName = name;
+        cache.format = DateFormat(shortDatePattern(locale), locale);
+    }
+    return *cache.format;
+}
+
+DateFormat DateFormat::ofPattern(const QString& pattern) {
+    return DateFormat(pattern, QLocale::c());
+}
+
+bool DateFormat::isWrittenIn(const QString& text, const QDate& today) const {
+    if (!m_numeric)
+        return tryTextToDate(text, today, *this).isValid();
     QDate date;
-    if (cache.numeric.numeric) {
-        if (readNumericDate(text, cache.numeric, today, date))
+    QStringView separator;
+    return readNumericDate(text, m_order, m_suffix, today, date, &separator) &&
+           sameWithoutBlanks(separator, m_separator);
+}
+
+QString dateToText(const QDate& date, const DateFormat& format) {
+    // Numbers always in ASCII digits, so that every date written reads back.
+    if (format.m_numeric)
+        return QLocale::c().toString(date, format.m_pattern);
+    return format.m_locale.toString(date, format.m_pattern);
+}
+
+QDate tryTextToDate(const QString& text, const QDate& today, const DateFormat& format) {
+    QDate date;
+    if (format.m_numeric) {
+        if (readNumericDate(text, format.m_order, format.m_suffix, today, date))
             return date;
         return {};
     }
-    QString trimmed = text;
-    while (!trimmed.isEmpty() && isBlank(trimmed.front()))
-        trimmed.remove(0, 1);
-    while (!trimmed.isEmpty() && isBlank(trimmed.back()))
-        trimmed.chop(1);
-    return locale.toDate(trimmed, cache.pattern);
+    return format.m_locale.toDate(trimmedView(text).toString(), format.m_pattern);
 }
 
-QDate textToDate(const QString& text, const QDate& today, const QLocale& locale) {
-    const QDate date = tryTextToDate(text, today, locale);
+QDate textToDate(const QString& text, const QDate& today, const DateFormat& format) {
+    const QDate date = tryTextToDate(text, today, format);
     if (!date.isValid())
         throw ConvertError(text, ConvertError::Date);
     return date;
+}
+
+QString dateToText(const QDate& date, const QLocale& locale) {
+    return dateToText(date, DateFormat::ofLocale(locale));
+}
+
+QDate tryTextToDate(const QString& text, const QDate& today, const QLocale& locale) {
+    return tryTextToDate(text, today, DateFormat::ofLocale(locale));
+}
+
+QDate textToDate(const QString& text, const QDate& today, const QLocale& locale) {
+    return textToDate(text, today, DateFormat::ofLocale(locale));
+}
+
+DateFormat detectDateFormat(const QStringList& endDates, const QDate& today, const QLocale& locale) {
+    QStringList dates;
+    for (const QString& text : endDates)
+        if (!trimmedView(text).isEmpty())
+            dates.append(text);
+    const DateFormat own = DateFormat::ofLocale(locale);
+    const DateFormat candidates[] = {
+        own, DateFormat::ofPattern(QStringLiteral("dd.MM.yyyy")), DateFormat::ofPattern(QStringLiteral("yyyy-MM-dd")),
+        DateFormat::ofPattern(QStringLiteral("dd/MM/yyyy")), DateFormat::ofPattern(QStringLiteral("MM/dd/yyyy"))};
+    // First a format in which every date is written, separators included; then one that
+    // at least reads every date (hand-typed dates with other separators).
+    for (const bool exact : {true, false}) {
+        for (const DateFormat& format : candidates) {
+            const bool fits = std::all_of(dates.cbegin(), dates.cend(), [&](const QString& text) {
+                return exact ? format.isWrittenIn(text, today) : tryTextToDate(text, today, format).isValid();
+            });
+            if (fits)
+                return format;
+        }
+    }
+    return own;
 }
 
 QString decimalSeparator(const QLocale& locale) {

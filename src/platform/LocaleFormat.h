@@ -3,12 +3,62 @@
 #include <QDate>
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 
 namespace quilo {
 
 // The short date pattern of the locale with the year widened to four digits
 // ("dd.MM.yy" becomes "dd.MM.yyyy"); yyyy-MM-dd for the C locale.
 QString shortDatePattern(const QLocale& locale = QLocale());
+
+// The form dates are written in: a QDate::toString pattern such as "dd.MM.yyyy", read by
+// the lenient rules of textToDate below. A licence file keeps the format it was written
+// in, whatever the locale of the machine that opens it.
+class DateFormat {
+public:
+    // The default locale's short date format.
+    DateFormat();
+    // The locale's short date format (shortDatePattern).
+    static DateFormat ofLocale(const QLocale& locale);
+    // A pattern of its own, such as "yyyy-MM-dd", written with ASCII digits whatever the locale.
+    static DateFormat ofPattern(const QString& pattern);
+
+    const QString& pattern() const { return m_pattern; }
+
+    // Whether `text` is a date in this format written with the format's separators ("1.2.25"
+    // is in dd.MM.yyyy; "01/02/2025", which the lenient reading also takes, is not).
+    bool isWrittenIn(const QString& text, const QDate& today) const;
+
+    friend bool operator==(const DateFormat& a, const DateFormat& b) {
+        return a.m_pattern == b.m_pattern && (a.m_numeric || a.m_locale == b.m_locale);
+    }
+
+private:
+    DateFormat(const QString& pattern, const QLocale& locale);
+    friend QString dateToText(const QDate& date, const DateFormat& format);
+    friend QDate tryTextToDate(const QString& text, const QDate& today, const DateFormat& format);
+
+    QString m_pattern;
+    QLocale m_locale; // for a pattern that is not purely numeric (month names)
+    // A purely numeric pattern: the order of day, month and year ('d', 'M', 'y'), the text
+    // between the first two numbers and the text after the last one.
+    bool m_numeric = false;
+    char m_order[3] = {0, 0, 0};
+    QString m_separator;
+    QString m_suffix;
+};
+
+// The format a licence file's end dates are written in: the locale's short date format when
+// every non-empty date converts under it, else the first of dd.MM.yyyy, yyyy-MM-dd,
+// dd/MM/yyyy and MM/dd/yyyy under which every one converts, else the locale's. A format
+// whose separators every date also uses goes before one that merely reads them (a file of
+// 01/02/2025 is dd/MM/yyyy, not dd.MM.yyyy). No dates at all: the locale's format.
+DateFormat detectDateFormat(const QStringList& endDates, const QDate& today, const QLocale& locale = QLocale());
+
+// Date to text and back in a given format, by the rules of the functions below.
+QString dateToText(const QDate& date, const DateFormat& format);
+QDate textToDate(const QString& text, const QDate& today, const DateFormat& format);
+QDate tryTextToDate(const QString& text, const QDate& today, const DateFormat& format);
 
 // Date to text by the locale's short date pattern with a four-digit year.
 QString dateToText(const QDate& date, const QLocale& locale = QLocale());

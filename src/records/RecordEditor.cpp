@@ -11,7 +11,17 @@ namespace quilo {
 
 RecordEditor::RecordEditor(QString licenceFile) : m_file(std::move(licenceFile)) {}
 
-void RecordEditor::load() {
+void RecordEditor::load(const QDate& today) {
+    m_dateFormat = DateFormat();
+    read();
+    QStringList endDates;
+    endDates.reserve(m_store.Count());
+    for (const QString& line : m_store.Lines())
+        endDates.append(fieldAt(line, FieldEndDate));
+    m_dateFormat = detectDateFormat(endDates, today);
+}
+
+void RecordEditor::read() {
     m_store.Clear();
     if (!QFileInfo::exists(m_file)) {
         m_loaded = true;
@@ -40,24 +50,28 @@ void RecordEditor::resetToEmpty() {
     m_modified = false;
 }
 
-RecordEditor::Refusal RecordEditor::check(const QStringList& values, const QDate& today) {
+RecordEditor::Refusal RecordEditor::check(const QStringList& values, const QDate& today, const DateFormat& format) {
     const auto value = [&values](int field) { return trimBlanks(values.value(field)); };
     if (value(FieldVendor).isEmpty() || value(FieldEmail).isEmpty())
         return Refusal::Incomplete;
     // A date that does not convert would stop every later showing of the record and the
     // list of expired licences.
-    if (!tryTextToDate(value(FieldEndDate), today).isValid())
+    if (!tryTextToDate(value(FieldEndDate), today, format).isValid())
         return Refusal::InvalidEndDate;
-    if (!value(FieldStartDate).isEmpty() && !tryTextToDate(value(FieldStartDate), today).isValid())
+    if (!value(FieldStartDate).isEmpty() && !tryTextToDate(value(FieldStartDate), today, format).isValid())
         return Refusal::InvalidStartDate;
     return Refusal::None;
 }
 
 RecordEditor::Refusal RecordEditor::save(const QStringList& values, const QDate& today) {
-    const Refusal refusal = check(values, today);
+    const Refusal refusal = check(values, today, m_dateFormat);
     if (refusal != Refusal::None)
         return refusal;
-    QString line = joinFields(values.mid(0, FieldCount));
+    QStringList stored = values.mid(0, FieldCount);
+    for (const int field : {FieldStartDate, FieldEndDate})
+        if (field < stored.size() && !trimBlanks(stored.at(field)).isEmpty())
+            stored[field] = dateToText(textToDate(stored.at(field), today, m_dateFormat), m_dateFormat);
+    QString line = joinFields(stored);
     // Fields after the sixteenth (another tool's columns) are written back as they were read.
     if (!m_isNew)
         line += fieldsAfter(m_store.Get(m_index), FieldCount);
@@ -84,7 +98,7 @@ bool RecordEditor::deleteCurrent() {
         resetToEmpty();
         return true;
     }
-    load(); // the file just written, read anew
+    read(); // the file just written, read anew; its dates keep their format
     moveTo(0);
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/LocaleFormat.h"
 #include "records/LineStore.h"
 
 #include <QDate>
@@ -20,10 +21,15 @@ public:
     void setLicenceFile(const QString& path) { m_file = path; }
     const QString& licenceFile() const { return m_file; }
 
-    // Reads the licence file into the store (a missing file is an empty store). The index and
-    // the marks stay as they are. Throws FileError; the store is then empty and the file is
-    // never written over until it has been read.
-    void load();
+    // Reads the licence file into the store (a missing file is an empty store) and finds the
+    // format its end dates are written in (detectDateFormat with the default locale; `today`
+    // places two-digit years). The index and the marks stay as they are. Throws FileError; the
+    // store is then empty, the format the locale's, and the file is never written over until
+    // it has been read.
+    void load(const QDate& today = QDate::currentDate());
+
+    // The format of the file's dates: every date is read and written in it.
+    const DateFormat& dateFormat() const { return m_dateFormat; }
 
     const LineStore& store() const { return m_store; }
     int count() const { return m_store.Count(); }
@@ -54,11 +60,13 @@ public:
         InvalidEndDate,   // the end date does not convert (blank included)
         InvalidStartDate, // a start date is given and does not convert
     };
-    // Checks the sixteen values as the window shows them.
-    static Refusal check(const QStringList& values, const QDate& today);
+    // Checks the sixteen values as the window shows them, their dates in `format`.
+    static Refusal check(const QStringList& values, const QDate& today, const DateFormat& format = DateFormat());
 
     // Saves the sixteen values: a new record is appended, a stored one replaced (the fields
-    // after the sixteenth of its line stay as they were read). Returns the refusal and changes
+    // after the sixteenth of its line stay as they were read). The dates are checked in the
+    // file's format and written in it, in full ("1.2.27" is stored as 01.02.2027 in a file
+    // of dd.MM.yyyy), so that one file never mixes two forms. Returns the refusal and changes
     // nothing when the values cannot be saved. Throws FileError when the file cannot be
     // written; the store, the index and the marks then stay as they were.
     Refusal save(const QStringList& values, const QDate& today);
@@ -78,11 +86,14 @@ public:
     Target target(Step step) const;
 
 private:
+    // Reads the licence file into the store, keeping the date format.
+    void read();
     // Writes the store; on failure puts `before` back and rethrows.
     void write(const LineStore& before);
 
     QString m_file;
     LineStore m_store;
+    DateFormat m_dateFormat;
     int m_index = 0;
     bool m_isNew = false;
     bool m_modified = false;

@@ -67,6 +67,9 @@ const Text Texts[] = {
     {"", "menuButton", "toolTip", "Menü", "Menu"},
     {"", "mailButton", "toolTip", "Mail senden", "Send email"},
     {"", "webButton", "toolTip", "Webseite öffnen", "Open website"},
+    // The date fields name the format of the file's dates (a new file: the locale's).
+    {"", "startDateEdit", "toolTip", "Datumsformat: dd.MM.yyyy", "Date format: dd.MM.yyyy"},
+    {"", "endDateEdit", "toolTip", "Datumsformat: dd.MM.yyyy", "Date format: dd.MM.yyyy"},
     // The status bar and the command menu.
     {"", "recordCaptionLabel", "text", "Datensatz:", "Record:"},
     {"", "ofLabel", "text", "von", "of"},

@@ -3,6 +3,7 @@
 #include "platform/Errors.h"
 
 #include <QItemSelectionModel>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace quilo;
@@ -42,6 +43,8 @@ private Q_SLOTS:
     void findFollowsTheShownOrder();
     void sortKeepsSelectionOnItsRow();
     void badDateSortChangesNothing();
+    void expiredAndSortInTheFileDateFormat_data();
+    void expiredAndSortInTheFileDateFormat();
 };
 
 void TestListRows::fillsCellsFromTheFields() {
@@ -194,6 +197,41 @@ void TestListRows::badDateSortChangesNothing() {
     QCOMPARE(model.recordOrder(), (QList<int>{1, 2, 0}));
     QVERIFY_THROWS_EXCEPTION(ConvertError, model.sortByColumn(3, false, Today));
     QCOMPARE(model.recordOrder(), (QList<int>{1, 2, 0}));
+}
+
+Q_DECLARE_METATYPE(QLocale)
+
+void TestListRows::expiredAndSortInTheFileDateFormat_data() {
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QStringList>("endDates"); // 31 December 2025, yesterday, 1 February 2024, today
+    QTest::newRow("German file, C") << QLocale::c()
+                                    << QStringList{"31.12.2025", "09.03.2025", "01.02.2024", "10.03.2025"};
+    QTest::newRow("German file, en_US") << QLocale(QLocale::English, QLocale::UnitedStates)
+                                        << QStringList{"31.12.2025", "09.03.2025", "01.02.2024", "10.03.2025"};
+    QTest::newRow("ISO file, de_DE") << QLocale(QLocale::German, QLocale::Germany)
+                                     << QStringList{"2025-12-31", "2025-03-09", "2024-02-01", "2025-03-10"};
+    QTest::newRow("US file, en_GB") << QLocale(QLocale::English, QLocale::UnitedKingdom)
+                                    << QStringList{"12/31/2025", "03/09/2025", "02/01/2024", "03/10/2025"};
+}
+
+void TestListRows::expiredAndSortInTheFileDateFormat() {
+    QFETCH(QLocale, locale);
+    QFETCH(QStringList, endDates);
+    const QLocale before;
+    QLocale::setDefault(locale);
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+    QStringList lines;
+    for (int i = 0; i < endDates.size(); ++i)
+        lines.append(Line(QStringLiteral("V%1").arg(i), "v@x", endDates.at(i), "S", "1"));
+    const DateFormat format = detectDateFormat(endDates, Today);
+    ListRowsModel model;
+    QCOMPARE(model.fillExpired(lines, Today, format), 2);
+    QCOMPARE(model.recordOrder(), (QList<int>{1, 2}));
+    model.fillAll(lines);
+    model.sortByColumn(ListRowsModel::EndDateColumn, false, Today, format);
+    QCOMPARE(model.recordOrder(), (QList<int>{2, 1, 3, 0}));
+    model.sortByColumn(ListRowsModel::EndDateColumn, true, Today, format);
+    QCOMPARE(model.recordOrder(), (QList<int>{0, 3, 1, 2}));
 }
 
 QTEST_GUILESS_MAIN(TestListRows)

@@ -25,6 +25,16 @@ QStringList Values(const QString& vendor, const QString& end = QStringLiteral("3
     return v;
 }
 
+// Sets the default locale for the life of the object, then puts the one before back.
+class DefaultLocale {
+public:
+    explicit DefaultLocale(const QLocale& locale) { QLocale::setDefault(locale); }
+    ~DefaultLocale() { QLocale::setDefault(m_before); }
+
+private:
+    QLocale m_before;
+};
+
 QByteArray File(const QStringList& vendors) {
     QByteArray bytes;
     for (const QString& vendor : vendors)
@@ -51,6 +61,9 @@ private Q_SLOTS:
     void targets();
     void deleting_data();
     void deleting();
+    void keepsTheFileDateFormat_data();
+    void keepsTheFileDateFormat();
+    void deletingKeepsTheDateFormat();
 
 private:
     QTemporaryDir m_dir;
@@ -218,6 +231,93 @@ void TestRecordEditor::deleting() {
     QCOMPARE(editor.index(), 0);
     QCOMPARE(editor.isNew(), newAfter);
     QVERIFY(!editor.isModified());
+}
+
+Q_DECLARE_METATYPE(QLocale)
+
+void TestRecordEditor::keepsTheFileDateFormat_data() {
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QStringList>("endDates"); // one record each; none: an empty file
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("typed");   // 1 February 2027 as the user types it
+    QTest::addColumn<QString>("written"); // and as the file holds it
+    QTest::addColumn<QString>("refused"); // a date the locale reads and the file's format does not
+    const QLocale c = QLocale::c(), german(QLocale::German, QLocale::Germany),
+                  us(QLocale::English, QLocale::UnitedStates), british(QLocale::English, QLocale::UnitedKingdom);
+    const QStringList germanFile{"31.12.2025", "01.02.2024", "15.06.2026"};
+    QTest::newRow("German file, C") << c << germanFile << "dd.MM.yyyy" << "1.2.27" << "01.02.2027" << "2027-02-01";
+    QTest::newRow("German file, en_US") << us << germanFile << "dd.MM.yyyy" << "1.2.27" << "01.02.2027"
+                                        << "2/13/2027";
+    QTest::newRow("German file, de_DE") << german << germanFile << "dd.MM.yyyy" << "1.2.27" << "01.02.2027" << "";
+    QTest::newRow("ISO file, de_DE") << german << QStringList{"2025-12-31", "2024-02-01"} << "yyyy-MM-dd"
+                                     << "2027-2-1" << "2027-02-01" << "31.12.2027";
+    // Days of 12 or less read under en_GB's dd/MM/yyyy as well: the locale's format wins.
+    QTest::newRow("US file with days up to 12, en_GB")
+        << british << QStringList{"12/01/2025", "02/03/2024"} << "dd/MM/yyyy" << "1/2/27" << "01/02/2027" << "";
+    QTest::newRow("US file with a day over 12, en_GB")
+        << british << QStringList{"12/01/2025", "02/03/2024", "06/15/2026"} << "MM/dd/yyyy" << "2/1/27"
+        << "02/01/2027" << "13/02/2027";
+    QTest::newRow("mixed file, en_US") << us << QStringList{"31.12.2025", "2024-02-01", "06/15/2026"} << "M/d/yyyy"
+                                       << "02/01/27" << "2/1/2027" << "";
+    QTest::newRow("empty file, C") << c << QStringList{} << "yyyy-MM-dd" << "27-2-1" << "2027-02-01" << "";
+}
+
+void TestRecordEditor::keepsTheFileDateFormat() {
+    QFETCH(QLocale, locale);
+    QFETCH(QStringList, endDates);
+    QFETCH(QString, pattern);
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    QFETCH(QString, refused);
+    const DefaultLocale defaultLocale(locale);
+    // The untouched lines keep what they hold, a blank-padded date and a short line included.
+    QStringList lines;
+    for (int i = 0; i < endDates.size(); ++i) {
+        QStringList v = Values(QStringLiteral("V%1").arg(i), QLatin1Char(' ') + endDates.at(i));
+        v[FieldStartDate] = endDates.at(i);
+        lines.append(v.join(QLatin1Char(';')));
+    }
+    if (!lines.isEmpty())
+        lines.append(QStringLiteral("Short;line"));
+    const QByteArray file = lines.isEmpty() ? QByteArray() : (lines.join(QStringLiteral("\r\n")) + "\r\n").toUtf8();
+    WriteBytes(m_path, file);
+    RecordEditor editor(m_path);
+    editor.load(Today);
+    QCOMPARE(editor.dateFormat().pattern(), pattern);
+
+    QStringList values = Values(QStringLiteral("Edited"), typed);
+    values[FieldStartDate] = QLatin1Char(' ') + typed;
+    QStringList stored = Values(QStringLiteral("Edited"), written);
+    stored[FieldStartDate] = written;
+    if (!lines.isEmpty()) {
+        editor.moveTo(0);
+        QCOMPARE(editor.save(values, Today), RecordEditor::Refusal::None);
+        lines[0] = joinFields(stored);
+    }
+    editor.startNew();
+    values[FieldVendor] = stored[FieldVendor] = QStringLiteral("New");
+    QCOMPARE(editor.save(values, Today), RecordEditor::Refusal::None);
+    lines.append(joinFields(stored));
+    QCOMPARE(ReadBytes(m_path), (lines.join(QStringLiteral("\r\n")) + "\r\n").toUtf8());
+    if (!refused.isEmpty()) {
+        QVERIFY(tryTextToDate(refused, Today).isValid());
+        values[FieldEndDate] = refused;
+        QCOMPARE(editor.save(values, Today), RecordEditor::Refusal::InvalidEndDate);
+    }
+}
+
+void TestRecordEditor::deletingKeepsTheDateFormat() {
+    const DefaultLocale british(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    WriteBytes(m_path, joinFields(Values(QStringLiteral("A"), QStringLiteral("06/15/2026"))).toUtf8() + "\r\n" +
+                           joinFields(Values(QStringLiteral("B"), QStringLiteral("02/03/2026"))).toUtf8() + "\r\n");
+    RecordEditor editor(m_path);
+    editor.load(Today);
+    QCOMPARE(editor.dateFormat().pattern(), QStringLiteral("MM/dd/yyyy"));
+    // The record that showed the file's form goes; the rest of the file is still read
+    // month first while the program runs.
+    editor.moveTo(0);
+    QVERIFY(editor.deleteCurrent());
+    QCOMPARE(editor.dateFormat().pattern(), QStringLiteral("MM/dd/yyyy"));
 }
 
 QTEST_GUILESS_MAIN(TestRecordEditor)
