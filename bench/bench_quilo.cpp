@@ -69,7 +69,7 @@ struct DataSet {
     QString rawTarget;  // the baseline writes a new file here
     QByteArray bytes;   // the file's bytes
     LineStore store;    // the file, loaded
-    QStringList lines;  // store.Lines()
+    QStringList lines;  // store.lines()
     QByteArray encoded; // what saving the store writes
 };
 
@@ -145,23 +145,23 @@ void RegisterCore(DataSet& d, int reps) {
     Register(Key("load", n), reps, [&d](benchmark::State& state) {
         LineStore store;
         for (auto _ : state) {
-            store.LoadFromFile(d.file);
-            benchmark::DoNotOptimize(store.Count());
+            store.loadFromFile(d.file);
+            benchmark::DoNotOptimize(store.count());
             state.PauseTiming();
-            store.Clear();
+            store.clear();
             state.ResumeTiming();
         }
     });
     Register(BaseKey("load", n), reps, [&d](benchmark::State& state) {
         for (auto _ : state) {
-            const QByteArray bytes = ReadWholeFile(d.file);
+            const QByteArray bytes = readWholeFile(d.file);
             benchmark::DoNotOptimize(std::count(bytes.cbegin(), bytes.cend(), '\n'));
         }
     });
 
     Register(Key("save", n), reps, [&d](benchmark::State& state) {
         for (auto _ : state)
-            d.store.SaveToFile(d.saveTarget);
+            d.store.saveToFile(d.saveTarget);
     });
     Register(BaseKey("save", n), reps, [&d](benchmark::State& state) {
         const QByteArray path = QFile::encodeName(d.rawTarget);
@@ -471,10 +471,10 @@ int main(int argc, char* argv[]) {
         }
         out.close();
         QFile::copy(d->file, d->saveTarget);
-        d->store.LoadFromFile(d->file);
-        d->lines = d->store.Lines();
-        d->encoded = d->store.ToBytes();
-        if (d->store.Count() != records || d->encoded != d->bytes) {
+        d->store.loadFromFile(d->file);
+        d->lines = d->store.lines();
+        d->encoded = d->store.toBytes();
+        if (d->store.count() != records || d->encoded != d->bytes) {
             std::fprintf(stderr, "the generated file does not read back as written (%d records)\n", records);
             return 1;
         }

@@ -199,7 +199,7 @@ int main(int argc, char* argv[]) {
         &session, [&session] { session.StartUpDone(); }, Qt::QueuedConnection);
     const int result = app.exec();
     Moment("exec-returned");
-    std::printf("records %d\n", window.store().Count());
+    std::printf("records %d\n", window.store().count());
     std::printf("peak-kib %lld\n", PeakKibibytes());
     return result;
 }

@@ -65,7 +65,7 @@ void CheckLine(const QString& line) {
     FUZZ_CHECK(again == expected, "joined fields do not split back into the stored values");
 }
 
-// A file of this process on a memory file system when there is one: LoadFromFile reads
+// A file of this process on a memory file system when there is one: loadFromFile reads
 // files only.
 const QString& WorkFile() {
     static const QString path = [] {
@@ -89,14 +89,14 @@ void Put(const QByteArray& bytes) {
 LineStore Load(const QByteArray& bytes) {
     Put(bytes);
     LineStore store;
-    store.LoadFromFile(WorkFile());
+    store.loadFromFile(WorkFile());
     return store;
 }
 
 // The text put into a line: what an editor would write (one field changed), or another
 // line's text; chosen by the input, so that every kind is tried on every file.
 QString ChooseText(const LineStore& store, int index, std::size_t choice) {
-    const QString line = store.Get(index);
+    const QString line = store.get(index);
     QStringList fields = splitFields(line);
     if (fields.isEmpty())
         fields.append(QString());
@@ -118,7 +118,7 @@ QString ChooseText(const LineStore& store, int index, std::size_t choice) {
     case 5: {
         // Copied. Never empty, as no record is: an empty last line without a line break is
         // the same text as none ("a\r\n"), which the store does not tell apart.
-        const QString copied = store.Get(int((std::size_t(index) + 1) % std::size_t(store.Count())));
+        const QString copied = store.get(int((std::size_t(index) + 1) % std::size_t(store.count())));
         return copied.isEmpty() ? QStringLiteral("x") : copied;
     }
     default:
@@ -129,7 +129,7 @@ QString ChooseText(const LineStore& store, int index, std::size_t choice) {
 // The same, but never the text the line has: that would change nothing.
 QString PutText(const LineStore& store, int index, std::size_t choice) {
     const QString text = ChooseText(store, index, choice);
-    return text == store.Get(index) ? ChooseText(store, index, 6) : text;
+    return text == store.get(index) ? ChooseText(store, index, 6) : text;
 }
 
 // True when `bytes` are UTF-8 and `text` the Windows-1252 text of `read`: a line re-encoded
@@ -162,7 +162,7 @@ void CheckUntouchedLines(const QByteArray& before, const QByteArray& after, int 
         const bool newFirstLine = i == 0 && deleted == 0 && in.mark.isEmpty();
         FUZZ_CHECK((gainedMark || newFirstLine) && SameTextInUtf8(expected.at(i), out.lines.at(i)), what);
         if (!gainedMark)
-            FUZZ_CHECK(StartsLikeAMark(expected.at(i)), what);
+            FUZZ_CHECK(startsLikeAMark(expected.at(i)), what);
     }
 }
 
@@ -172,50 +172,50 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     const QByteArray in = fuzz::Bytes(data, size);
 
     const LineStore store = Load(in);
-    for (const QString& line : store.Lines())
+    for (const QString& line : store.lines())
         CheckLine(line);
 
-    // The file reader and DecodeText (the rule the reader follows) agree.
-    const DecodedText decoded = DecodeText(in);
+    // The file reader and decodeText (the rule the reader follows) agree.
+    const DecodedText decoded = decodeText(in);
     LineStore fromText;
-    fromText.SetText(decoded.text);
-    FUZZ_CHECK(store.Encoding() == decoded.encoding, "the file reader and DecodeText choose other encodings");
-    FUZZ_CHECK(store.Lines() == fromText.Lines(), "the file reader and DecodeText read other lines");
-    FUZZ_CHECK(store.EndsWithLineBreak() == fromText.EndsWithLineBreak(), "the readers disagree on the final break");
+    fromText.setText(decoded.text);
+    FUZZ_CHECK(store.encoding() == decoded.encoding, "the file reader and decodeText choose other encodings");
+    FUZZ_CHECK(store.lines() == fromText.lines(), "the file reader and decodeText read other lines");
+    FUZZ_CHECK(store.endsWithLineBreak() == fromText.endsWithLineBreak(), "the readers disagree on the final break");
 
-    // Save without a change: the bytes SaveToFile writes.
-    const QByteArray saved = store.ToBytes();
+    // Save without a change: the bytes saveToFile writes.
+    const QByteArray saved = store.toBytes();
     FUZZ_CHECK(saved == ExpectedSave(in), "an unchanged save changed the bytes");
 
     // Whatever was written reads back as the same lines and is written again unchanged.
     const LineStore reread = Load(saved);
-    FUZZ_CHECK(reread.Lines() == store.Lines(), "the written file reads back as other lines");
-    FUZZ_CHECK(reread.EndsWithLineBreak() == store.EndsWithLineBreak(), "the final line break changed");
-    FUZZ_CHECK(reread.ToBytes() == saved, "a second save changed the bytes");
+    FUZZ_CHECK(reread.lines() == store.lines(), "the written file reads back as other lines");
+    FUZZ_CHECK(reread.endsWithLineBreak() == store.endsWithLineBreak(), "the final line break changed");
+    FUZZ_CHECK(reread.toBytes() == saved, "a second save changed the bytes");
 
-    if (store.Count() == 0)
+    if (store.count() == 0)
         return 0;
     // One record changed (which one, and to what, follows from the input), then saved and read.
     {
-        const int index = int(size % std::size_t(store.Count()));
+        const int index = int(size % std::size_t(store.count()));
         LineStore edited = store;
-        edited.Put(index, PutText(store, index, size / std::size_t(store.Count()) + (size ? data[0] : 0)));
-        const QByteArray written = edited.ToBytes();
+        edited.put(index, PutText(store, index, size / std::size_t(store.count()) + (size ? data[0] : 0)));
+        const QByteArray written = edited.toBytes();
         CheckUntouchedLines(in, written, index, -1, "a put changed the bytes of another line");
         const LineStore editedAgain = Load(written);
-        FUZZ_CHECK(editedAgain.Lines() == edited.Lines(), "the changed file reads back as other lines");
-        FUZZ_CHECK(editedAgain.EndsWithLineBreak() == edited.EndsWithLineBreak(), "a put changed the final break");
-        FUZZ_CHECK(editedAgain.ToBytes() == written, "a second save of the changed file changed the bytes");
+        FUZZ_CHECK(editedAgain.lines() == edited.lines(), "the changed file reads back as other lines");
+        FUZZ_CHECK(editedAgain.endsWithLineBreak() == edited.endsWithLineBreak(), "a put changed the final break");
+        FUZZ_CHECK(editedAgain.toBytes() == written, "a second save of the changed file changed the bytes");
     }
     // One record deleted.
     {
-        const int index = int(size % std::size_t(store.Count()));
+        const int index = int(size % std::size_t(store.count()));
         LineStore edited = store;
-        edited.Delete(index);
-        const QByteArray written = edited.ToBytes();
+        edited.remove(index);
+        const QByteArray written = edited.toBytes();
         CheckUntouchedLines(in, written, -1, index, "a delete changed the bytes of another line");
         const LineStore editedAgain = Load(written);
-        FUZZ_CHECK(editedAgain.Lines() == edited.Lines(), "the edited file reads back as other lines");
+        FUZZ_CHECK(editedAgain.lines() == edited.lines(), "the edited file reads back as other lines");
     }
     return 0;
 }

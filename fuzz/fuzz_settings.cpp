@@ -84,12 +84,12 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
 
     LineStore store;
     const Settings read = readSettingsFile(store, path);
-    const TextEncoding readEncoding = store.Encoding();
+    const TextEncoding readEncoding = store.encoding();
 
     int reference = 1;
     int parsed = 1;
-    const bool referenceOk = ReferenceWholeNumber(store.Get(4), reference);
-    FUZZ_CHECK(parseWholeNumber(store.Get(4), parsed) == referenceOk, "whole number accepted or refused wrongly");
+    const bool referenceOk = ReferenceWholeNumber(store.get(4), reference);
+    FUZZ_CHECK(parseWholeNumber(store.get(4), parsed) == referenceOk, "whole number accepted or refused wrongly");
     if (referenceOk)
         FUZZ_CHECK(parsed == reference, "whole number read wrongly");
     FUZZ_CHECK(read.language == (referenceOk ? reference : 1), "language flag read wrongly");
@@ -97,15 +97,15 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     writeSettingsFile(store, path, read);
     LineStore storeAgain;
     const Settings again = readSettingsFile(storeAgain, path);
-    FUZZ_CHECK(storeAgain.Count() == 8 && storeAgain.EndsWithLineBreak(), "ini.dat is not eight whole lines");
+    FUZZ_CHECK(storeAgain.count() == 8 && storeAgain.endsWithLineBreak(), "ini.dat is not eight whole lines");
     FUZZ_CHECK(Same(read, again), "the settings written do not read back the same");
     // The encoding stays. A Windows-1252 file reads back as UTF-8 only when no line was
     // written in Windows-1252 that could be: each has plain ASCII text, or a character that
     // code page lacks, or Windows-1252 bytes that are valid UTF-8.
-    if (storeAgain.Encoding() != readEncoding) {
-        FUZZ_CHECK(readEncoding == TextEncoding::Windows1252 && storeAgain.Encoding() == TextEncoding::Utf8,
+    if (storeAgain.encoding() != readEncoding) {
+        FUZZ_CHECK(readEncoding == TextEncoding::Windows1252 && storeAgain.encoding() == TextEncoding::Utf8,
                    "ini.dat changed its encoding");
-        for (const QString& line : storeAgain.Lines()) {
+        for (const QString& line : storeAgain.lines()) {
             QStringEncoder ansi("windows-1252", QStringConverter::Flag::Stateless);
             const QByteArray bytes = ansi.encode(line);
             const bool ascii = std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) < 0x80; });

@@ -710,10 +710,10 @@ bool hasText(const QStringList& lines) {
 
 void LicenceWindow::onSearchTriggered() {
     run([this] {
-        if (!hasText(m_editor.store().Lines()))
+        if (!hasText(m_editor.store().lines()))
             return;
         m_searchDialog->exec();
-        const int found = m_search.searchRecords(m_editor.store().Lines(), m_searchDialog->searchTerm());
+        const int found = m_search.searchRecords(m_editor.store().lines(), m_searchDialog->searchTerm());
         if (m_search.searchTerm.isEmpty())
             return;
         if (found < 0)
@@ -725,7 +725,7 @@ void LicenceWindow::onSearchTriggered() {
 
 void LicenceWindow::onFindNextTriggered() {
     run([this] {
-        const int found = m_search.searchNextRecord(m_editor.store().Lines());
+        const int found = m_search.searchNextRecord(m_editor.store().lines());
         if (found < 0)
             m_services.messages.inform(this, tr("Search string not found"));
         else if (maybeSave())
@@ -791,7 +791,7 @@ void LicenceWindow::setEndDateColor(const QColor& color) {
 // ---- lists -------------------------------------------------------------------------------
 
 void LicenceWindow::listAllRecords() {
-    m_licenceListWindow->fillAllRows(m_editor.store().Lines(), QFileInfo::exists(m_licenceFile));
+    m_licenceListWindow->fillAllRows(m_editor.store().lines(), QFileInfo::exists(m_licenceFile));
 }
 
 void LicenceWindow::onListAllTriggered() {
@@ -804,7 +804,7 @@ void LicenceWindow::onListAllTriggered() {
 }
 
 void LicenceWindow::listExpiredRecords() {
-    if (m_licenceListWindow->fillExpiredRows(m_editor.store().Lines(), m_services.clock.today()) == 0) {
+    if (m_licenceListWindow->fillExpiredRows(m_editor.store().lines(), m_services.clock.today()) == 0) {
         m_services.messages.warn(this, tr("No data found"));
         return;
     }

@@ -110,7 +110,7 @@ private:
             first = false;
             pageHead(page, m_printer.width());
             for (int m = 1; m <= page.rowCount; ++m)
-                Row(page.firstRow + m - 1, g.lineTop(m));
+                printRow(page.firstRow + m - 1, g.lineTop(m));
         }
     }
 
@@ -147,7 +147,7 @@ private:
 
     // A cell wider than its column keeps its beginning and ends in an ellipsis, flush
     // left or flush right alike.
-    void Row(int row, int y1) {
+    void printRow(int row, int y1) {
         const PrintGeometry& g = m_geometry;
         const int n = int(m_table.widths.size());
         const QFontMetrics metrics = m_painter.fontMetrics();

@@ -24,26 +24,26 @@ struct DecodedText {
 // A byte-order mark decides. Without one, each line is UTF-8 when its bytes are valid
 // UTF-8 and Windows-1252 otherwise (CR and LF end a line in both), and the encoding of the
 // whole is UTF-8 when every line is, else Windows-1252.
-DecodedText DecodeText(const QByteArray& bytes);
+DecodedText decodeText(const QByteArray& bytes);
 
 // True when the bytes begin like a byte-order mark, so that a reader would take them for
 // one.
-bool StartsLikeAMark(QByteArrayView bytes);
+bool startsLikeAMark(QByteArrayView bytes);
 
 // One line (no line break, no mark) encoded anew for a file in `encoding`. UTF-8 and
 // UTF-16 hold every text. Windows-1252 is used when it holds every character and its bytes
 // read back as the same text: bytes above 127 that are valid UTF-8 would read as UTF-8
 // ("Ã¼" as "ü"). Otherwise the line is UTF-8, and `encoding` says so. Whether a line that
 // begins the file begins like a mark is the caller's matter.
-QByteArray EncodeLine(const QString& line, TextEncoding& encoding);
+QByteArray encodeLine(const QString& line, TextEncoding& encoding);
 
 // The encoding of a file the program creates: UTF-8 without a mark.
-TextEncoding NewFileEncoding();
+TextEncoding newFileEncoding();
 
 // Reads every byte of a regular file (a symbolic link is followed) of at most 2 GiB.
 // Throws FileError when it cannot be opened or read, when it is larger, and when it is no
 // regular file: a named pipe or a device is never opened.
-QByteArray ReadWholeFile(const QString& path);
+QByteArray readWholeFile(const QString& path);
 
 // Replaces the file all-or-nothing: the bytes go to a temporary file in the same
 // folder, are flushed and synced, and the temporary file is renamed over the old
@@ -55,6 +55,6 @@ QByteArray ReadWholeFile(const QString& path);
 // hard links, and for anything but a regular file. A symbolic link is followed and its
 // target replaced in the target's own folder; the link stays. The new file keeps the old
 // one's mode, and its owner and group where the user may give them.
-void WriteWholeFile(const QString& path, const QByteArray& bytes);
+void writeWholeFile(const QString& path, const QByteArray& bytes);
 
 } // namespace quilo

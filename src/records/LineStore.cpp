@@ -17,7 +17,7 @@ const char* const AnsiCodePage = "windows-1252";
 // Calls `line` with the bytes of each line of 8-bit text (UTF-8 or Windows-1252, where the
 // bytes CR and LF stand only for themselves); CR LF, a lone CR and a lone LF each end a
 // line. Returns whether the last line ends with a line break.
-template <typename Line> bool ForEachLine(QByteArrayView bytes, Line&& line) {
+template <typename Line> bool forEachLine(QByteArrayView bytes, Line&& line) {
     const char* const begin = bytes.data();
     const char* const end = begin + bytes.size();
     const char* start = begin;
@@ -39,7 +39,7 @@ template <typename Line> bool ForEachLine(QByteArrayView bytes, Line&& line) {
 
 // The same for UTF-16 code units in the given byte order. A byte left over at the end
 // belongs to the last line.
-template <typename Line> bool ForEachUtf16Line(QByteArrayView bytes, bool bigEndian, Line&& line) {
+template <typename Line> bool forEachUtf16Line(QByteArrayView bytes, bool bigEndian, Line&& line) {
     const auto unit = [&](qsizetype i) {
         const uchar a = uchar(bytes[i]), b = uchar(bytes[i + 1]);
         return bigEndian ? (a << 8) | b : (b << 8) | a;
@@ -62,7 +62,7 @@ template <typename Line> bool ForEachUtf16Line(QByteArrayView bytes, bool bigEnd
     return size > 0;
 }
 
-QString Decode(QStringDecoder& decoder, QByteArrayView bytes) {
+QString decode(QStringDecoder& decoder, QByteArrayView bytes) {
     if (bytes.isEmpty())
         return QString(QLatin1String(""));
     QString text = decoder.decode(bytes);
@@ -74,23 +74,23 @@ QString Decode(QStringDecoder& decoder, QByteArrayView bytes) {
 
 } // namespace
 
-void LineStore::LoadFromFile(const QString& path) {
-    Clear();
-    const QByteArray bytes = ReadWholeFile(path);
+void LineStore::loadFromFile(const QString& path) {
+    clear();
+    const QByteArray bytes = readWholeFile(path);
     const QByteArrayView all(bytes);
     if (all.startsWith(Utf8Mark))
-        Read8Bit(all.sliced(Utf8Mark.size()), true);
+        read8Bit(all.sliced(Utf8Mark.size()), true);
     else if (all.startsWith("\xFF\xFE") || all.startsWith("\xFE\xFF"))
-        ReadUtf16(all.sliced(2), all.startsWith("\xFE\xFF"));
+        readUtf16(all.sliced(2), all.startsWith("\xFE\xFF"));
     else
-        Read8Bit(all, false);
+        read8Bit(all, false);
     m_hasEncoding = true;
 }
 
 // UTF-8 with a mark, or a file without a mark. The lines are cut from the bytes and decoded
 // one by one, without the whole text in between: a large file then needs its bytes and its
 // lines in memory, not a third copy.
-void LineStore::Read8Bit(QByteArrayView content, bool marked) {
+void LineStore::read8Bit(QByteArrayView content, bool marked) {
     const qsizetype expected = qsizetype(std::count(content.cbegin(), content.cend(), '\n')) + 1;
     m_lines.reserve(expected);
     m_encoding = marked ? TextEncoding::Utf8Bom : TextEncoding::Utf8;
@@ -98,60 +98,60 @@ void LineStore::Read8Bit(QByteArrayView content, bool marked) {
     QStringDecoder utf8(QStringConverter::Utf8,
                         QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
     if (content.isValidUtf8()) {
-        m_finalBreak = ForEachLine(content, [&](QByteArrayView line) { m_lines.append(Decode(utf8, line)); });
+        m_finalBreak = forEachLine(content, [&](QByteArrayView line) { m_lines.append(decode(utf8, line)); });
         m_forms.fill(LineForm::Utf8, m_lines.size());
         return;
     }
     m_forms.reserve(expected);
     QStringDecoder ansi(AnsiCodePage, QStringConverter::Flag::Stateless);
-    m_finalBreak = ForEachLine(content, [&](QByteArrayView line) {
+    m_finalBreak = forEachLine(content, [&](QByteArrayView line) {
         if (line.isValidUtf8()) {
-            Append(Decode(utf8, line), LineForm::Utf8);
+            append(decode(utf8, line), LineForm::Utf8);
         } else if (!marked) {
             // Windows-1252 gives every byte a character of its own and back.
-            Append(Decode(ansi, line), LineForm::Windows1252);
+            append(decode(ansi, line), LineForm::Windows1252);
             m_encoding = TextEncoding::Windows1252;
         } else {
-            Append(Decode(utf8, line), LineForm::Kept);
-            Keep(m_lines.size() - 1, line);
+            append(decode(utf8, line), LineForm::Kept);
+            keep(m_lines.size() - 1, line);
         }
     });
 }
 
-void LineStore::ReadUtf16(QByteArrayView content, bool bigEndian) {
+void LineStore::readUtf16(QByteArrayView content, bool bigEndian) {
     m_encoding = bigEndian ? TextEncoding::Utf16BE : TextEncoding::Utf16LE;
     // Any further byte-order mark is content, and a surrogate without its partner is kept
     // as it is: only a byte left over is no character.
     QStringDecoder decoder(bigEndian ? QStringConverter::Utf16BE : QStringConverter::Utf16LE,
                            QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
-    m_finalBreak = ForEachUtf16Line(content, bigEndian, [&](QByteArrayView line) {
+    m_finalBreak = forEachUtf16Line(content, bigEndian, [&](QByteArrayView line) {
         if (line.size() % 2 == 0) {
-            Append(Decode(decoder, line), LineForm::Utf16);
+            append(decode(decoder, line), LineForm::Utf16);
             return;
         }
         // A byte left over is no character: U+FFFD stands for it (the decoder alone drops
         // such a byte when it is all there is).
-        Append(Decode(decoder, line.chopped(1)) + QChar(QChar::ReplacementCharacter), LineForm::Kept);
-        Keep(m_lines.size() - 1, line);
+        append(decode(decoder, line.chopped(1)) + QChar(QChar::ReplacementCharacter), LineForm::Kept);
+        keep(m_lines.size() - 1, line);
     });
 }
 
-void LineStore::Append(QString text, LineForm form) {
+void LineStore::append(QString text, LineForm form) {
     m_lines.append(std::move(text));
     m_forms.append(form);
     if (!m_kept.isEmpty())
         m_kept.append(QByteArray());
 }
 
-void LineStore::Keep(qsizetype index, QByteArrayView bytes) {
+void LineStore::keep(qsizetype index, QByteArrayView bytes) {
     // The first kept line makes room for all the lines so far.
     if (m_kept.size() <= index)
         m_kept.resize(index + 1);
     m_kept[index] = bytes.toByteArray();
 }
 
-void LineStore::SetText(const QString& text) {
-    Clear();
+void LineStore::setText(const QString& text) {
+    clear();
     const qsizetype n = text.size();
     const QChar* data = text.constData();
     qsizetype start = 0;
@@ -160,20 +160,20 @@ void LineStore::SetText(const QString& text) {
         if (u != '\r' && u != '\n')
             continue;
         const QString line = text.mid(start, i - start);
-        Append(line, FormOfNewLine(line));
+        append(line, formOfNewLine(line));
         if (u == '\r' && i + 1 < n && data[i + 1].unicode() == '\n')
             ++i;
         start = i + 1;
     }
     if (start < n) {
         const QString line = text.mid(start);
-        Append(line, FormOfNewLine(line));
+        append(line, formOfNewLine(line));
     } else {
         m_finalBreak = !m_lines.isEmpty();
     }
 }
 
-QString LineStore::Text() const {
+QString LineStore::text() const {
     qsizetype size = 0;
     for (const QString& line : m_lines)
         size += line.size() + 2;
@@ -190,14 +190,14 @@ QString LineStore::Text() const {
 }
 
 // How a line put or added now is written: in the file's encoding when that holds it.
-LineStore::LineForm LineStore::FormOfNewLine(const QString& text) const {
-    TextEncoding encoding = m_hasEncoding ? m_encoding : NewFileEncoding();
+LineStore::LineForm LineStore::formOfNewLine(const QString& text) const {
+    TextEncoding encoding = m_hasEncoding ? m_encoding : newFileEncoding();
     switch (encoding) {
     case TextEncoding::Utf16LE:
     case TextEncoding::Utf16BE:
         return LineForm::Utf16;
     case TextEncoding::Windows1252:
-        EncodeLine(text, encoding);
+        encodeLine(text, encoding);
         return encoding == TextEncoding::Windows1252 ? LineForm::Windows1252 : LineForm::Utf8;
     case TextEncoding::Utf8:
     case TextEncoding::Utf8Bom:
@@ -208,8 +208,8 @@ LineStore::LineForm LineStore::FormOfNewLine(const QString& text) const {
 
 // The bytes of the whole file, line by line; `encoding` is the file's, and what it becomes
 // when the first line needs a mark.
-QByteArray LineStore::Encode(TextEncoding& encoding) const {
-    encoding = m_hasEncoding ? m_encoding : NewFileEncoding();
+QByteArray LineStore::encode(TextEncoding& encoding) const {
+    encoding = m_hasEncoding ? m_encoding : newFileEncoding();
     const qsizetype count = m_lines.size();
     const bool utf16 = encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE;
     QStringEncoder ansi(AnsiCodePage, QStringConverter::Flag::Stateless);
@@ -223,7 +223,7 @@ QByteArray LineStore::Encode(TextEncoding& encoding) const {
     bool firstAsUtf8 = false;
     if (!utf16 && encoding != TextEncoding::Utf8Bom && count > 0) {
         const LineForm form = m_forms.first();
-        if (form == LineForm::Windows1252 && StartsLikeAMark(QByteArray(ansi.encode(m_lines.first()))))
+        if (form == LineForm::Windows1252 && startsLikeAMark(QByteArray(ansi.encode(m_lines.first()))))
             firstAsUtf8 = true;
         else if (form == LineForm::Utf8 && m_lines.first().startsWith(QChar(0xFEFF)))
             encoding = TextEncoding::Utf8Bom;
@@ -282,56 +282,56 @@ QByteArray LineStore::Encode(TextEncoding& encoding) const {
     return bytes;
 }
 
-QByteArray LineStore::ToBytes() const {
+QByteArray LineStore::toBytes() const {
     TextEncoding encoding;
-    return Encode(encoding);
+    return encode(encoding);
 }
 
-void LineStore::SaveToFile(const QString& path) {
+void LineStore::saveToFile(const QString& path) {
     TextEncoding encoding;
-    const QByteArray bytes = Encode(encoding);
-    WriteWholeFile(path, bytes);
-    if (encoding != (m_hasEncoding ? m_encoding : NewFileEncoding())) {
+    const QByteArray bytes = encode(encoding);
+    writeWholeFile(path, bytes);
+    if (encoding != (m_hasEncoding ? m_encoding : newFileEncoding())) {
         // The first line needed a mark: the file is UTF-8 with a mark now.
         m_encoding = encoding;
         m_hasEncoding = true;
     }
 }
 
-void LineStore::Clear() {
+void LineStore::clear() {
     m_lines.clear();
     m_forms.clear();
     m_kept.clear();
     m_finalBreak = false;
 }
 
-QString LineStore::Get(int index) const {
+QString LineStore::get(int index) const {
     if (index < 0 || index >= m_lines.size())
         return {};
     return m_lines.at(index);
 }
 
-void LineStore::Put(int index, const QString& text) {
+void LineStore::put(int index, const QString& text) {
     if (m_lines.isEmpty() && index == 0) {
-        Append(text, FormOfNewLine(text));
+        append(text, formOfNewLine(text));
         m_finalBreak = false;
         return;
     }
     if (index < 0 || index >= m_lines.size() || m_lines.at(index) == text)
         return;
     m_lines[index] = text;
-    m_forms[index] = FormOfNewLine(text);
+    m_forms[index] = formOfNewLine(text);
     if (!m_kept.isEmpty())
         m_kept[index].clear();
 }
 
-void LineStore::Add(const QString& text) {
-    Append(text, FormOfNewLine(text));
+void LineStore::add(const QString& text) {
+    append(text, formOfNewLine(text));
     // When the last line had no line break, one goes before the new line and none after it.
     m_finalBreak = m_lines.size() == 1 || m_finalBreak;
 }
 
-void LineStore::Delete(int index) {
+void LineStore::remove(int index) {
     if (index < 0 || index >= m_lines.size())
         return;
     const bool last = index == m_lines.size() - 1;

@@ -34,46 +34,46 @@ public:
     // Replaces the contents with the lines of the file and remembers its encoding.
     // CR LF, a lone CR and a lone LF each end a line. Throws FileError when the file
     // cannot be read; the store is then empty.
-    void LoadFromFile(const QString& path);
+    void loadFromFile(const QString& path);
 
     // Replaces the contents with the lines of already decoded text; they count as changed.
-    void SetText(const QString& text);
+    void setText(const QString& text);
 
     // Writes the lines to the file all-or-nothing (see above for the bytes of each line).
     // Throws FileError when that fails; the store and the file then stay as they were.
-    void SaveToFile(const QString& path);
+    void saveToFile(const QString& path);
 
-    // The bytes SaveToFile would write.
-    QByteArray ToBytes() const;
+    // The bytes saveToFile would write.
+    QByteArray toBytes() const;
 
-    QString Text() const;
+    QString text() const;
 
     // Empties the store; the remembered encoding stays.
-    void Clear();
+    void clear();
 
-    int Count() const { return int(m_lines.size()); }
+    int count() const { return int(m_lines.size()); }
 
     // The line at `index`, or an empty text when no line has that index.
-    QString Get(int index) const;
+    QString get(int index) const;
 
     // Replaces the line at `index`, keeping its line break. On an empty store index 0
     // makes the text the only line, without a line break. Other indexes that name no
     // line change nothing. Putting the text the line already has changes nothing either:
     // its bytes stay as they were read.
-    void Put(int index, const QString& text);
+    void put(int index, const QString& text);
 
     // Appends a line. It is followed by CR LF when the store was empty or ended with a
     // line break; otherwise CR LF goes before it and none follows.
-    void Add(const QString& text);
+    void add(const QString& text);
 
     // Removes the line and the line break that ends it. When the last line had none,
     // the line break before it stays. An index that names no line changes nothing.
-    void Delete(int index);
+    void remove(int index);
 
-    bool EndsWithLineBreak() const { return m_finalBreak; }
-    bool HasEncoding() const { return m_hasEncoding; }
-    TextEncoding Encoding() const { return m_encoding; }
-    const QStringList& Lines() const { return m_lines; }
+    bool endsWithLineBreak() const { return m_finalBreak; }
+    bool hasEncoding() const { return m_hasEncoding; }
+    TextEncoding encoding() const { return m_encoding; }
+    const QStringList& lines() const { return m_lines; }
 
 private:
     // How a line's bytes are written.
@@ -84,12 +84,12 @@ private:
         Kept,        // the bytes read, which the line's text cannot give back
     };
 
-    LineForm FormOfNewLine(const QString& text) const;
-    void Append(QString text, LineForm form);
-    void Keep(qsizetype index, QByteArrayView bytes);
-    void Read8Bit(QByteArrayView content, bool marked);
-    void ReadUtf16(QByteArrayView content, bool bigEndian);
-    QByteArray Encode(TextEncoding& encoding) const;
+    LineForm formOfNewLine(const QString& text) const;
+    void append(QString text, LineForm form);
+    void keep(qsizetype index, QByteArrayView bytes);
+    void read8Bit(QByteArrayView content, bool marked);
+    void readUtf16(QByteArrayView content, bool bigEndian);
+    QByteArray encode(TextEncoding& encoding) const;
 
     QStringList m_lines;
     QList<LineForm> m_forms;  // one for each line

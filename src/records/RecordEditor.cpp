@@ -15,26 +15,26 @@ void RecordEditor::load(const QDate& today) {
     m_dateFormat = DateFormat();
     read();
     QStringList endDates;
-    endDates.reserve(m_store.Count());
-    for (const QString& line : m_store.Lines())
+    endDates.reserve(m_store.count());
+    for (const QString& line : m_store.lines())
         endDates.append(fieldAt(line, FieldEndDate));
     m_dateFormat = detectDateFormat(endDates, today);
 }
 
 void RecordEditor::read() {
-    m_store.Clear();
+    m_store.clear();
     if (!QFileInfo::exists(m_file)) {
         m_loaded = true;
         return;
     }
     m_loaded = false;
-    m_store.LoadFromFile(m_file);
+    m_store.loadFromFile(m_file);
     m_loaded = true;
 }
 
 void RecordEditor::startNew() {
     m_isNew = true;
-    m_index = m_store.Count();
+    m_index = m_store.count();
     m_modified = false;
 }
 
@@ -74,27 +74,27 @@ RecordEditor::Refusal RecordEditor::save(const QStringList& values, const QDate&
     QString line = joinFields(stored);
     // Fields after the sixteenth (another tool's columns) are written back as they were read.
     if (!m_isNew)
-        line += fieldsAfter(m_store.Get(m_index), FieldCount);
+        line += fieldsAfter(m_store.get(m_index), FieldCount);
     const LineStore before = m_store;
     if (m_isNew)
-        m_store.Add(line);
+        m_store.add(line);
     else
-        m_store.Put(m_index, line);
+        m_store.put(m_index, line);
     write(before);
     if (m_isNew)
-        m_index = m_store.Count() - 1;
+        m_index = m_store.count() - 1;
     m_isNew = false;
     m_modified = false;
     return Refusal::None;
 }
 
 bool RecordEditor::deleteCurrent() {
-    if (m_store.Count() == 0 || m_index < 0)
+    if (m_store.count() == 0 || m_index < 0)
         return false;
     const LineStore before = m_store;
-    m_store.Delete(m_index);
+    m_store.remove(m_index);
     write(before);
-    if (m_store.Count() == 0) {
+    if (m_store.count() == 0) {
         resetToEmpty();
         return true;
     }
@@ -104,7 +104,7 @@ bool RecordEditor::deleteCurrent() {
 }
 
 RecordEditor::Target RecordEditor::target(Step step) const {
-    const int count = m_store.Count();
+    const int count = m_store.count();
     if (count == 0)
         return {};
     switch (step) {
@@ -128,7 +128,7 @@ void RecordEditor::write(const LineStore& before) {
     try {
         if (!m_loaded && QFileInfo::exists(m_file))
             throw FileError(m_file, FileProblem::NotReadAtStart);
-        m_store.SaveToFile(m_file);
+        m_store.saveToFile(m_file);
     } catch (const Error&) {
         m_store = before; // the store goes back to what the file still holds
         throw;

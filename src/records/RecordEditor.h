@@ -32,9 +32,9 @@ public:
     const DateFormat& dateFormat() const { return m_dateFormat; }
 
     const LineStore& store() const { return m_store; }
-    int count() const { return m_store.Count(); }
+    int count() const { return m_store.count(); }
     // The stored line at the index, or an empty text.
-    QString currentLine() const { return m_store.Get(m_index); }
+    QString currentLine() const { return m_store.get(m_index); }
 
     // The record being edited: its index is the count while it is new (where a save appends it).
     int index() const { return m_index; }

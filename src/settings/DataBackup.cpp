@@ -34,7 +34,7 @@ QList<FileCopy> readDataFiles(const QString& folder) {
     for (const QString& name : dataFileNames()) {
         const QString path = join(folder, name);
         if (fileIsPresent(path))
-            copies.append({name, ReadWholeFile(path)});
+            copies.append({name, readWholeFile(path)});
     }
     return copies;
 }
@@ -68,7 +68,7 @@ QString makeBackup(const QString& dataFolder, const QString& backupFolder, const
 
     try {
         for (const FileCopy& copy : copies)
-            WriteWholeFile(join(target, copy.name), copy.bytes);
+            writeWholeFile(join(target, copy.name), copy.bytes);
     } catch (const Error&) {
         QDir(target).removeRecursively();
         throw;
@@ -117,19 +117,19 @@ void restoreBackup(const QString& backupPath, const QString& targetFolder) {
     for (const FileCopy& copy : copies) {
         const QString path = join(targetFolder, copy.name);
         const bool existed = fileIsPresent(path);
-        previous.append({path, existed, existed ? ReadWholeFile(path) : QByteArray()});
+        previous.append({path, existed, existed ? readWholeFile(path) : QByteArray()});
     }
 
     qsizetype written = 0;
     try {
         for (; written < copies.size(); ++written)
-            WriteWholeFile(previous.at(written).path, copies.at(written).bytes);
+            writeWholeFile(previous.at(written).path, copies.at(written).bytes);
     } catch (const Error&) {
         for (qsizetype i = 0; i < written; ++i) {
             const Previous& p = previous.at(i);
             try {
                 if (p.existed)
-                    WriteWholeFile(p.path, p.bytes);
+                    writeWholeFile(p.path, p.bytes);
                 else
                     QFile::remove(p.path);
             } catch (const Error&) {

@@ -18,12 +18,12 @@ struct Installed {
     std::unique_ptr<QTranslator> qt;
 };
 
-Installed& Current() {
+Installed& installed() {
     static Installed installed;
     return installed;
 }
 
-void Remove(std::unique_ptr<QTranslator>& translator) {
+void remove(std::unique_ptr<QTranslator>& translator) {
     if (translator) {
         QCoreApplication::removeTranslator(translator.get());
         translator.reset();
@@ -63,11 +63,11 @@ QString languageName(const InterfaceLanguage& language) {
 
 bool setInterfaceLanguage(int flag) {
     const InterfaceLanguage& language = languageOfFlag(flag);
-    Installed& current = Current();
+    Installed& current = installed();
     if (current.flag == language.flag && (current.own || language.flag == EnglishFlag))
         return true;
-    Remove(current.own);
-    Remove(current.qt);
+    remove(current.own);
+    remove(current.qt);
     current.flag = EnglishFlag;
     if (language.flag == EnglishFlag) {
         deliverLanguageChange(); // removing the translators announced the change
@@ -93,6 +93,6 @@ bool setInterfaceLanguage(int flag) {
     return true;
 }
 
-int currentInterfaceLanguage() { return Current().flag; }
+int currentInterfaceLanguage() { return installed().flag; }
 
 } // namespace quilo

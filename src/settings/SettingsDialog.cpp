@@ -185,7 +185,7 @@ void SettingsDialog::changeEvent(QEvent* event) {
 }
 
 void SettingsDialog::readFile() {
-    m_store.LoadFromFile(m_settingsFilePath);
+    m_store.loadFromFile(m_settingsFilePath);
     const Settings s = settingsFromStore(m_store);
     m_licenseeEdit->setText(trimBlanks(s.defaultLicensee));
     m_mailClientPath = s.mailClientPath;

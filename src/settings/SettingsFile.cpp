@@ -48,22 +48,22 @@ int parseLanguageLine(const QString& line) {
 }
 
 Settings readSettingsFile(LineStore& store, const QString& iniPath) {
-    store.Clear();
+    store.clear();
     if (fileIsPresent(iniPath))
-        store.LoadFromFile(iniPath);
+        store.loadFromFile(iniPath);
     return settingsFromStore(store);
 }
 
 Settings settingsFromStore(const LineStore& store) {
     Settings s;
-    s.mailClientPath = store.Get(0);
-    s.reserved1 = store.Get(1);
-    s.reserved2 = store.Get(2);
-    s.defaultLicensee = store.Get(3);
-    s.language = parseLanguageLine(store.Get(4));
-    s.reserved5 = trimBlanks(store.Get(5));
-    s.reserved6 = trimBlanks(store.Get(6));
-    s.lastRestore = trimBlanks(store.Get(7));
+    s.mailClientPath = store.get(0);
+    s.reserved1 = store.get(1);
+    s.reserved2 = store.get(2);
+    s.defaultLicensee = store.get(3);
+    s.language = parseLanguageLine(store.get(4));
+    s.reserved5 = trimBlanks(store.get(5));
+    s.reserved6 = trimBlanks(store.get(6));
+    s.lastRestore = trimBlanks(store.get(7));
     return s;
 }
 
@@ -77,16 +77,16 @@ QString oneLine(QString value) {
 } // namespace
 
 void writeSettingsFile(LineStore& store, const QString& iniPath, const Settings& settings) {
-    store.Clear();
-    store.Add(oneLine(settings.mailClientPath));
-    store.Add(oneLine(settings.reserved1));
-    store.Add(oneLine(settings.reserved2));
-    store.Add(oneLine(settings.defaultLicensee));
-    store.Add(QString::number(settings.language));
-    store.Add(oneLine(settings.reserved5));
-    store.Add(oneLine(settings.reserved6));
-    store.Add(oneLine(settings.lastRestore));
-    store.SaveToFile(iniPath);
+    store.clear();
+    store.add(oneLine(settings.mailClientPath));
+    store.add(oneLine(settings.reserved1));
+    store.add(oneLine(settings.reserved2));
+    store.add(oneLine(settings.defaultLicensee));
+    store.add(QString::number(settings.language));
+    store.add(oneLine(settings.reserved5));
+    store.add(oneLine(settings.reserved6));
+    store.add(oneLine(settings.lastRestore));
+    store.saveToFile(iniPath);
 }
 
 Settings SettingsFile::loadSettings(const QString& iniPath) {

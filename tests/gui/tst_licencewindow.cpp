@@ -544,7 +544,7 @@ void TestLicenceWindow::failedWriteKeepsStoreMarksAndFile() {
     w.onSaveClicked();
     QCOMPARE(m_messages.texts(ScriptedMessages::Stop).size(), 1);
     QVERIFY(m_messages.texts(ScriptedMessages::Stop).first().contains(m_paths->licenceFile()));
-    QCOMPARE(w.store().Count(), 2);
+    QCOMPARE(w.store().count(), 2);
     QVERIFY(w.isNew());
     QVERIFY(w.isModified());
     QCOMPARE(control<QLineEdit>(w, "vendorEdit")->text(), QStringLiteral("New Vendor"));
@@ -557,7 +557,7 @@ void TestLicenceWindow::failedWriteKeepsStoreMarksAndFile() {
     m_messages.answer(true);
     w.onDeleteClicked();
     QCOMPARE(m_messages.texts(ScriptedMessages::Stop).size(), 1);
-    QCOMPARE(w.store().Count(), 2);
+    QCOMPARE(w.store().count(), 2);
     // Once the file can be written again, one save stores the record exactly once.
     QVERIFY(QDir(m_paths->licenceFile()).removeRecursively());
     QVERIFY(QFile::rename(m_paths->licenceFile() + QStringLiteral(".moved"), m_paths->licenceFile()));
@@ -581,7 +581,7 @@ void TestLicenceWindow::unreadableFileIsNeverOverwritten() {
     w.onSaveClicked();
     QCOMPARE(m_messages.texts(ScriptedMessages::Stop).size(), 2);
     QVERIFY(QFileInfo(m_paths->licenceFile()).isDir());
-    QCOMPARE(w.store().Count(), 0);
+    QCOMPARE(w.store().count(), 0);
 }
 
 void TestLicenceWindow::recordIsFoundAgainAfterRestart() {
@@ -1056,7 +1056,7 @@ void TestLicenceWindow::fieldsAfterTheSixteenthAreKept() {
     QStringList expected = splitFields(Line(1));
     expected[FieldProductKey] = QStringLiteral("KEY;1");
     QCOMPARE(ReadBytes(m_paths->licenceFile()), (joinFields(expected) + tail + "\r\n" + Line(2) + "\r\n").toUtf8());
-    QCOMPARE(splitFields(w.store().Get(0)).mid(FieldCount), splitFields(line).mid(FieldCount));
+    QCOMPARE(splitFields(w.store().get(0)).mid(FieldCount), splitFields(line).mid(FieldCount));
 }
 
 void TestLicenceWindow::invalidDateIsRefused_data() {

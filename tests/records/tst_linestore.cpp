@@ -89,14 +89,14 @@ void TestLineStore::reading() {
     QFETCH(bool, finalBreak);
     WriteBytes(file(), bytes);
     LineStore store;
-    store.LoadFromFile(file());
-    QCOMPARE(store.Lines(), lines);
-    QCOMPARE(store.Count(), lines.size());
-    QCOMPARE(store.EndsWithLineBreak(), finalBreak);
-    QCOMPARE(store.Get(store.Count()), QString());
-    QCOMPARE(store.Get(-1), QString());
+    store.loadFromFile(file());
+    QCOMPARE(store.lines(), lines);
+    QCOMPARE(store.count(), lines.size());
+    QCOMPARE(store.endsWithLineBreak(), finalBreak);
+    QCOMPARE(store.get(store.count()), QString());
+    QCOMPARE(store.get(-1), QString());
     // Written back with CR LF and the same final line break.
-    store.SaveToFile(file());
+    store.saveToFile(file());
     QCOMPARE(ReadBytes(file()), Crlf(bytes));
 }
 
@@ -131,20 +131,20 @@ void TestLineStore::operations() {
     QFETCH(QByteArray, result);
     WriteBytes(file(), start);
     LineStore store;
-    store.LoadFromFile(file());
+    store.loadFromFile(file());
     if (op == QLatin1String("add"))
-        store.Add(QStringLiteral("x"));
+        store.add(QStringLiteral("x"));
     else if (op == QLatin1String("put"))
-        store.Put(index, QStringLiteral("x"));
+        store.put(index, QStringLiteral("x"));
     else
-        store.Delete(index);
-    store.SaveToFile(file());
+        store.remove(index);
+    store.saveToFile(file());
     QCOMPARE(ReadBytes(file()), result);
     // What was written reads back as the same lines.
     LineStore again;
-    again.LoadFromFile(file());
-    QCOMPARE(again.Lines(), store.Lines());
-    QCOMPARE(again.EndsWithLineBreak(), store.EndsWithLineBreak());
+    again.loadFromFile(file());
+    QCOMPARE(again.lines(), store.lines());
+    QCOMPARE(again.endsWithLineBreak(), store.endsWithLineBreak());
 }
 
 void TestLineStore::encodingsRoundTrip_data() {
@@ -174,24 +174,24 @@ void TestLineStore::encodingsRoundTrip() {
     QFETCH(QString, firstLine);
     WriteBytes(file(), bytes);
     LineStore store;
-    store.LoadFromFile(file());
-    QCOMPARE(int(store.Encoding()), encoding);
-    QCOMPARE(store.Get(0), firstLine);
-    store.SaveToFile(file());
+    store.loadFromFile(file());
+    QCOMPARE(int(store.encoding()), encoding);
+    QCOMPARE(store.get(0), firstLine);
+    store.saveToFile(file());
     QCOMPARE(ReadBytes(file()), bytes);
     // An edit keeps the encoding and its mark.
-    store.Add(QStringLiteral("Größe"));
-    store.SaveToFile(file());
+    store.add(QStringLiteral("Größe"));
+    store.saveToFile(file());
     LineStore again;
-    again.LoadFromFile(file());
-    QCOMPARE(int(again.Encoding()), encoding);
-    QCOMPARE(again.Get(again.Count() - 1), QStringLiteral("Größe"));
+    again.loadFromFile(file());
+    QCOMPARE(int(again.encoding()), encoding);
+    QCOMPARE(again.get(again.count() - 1), QStringLiteral("Größe"));
 }
 
 void TestLineStore::newFileIsUtf8WithoutMark() {
     LineStore store;
-    store.Add(QStringLiteral("Müller"));
-    store.SaveToFile(file());
+    store.add(QStringLiteral("Müller"));
+    store.saveToFile(file());
     QCOMPARE(ReadBytes(file()), QByteArray("M\xC3\xBCller\r\n"));
 }
 
@@ -220,11 +220,11 @@ void TestLineStore::eachLineShowsItsText() {
     QFETCH(int, encoding);
     WriteBytes(file(), bytes);
     LineStore store;
-    store.LoadFromFile(file());
-    QCOMPARE(store.Lines(), lines);
+    store.loadFromFile(file());
+    QCOMPARE(store.lines(), lines);
     for (int i = 0; i < lines.size(); ++i)
-        QCOMPARE(store.Get(i), lines.at(i));
-    QCOMPARE(int(store.Encoding()), encoding);
+        QCOMPARE(store.get(i), lines.at(i));
+    QCOMPARE(int(store.encoding()), encoding);
 }
 
 // One line changed, added or deleted, then saved: every other line is written back byte
@@ -286,30 +286,30 @@ void TestLineStore::untouchedLinesKeepTheirBytes() {
     QFETCH(QByteArray, result);
     WriteBytes(file(), start);
     LineStore store;
-    store.LoadFromFile(file());
+    store.loadFromFile(file());
     if (op == QLatin1String("add"))
-        store.Add(text);
+        store.add(text);
     else if (op == QLatin1String("put"))
-        store.Put(index, text);
+        store.put(index, text);
     else
-        store.Delete(index);
-    store.SaveToFile(file());
+        store.remove(index);
+    store.saveToFile(file());
     QCOMPARE(ReadBytes(file()), result);
-    QCOMPARE(store.ToBytes(), result);
+    QCOMPARE(store.toBytes(), result);
     LineStore again;
-    again.LoadFromFile(file());
-    QCOMPARE(again.Lines(), store.Lines());
-    again.SaveToFile(file());
+    again.loadFromFile(file());
+    QCOMPARE(again.lines(), store.lines());
+    again.saveToFile(file());
     QCOMPARE(ReadBytes(file()), result);
 }
 
 void TestLineStore::utf8MarkKeptAfterDeletingEverything() {
     WriteBytes(file(), QByteArray("\xEF\xBB\xBF" "a\r\n"));
     LineStore store;
-    store.LoadFromFile(file());
-    store.Delete(0);
-    store.Clear();
-    store.SaveToFile(file());
+    store.loadFromFile(file());
+    store.remove(0);
+    store.clear();
+    store.saveToFile(file());
     QCOMPARE(ReadBytes(file()), QByteArray("\xEF\xBB\xBF"));
 }
 
@@ -317,11 +317,11 @@ void TestLineStore::longLinesAreKeptWhole() {
     const QByteArray longLine(10 * 1024 * 1024, 'x');
     WriteBytes(file(), "short\r\n" + longLine + "\r\nend");
     LineStore store;
-    store.LoadFromFile(file());
-    QCOMPARE(store.Count(), 3);
-    QCOMPARE(store.Get(1).size(), longLine.size());
-    store.Put(2, QStringLiteral("END"));
-    store.SaveToFile(file());
+    store.loadFromFile(file());
+    QCOMPARE(store.count(), 3);
+    QCOMPARE(store.get(1).size(), longLine.size());
+    store.put(2, QStringLiteral("END"));
+    store.saveToFile(file());
     QCOMPARE(ReadBytes(file()), "short\r\n" + longLine + "\r\nEND");
 }
 
@@ -348,8 +348,8 @@ void TestLineStore::hostileFilesLoadAndWriteBack() {
     QFETCH(QByteArray, writtenBack);
     WriteBytes(file(), bytes);
     LineStore store;
-    store.LoadFromFile(file());
-    store.SaveToFile(file());
+    store.loadFromFile(file());
+    store.saveToFile(file());
     QCOMPARE(ReadBytes(file()), writtenBack);
 }
 
@@ -371,17 +371,17 @@ void TestLineStore::failedWriteLeavesOldFile() {
     }
     WriteBytes(file(), "old\r\n");
     LineStore store;
-    store.LoadFromFile(file());
-    store.Add(QStringLiteral("new"));
+    store.loadFromFile(file());
+    store.add(QStringLiteral("new"));
     try {
-        store.SaveToFile(target);
+        store.saveToFile(target);
         QFAIL("the write should have failed");
     } catch (const FileError& e) {
         QCOMPARE(e.path(), target);
         QVERIFY(e.message().contains(target));
         QVERIFY(!e.reason().isEmpty());
     }
-    QCOMPARE(store.Lines(), (QStringList{"old", "new"}));
+    QCOMPARE(store.lines(), (QStringList{"old", "new"}));
     QCOMPARE(ReadBytes(file()), QByteArray("old\r\n"));
     // No temporary file is left behind.
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files).filter(QStringLiteral("license.csv")),
@@ -391,10 +391,10 @@ void TestLineStore::failedWriteLeavesOldFile() {
 void TestLineStore::unreadableFileRaisesAndEmptiesStore() {
     QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("dir.csv")));
     LineStore store;
-    store.Add(QStringLiteral("keep?"));
-    QVERIFY_THROWS_EXCEPTION(FileError, store.LoadFromFile(file(QStringLiteral("dir.csv"))));
-    QCOMPARE(store.Count(), 0);
-    QVERIFY_THROWS_EXCEPTION(FileError, store.LoadFromFile(file(QStringLiteral("missing.csv"))));
+    store.add(QStringLiteral("keep?"));
+    QVERIFY_THROWS_EXCEPTION(FileError, store.loadFromFile(file(QStringLiteral("dir.csv"))));
+    QCOMPARE(store.count(), 0);
+    QVERIFY_THROWS_EXCEPTION(FileError, store.loadFromFile(file(QStringLiteral("missing.csv"))));
 }
 
 QTEST_GUILESS_MAIN(TestLineStore)

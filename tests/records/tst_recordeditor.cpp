@@ -129,7 +129,7 @@ void TestRecordEditor::refusals() {
     if (refusal == int(RecordEditor::Refusal::None))
         return;
     QCOMPARE(ReadBytes(m_path), file);
-    QCOMPARE(editor.store().Get(0), joinFields(Values(QStringLiteral("A"))));
+    QCOMPARE(editor.store().get(0), joinFields(Values(QStringLiteral("A"))));
     QVERIFY(editor.isModified());
 }
 

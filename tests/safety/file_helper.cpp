@@ -17,7 +17,7 @@ int main(int argc, char* argv[]) {
     const QStringList args = app.arguments();
     if (args.size() == 4 && args.at(1) == QLatin1String("save")) {
         try {
-            quilo::WriteWholeFile(args.at(2), args.at(3).toUtf8());
+            quilo::writeWholeFile(args.at(2), args.at(3).toUtf8());
         } catch (const quilo::FileError& e) {
             std::printf("%s\n", qUtf8Printable(e.message()));
             return 1;

@@ -71,13 +71,13 @@ void TestCrashSave::killedSavesLoseNothing() {
             ++reportedKills;
 
         LineStore store;
-        store.LoadFromFile(path);
-        QCOMPARE(store.Encoding(), TextEncoding::Utf8Bom);
-        const qint64 version = VersionOf(store.Get(0));
+        store.loadFromFile(path);
+        QCOMPARE(store.encoding(), TextEncoding::Utf8Bom);
+        const qint64 version = VersionOf(store.get(0));
         QVERIFY2(version == last || version == last + 1,
                  qPrintable(QStringLiteral("kill %1: file holds version %2, last reported %3").arg(k).arg(version).arg(last)));
-        QCOMPARE(store.Lines(), VersionLines(version));
-        QVERIFY(store.EndsWithLineBreak());
+        QCOMPARE(store.lines(), VersionLines(version));
+        QVERIFY(store.endsWithLineBreak());
         if (version == last + 1)
             ++midSave;
         // A save killed between its steps may leave its own staging file (complete or not),

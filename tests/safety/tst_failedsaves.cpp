@@ -180,7 +180,7 @@ void TestFailedSaves::recordSaveKeepsTheEdit() {
     const QByteArray old = ReadBytes(m_paths->licenceFile());
     const QStringList entries = Entries(m_paths->dataDir());
     edit(w, newRecord);
-    const QStringList lines = w.store().Lines();
+    const QStringList lines = w.store().lines();
     const int index = w.index();
     const QString name = control<QLineEdit>(w, "vendorEdit")->text(), city = control<QLineEdit>(w, "cityEdit")->text();
     const QString number = control<QLabel>(w, "recordNumberLabel")->text(),
@@ -201,7 +201,7 @@ void TestFailedSaves::recordSaveKeepsTheEdit() {
         // The writer got past the fault (it tried again, or the data was synced before):
         // the save stands, whole.
         QVERIFY(!w.isModified());
-        QCOMPARE(w.store().Count(), newRecord ? 4 : 3);
+        QCOMPARE(w.store().count(), newRecord ? 4 : 3);
     } else {
         QCOMPARE(stops.size(), 1);
         QVERIFY2(stops.first().contains(m_paths->licenceFile()), qPrintable(stops.first()));
@@ -209,7 +209,7 @@ void TestFailedSaves::recordSaveKeepsTheEdit() {
         QCOMPARE(ReadBytes(m_paths->licenceFile()), old);
         QCOMPARE(Entries(m_paths->dataDir()), entries);
         // The window is as it was before the command, the edit included.
-        QCOMPARE(w.store().Lines(), lines);
+        QCOMPARE(w.store().lines(), lines);
         QCOMPARE(w.isNew(), newRecord);
         QVERIFY(w.isModified());
         QCOMPARE(w.index(), index);

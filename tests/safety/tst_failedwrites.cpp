@@ -48,9 +48,9 @@ QList<int> CountCalls(int size, bool existing) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("license.csv"));
     if (existing)
-        WriteWholeFile(path, "old");
+        writeWholeFile(path, "old");
     fault::Watch(QFile::encodeName(dir.path()).constData(), Chunk);
-    WriteWholeFile(path, Content(size, 'n'));
+    writeWholeFile(path, Content(size, 'n'));
     QList<int> calls;
     for (int s = 0; s < int(fault::Step::Count); ++s)
         calls.append(fault::Calls(fault::Step(s)));
@@ -112,7 +112,7 @@ void TestFailedWrites::everyStepOfTheWriter() {
     const QString path = dir.filePath(QStringLiteral("license.csv"));
     const QByteArray old = Content(777, 'o');
     if (existing)
-        WriteWholeFile(path, old);
+        writeWholeFile(path, old);
     const QStringList entriesBefore = Entries(dir.path());
     const QByteArray fresh = Content(size, 'n');
 
@@ -120,7 +120,7 @@ void TestFailedWrites::everyStepOfTheWriter() {
     QString reason;
     bool failed = false;
     try {
-        WriteWholeFile(path, fresh);
+        writeWholeFile(path, fresh);
     } catch (const FileError& e) {
         failed = true;
         reason = e.message();
@@ -146,7 +146,7 @@ void TestFailedWrites::everyStepOfTheWriter() {
     QCOMPARE(Entries(dir.path()), failed ? entriesBefore : QStringList{QStringLiteral("license.csv")});
 
     // The fault is gone: the same save goes through.
-    WriteWholeFile(path, fresh);
+    writeWholeFile(path, fresh);
     QCOMPARE(Read(path), fresh);
     QCOMPARE(Entries(dir.path()), QStringList{QStringLiteral("license.csv")});
 }
@@ -157,25 +157,25 @@ void TestFailedWrites::lineStoreKeepsItsState() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("license.csv"));
     const QByteArray old = QByteArray("\xFF\xFE") + QByteArray("a\0;\0b\0\r\0\n\0", 10);
-    WriteWholeFile(path, old);
+    writeWholeFile(path, old);
     LineStore store;
-    store.LoadFromFile(path);
-    store.Add(QStringLiteral("c;d"));
-    const QStringList lines = store.Lines();
+    store.loadFromFile(path);
+    store.add(QStringLiteral("c;d"));
+    const QStringList lines = store.lines();
     fault::Arm(QFile::encodeName(dir.path()).constData(), {fault::Step::Sync, 1, true, EIO});
-    QVERIFY_THROWS_EXCEPTION(FileError, store.SaveToFile(path));
+    QVERIFY_THROWS_EXCEPTION(FileError, store.saveToFile(path));
     fault::Disarm();
     QCOMPARE(Read(path), old);
-    QCOMPARE(store.Lines(), lines);
-    QCOMPARE(store.Encoding(), TextEncoding::Utf16LE);
-    store.SaveToFile(path);
+    QCOMPARE(store.lines(), lines);
+    QCOMPARE(store.encoding(), TextEncoding::Utf16LE);
+    store.saveToFile(path);
     QCOMPARE(Read(path), old + QByteArray("c\0;\0d\0\r\0\n\0", 10));
 }
 
 void TestFailedWrites::leftoversOfAKilledSaveGo() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("license.csv"));
-    WriteWholeFile(path, "old");
+    writeWholeFile(path, "old");
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     // What a save killed between its steps leaves, and the user's own files beside it.
     const QStringList ours = {QStringLiteral(".quilo-save-license.csv"), QStringLiteral(".quilo-save-license.csv.aB3xY9")};
@@ -186,7 +186,7 @@ void TestFailedWrites::leftoversOfAKilledSaveGo() {
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("x");
     }
-    WriteWholeFile(path, "new");
+    writeWholeFile(path, "new");
     QCOMPARE(Read(path), QByteArray("new"));
     QStringList expected = users;
     expected.append(QStringLiteral("license.csv"));

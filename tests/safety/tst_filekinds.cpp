@@ -153,7 +153,7 @@ void TestFileKinds::specialFilesAreNotRead() {
     if (path != pipe)
         QVERIFY(MakeLink(kind == QLatin1String("device") ? QStringLiteral("/dev/zero") : pipe, path));
 
-    const Outcome outcome = RunWithWatchdog([&] { ReadWholeFile(path); }, pipe);
+    const Outcome outcome = RunWithWatchdog([&] { readWholeFile(path); }, pipe);
     QVERIFY2(!outcome.blocked, "the read did not end by itself");
     QVERIFY2(outcome.threw, qPrintable(outcome.message));
     QVERIFY2(outcome.message.contains(path) && outcome.message.contains(QStringLiteral("It is a %1, not a regular file.").arg(kind)),
@@ -163,7 +163,7 @@ void TestFileKinds::specialFilesAreNotRead() {
 void TestFileKinds::namedPipeIsNotReplaced() {
     const QString path = at(QStringLiteral("license.csv"));
     QVERIFY(MakePipe(path));
-    const Outcome outcome = RunWithWatchdog([&] { WriteWholeFile(path, New); }, path);
+    const Outcome outcome = RunWithWatchdog([&] { writeWholeFile(path, New); }, path);
     QVERIFY(!outcome.blocked);
     QVERIFY2(outcome.threw && outcome.message.contains(QStringLiteral("It is a named pipe, not a regular file.")),
              qPrintable(outcome.message));
@@ -181,7 +181,7 @@ void TestFileKinds::readStopsAboveTheSizeLimit() {
     }
     QElapsedTimer clock;
     clock.start();
-    const Outcome outcome = RunWithWatchdog([&] { ReadWholeFile(path); });
+    const Outcome outcome = RunWithWatchdog([&] { readWholeFile(path); });
     QVERIFY2(outcome.threw && outcome.message.contains(QStringLiteral("It is larger than 2 GiB.")),
              qPrintable(outcome.message));
     QVERIFY(clock.elapsed() < 2000);
@@ -254,7 +254,7 @@ void TestFileKinds::savedThroughSymbolicLink() {
     const QString path = at(QStringLiteral("licenses/license.csv"));
 
     for (const QByteArray& bytes : {New, Old + New}) { // twice: the second save goes the same way
-        WriteWholeFile(path, bytes);
+        writeWholeFile(path, bytes);
         for (auto it = made.cbegin(); it != made.cend(); ++it)
             QCOMPARE(LinkText(it.key()), it.value()); // every link stays
         QCOMPARE(Read(at(target)), bytes);
@@ -267,7 +267,7 @@ void TestFileKinds::savedThroughSymbolicLink() {
         if (targetExists)
             QCOMPARE(Stat(at(target)).st_mode & 0777, mode_t(0640));
     }
-    QCOMPARE(ReadWholeFile(path), Old + New);
+    QCOMPARE(readWholeFile(path), Old + New);
 }
 
 void TestFileKinds::hardLinkedFileIsNotReplaced() {
@@ -279,7 +279,7 @@ void TestFileKinds::hardLinkedFileIsNotReplaced() {
     QVERIFY(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()) == 0);
     QString message;
     try {
-        WriteWholeFile(path, New);
+        writeWholeFile(path, New);
     } catch (const FileError& e) {
         message = e.message();
         QCOMPARE(e.path(), path);

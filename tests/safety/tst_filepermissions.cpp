@@ -139,7 +139,7 @@ void TestFilePermissions::replacedFileKeepsItsOwner() {
         f.write(Old);
     }
     QVERIFY(SetOwnerAndMode(path, UnprivilegedUid(), UnprivilegedGid(), 0604));
-    WriteWholeFile(path, New.toUtf8());
+    writeWholeFile(path, New.toUtf8());
     QCOMPARE(Read(path), New.toUtf8());
     const struct stat st = Stat(path);
     QCOMPARE(st.st_uid, UnprivilegedUid());

@@ -79,17 +79,17 @@ void TestRoundTrip::unchangedSaveKeepsTheBytes() {
     WriteBytes(path, in);
 
     LineStore store;
-    store.LoadFromFile(path);
-    store.SaveToFile(path);
+    store.loadFromFile(path);
+    store.saveToFile(path);
     const QByteArray saved = ReadBytes(path);
     QByteArray where;
     QVERIFY2(SameBytes(saved, fuzz::ExpectedSave(in), where), where.constData());
 
     // What was written is stable: read and saved again, nothing changes.
     LineStore again;
-    again.LoadFromFile(path);
-    QCOMPARE(again.Lines(), store.Lines());
-    again.SaveToFile(path);
+    again.loadFromFile(path);
+    QCOMPARE(again.lines(), store.lines());
+    again.saveToFile(path);
     QVERIFY2(SameBytes(ReadBytes(path), saved, where), where.constData());
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("license.csv")});
@@ -134,17 +134,17 @@ void TestRoundTrip::editedFileReadsBack() {
     const QString path = dir.filePath(QStringLiteral("license.csv"));
     WriteBytes(path, file);
     LineStore store;
-    store.LoadFromFile(path);
-    store.Delete(deleted);
-    const QStringList lines = store.Lines();
-    store.SaveToFile(path);
+    store.loadFromFile(path);
+    store.remove(deleted);
+    const QStringList lines = store.lines();
+    store.saveToFile(path);
     QCOMPARE(ReadBytes(path), written);
-    QCOMPARE(int(store.Encoding()), encoding);
+    QCOMPARE(int(store.encoding()), encoding);
     LineStore reread;
-    reread.LoadFromFile(path);
-    QCOMPARE(reread.Lines(), lines);
+    reread.loadFromFile(path);
+    QCOMPARE(reread.lines(), lines);
     // Saved again, nothing changes.
-    reread.SaveToFile(path);
+    reread.saveToFile(path);
     QCOMPARE(ReadBytes(path), written);
 }
 
@@ -158,7 +158,7 @@ void TestRoundTrip::programOpensEveryFile() {
     WriteBytes(paths.settingsFile(), "\r\n\r\n\r\n\r\n0\r\n\r\n\r\n\r\n");
     WriteBytes(paths.licenceFile(), in);
     LineStore expected;
-    expected.LoadFromFile(paths.licenceFile());
+    expected.loadFromFile(paths.licenceFile());
 
     QElapsedTimer clockTime;
     clockTime.start();
@@ -166,8 +166,8 @@ void TestRoundTrip::programOpensEveryFile() {
         LicenceWindow w(Services{messages, shell, clock, paths});
         w.show();
         QCoreApplication::processEvents(); // start-up
-        QCOMPARE(w.store().Lines(), expected.Lines());
-        QCOMPARE(w.isNew(), expected.Count() == 0);
+        QCOMPARE(w.store().lines(), expected.lines());
+        QCOMPARE(w.isNew(), expected.count() == 0);
         // A first record that is no whole record is reported, nothing else.
         for (const auto& shown : messages.shown())
             QCOMPARE(shown.kind, ScriptedMessages::Stop);
