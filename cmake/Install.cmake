@@ -4,14 +4,14 @@
 #   <prefix>/lib/quilo/quilo.chm            so they lie beside it
 #   <prefix>/lib/quilo/quiloe.chm
 #   <prefix>/bin/quilo                      relative symbolic link to ../lib/quilo/quilo
-#   <prefix>/share/applications/org.example.Quilo.desktop
-#   <prefix>/share/icons/hicolor/<n>x<n>/apps/org.example.Quilo.png
-#   <prefix>/share/metainfo/org.example.Quilo.metainfo.xml
+#   <prefix>/share/applications/org.example.quilo.desktop
+#   <prefix>/share/icons/hicolor/<n>x<n>/apps/org.example.quilo.png
+#   <prefix>/share/metainfo/org.example.quilo.metainfo.xml
 #
 # The program reads its version back from the block stamped into its own file (About box), so
 # the installed file must keep it: stripping removes symbols only, and the block is data.
 
-set(QUILO_APP_ID org.example.Quilo)
+set(QUILO_APP_ID org.example.quilo)
 set(QUILO_PROGRAM_DIR lib/quilo)
 set(QUILO_PACKAGING_DIR ${CMAKE_CURRENT_LIST_DIR}/../packaging)
 

@@ -6,7 +6,7 @@
 #   check_install.sh package  <cpack> <build folder> <work folder>  the Debian package's contents
 set -uo pipefail
 
-id=org.example.Quilo
+id=org.example.quilo
 icon_sizes=(16x16 22x22 24x24 32x32 48x48 64x64 128x128 256x256)
 failures=0
 
@@ -107,7 +107,12 @@ validate)
         fail "desktop-file-validate not found (Debian desktop-file-utils; scripts/setup.sh installs it)"
     fi
     if [ -x "$appstream" ]; then
-        "$appstream" validate --no-net "$metainfo" || fail "appstreamcli validate rejects the metainfo"
+        out=$("$appstream" validate --no-net --pedantic "$metainfo" 2>&1) ||
+            fail "appstreamcli validate rejects the metainfo: $out"
+        # Pedantic hints count as well (an id with capitals is one): like the menu entry, the
+        # metainfo is small enough to be spotless.
+        issues=$(grep -E '^[EWIP]: ' <<<"$out")
+        [ -z "$issues" ] || fail "appstreamcli validate: $issues"
         # The installed tree as a software centre sees it: metainfo, its launchable menu entry
         # and the icon together.
         "$appstream" validate-tree --no-net "$root" || fail "appstreamcli validate-tree rejects the tree"
