@@ -7,6 +7,11 @@
 #   <prefix>/share/applications/org.example.quilo.desktop
 #   <prefix>/share/icons/hicolor/<n>x<n>/apps/org.example.quilo.png
 #   <prefix>/share/metainfo/org.example.quilo.metainfo.xml
+#   <prefix>/share/man/man1/quilo.1.gz
+#   <prefix>/share/doc/quilo/copyright      who holds the rights, under which licence (Debian's
+#                                           machine-readable format)
+#   <prefix>/share/doc/quilo/changelog.gz   the releases, in Debian's changelog format: its top
+#                                           entry carries the project's version
 #
 # The program reads its version back from the block stamped into its own file (About box), so
 # the installed file must keep it: stripping removes symbols only, and the block is data.
@@ -35,6 +40,27 @@ install(FILES ${QUILO_PACKAGING_DIR}/${QUILO_APP_ID}.desktop DESTINATION share/a
 install(FILES ${QUILO_PACKAGING_DIR}/${QUILO_APP_ID}.metainfo.xml DESTINATION share/metainfo)
 install(DIRECTORY ${QUILO_PACKAGING_DIR}/icons/hicolor DESTINATION share/icons
     FILES_MATCHING PATTERN "${QUILO_APP_ID}.png")
+
+# The manual page and the changelog are installed compressed, as Debian has them; gzip -n
+# leaves out the name and time, so the same sources give the same bytes.
+find_program(QUILO_GZIP gzip REQUIRED)
+set(quilo_docs_dir ${CMAKE_BINARY_DIR}/packaging)
+set(quilo_docs)
+foreach(source quilo.1 changelog)
+    add_custom_command(
+        OUTPUT ${quilo_docs_dir}/${source}.gz
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${quilo_docs_dir}
+        COMMAND ${CMAKE_COMMAND} -E copy ${QUILO_PACKAGING_DIR}/${source} ${quilo_docs_dir}/${source}
+        COMMAND ${QUILO_GZIP} -9nf ${quilo_docs_dir}/${source}
+        DEPENDS ${QUILO_PACKAGING_DIR}/${source}
+        COMMENT "Compressing ${source}"
+        VERBATIM)
+    list(APPEND quilo_docs ${quilo_docs_dir}/${source}.gz)
+endforeach()
+add_custom_target(quilo_docs ALL DEPENDS ${quilo_docs})
+
+install(FILES ${quilo_docs_dir}/quilo.1.gz DESTINATION share/man/man1)
+install(FILES ${QUILO_PACKAGING_DIR}/copyright ${quilo_docs_dir}/changelog.gz DESTINATION share/doc/quilo)
 
 # The Debian package: make package (cpack -G DEB in the build folder) writes
 # quilo_<version>_<architecture>.deb there.

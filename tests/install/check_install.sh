@@ -3,7 +3,8 @@
 #   check_install.sh install  <cmake> <build folder> <root>   install into <root>, check the layout
 #   check_install.sh validate <root> <desktop-file-validate> <appstreamcli>
 #   check_install.sh start    <root> <work folder>            start it as the menu entry does
-#   check_install.sh package  <cpack> <build folder> <work folder>  the Debian package's contents
+#   check_install.sh package  <cpack> <build folder> <work folder> <lintian> <version>
+#                                                   the Debian package: its contents, lintian
 set -uo pipefail
 
 id=org.example.quilo
@@ -57,6 +58,11 @@ check_layout() {
         fail "bin/quilo is not a symbolic link"
     fi
 
+    # The manual page and the documents every Debian package carries.
+    for doc in share/man/man1/quilo.1.gz share/doc/quilo/copyright share/doc/quilo/changelog.gz; do
+        [ -f "$root/$doc" ] && [ -s "$root/$doc" ] || fail "$doc is missing or empty"
+    done
+
     local desktop=$root/share/applications/$id.desktop
     local metainfo=$root/share/metainfo/$id.metainfo.xml
     [ -f "$desktop" ] || fail "share/applications/$id.desktop is missing"
@@ -78,7 +84,7 @@ check_layout() {
     # Nothing else lands in the tree: a stray file would end up in the package too.
     local unexpected
     unexpected=$(cd "$root" && find . ! -type d | sort | grep -v -E \
-        "^\./(lib/quilo/(quilo|[^/]+\.chm)|bin/quilo|share/applications/$id\.desktop|share/metainfo/$id\.metainfo\.xml|share/icons/hicolor/[0-9]+x[0-9]+/apps/$id\.png)$")
+        "^\./(lib/quilo/(quilo|[^/]+\.chm)|bin/quilo|share/applications/$id\.desktop|share/metainfo/$id\.metainfo\.xml|share/icons/hicolor/[0-9]+x[0-9]+/apps/$id\.png|share/man/man1/quilo\.1\.gz|share/doc/quilo/(copyright|changelog\.gz))$")
     [ -z "$unexpected" ] || fail "unexpected files in the installed tree: $unexpected"
 }
 
@@ -177,7 +183,7 @@ start)
     ;;
 
 package)
-    cpack=$2 build=$3 work=$4
+    cpack=$2 build=$3 work=$4 lintian=$5 version=$6
     rm -rf "$work"
     mkdir -p "$work"
     if ! log=$(cd "$build" && "$cpack" -G DEB -B "$work" 2>&1); then
@@ -199,16 +205,59 @@ package)
         grep -q -x -F "$needed" <<<"$names" || fail "the package does not depend on $needed: $depends"
     done
     [ "$(dpkg-deb -f "$deb" Package)" = quilo ] || fail "the package is not named quilo"
+    [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] ||
+        fail "the package's version is '$(dpkg-deb -f "$deb" Version)', not the project's $version"
     # The same tree as cmake --install, under /usr.
     dpkg-deb -x "$deb" "$work/root" || fail "dpkg-deb -x failed"
     check_layout "$work/root/usr"
     leftover=$(cd "$work/root" && find . -mindepth 1 -maxdepth 1 ! -name usr)
     [ -z "$leftover" ] || fail "the package installs outside /usr: $leftover"
+
+    # The copyright file in Debian's machine-readable format: one paragraph for every file.
+    copyright=$work/root/usr/share/doc/quilo/copyright
+    if [ -f "$copyright" ]; then
+        [ "$(head -n 1 "$copyright")" = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
+            fail "the copyright file does not start with the Format line of the machine-readable format"
+        grep -q -x 'Upstream-Name: Quilo' "$copyright" || fail "the copyright file has no Upstream-Name: Quilo"
+        files_paragraph=$(awk '/^Files: \*$/ { found = 1 } found && /^$/ { exit } found' "$copyright")
+        grep -q -x -E 'Copyright: ([0-9]{4}[-, 0-9]* )?The Quilo developers' <<<"$files_paragraph" ||
+            fail "the copyright file's Files: * paragraph names no Copyright: The Quilo developers"
+        grep -q '^License: [^ ]' <<<"$files_paragraph" || fail "the copyright file's Files: * paragraph has no License"
+    fi
+
+    # The changelog: compressed without name and time (the same bytes on every build), its
+    # top entry for this version, by the package's maintainer.
+    changelog=$work/root/usr/share/doc/quilo/changelog.gz
+    if [ -f "$changelog" ]; then
+        header=$(head -c 8 "$changelog" | od -A n -t x1 | tr -d ' \n')
+        [ "$header" = 1f8b080000000000 ] || fail "changelog.gz holds a file name or time (header $header): not gzip -n"
+        if gzip -dc "$changelog" >"$work/changelog"; then
+            entry_version=$(dpkg-parsechangelog -l "$work/changelog" -S Version 2>&1)
+            [ "$entry_version" = "$version" ] ||
+                fail "the changelog's top entry is for '$entry_version', not the project's $version"
+            entry_maintainer=$(dpkg-parsechangelog -l "$work/changelog" -S Maintainer 2>&1)
+            [ "$entry_maintainer" = "$(dpkg-deb -f "$deb" Maintainer)" ] ||
+                fail "the changelog's top entry is by '$entry_maintainer', not the package's maintainer $(dpkg-deb -f "$deb" Maintainer)"
+        else
+            fail "changelog.gz does not decompress"
+        fi
+    fi
+
+    # Debian's own checks of the package: any error fails (warnings are shown).
+    if [ -x "$lintian" ]; then
+        out=$("$lintian" --fail-on error "$deb" 2>&1)
+        status=$?
+        echo "$out"
+        errors=$(grep '^E: ' <<<"$out")
+        [ "$status" -eq 0 ] && [ -z "$errors" ] || fail "lintian rejects the package (exit status $status): $errors"
+    else
+        fail "lintian not found (Debian lintian; scripts/setup.sh installs it)"
+    fi
     finish
     ;;
 
 *)
-    echo "usage: $0 install|validate|start ..." >&2
+    echo "usage: $0 install|validate|start|package ..." >&2
     exit 2
     ;;
 esac
