@@ -86,6 +86,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://quilo.example/")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# The folders of the staged tree take the umask of whoever runs cpack (CMake 3.25 creates them
+# so, CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS notwithstanding); under umask 077 the package
+# would install a /usr/lib/quilo that only root can enter. Files get their modes from install().
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/PackageFolders.cmake)
 # The libraries the program links (Qt 6 Core, Gui, Widgets, PrintSupport, chmlib, the C++
 # runtime) are worked out by dpkg-shlibdeps (Debian's dpkg-dev). Qt loads its platform
 # plugins at run time, which no linker sees: without them the program cannot open a window.

@@ -186,7 +186,8 @@ package)
     cpack=$2 build=$3 work=$4 lintian=$5 version=$6
     rm -rf "$work"
     mkdir -p "$work"
-    if ! log=$(cd "$build" && "$cpack" -G DEB -B "$work" 2>&1); then
+    # Built under the strictest umask: what the package installs must not depend on it.
+    if ! log=$(cd "$build" && umask 077 && "$cpack" -G DEB -B "$work" 2>&1); then
         echo "$log"
         fail "cpack -G DEB failed"
         finish
@@ -205,6 +206,10 @@ package)
         grep -q -x -F "$needed" <<<"$names" || fail "the package does not depend on $needed: $depends"
     done
     [ "$(dpkg-deb -f "$deb" Package)" = quilo ] || fail "the package is not named quilo"
+    # Every user may read what the package installs and run the program: folders 0755,
+    # files 0644 or 0755, links, nothing else.
+    modes=$(dpkg-deb -c "$deb" | awk '$1 !~ /^(drwxr-xr-x|-rw-r--r--|-rwxr-xr-x|lrwxrwxrwx)$/ { print $1, $6 }')
+    [ -z "$modes" ] || fail "entries of the package with other permissions: $modes"
     [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] ||
         fail "the package's version is '$(dpkg-deb -f "$deb" Version)', not the project's $version"
     # The same tree as cmake --install, under /usr.
