@@ -4,14 +4,19 @@
 #   <prefix>/lib/quilo/quilo.chm            so they lie beside it
 #   <prefix>/lib/quilo/quiloe.chm
 #   <prefix>/bin/quilo                      relative symbolic link to ../lib/quilo/quilo
-#   <prefix>/share/applications/org.example.Quilo.desktop
-#   <prefix>/share/icons/hicolor/<n>x<n>/apps/org.example.Quilo.png
-#   <prefix>/share/metainfo/org.example.Quilo.metainfo.xml
+#   <prefix>/share/applications/org.example.quilo.desktop
+#   <prefix>/share/icons/hicolor/<n>x<n>/apps/org.example.quilo.png
+#   <prefix>/share/metainfo/org.example.quilo.metainfo.xml
+#   <prefix>/share/man/man1/quilo.1.gz
+#   <prefix>/share/doc/quilo/copyright      who holds the rights, under which licence (Debian's
+#                                           machine-readable format)
+#   <prefix>/share/doc/quilo/changelog.gz   the releases, in Debian's changelog format: its top
+#                                           entry carries the project's version
 #
 # The program reads its version back from the block stamped into its own file (About box), so
 # the installed file must keep it: stripping removes symbols only, and the block is data.
 
-set(QUILO_APP_ID org.example.Quilo)
+set(QUILO_APP_ID org.example.quilo)
 set(QUILO_PROGRAM_DIR lib/quilo)
 set(QUILO_PACKAGING_DIR ${CMAKE_CURRENT_LIST_DIR}/../packaging)
 
@@ -35,6 +40,27 @@ install(FILES ${QUILO_PACKAGING_DIR}/${QUILO_APP_ID}.desktop DESTINATION share/a
 install(FILES ${QUILO_PACKAGING_DIR}/${QUILO_APP_ID}.metainfo.xml DESTINATION share/metainfo)
 install(DIRECTORY ${QUILO_PACKAGING_DIR}/icons/hicolor DESTINATION share/icons
     FILES_MATCHING PATTERN "${QUILO_APP_ID}.png")
+
+# The manual page and the changelog are installed compressed, as Debian has them; gzip -n
+# leaves out the name and time, so the same sources give the same bytes.
+find_program(QUILO_GZIP gzip REQUIRED)
+set(quilo_docs_dir ${CMAKE_BINARY_DIR}/packaging)
+set(quilo_docs)
+foreach(source quilo.1 changelog)
+    add_custom_command(
+        OUTPUT ${quilo_docs_dir}/${source}.gz
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${quilo_docs_dir}
+        COMMAND ${CMAKE_COMMAND} -E copy ${QUILO_PACKAGING_DIR}/${source} ${quilo_docs_dir}/${source}
+        COMMAND ${QUILO_GZIP} -9nf ${quilo_docs_dir}/${source}
+        DEPENDS ${QUILO_PACKAGING_DIR}/${source}
+        COMMENT "Compressing ${source}"
+        VERBATIM)
+    list(APPEND quilo_docs ${quilo_docs_dir}/${source}.gz)
+endforeach()
+add_custom_target(quilo_docs ALL DEPENDS ${quilo_docs})
+
+install(FILES ${quilo_docs_dir}/quilo.1.gz DESTINATION share/man/man1)
+install(FILES ${QUILO_PACKAGING_DIR}/copyright ${quilo_docs_dir}/changelog.gz DESTINATION share/doc/quilo)
 
 # The Debian package: make package (cpack -G DEB in the build folder) writes
 # quilo_<version>_<architecture>.deb there.
@@ -60,6 +86,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://quilo.example/")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# The folders of the staged tree take the umask of whoever runs cpack (CMake 3.25 creates them
+# so, CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS notwithstanding); under umask 077 the package
+# would install a /usr/lib/quilo that only root can enter. Files get their modes from install().
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/PackageFolders.cmake)
 # The libraries the program links (Qt 6 Core, Gui, Widgets, PrintSupport, chmlib, the C++
 # runtime) are worked out by dpkg-shlibdeps (Debian's dpkg-dev). Qt loads its platform
 # plugins at run time, which no linker sees: without them the program cannot open a window.

@@ -194,7 +194,7 @@ int main(int argc, char** argv) {
         for (const int iconSize : {16, 22, 24, 32, 48, 64, 128, 256}) {
             const QString folder = hicolor + QStringLiteral("/%1x%1/apps").arg(iconSize);
             QDir().mkpath(folder);
-            Save(folder, QStringLiteral("org.example.Quilo"), iconSize, ProgramIcon);
+            Save(folder, QStringLiteral("org.example.quilo"), iconSize, ProgramIcon);
         }
     }
     return 0;

@@ -57,7 +57,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quilo"));
     // Lets a Wayland desktop match the window to its menu entry and icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Quilo"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.quilo"));
 
     quilo::BoxMessages messages;
     quilo::DesktopShell shell;

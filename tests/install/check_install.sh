@@ -3,10 +3,11 @@
 #   check_install.sh install  <cmake> <build folder> <root>   install into <root>, check the layout
 #   check_install.sh validate <root> <desktop-file-validate> <appstreamcli>
 #   check_install.sh start    <root> <work folder>            start it as the menu entry does
-#   check_install.sh package  <cpack> <build folder> <work folder>  the Debian package's contents
+#   check_install.sh package  <cpack> <build folder> <work folder> <lintian> <version>
+#                                                   the Debian package: its contents, lintian
 set -uo pipefail
 
-id=org.example.Quilo
+id=org.example.quilo
 icon_sizes=(16x16 22x22 24x24 32x32 48x48 64x64 128x128 256x256)
 failures=0
 
@@ -57,6 +58,11 @@ check_layout() {
         fail "bin/quilo is not a symbolic link"
     fi
 
+    # The manual page and the documents every Debian package carries.
+    for doc in share/man/man1/quilo.1.gz share/doc/quilo/copyright share/doc/quilo/changelog.gz; do
+        [ -f "$root/$doc" ] && [ -s "$root/$doc" ] || fail "$doc is missing or empty"
+    done
+
     local desktop=$root/share/applications/$id.desktop
     local metainfo=$root/share/metainfo/$id.metainfo.xml
     [ -f "$desktop" ] || fail "share/applications/$id.desktop is missing"
@@ -78,7 +84,7 @@ check_layout() {
     # Nothing else lands in the tree: a stray file would end up in the package too.
     local unexpected
     unexpected=$(cd "$root" && find . ! -type d | sort | grep -v -E \
-        "^\./(lib/quilo/(quilo|[^/]+\.chm)|bin/quilo|share/applications/$id\.desktop|share/metainfo/$id\.metainfo\.xml|share/icons/hicolor/[0-9]+x[0-9]+/apps/$id\.png)$")
+        "^\./(lib/quilo/(quilo|[^/]+\.chm)|bin/quilo|share/applications/$id\.desktop|share/metainfo/$id\.metainfo\.xml|share/icons/hicolor/[0-9]+x[0-9]+/apps/$id\.png|share/man/man1/quilo\.1\.gz|share/doc/quilo/(copyright|changelog\.gz))$")
     [ -z "$unexpected" ] || fail "unexpected files in the installed tree: $unexpected"
 }
 
@@ -107,7 +113,12 @@ validate)
         fail "desktop-file-validate not found (Debian desktop-file-utils; scripts/setup.sh installs it)"
     fi
     if [ -x "$appstream" ]; then
-        "$appstream" validate --no-net "$metainfo" || fail "appstreamcli validate rejects the metainfo"
+        out=$("$appstream" validate --no-net --pedantic "$metainfo" 2>&1) ||
+            fail "appstreamcli validate rejects the metainfo: $out"
+        # Pedantic hints count as well (an id with capitals is one): like the menu entry, the
+        # metainfo is small enough to be spotless.
+        issues=$(grep -E '^[EWIP]: ' <<<"$out")
+        [ -z "$issues" ] || fail "appstreamcli validate: $issues"
         # The installed tree as a software centre sees it: metainfo, its launchable menu entry
         # and the icon together.
         "$appstream" validate-tree --no-net "$root" || fail "appstreamcli validate-tree rejects the tree"
@@ -172,10 +183,11 @@ start)
     ;;
 
 package)
-    cpack=$2 build=$3 work=$4
+    cpack=$2 build=$3 work=$4 lintian=$5 version=$6
     rm -rf "$work"
     mkdir -p "$work"
-    if ! log=$(cd "$build" && "$cpack" -G DEB -B "$work" 2>&1); then
+    # Built under the strictest umask: what the package installs must not depend on it.
+    if ! log=$(cd "$build" && umask 077 && "$cpack" -G DEB -B "$work" 2>&1); then
         echo "$log"
         fail "cpack -G DEB failed"
         finish
@@ -194,16 +206,63 @@ package)
         grep -q -x -F "$needed" <<<"$names" || fail "the package does not depend on $needed: $depends"
     done
     [ "$(dpkg-deb -f "$deb" Package)" = quilo ] || fail "the package is not named quilo"
+    # Every user may read what the package installs and run the program: folders 0755,
+    # files 0644 or 0755, links, nothing else.
+    modes=$(dpkg-deb -c "$deb" | awk '$1 !~ /^(drwxr-xr-x|-rw-r--r--|-rwxr-xr-x|lrwxrwxrwx)$/ { print $1, $6 }')
+    [ -z "$modes" ] || fail "entries of the package with other permissions: $modes"
+    [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] ||
+        fail "the package's version is '$(dpkg-deb -f "$deb" Version)', not the project's $version"
     # The same tree as cmake --install, under /usr.
     dpkg-deb -x "$deb" "$work/root" || fail "dpkg-deb -x failed"
     check_layout "$work/root/usr"
     leftover=$(cd "$work/root" && find . -mindepth 1 -maxdepth 1 ! -name usr)
     [ -z "$leftover" ] || fail "the package installs outside /usr: $leftover"
+
+    # The copyright file in Debian's machine-readable format: one paragraph for every file.
+    copyright=$work/root/usr/share/doc/quilo/copyright
+    if [ -f "$copyright" ]; then
+        [ "$(head -n 1 "$copyright")" = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
+            fail "the copyright file does not start with the Format line of the machine-readable format"
+        grep -q -x 'Upstream-Name: Quilo' "$copyright" || fail "the copyright file has no Upstream-Name: Quilo"
+        files_paragraph=$(awk '/^Files: \*$/ { found = 1 } found && /^$/ { exit } found' "$copyright")
+        grep -q -x -E 'Copyright: ([0-9]{4}[-, 0-9]* )?The Quilo developers' <<<"$files_paragraph" ||
+            fail "the copyright file's Files: * paragraph names no Copyright: The Quilo developers"
+        grep -q '^License: [^ ]' <<<"$files_paragraph" || fail "the copyright file's Files: * paragraph has no License"
+    fi
+
+    # The changelog: compressed without name and time (the same bytes on every build), its
+    # top entry for this version, by the package's maintainer.
+    changelog=$work/root/usr/share/doc/quilo/changelog.gz
+    if [ -f "$changelog" ]; then
+        header=$(head -c 8 "$changelog" | od -A n -t x1 | tr -d ' \n')
+        [ "$header" = 1f8b080000000000 ] || fail "changelog.gz holds a file name or time (header $header): not gzip -n"
+        if gzip -dc "$changelog" >"$work/changelog"; then
+            entry_version=$(dpkg-parsechangelog -l "$work/changelog" -S Version 2>&1)
+            [ "$entry_version" = "$version" ] ||
+                fail "the changelog's top entry is for '$entry_version', not the project's $version"
+            entry_maintainer=$(dpkg-parsechangelog -l "$work/changelog" -S Maintainer 2>&1)
+            [ "$entry_maintainer" = "$(dpkg-deb -f "$deb" Maintainer)" ] ||
+                fail "the changelog's top entry is by '$entry_maintainer', not the package's maintainer $(dpkg-deb -f "$deb" Maintainer)"
+        else
+            fail "changelog.gz does not decompress"
+        fi
+    fi
+
+    # Debian's own checks of the package: any error fails (warnings are shown).
+    if [ -x "$lintian" ]; then
+        out=$("$lintian" --fail-on error "$deb" 2>&1)
+        status=$?
+        echo "$out"
+        errors=$(grep '^E: ' <<<"$out")
+        [ "$status" -eq 0 ] && [ -z "$errors" ] || fail "lintian rejects the package (exit status $status): $errors"
+    else
+        fail "lintian not found (Debian lintian; scripts/setup.sh installs it)"
+    fi
     finish
     ;;
 
 *)
-    echo "usage: $0 install|validate|start ..." >&2
+    echo "usage: $0 install|validate|start|package ..." >&2
     exit 2
     ;;
 esac

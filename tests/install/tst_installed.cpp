@@ -24,7 +24,7 @@ namespace {
 const QString Root = QStringLiteral(QUILO_INSTALL_ROOT);
 const QString ProgramFolder = Root + QStringLiteral("/lib/quilo");
 const QString Program = ProgramFolder + QStringLiteral("/quilo");
-const QString AppId = QStringLiteral("org.example.Quilo");
+const QString AppId = QStringLiteral("org.example.quilo");
 
 // Started with this argument, the test program prints the folder in which the program looks
 // for its help files, found exactly as the program finds it, and ends.
