@@ -2,6 +2,7 @@
 #include "lists/ListSort.h"
 #include "platform/LocaleFormat.h"
 #include "platform/TextRules.h"
+#include "records/Expiry.h"
 #include "records/LicenceLine.h"
 #include "records/RecordSearch.h"
 
@@ -204,7 +205,22 @@ void ListRowsModel::fillAll(const QStringList& lines) {
 }
 
 int ListRowsModel::fillExpired(const QStringList& lines, const QDate& today, const DateFormat& format) {
+    return fillWhere(lines, today, format, [&today](const QDate& end) { return end < today; }, false);
+}
+
+int ListRowsModel::fillExpiringSoon(const QStringList& lines, const QDate& today, int warnDays,
+                                    const DateFormat& format) {
+    return fillWhere(
+        lines, today, format,
+        [&today, warnDays](const QDate& end) { return expiryState(end, today, warnDays) == ExpiryState::Soon; },
+        true);
+}
+
+template <typename Keep>
+int ListRowsModel::fillWhere(const QStringList& lines, const QDate& today, const DateFormat& format, Keep keep,
+                             bool byEndDate) {
     std::vector<Row> rows;
+    std::vector<qint64> ends; // the end date of each kept row, for the order by end date
     try {
         QStringList scratch;
         SharedTexts shared(lines.size());
@@ -214,11 +230,13 @@ int ListRowsModel::fillExpired(const QStringList& lines, const QDate& today, con
             if (!makeRow(lines.at(i), i, scratch, row))
                 continue; // no end date field at all: nothing to compare
             row.fields[1] = shared.take(1, row.fields[1]);
-            if (dates.convert(row.fields[1], today, format) < today) {
+            const QDate end = dates.convert(row.fields[1], today, format);
+            if (keep(end)) {
                 for (int c = 0; c < 5; ++c)
                     if (c != 1)
                         row.fields[c] = shared.take(c, row.fields[c]);
                 rows.push_back(row);
+                ends.push_back(end.toJulianDay());
             }
         }
     } catch (...) {
@@ -229,6 +247,8 @@ int ListRowsModel::fillExpired(const QStringList& lines, const QDate& today, con
     m_rows = std::move(rows);
     m_order.resize(qsizetype(m_rows.size()));
     std::iota(m_order.begin(), m_order.end(), 0);
+    if (byEndDate) // the soonest first; rows of one date keep the file's order
+        std::stable_sort(m_order.begin(), m_order.end(), [&ends](int a, int b) { return ends[a] < ends[b]; });
     endResetModel();
     return rowCount();
 }

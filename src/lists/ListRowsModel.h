@@ -38,6 +38,11 @@ public:
     // row count.
     int fillExpired(const QStringList& lines, const QDate& today, const DateFormat& dates = DateFormat());
 
+    // Only the lines whose licence expires soon (records/Expiry.h: from today up to today plus
+    // `warnDays`), the soonest first. Throws ConvertError like fillExpired.
+    int fillExpiringSoon(const QStringList& lines, const QDate& today, int warnDays,
+                         const DateFormat& dates = DateFormat());
+
     void clear();
 
     // Tells the views that the column captions changed with the interface language.
@@ -74,6 +79,10 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
+    // Fills the rows of the lines whose end date `keep` accepts; in file order, or by end date.
+    template <typename Keep>
+    int fillWhere(const QStringList& lines, const QDate& today, const DateFormat& format, Keep keep, bool byEndDate);
+
     struct Row {
         int recordIndex = 0;
         QString fields[5]; // cells 2 to 6

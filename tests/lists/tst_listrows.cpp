@@ -37,6 +37,8 @@ private Q_SLOTS:
     void shortLinesShowEmptyCells();
     void expiredBeforeTodayOnly();
     void badEndDateEmptiesTheRows();
+    void expiringSoonSoonestFirst_data();
+    void expiringSoonSoonestFirst();
     void columns();
     void find_data();
     void find();
@@ -109,6 +111,36 @@ void TestListRows::badEndDateEmptiesTheRows() {
     QCOMPARE(model.rowCount(), 0);
     // An end date field that is there but empty is no date either.
     QVERIFY_THROWS_EXCEPTION(ConvertError, model.fillExpired({Line("E", "e@x", "", "S", "1")}, Today));
+}
+
+void TestListRows::expiringSoonSoonestFirst_data() {
+    QTest::addColumn<int>("warnDays");
+    QTest::addColumn<QStringList>("vendors");
+    QTest::addColumn<QStringList>("numbers");
+    // From today up to today + N, the soonest first; one date keeps the file's order.
+    QTest::newRow("30 days") << 30 << QStringList{"Today", "Today too", "In a week", "Day 30"}
+                             << QStringList{"2", "4", "1", "3"};
+    QTest::newRow("one day") << 1 << QStringList{"Today", "Today too"} << QStringList{"2", "4"};
+    QTest::newRow("warnings off") << 0 << QStringList{} << QStringList{};
+}
+
+void TestListRows::expiringSoonSoonestFirst() {
+    QFETCH(int, warnDays);
+    QFETCH(QStringList, vendors);
+    QFETCH(QStringList, numbers);
+    ListRowsModel model;
+    const QStringList lines{Line("Yesterday", "y@x", "09.03.2025", "S", "1"), //
+                            Line("In a week", "w@x", "17.03.2025", "S", "1"), //
+                            Line("Today", "t@x", "10.03.2025", "S", "1"),     //
+                            Line("Day 30", "d@x", "9.4.2025", "S", "1"),      //
+                            Line("Today too", "t@x", "10.03.2025", "S", "1"), //
+                            Line("Day 31", "e@x", "10.04.2025", "S", "1")};
+    QCOMPARE(model.fillExpiringSoon(lines, Today, warnDays), int(vendors.size()));
+    QCOMPARE(Column(model, 4), vendors);
+    QCOMPARE(Column(model, 1), numbers);
+    // An end date that does not convert empties the rows, as for the expired list.
+    QVERIFY_THROWS_EXCEPTION(ConvertError, model.fillExpiringSoon({Line("Bad", "b@x", "soon", "S", "1")}, Today, 30));
+    QCOMPARE(model.rowCount(), 0);
 }
 
 void TestListRows::columns() {
