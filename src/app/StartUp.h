@@ -11,7 +11,7 @@ class Paths;
 
 // The files and folders of a run; they do not change while the program runs.
 struct DataPaths {
-    QString dataDir;      // the per-user data folder, with a trailing separator
+    QString dataDir;      // the data folder (per user, or chosen with --data-dir), with a trailing separator
     QString licenceFile;  // license.csv in it
     QString settingsFile; // ini.dat in it
     QString programDir;   // the program's own folder (the help files lie there)

@@ -1,6 +1,8 @@
+#include "app/CommandLine.h"
 #include "app/LicenceWindow.h"
 #include "app/StartUp.h"
 #include "app/Termination.h"
+#include "info/Version.h"
 #include "platform/Clock.h"
 #include "platform/Errors.h"
 #include "platform/InstanceLock.h"
@@ -12,13 +14,17 @@
 #include <QApplication>
 #include <QSocketNotifier>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
 
+// The exit code of a command line that the program does not understand.
+constexpr int UsageExitCode = 2;
 // The exit code of a start refused because the program is running already.
 constexpr int AlreadyRunningExitCode = 3;
 // The exit code of a start refused because the data directory could not be locked.
@@ -51,18 +57,72 @@ void closeOnTerminationSignals(QWidget* window) {
         ::sigaction(signal, &action, nullptr);
 }
 
+// The exit code of an answer on standard output: 1 when it could not be written (a full
+// disk), which is a failure and not an answer.
+int outputWritten() {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return 0;
+    const int error = errno;
+    std::fprintf(stderr, "quilo: the answer could not be written: %s\n", std::strerror(error));
+    return 1;
+}
+
+// Answers a command line that asks for no window (help, version, a mistake). Needs no display
+// and looks at no data folder.
+int answerWithoutWindow(const quilo::CommandLine& commandLine, char* argv[]) {
+    switch (commandLine.request) {
+    case quilo::CommandLine::Help:
+        std::fputs(qUtf8Printable(commandLine.text), stdout);
+        return outputWritten();
+    case quilo::CommandLine::Version: {
+        // The version stamped into the program file, as the About box shows it.
+        int coreArgc = 1;
+        QCoreApplication core(coreArgc, argv);
+        const QString programFile = quilo::SystemPaths().programFile();
+        const QString version = quilo::fileVersionText(programFile);
+        if (version.isEmpty()) {
+            std::fprintf(stderr, "quilo: no version can be read from %s.\n", qUtf8Printable(programFile));
+            return 1;
+        }
+        QCoreApplication::setApplicationVersion(version);
+        std::printf("%s %s\n", qUtf8Printable(QCoreApplication::applicationName()),
+                    qUtf8Printable(QCoreApplication::applicationVersion()));
+        return outputWritten();
+    }
+    case quilo::CommandLine::UsageError:
+        std::fprintf(stderr, "quilo: %s\nTry 'quilo --help' for the options.\n", qUtf8Printable(commandLine.text));
+        return UsageExitCode;
+    case quilo::CommandLine::Run:
+        break;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quilo"));
+    QCoreApplication::setApplicationName(QStringLiteral("Quilo"));
+
+    // The command line is read before the application object exists: --help and --version
+    // answer without a display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const quilo::CommandLine commandLine = quilo::readCommandLine(arguments);
+    if (commandLine.request != quilo::CommandLine::Run)
+        return answerWithoutWindow(commandLine, argv);
+
+    // Every argument was the program's own: none is left for Qt to read as one of its options
+    // (a data folder named "-reverse" stays a folder).
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
     // Lets a Wayland desktop match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.quilo"));
 
     quilo::BoxMessages messages;
     quilo::DesktopShell shell;
     quilo::SystemClock clock;
-    quilo::SystemPaths paths;
+    quilo::SystemPaths paths(commandLine.dataDir);
 
     // One program at a time works on the data directory. A second start says so and ends
     // before it reads or writes any data file. So does a start that cannot take the lock (the

@@ -8,6 +8,19 @@
 
 namespace quilo {
 
+QString Paths::dataFolder() const {
+    return appDataFolder() + QStringLiteral("/licenses/");
+}
+
+SystemPaths::SystemPaths(const QString& dataFolder) : m_dataFolder(dataFolder) {
+    if (!m_dataFolder.isEmpty() && !m_dataFolder.endsWith(QLatin1Char('/')))
+        m_dataFolder += QLatin1Char('/');
+}
+
+QString SystemPaths::dataFolder() const {
+    return m_dataFolder.isEmpty() ? Paths::dataFolder() : m_dataFolder;
+}
+
 QString SystemPaths::appDataFolder() const {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
@@ -29,7 +42,7 @@ QString SystemPaths::mailClientCandidate() const {
 QString SystemPaths::programFile() const { return QCoreApplication::applicationFilePath(); }
 
 QString dataDirectory(const Paths& paths) {
-    return paths.appDataFolder() + QStringLiteral("/licenses/");
+    return paths.dataFolder();
 }
 
 QString licenceFilePath(const QString& dataDirectory) {

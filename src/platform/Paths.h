@@ -16,17 +16,28 @@ public:
     virtual QString mailClientCandidate() const = 0;
     // The full path of the running program file.
     virtual QString programFile() const = 0;
+    // The data directory, with a trailing separator: "licenses" in the application data
+    // folder unless another folder was chosen.
+    virtual QString dataFolder() const;
 };
 
 class SystemPaths : public Paths {
 public:
+    SystemPaths() = default;
+    // `dataFolder`, an absolute path, in place of the per-user data directory (the folder
+    // given with --data-dir); empty keeps the per-user one.
+    explicit SystemPaths(const QString& dataFolder);
+    QString dataFolder() const override;
     QString appDataFolder() const override;
     QString programDir() const override;
     QString mailClientCandidate() const override;
     QString programFile() const override;
+
+private:
+    QString m_dataFolder;
 };
 
-// The data directory: the application data folder followed by "licenses" and a separator.
+// The data directory of `paths` (its dataFolder), with a trailing separator.
 QString dataDirectory(const Paths& paths);
 QString licenceFilePath(const QString& dataDirectory);
 QString settingsFilePath(const QString& dataDirectory);

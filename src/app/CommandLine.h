@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace quilo {
+
+// What the program is asked for on its command line. It is read before any window opens and
+// before any data folder is looked at: --help and --version answer on standard output, a
+// mistake is reported on standard error, and the program ends without a window.
+struct CommandLine {
+    enum Request {
+        Run,        // open the window
+        Help,       // print `text` (the help) and end
+        Version,    // print the version and end
+        UsageError, // print `text` (what is wrong) on standard error and end
+    } request = Run;
+    // The data folder chosen with --data-dir: absolute, cleaned, with a trailing separator.
+    // Empty: the per-user data folder.
+    QString dataDir;
+    QString text;
+};
+
+// Reads `arguments` as the program received them, its own name first. A relative
+// --data-dir is taken relative to the current folder.
+CommandLine readCommandLine(const QStringList& arguments);
+
+} // namespace quilo
