@@ -105,10 +105,8 @@ bool CsvImport::setIncluded(int row, bool include) {
     if (row < 0 || row >= m_rows.size())
         return false;
     Row& r = m_rows[row];
-    if (r.refusal != RecordEditor::Refusal::None) {
-        r.include = false;
-        return !include;
-    }
+    if (include && r.refusal != RecordEditor::Refusal::None)
+        return false;
     r.include = include;
     return true;
 }

@@ -62,7 +62,8 @@ public:
     void setMapping(const Mapping& mapping);
 
     const QList<Row>& rows() const { return m_rows; }
-    // Ticks or unticks a row. A row with a refusal is never included: returns false.
+    // Ticks or unticks a row. A row with a refusal is never included: asked to include one,
+    // or a row that does not exist, it returns false and changes nothing.
     bool setIncluded(int row, bool include);
 
     // The licence lines of the included rows, in the table's order, joined by joinFields.
