@@ -67,11 +67,7 @@ RecordEditor::Refusal RecordEditor::save(const QStringList& values, const QDate&
     const Refusal refusal = check(values, today, m_dateFormat);
     if (refusal != Refusal::None)
         return refusal;
-    QStringList stored = values.mid(0, FieldCount);
-    for (const int field : {FieldStartDate, FieldEndDate})
-        if (field < stored.size() && !trimBlanks(stored.at(field)).isEmpty())
-            stored[field] = dateToText(textToDate(stored.at(field), today, m_dateFormat), m_dateFormat);
-    QString line = joinFields(stored);
+    QString line = joinFields(storedValues(values, today, m_dateFormat));
     // Fields after the sixteenth (another tool's columns) are written back as they were read.
     if (!m_isNew)
         line += fieldsAfter(m_store.get(m_index), FieldCount);
@@ -86,6 +82,29 @@ RecordEditor::Refusal RecordEditor::save(const QStringList& values, const QDate&
     m_isNew = false;
     m_modified = false;
     return Refusal::None;
+}
+
+QStringList RecordEditor::storedValues(const QStringList& values, const QDate& today, const DateFormat& format) {
+    QStringList stored = values.mid(0, FieldCount);
+    for (const int field : {FieldStartDate, FieldEndDate}) {
+        if (field >= stored.size())
+            continue;
+        const QDate date = tryTextToDate(stored.at(field), today, format);
+        if (date.isValid())
+            stored[field] = dateToText(date, format);
+    }
+    return stored;
+}
+
+void RecordEditor::appendLines(const QStringList& lines) {
+    if (lines.isEmpty())
+        return;
+    const LineStore before = m_store;
+    for (const QString& line : lines)
+        m_store.add(line);
+    write(before);
+    if (m_isNew)
+        m_index = m_store.count();
 }
 
 bool RecordEditor::deleteCurrent() {

@@ -71,6 +71,18 @@ public:
     // written; the store, the index and the marks then stay as they were.
     Refusal save(const QStringList& values, const QDate& today);
 
+    // The first sixteen values as save stores them: a start or end date that converts in
+    // `format` is written in it in full; every other value stays as it is (joinFields then
+    // trims it, turns its line breaks into blanks and quotes it where needed).
+    static QStringList storedValues(const QStringList& values, const QDate& today, const DateFormat& format);
+
+    // Appends licence lines (each one as joinFields makes it, without a line break) behind the
+    // last record and writes the file once, all-or-nothing. A new record being edited stays
+    // new and moves behind them; a stored one keeps its index; the marks stay. No lines: the
+    // file is not written. Throws FileError when the file cannot be written; the store, the
+    // index, the marks and the file then stay as they were.
+    void appendLines(const QStringList& lines);
+
     // Deletes the stored record at the index and writes the file; then the first record is
     // edited (the file is read anew), or, when none is left, a new record at index 0.
     // Returns false when there is nothing to delete. Throws FileError as save does.

@@ -64,6 +64,7 @@ private Q_SLOTS:
     void keepsTheFileDateFormat_data();
     void keepsTheFileDateFormat();
     void deletingKeepsTheDateFormat();
+    void appendingLines();
 
 private:
     QTemporaryDir m_dir;
@@ -318,6 +319,30 @@ void TestRecordEditor::deletingKeepsTheDateFormat() {
     editor.moveTo(0);
     QVERIFY(editor.deleteCurrent());
     QCOMPARE(editor.dateFormat().pattern(), QStringLiteral("MM/dd/yyyy"));
+}
+
+void TestRecordEditor::appendingLines() {
+    WriteBytes(m_path, File({"A", "B"}));
+    RecordEditor editor(m_path);
+    editor.load();
+    editor.moveTo(1);
+    editor.markModified();
+    editor.appendLines({joinFields(Values(QStringLiteral("C"))), joinFields(Values(QStringLiteral("D")))});
+    QCOMPARE(ReadBytes(m_path), File({"A", "B", "C", "D"}));
+    QCOMPARE(editor.count(), 4);
+    QCOMPARE(editor.index(), 1);
+    QVERIFY(editor.isModified() && !editor.isNew());
+    // A new record being edited moves behind the appended lines, where its save appends it.
+    editor.startNew();
+    editor.appendLines({joinFields(Values(QStringLiteral("E")))});
+    QCOMPARE(editor.index(), 5);
+    QVERIFY(editor.isNew());
+    QCOMPARE(editor.save(Values(QStringLiteral("F")), Today), RecordEditor::Refusal::None);
+    QCOMPARE(ReadBytes(m_path), File({"A", "B", "C", "D", "E", "F"}));
+    // No lines: the file is not written.
+    WriteBytes(m_path, "changed elsewhere");
+    editor.appendLines({});
+    QCOMPARE(ReadBytes(m_path), QByteArray("changed elsewhere"));
 }
 
 QTEST_GUILESS_MAIN(TestRecordEditor)
