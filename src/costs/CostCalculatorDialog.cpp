@@ -73,6 +73,10 @@ CostCalculatorDialog::CostCalculatorDialog(Messages& messages, QWidget* parent)
     buttons->addStretch(1);
     column->addLayout(buttons);
 
+    // Enter in a field presses "Calc"; on a focused "Close" it presses that one.
+    m_calculateButton->setDefault(true);
+    m_closeButton->setAutoDefault(true);
+
     connect(m_calculateButton, &QPushButton::clicked, this, &CostCalculatorDialog::onCalculateClicked);
     connect(m_closeButton, &QPushButton::clicked, this, &CostCalculatorDialog::onCloseClicked);
 
@@ -95,6 +99,8 @@ void CostCalculatorDialog::showEvent(QShowEvent* event) {
 void CostCalculatorDialog::prepareToShow() {
     m_pricePerUserEdit->clear();
     m_totalEdit->clear();
+    m_writtenPricePerUser.clear();
+    m_pricePerUserGiven = false;
     calculate();
 }
 
@@ -123,13 +129,28 @@ void CostCalculatorDialog::changeEvent(QEvent* event) {
 }
 
 void CostCalculatorDialog::calculate() {
-    const CostResult result = calculateCosts({m_priceEdit->text(), m_usersEdit->text(), m_pricePerUserEdit->text()});
+    const QString price = trimBlanks(m_priceEdit->text());
+    const QString users = trimBlanks(m_usersEdit->text());
+    const QString pricePerUser = m_pricePerUserEdit->text();
+    // The field holds the user's figure when it was typed since the last calculation, or
+    // was the user's figure then and price and users have not changed since.
+    const bool typedSinceLast = pricePerUser != m_writtenPricePerUser;
+    const bool figuresKept = price == m_calculatedPrice && users == m_calculatedUsers;
+    const bool given = typedSinceLast || (m_pricePerUserGiven && figuresKept);
+
+    const CostResult result = calculateCosts({price, users, given ? pricePerUser : QString()});
     if (!result.ran)
         return;
     if (result.failed)
         m_messages.error(this, tr("Convert error!"));
     m_pricePerUserEdit->setText(result.pricePerUserText);
     m_totalEdit->setText(result.totalText);
+
+    m_calculatedPrice = price;
+    m_calculatedUsers = users;
+    m_writtenPricePerUser = result.pricePerUserText;
+    // After a failure the field shows the calculator's zero, not the user's figure.
+    m_pricePerUserGiven = given && !trimBlanks(pricePerUser).isEmpty() && !result.failed;
 }
 
 } // namespace quilo

@@ -14,7 +14,14 @@ class Messages;
 
 // The cost calculator: works out the price per user and the total costs of the licence
 // on screen. Created once and reused; the caller fills the figures with setFigures
-// and runs exec(). Nothing flows back to the caller.
+// and runs exec(). Nothing flows back to the caller. Enter in a field calculates, Escape
+// closes.
+//
+// The price-per-user field is a result and an input: a figure the user types there is
+// multiplied by the users to give the total, and stays the user's figure for further
+// calculations as long as price and users stay as they were. A figure the calculator
+// wrote (or one of the user's after price or users changed) is worked out anew from
+// price and users.
 class CostCalculatorDialog : public QDialog {
     Q_OBJECT
 public:
@@ -51,6 +58,12 @@ private:
     QLabel* m_usersLabel = nullptr;
     QLabel* m_pricePerUserLabel = nullptr;
     QLabel* m_totalLabel = nullptr;
+
+    // What the last calculation read and wrote.
+    QString m_calculatedPrice;        // the price, trimmed
+    QString m_calculatedUsers;        // the number of users, trimmed
+    QString m_writtenPricePerUser;    // the text put into the price-per-user field
+    bool m_pricePerUserGiven = false; // that text is the user's own figure
 };
 
 } // namespace quilo

@@ -53,32 +53,51 @@ void readSign(const QString& text, qsizetype& pos, bool& negative, const QLocale
 bool readDecimal(const QString& text, double& value, const QLocale& locale) {
     const QString trimmed = trimBlanks(text);
     const QString separator = locale.decimalPoint();
+    QString group = locale.groupSeparator();
+    if (group == separator)
+        group.clear();
     qsizetype pos = 0;
     bool negative = false;
     readSign(trimmed, pos, negative, locale);
 
-    // The number in the form std::from_chars reads: digits with "." as the separator.
+    // The number in the form std::from_chars reads: digits with "." as the separator and
+    // no group separators.
     std::string plain;
     plain.reserve(std::size_t(trimmed.size()) + 2);
     int digits = 0;
     bool seenSeparator = false;
+    bool grouped = false;
+    int groupDigits = 0; // digits since the start of the number or the last group separator
+    // A grouped integer part ends in a group of exactly three digits.
+    const auto groupsComplete = [&] { return !grouped || groupDigits == 3; };
     while (pos < trimmed.size()) {
         const QChar c = trimmed.at(pos);
+        const QStringView rest = QStringView(trimmed).mid(pos);
         if (isDigit(c)) {
             plain += char(c.unicode());
             ++digits;
+            ++groupDigits;
             ++pos;
-        } else if (!seenSeparator && !separator.isEmpty() && QStringView(trimmed).mid(pos).startsWith(separator)) {
+        } else if (!seenSeparator && !separator.isEmpty() && rest.startsWith(separator)) {
+            if (!groupsComplete())
+                return false;
             if (plain.empty())
                 plain += '0';
             plain += '.';
             seenSeparator = true;
             pos += separator.size();
+        } else if (!seenSeparator && !group.isEmpty() && rest.startsWith(group)) {
+            const bool fits = grouped ? groupDigits == 3 : groupDigits >= 1 && groupDigits <= 3 && plain.front() != '0';
+            if (!fits)
+                return false;
+            grouped = true;
+            groupDigits = 0;
+            pos += group.size();
         } else {
             return false;
         }
     }
-    if (digits == 0)
+    if (digits == 0 || (!seenSeparator && !groupsComplete()))
         return false;
     if (plain.back() == '.')
         plain += '0';
@@ -173,11 +192,9 @@ CostResult calculateCosts(const CostInput& input, const QLocale& locale) {
         if (!readDecimal(input.price, price, locale))
             return true;
         qint32 users = 0;
-        if (!readWholeNumber(input.users, users))
+        if (!readWholeNumber(input.users, users) || users < 1)
             return true;
         if (trimBlanks(input.pricePerUser).isEmpty()) {
-            if (users == 0)
-                return true;
             pricePerUser = price / users;
         } else if (!readDecimal(input.pricePerUser, pricePerUser, locale)) {
             return true;

@@ -27,9 +27,14 @@ private Q_SLOTS:
     void showComputesAtOnce();
     void showEmptiesEarlierResults();
     void emptyFiguresShowNothing();
-    void convertErrorLeavesZeroPerUser();
+    void recalculation_data();
+    void recalculation();
     void typedPricePerUserWins();
     void modalOpeningsComputeEachTimeAndClose();
+    void enterCalculates_data();
+    void enterCalculates();
+    void keysThatClose_data();
+    void keysThatClose();
 
 private:
     static QLineEdit* edit(CostCalculatorDialog& form, const char* name) {
@@ -204,31 +209,99 @@ void TestCostCalculatorDialog::emptyFiguresShowNothing() {
     QVERIFY(messages.shown().isEmpty());
 }
 
-void TestCostCalculatorDialog::convertErrorLeavesZeroPerUser() {
+void TestCostCalculatorDialog::recalculation_data() {
+    QTest::addColumn<QString>("recordPrice");
+    QTest::addColumn<QString>("recordUsers");
+    QTest::addColumn<QStringList>("steps"); // "<field>=<text>" puts a text into a field, "calc" presses Calc
+    QTest::addColumn<QString>("pricePerUser");
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<int>("errors");
+
+    QTest::newRow("grouped record price") << "1.234,50 EUR"
+                                          << "3" << QStringList{} << "411,50"
+                                          << "1234,50" << 0;
+    QTest::newRow("wrongly grouped price, then corrected")
+        << "1.23,4 EUR"
+        << "3" << QStringList{"priceEdit=1234,50", "calc"} << "411,50"
+        << "1234,50" << 1;
+    QTest::newRow("users changed") << "100"
+                                   << "3" << QStringList{"usersEdit=4", "calc"} << "25,00"
+                                   << "100,00" << 0;
+    QTest::newRow("users changed and back")
+        << "100"
+        << "3" << QStringList{"usersEdit=4", "calc", "usersEdit=3", "calc"} << "33,33"
+        << "100,00" << 0;
+    QTest::newRow("price changed") << "100"
+                                   << "3" << QStringList{"priceEdit=200", "calc"} << "66,67"
+                                   << "200,00" << 0;
+    QTest::newRow("calc again, nothing changed") << "100"
+                                                 << "3" << QStringList{"calc", "calc"} << "33,33"
+                                                 << "100,00" << 0;
+    QTest::newRow("typed per user, calc twice") << "100"
+                                                << "3" << QStringList{"pricePerUserEdit=10", "calc", "calc"} << "10,00"
+                                                << "30,00" << 0;
+    QTest::newRow("typed per user, then users changed")
+        << "100"
+        << "3" << QStringList{"pricePerUserEdit=10", "calc", "usersEdit=5", "calc"} << "20,00"
+        << "100,00" << 0;
+    QTest::newRow("typed per user, then price changed")
+        << "100"
+        << "3" << QStringList{"pricePerUserEdit=10", "calc", "priceEdit=60", "calc"} << "20,00"
+        << "60,00" << 0;
+    QTest::newRow("users changed, then per user typed")
+        << "100"
+        << "3" << QStringList{"usersEdit=5", "pricePerUserEdit=10", "calc"} << "10,00"
+        << "50,00" << 0;
+    QTest::newRow("per user typed, then users changed")
+        << "100"
+        << "3" << QStringList{"pricePerUserEdit=10", "usersEdit=5", "calc"} << "10,00"
+        << "50,00" << 0;
+    QTest::newRow("typed per user emptied")
+        << "100"
+        << "3" << QStringList{"pricePerUserEdit=10", "calc", "pricePerUserEdit=", "calc"} << "33,33"
+        << "100,00" << 0;
+    QTest::newRow("zero users, then corrected") << "100"
+                                                << "0" << QStringList{"usersEdit=4", "calc"} << "25,00"
+                                                << "100,00" << 1;
+    QTest::newRow("negative users") << "100"
+                                    << "-4" << QStringList{} << "0,00"
+                                    << "0,00" << 1;
+    QTest::newRow("zero users, calc again") << "100"
+                                            << "0" << QStringList{"calc"} << "0,00"
+                                            << "0,00" << 2;
+    QTest::newRow("typed per user invalid, then calc again")
+        << "100"
+        << "3" << QStringList{"pricePerUserEdit=zehn", "calc", "calc"} << "33,33"
+        << "100,00" << 1;
+}
+
+// The dialog opens with the record's figures; the steps then edit and calculate.
+void TestCostCalculatorDialog::recalculation() {
+    QFETCH(QString, recordPrice);
+    QFETCH(QString, recordUsers);
+    QFETCH(QStringList, steps);
     ScriptedMessages messages;
     CostCalculatorDialog form(messages);
-    form.setFigures(QStringLiteral("1.234,50 EUR"), QStringLiteral("3"));
+    form.setFigures(recordPrice, recordUsers);
     form.show();
-    QCOMPARE(messages.texts(ScriptedMessages::Error), QStringList{QStringLiteral("Convert error!")});
-    QCOMPARE(messages.shown().size(), 1);
-    QCOMPARE(edit(form, "pricePerUserEdit")->text(), QStringLiteral("0,00"));
-    QCOMPARE(edit(form, "totalEdit")->text(), QStringLiteral("0,00"));
-
-    // Price corrected, but the price-per-user field still holds the zero: the total is zero.
-    edit(form, "priceEdit")->setText(QStringLiteral("1234,50"));
-    button(form, "calculateButton")->click();
-    QCOMPARE(messages.shown().size(), 1);
-    QCOMPARE(edit(form, "pricePerUserEdit")->text(), QStringLiteral("0,00"));
-    QCOMPARE(edit(form, "totalEdit")->text(), QStringLiteral("0,00"));
-
-    // Emptied, it is derived from the price again.
-    edit(form, "pricePerUserEdit")->clear();
-    button(form, "calculateButton")->click();
-    QCOMPARE(edit(form, "pricePerUserEdit")->text(), QStringLiteral("411,50"));
-    QCOMPARE(edit(form, "totalEdit")->text(), QStringLiteral("1234,50"));
-    QCOMPARE(messages.shown().size(), 1);
-    QVERIFY(form.isVisible()); // the dialog stays open after the error
+    for (const QString& step : steps) {
+        if (step == QLatin1String("calc")) {
+            button(form, "calculateButton")->click();
+        } else {
+            const QStringList field = step.split(QLatin1Char('='));
+            edit(form, qPrintable(field.at(0)))->setText(field.at(1));
+        }
+    }
+    const QString pricePerUser = edit(form, "pricePerUserEdit")->text();
+    const QString total = edit(form, "totalEdit")->text();
+    const bool open = form.isVisible();
     form.hide();
+    QTEST(pricePerUser, "pricePerUser");
+    QTEST(total, "total");
+    QFETCH(int, errors);
+    QCOMPARE(messages.texts(ScriptedMessages::Error), QStringList(errors, QStringLiteral("Convert error!")));
+    QCOMPARE(messages.shown().size(), errors);
+    QVERIFY(open); // an error leaves the dialog open
 }
 
 void TestCostCalculatorDialog::typedPricePerUserWins() {
@@ -284,6 +357,69 @@ void TestCostCalculatorDialog::modalOpeningsComputeEachTimeAndClose() {
     }
     QVERIFY(messages.shown().isEmpty());
     owner.hide();
+}
+
+void TestCostCalculatorDialog::enterCalculates_data() {
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return in price") << "priceEdit" << int(Qt::Key_Return);
+    QTest::newRow("keypad Enter in users") << "usersEdit" << int(Qt::Key_Enter);
+    QTest::newRow("Return in price per user") << "pricePerUserEdit" << int(Qt::Key_Return);
+    QTest::newRow("Return in total") << "totalEdit" << int(Qt::Key_Return);
+    QTest::newRow("Return on Calc") << "calculateButton" << int(Qt::Key_Return);
+}
+
+// In the modal dialog, Enter works the figures out and leaves the dialog open.
+void TestCostCalculatorDialog::enterCalculates() {
+    QFETCH(QString, target);
+    QFETCH(int, key);
+    ScriptedMessages messages;
+    CostCalculatorDialog form(messages);
+    form.setFigures(QStringLiteral("100"), QString()); // nothing to work out on opening
+    QString pricePerUser, total;
+    bool stayedOpen = false;
+    QTimer::singleShot(0, &form, [&] {
+        edit(form, "usersEdit")->setText(QStringLiteral("4"));
+        QTest::keyClick(form.findChild<QWidget*>(target), Qt::Key(key));
+        stayedOpen = form.isVisible();
+        pricePerUser = edit(form, "pricePerUserEdit")->text();
+        total = edit(form, "totalEdit")->text();
+        form.reject();
+    });
+    form.exec();
+    QVERIFY(stayedOpen);
+    QCOMPARE(pricePerUser, QStringLiteral("25,00"));
+    QCOMPARE(total, QStringLiteral("100,00"));
+    QVERIFY(messages.shown().isEmpty());
+}
+
+void TestCostCalculatorDialog::keysThatClose_data() {
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<int>("key");
+    QTest::newRow("Escape in price") << "priceEdit" << int(Qt::Key_Escape);
+    QTest::newRow("Escape in price per user") << "pricePerUserEdit" << int(Qt::Key_Escape);
+    QTest::newRow("Escape on Calc") << "calculateButton" << int(Qt::Key_Escape);
+    QTest::newRow("Return on Close") << "closeButton" << int(Qt::Key_Return);
+}
+
+void TestCostCalculatorDialog::keysThatClose() {
+    QFETCH(QString, target);
+    QFETCH(int, key);
+    ScriptedMessages messages;
+    CostCalculatorDialog form(messages);
+    form.setFigures(QStringLiteral("100"), QStringLiteral("3"));
+    bool closed = false;
+    QTimer::singleShot(0, &form, [&] {
+        edit(form, "usersEdit")->setText(QStringLiteral("4"));
+        QTest::keyClick(form.findChild<QWidget*>(target), Qt::Key(key));
+        closed = !form.isVisible();
+        if (!closed)
+            form.reject();
+    });
+    form.exec();
+    QVERIFY(closed);
+    QCOMPARE(edit(form, "totalEdit")->text(), QStringLiteral("100,00")); // not worked out again on closing
+    QCOMPARE(edit(form, "pricePerUserEdit")->text(), QStringLiteral("33,33"));
 }
 
 QTEST_MAIN(TestCostCalculatorDialog)

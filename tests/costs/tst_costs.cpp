@@ -7,6 +7,7 @@ using namespace quilo;
 namespace {
 const QLocale German(QLocale::German, QLocale::Germany);
 const QLocale English(QLocale::English, QLocale::UnitedStates);
+const QLocale C = QLocale::c();
 } // namespace
 
 class TestCosts : public QObject {
@@ -74,7 +75,22 @@ void TestCosts::readDecimal_data() {
     QTest::newRow("de leading separator") << German << ",5" << true << 0.5;
     QTest::newRow("de leading zeros") << German << "0012" << true << 12.0;
     QTest::newRow("de whole number") << German << "100" << true << 100.0;
-    QTest::newRow("de thousands separator") << German << "1.234,50" << false << 0.0;
+    QTest::newRow("de grouped") << German << "1.234,50" << true << 1234.5;
+    QTest::newRow("de grouped, no decimals") << German << "1.234" << true << 1234.0;
+    QTest::newRow("de grouped twice, signed") << German << " -1.234.567,8 " << true << -1234567.8;
+    QTest::newRow("de grouped, trailing separator") << German << "1.234," << true << 1234.0;
+    QTest::newRow("de group of two") << German << "1.23,4" << false << 0.0;
+    QTest::newRow("de group of four") << German << "1.2345,6" << false << 0.0;
+    QTest::newRow("de first group of four") << German << "1234.567" << false << 0.0;
+    QTest::newRow("de uneven groups") << German << "12.34.567" << false << 0.0;
+    QTest::newRow("de group of four between") << German << "1.2345.678" << false << 0.0;
+    QTest::newRow("de group at the start") << German << ".234,5" << false << 0.0;
+    QTest::newRow("de group after the sign") << German << "-.234" << false << 0.0;
+    QTest::newRow("de group at the end") << German << "1.234." << false << 0.0;
+    QTest::newRow("de two group separators") << German << "1..234" << false << 0.0;
+    QTest::newRow("de group after the decimals") << German << "1.234,5.6" << false << 0.0;
+    QTest::newRow("de group after a leading zero") << German << "0.500" << false << 0.0;
+    QTest::newRow("de English grouping") << German << "1,234.50" << false << 0.0;
     QTest::newRow("de full stop as decimal") << German << "12.5" << false << 0.0;
     QTest::newRow("de two separators") << German << "1,2,3" << false << 0.0;
     QTest::newRow("de blank inside") << German << "1 234" << false << 0.0;
@@ -89,7 +105,18 @@ void TestCosts::readDecimal_data() {
     QTest::newRow("de too large for a double") << German << "1" + QString(400, QLatin1Char('0')) << false << 0.0;
     QTest::newRow("en plain") << English << "12.5" << true << 12.5;
     QTest::newRow("en comma") << English << "12,5" << false << 0.0;
-    QTest::newRow("en thousands separator") << English << "1,234.50" << false << 0.0;
+    QTest::newRow("en grouped") << English << "1,234.50" << true << 1234.5;
+    QTest::newRow("en grouped twice") << English << "12,345,678.9" << true << 12345678.9;
+    QTest::newRow("en group of two") << English << "1,23.4" << false << 0.0;
+    QTest::newRow("en German grouping") << English << "1.234,50" << false << 0.0;
+    QTest::newRow("en infinity") << English << "inf" << false << 0.0;
+    QTest::newRow("C plain") << C << "1234.5" << true << 1234.5;
+    QTest::newRow("C grouped") << C << "1,234.50" << true << 1234.5;
+    QTest::newRow("C group of four") << C << "1,2345.6" << false << 0.0;
+    QTest::newRow("C German grouping") << C << "1.234,50" << false << 0.0;
+    QTest::newRow("C exponent") << C << "1.5e3" << false << 0.0;
+    QTest::newRow("fr narrow blank grouping")
+        << QLocale(QLocale::French, QLocale::France) << QString::fromUtf8("1\u202f234,5") << true << 1234.5;
 }
 
 void TestCosts::readDecimal() {
@@ -251,10 +278,30 @@ void TestCosts::calculate_data() {
                                         << "2147483648"
                                         << "" << true << true << "0,00"
                                         << "0,00";
-    QTest::newRow("de thousands separator") << German << "1.234,50"
-                                            << "3"
-                                            << "" << true << true << "0,00"
-                                            << "0,00";
+    QTest::newRow("de negative users") << German << "100"
+                                       << "-4"
+                                       << "" << true << true << "0,00"
+                                       << "0,00";
+    QTest::newRow("de minus zero users") << German << "100"
+                                         << "-0"
+                                         << "" << true << true << "0,00"
+                                         << "0,00";
+    QTest::newRow("de negative users, typed per user") << German << "100"
+                                                       << "-3"
+                                                       << "10" << true << true << "0,00"
+                                                       << "0,00";
+    QTest::newRow("de grouped price") << German << "1.234,50"
+                                      << "3"
+                                      << "" << true << false << "411,50"
+                                      << "1234,50";
+    QTest::newRow("de wrongly grouped price") << German << "1.23,4"
+                                              << "3"
+                                              << "" << true << true << "0,00"
+                                              << "0,00";
+    QTest::newRow("de grouped per user") << German << "5"
+                                         << "3"
+                                         << "1.000" << true << false << "1000,00"
+                                         << "3000,00";
     QTest::newRow("de typed per user") << German << "5"
                                        << "3"
                                        << "10" << true << false << "10,00"
@@ -265,7 +312,7 @@ void TestCosts::calculate_data() {
                                                << "31,50";
     QTest::newRow("de typed per user, zero users") << German << "5"
                                                    << "0"
-                                                   << "7" << true << false << "7,00"
+                                                   << "7" << true << true << "0,00"
                                                    << "0,00";
     QTest::newRow("de typed per user, invalid price") << German << "abc"
                                                       << "3"
@@ -307,10 +354,18 @@ void TestCosts::calculate_data() {
                                     << "4"
                                     << "" << true << true << "0.00"
                                     << "0.00";
-    QTest::newRow("en thousands separator") << English << "1,234.50"
-                                            << "3"
-                                            << "" << true << true << "0.00"
-                                            << "0.00";
+    QTest::newRow("en grouped price") << English << "1,234.50"
+                                      << "3"
+                                      << "" << true << false << "411.50"
+                                      << "1234.50";
+    QTest::newRow("en German grouping") << English << "1.234,50"
+                                        << "3"
+                                        << "" << true << true << "0.00"
+                                        << "0.00";
+    QTest::newRow("C grouped price") << C << "1,234.50"
+                                     << "2"
+                                     << "" << true << false << "617.25"
+                                     << "1234.50";
     QTest::newRow("en typed per user") << English << "5"
                                        << "3"
                                        << "10" << true << false << "10.00"
