@@ -804,7 +804,8 @@ void TestLicenceWindow::mailAndWebHandOver() {
     QCOMPARE(m_shell.clipboard, QStringLiteral(" sales@acme.example "));
     QCOMPARE(m_shell.startedPrograms.size(), 1);
     QCOMPARE(m_shell.startedPrograms.first().first, m_paths->mailClient);
-    QCOMPARE(m_shell.startedPrograms.first().second, QStringLiteral("mailto:sales@acme.example?subject=Office & More"));
+    QCOMPARE(m_shell.startedPrograms.first().second,
+             QStringLiteral("mailto:sales@acme.example?subject=Office%20%26%20More"));
     control<QToolButton>(w, "webButton")->click();
     QCOMPARE(m_shell.openedUrls, QStringList{QStringLiteral("http://www.acme.example")});
     QVERIFY(m_messages.shown().isEmpty());
