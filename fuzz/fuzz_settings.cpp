@@ -1,5 +1,5 @@
 // Reading ini.dat: any bytes are read as settings without a crash; writing them back gives
-// exactly eight lines that read as the same settings, in the encoding the file was read in
+// eight lines (nine with a backup folder) that read as the same settings, in the encoding the file was read in
 // (a Windows-1252 file: each line that Windows-1252 cannot hold, or whose bytes would read as
 // UTF-8, in UTF-8); the language line reads as the documented whole number.
 
@@ -68,7 +68,7 @@ bool ReferenceWholeNumber(const QString& text, int& value) {
 bool Same(const Settings& a, const Settings& b) {
     return a.mailClientPath == b.mailClientPath && a.reserved1 == b.reserved1 && a.reserved2 == b.reserved2 &&
            a.defaultLicensee == b.defaultLicensee && a.language == b.language && a.reserved5 == b.reserved5 &&
-           a.reserved6 == b.reserved6 && a.lastRestore == b.lastRestore;
+           a.reserved6 == b.reserved6 && a.lastRestore == b.lastRestore && a.backupFolder == b.backupFolder;
 }
 
 } // namespace
@@ -97,7 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     writeSettingsFile(store, path, read);
     LineStore storeAgain;
     const Settings again = readSettingsFile(storeAgain, path);
-    FUZZ_CHECK(storeAgain.count() == 8 && storeAgain.endsWithLineBreak(), "ini.dat is not eight whole lines");
+    FUZZ_CHECK(storeAgain.count() == (read.backupFolder.isEmpty() ? 8 : 9) && storeAgain.endsWithLineBreak(),
+               "ini.dat is not eight whole lines, and a ninth for the backup folder");
     FUZZ_CHECK(Same(read, again), "the settings written do not read back the same");
     // The encoding stays. A Windows-1252 file reads back as UTF-8 only when no line was
     // written in Windows-1252 that could be: each has plain ASCII text, or a character that

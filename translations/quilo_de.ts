@@ -604,5 +604,21 @@ Bitte das Datum als %3 eingeben (zum Beispiel %4).</translation>
         <source>Open data directory/Backup files</source>
         <translation>Datenverzeichnis öffnen/Daten sichern</translation>
     </message>
+    <message>
+        <source>Mail client</source>
+        <translation>Mail-Programm</translation>
+    </message>
+    <message>
+        <source>Desktop default</source>
+        <translation>Desktop-Standard</translation>
+    </message>
+    <message>
+        <source>Program</source>
+        <translation>Programm</translation>
+    </message>
+    <message>
+        <source>Choose the mail program</source>
+        <translation>Mail-Programm wählen</translation>
+    </message>
 </context>
 </TS>

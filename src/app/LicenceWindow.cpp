@@ -358,7 +358,7 @@ void LicenceWindow::startUp() {
     if (!runGuarded(this, m_services.messages, [this] { ensureFolder(m_dataDir); }))
         return; // without the data folder nothing further can be loaded
 
-    // Settings; a mail client found on this machine is recorded at every start. A settings
+    // Settings; a mail client found on this machine is recorded when none is set. A settings
     // file that cannot be read or written is reported, and start-up goes on with the
     // settings it has: the licence file must still be loaded, or the next save would
     // replace it with the one record on screen.
@@ -369,7 +369,7 @@ void LicenceWindow::startUp() {
         // A settings file that was not read whole is never written over.
         if (!settingsRead)
             return;
-        const QString mailClient = mailClientToRecord(m_services.paths);
+        const QString mailClient = mailClientToRecord(m_services.paths, m_settings.mailClientPath);
         if (!mailClient.isEmpty()) {
             m_settings.mailClientPath = mailClient;
             saveSettings();
@@ -378,8 +378,10 @@ void LicenceWindow::startUp() {
 
     // A first record whose end date does not convert is reported; start-up goes on.
     run([this] { loadLicenceFile(); });
-    if (m_editor.count() == 0)
+    if (m_editor.count() == 0) {
         m_editor.resetToEmpty();
+        newRecord(); // anew, now that the settings name the default licensee
+    }
 
     setLanguage(m_settings.language);
 }
@@ -554,6 +556,9 @@ void LicenceWindow::newRecord() {
     m_startDateEdit->setText(dateToText(today, m_editor.dateFormat()));
     m_endDateEdit->setText(dateToText(today.addDays(365), m_editor.dateFormat()));
     setEndDateColor(Qt::black);
+    // A new record names the default licensee; filling it in is no edit of the user's.
+    if (!trimBlanks(m_settings.defaultLicensee).isEmpty())
+        m_licenseeEdit->setText(m_settings.defaultLicensee);
 }
 
 bool LicenceWindow::saveRecord() {
@@ -759,6 +764,7 @@ void LicenceWindow::onSettingsTriggered() {
         if (m_settingsDialog->wasCancelled())
             return;
         m_settings.language = m_settingsDialog->chosenLanguage(); // the dialog wrote it to the file
+        m_settings.mailClientPath = m_settingsDialog->mailClientPath(); // the next mail goes there
         setLanguage(m_settings.language);
     });
 }

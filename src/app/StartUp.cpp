@@ -36,7 +36,9 @@ LockAtStart takeInstanceLock(InstanceLock& lock, const QString& dataDir) {
             lockUnavailableText(lock.filePath(), folderProblem.isEmpty() ? lock.reason() : folderProblem)};
 }
 
-QString mailClientToRecord(const Paths& paths) {
+QString mailClientToRecord(const Paths& paths, const QString& settingsMailClient) {
+    if (!settingsMailClient.isEmpty())
+        return {};
     const QString candidate = paths.mailClientCandidate();
     return !candidate.isEmpty() && QFileInfo(candidate).isFile() ? candidate : QString();
 }

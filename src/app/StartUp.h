@@ -32,7 +32,8 @@ struct LockAtStart {
 LockAtStart takeInstanceLock(InstanceLock& lock, const QString& dataDir);
 
 // The mail client found on this machine that start-up records in the settings, or an empty
-// text when none is there.
-QString mailClientToRecord(const Paths& paths);
+// text when there is nothing to record: none is there, or the settings already name a mail
+// client (`settingsMailClient`, line 0 as read), which is the user's choice and stays.
+QString mailClientToRecord(const Paths& paths, const QString& settingsMailClient);
 
 } // namespace quilo

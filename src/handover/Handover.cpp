@@ -6,8 +6,43 @@
 
 namespace quilo {
 
+namespace {
+
+// Percent-encodes the characters that would end a part of the mail text ("?" the address,
+// "&" a header field, "#" the whole text), a blank, and "%" itself so that a typed "%41"
+// stays those three characters.
+QString encodeMailPart(const QString& text) {
+    QString encoded;
+    encoded.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u' ':
+            encoded += QLatin1String("%20");
+            break;
+        case u'#':
+            encoded += QLatin1String("%23");
+            break;
+        case u'%':
+            encoded += QLatin1String("%25");
+            break;
+        case u'&':
+            encoded += QLatin1String("%26");
+            break;
+        case u'?':
+            encoded += QLatin1String("%3F");
+            break;
+        default:
+            encoded += c;
+        }
+    }
+    return encoded;
+}
+
+} // namespace
+
 QString mailText(const QString& emailFieldText, const QString& progFieldText) {
-    return QStringLiteral("mailto:") + trimBlanks(emailFieldText) + QStringLiteral("?subject=") + progFieldText;
+    return QStringLiteral("mailto:") + encodeMailPart(trimBlanks(emailFieldText)) + QStringLiteral("?subject=") +
+           encodeMailPart(progFieldText);
 }
 
 QString webAddress(const QString& webFieldText) {

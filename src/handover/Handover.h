@@ -5,8 +5,11 @@
 namespace quilo {
 
 // The mail text handed to the mail client: "mailto:", the address with the blanks around
-// it removed, "?subject=" and the software name exactly as typed. Nothing is
-// percent-encoded. The text always begins with "mailto:", so a mail client can never
+// it removed, "?subject=" and the software name as typed (not trimmed). In the address and
+// the subject the characters that would end them or change their meaning are
+// percent-encoded: "%", "&", "#", "?" and blanks. So "C# Tools" arrives as that subject,
+// and an address field cannot add recipients or header fields. Everything else passes as
+// typed (umlauts too). The text always begins with "mailto:", so a mail client can never
 // take it for one of its options.
 QString mailText(const QString& emailFieldText, const QString& progFieldText);
 

@@ -11,7 +11,10 @@ namespace quilo {
 void openMailClient(Shell& shell, Messages& messages, QWidget* parent, const QString& program,
                     const QString& emailFieldText, const QString& progFieldText) {
     shell.setClipboardText(emailFieldText);
-    if (!shell.startProgram(program, mailText(emailFieldText, progFieldText)))
+    const QString text = mailText(emailFieldText, progFieldText);
+    // No mail program chosen: the desktop's handler of mailto: addresses writes the mail.
+    const bool started = program.isEmpty() ? shell.openUrl(text) : shell.startProgram(program, text);
+    if (!started)
         // The same text in every language.
         messages.error(parent, QCoreApplication::translate("quilo::MailHandover", "Errot open mail"));
 }

@@ -12,8 +12,8 @@ class Shell;
 // Starts the mail client with a new message to the vendor. The whole e-mail field, blanks
 // included, goes to the clipboard first, whether or not the client starts. `program` is
 // started with the mail text (see mailText) as its single argument; with an empty
-// `program` the desktop's mailto handler gets it. If nothing starts, the error box
-// "Errot open mail" is shown over `parent`.
+// `program` the mail text is opened as an address, so the desktop's mailto handler gets
+// it. If nothing starts, the error box "Errot open mail" is shown over `parent`.
 void openMailClient(Shell& shell, Messages& messages, QWidget* parent, const QString& program,
                     const QString& emailFieldText, const QString& progFieldText);
 

@@ -9,7 +9,8 @@ namespace quilo {
 class Shell {
 public:
     virtual ~Shell() = default;
-    // Opens a web address (or a file) with the desktop's handler; false when nothing opened.
+    // Opens an address (web, mailto: or a file) with the desktop's handler; false when nothing
+    // opened.
     virtual bool openUrl(const QString& url) = 0;
     // Starts the program with `argument` as its single argument (no shell, no word
     // splitting); false when it could not be started.

@@ -168,6 +168,13 @@ void BackupDialog::showLastRestore() {
     m_lastRestoreLabel->setText(tr("Last restore: %1").arg(note.isEmpty() ? tr("none") : note));
 }
 
+QString BackupDialog::backupFolder() const {
+    const QString folder = trimBlanks(m_backupFolder);
+    if (folder.isEmpty() || QDir::cleanPath(folder) == QDir::cleanPath(defaultBackupFolder(m_sourceFolder)))
+        return {};
+    return folder;
+}
+
 QString BackupDialog::currentBackupFolder() const {
     const QString typed = trimBlanks(m_backupFolderEdit->text());
     if (typed.isEmpty())

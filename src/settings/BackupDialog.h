@@ -21,7 +21,7 @@ class Shell;
 // data it replaces; "Open folder" opens the data directory on the desktop.
 //
 // The opener sets the folders and the last restore before showing it
-// modally and reads lastRestore() (and wasRestored()) after it closes.
+// modally and reads lastRestore(), wasRestored() and backupFolder() after it closes.
 class BackupDialog : public QDialog {
     Q_OBJECT
 public:
@@ -35,6 +35,11 @@ public:
     // In: the note of the last restore, shown in the window. Out: replaced by a restore.
     void setLastRestore(const QString& note) { m_lastRestore = note; }
     QString lastRestore() const { return m_lastRestore; }
+    // In and out: the folder that holds the backups. Set before showing (empty for the
+    // default one, "backups" in the source folder); after closing, the folder the window
+    // ended with, or an empty text when that is the default one.
+    void setBackupFolder(const QString& folder) { m_backupFolder = folder; }
+    QString backupFolder() const;
     // Out: true when a restore replaced data files during this showing.
     bool wasRestored() const { return m_restored; }
     // Asked after the user confirmed a restore and before anything is replaced (the main
@@ -70,7 +75,8 @@ private:
     QString m_targetFolder;
     QString m_lastRestore;
     // The folder that holds the backups; empty means "backups" in the source folder. Kept
-    // from one showing to the next, so a folder the user picks stays picked.
+    // from one showing to the next (unless the opener sets another), so a folder the user
+    // picks stays picked.
     QString m_backupFolder;
     bool m_restored = false;
     std::function<bool()> m_beforeRestore;

@@ -10,6 +10,9 @@
 #include "settings/SettingsFile.h"
 
 #include <QButtonGroup>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QFrame>
 #include <QGroupBox>
 #include <QIcon>
@@ -75,7 +78,7 @@ QIcon folderBackupIcon() {
 SettingsDialog::SettingsDialog(Messages& messages, QWidget* parent) : QDialog(parent), m_messages(messages) {
     setObjectName(QStringLiteral("settingsDialog"));
     setFont(tahomaFont(8));
-    setFixedSize(439, 225);
+    setFixedSize(439, 271);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     m_dataFolderLabel = new QLabel(this);
@@ -102,9 +105,28 @@ SettingsDialog::SettingsDialog(Messages& messages, QWidget* parent) : QDialog(pa
     m_licenseeEdit->setGeometry(16, 76, 401, 23);
     m_licenseeLabel->setBuddy(m_licenseeEdit);
 
+    // The mail client: the desktop's default mail program, or a program of the user's choice.
+    m_mailClientLabel = new QLabel(this);
+    m_mailClientLabel->setObjectName(QStringLiteral("mailClientLabel"));
+    m_mailClientLabel->setGeometry(16, 108, 401, 15);
+    m_mailClientChoice = new QComboBox(this);
+    m_mailClientChoice->setObjectName(QStringLiteral("mailClientChoice"));
+    m_mailClientChoice->addItems({QString(), QString()}); // texts in retranslate()
+    m_mailClientChoice->setGeometry(16, 124, 150, 23);
+    m_mailClientLabel->setBuddy(m_mailClientChoice);
+    m_mailClientEdit = new QLineEdit(this);
+    m_mailClientEdit->setObjectName(QStringLiteral("mailClientEdit"));
+    m_mailClientEdit->setGeometry(172, 124, 214, 23);
+    m_mailClientBrowseButton = new QToolButton(this);
+    m_mailClientBrowseButton->setObjectName(QStringLiteral("mailClientBrowseButton"));
+    m_mailClientBrowseButton->setGeometry(392, 123, 25, 25);
+    m_mailClientBrowseButton->setAutoRaise(true);
+    m_mailClientBrowseButton->setText(QStringLiteral("..."));
+    showMailClient(QString());
+
     m_languageGroup = new QGroupBox(this);
     m_languageGroup->setObjectName(QStringLiteral("languageGroup"));
-    m_languageGroup->setGeometry(16, 110, 401, 48);
+    m_languageGroup->setGeometry(16, 156, 401, 48);
     m_languageButtons = new QButtonGroup(this);
     // The buttons share the group's width: two languages stand at 12 and 208.
     const QList<InterfaceLanguage>& languages = interfaceLanguages();
@@ -119,16 +141,18 @@ SettingsDialog::SettingsDialog(Messages& messages, QWidget* parent) : QDialog(pa
 
     QFrame* savePanel = nullptr;
     m_saveButton = panelButton(this, QStringLiteral("saveButton"), &savePanel);
-    savePanel->setGeometry(16, 176, 121, 33);
+    savePanel->setGeometry(16, 222, 121, 33);
     QFrame* closePanel = nullptr;
     m_closeButton = panelButton(this, QStringLiteral("closeButton"), &closePanel);
-    closePanel->setGeometry(296, 176, 121, 33);
+    closePanel->setGeometry(296, 222, 121, 33);
 
     // Only the user's choice counts as a click; selecting an item in prepareToShow does not.
     connect(m_languageButtons, &QButtonGroup::idClicked, this, &SettingsDialog::onLanguageClicked);
     connect(m_saveButton, &QPushButton::clicked, this, &SettingsDialog::onSaveClicked);
     connect(m_closeButton, &QPushButton::clicked, this, &SettingsDialog::onCloseClicked);
     connect(m_backupButton, &QToolButton::clicked, this, &SettingsDialog::onOpenBackupClicked);
+    connect(m_mailClientChoice, &QComboBox::currentIndexChanged, this, &SettingsDialog::onMailClientChoiceChanged);
+    connect(m_mailClientBrowseButton, &QToolButton::clicked, this, &SettingsDialog::onMailClientBrowseClicked);
 
     retranslate();
 }
@@ -169,6 +193,10 @@ void SettingsDialog::retranslate() {
     setWindowTitle(tr("Settings"));
     m_dataFolderLabel->setText(tr("Data directory"));
     m_licenseeLabel->setText(tr("Company/License holder"));
+    m_mailClientLabel->setText(tr("Mail client"));
+    m_mailClientChoice->setItemText(0, tr("Desktop default"));
+    m_mailClientChoice->setItemText(1, tr("Program"));
+    m_mailClientBrowseButton->setToolTip(tr("Choose the mail program"));
     m_languageGroup->setTitle(tr("Language"));
     const QList<InterfaceLanguage>& languages = interfaceLanguages();
     for (int i = 0; i < languages.size(); ++i)
@@ -189,6 +217,8 @@ void SettingsDialog::readFile() {
     const Settings s = settingsFromStore(m_store);
     m_licenseeEdit->setText(trimBlanks(s.defaultLicensee));
     m_mailClientPath = s.mailClientPath;
+    showMailClient(m_mailClientPath);
+    m_backupFolder = s.backupFolder;
     m_reserved1 = s.reserved1;
     m_reserved2 = s.reserved2;
     m_reserved5 = s.reserved5;
@@ -198,7 +228,7 @@ void SettingsDialog::readFile() {
 
 void SettingsDialog::writeFile() {
     Settings s;
-    s.mailClientPath = m_mailClientPath;
+    s.mailClientPath = shownMailClient();
     s.reserved1 = m_reserved1;
     s.reserved2 = m_reserved2;
     s.defaultLicensee = m_licenseeEdit->text();
@@ -206,7 +236,48 @@ void SettingsDialog::writeFile() {
     s.reserved5 = m_reserved5;
     s.reserved6 = m_reserved6;
     s.lastRestore = m_lastRestore;
+    s.backupFolder = m_backupFolder;
     writeSettingsFile(m_store, m_settingsFilePath, s);
+    m_mailClientPath = s.mailClientPath;
+}
+
+void SettingsDialog::writeBackupFolder(const QString& folder) {
+    m_backupFolder = folder;
+    // Only the backup folder changes: the file's other lines stay as the file holds them, so
+    // that what the user has not saved in this dialog is not stored by the way.
+    Settings s = fileIsPresent(m_settingsFilePath) ? readSettingsFile(m_store, m_settingsFilePath) : Settings();
+    s.backupFolder = folder;
+    writeSettingsFile(m_store, m_settingsFilePath, s);
+}
+
+void SettingsDialog::showMailClient(const QString& path) {
+    m_mailClientEdit->setText(path);
+    m_mailClientChoice->setCurrentIndex(path.isEmpty() ? 0 : 1);
+    onMailClientChoiceChanged(); // also when the index stays
+}
+
+QString SettingsDialog::shownMailClient() const {
+    return m_mailClientChoice->currentIndex() == 0 ? QString() : m_mailClientEdit->text();
+}
+
+void SettingsDialog::onMailClientChoiceChanged() {
+    const bool program = m_mailClientChoice->currentIndex() == 1;
+    m_mailClientEdit->setEnabled(program);
+    m_mailClientBrowseButton->setEnabled(program);
+}
+
+void SettingsDialog::onMailClientBrowseClicked() {
+    const QString shown = trimBlanks(m_mailClientEdit->text());
+#ifdef Q_OS_WIN
+    const QString start = shown;
+#else
+    const QString start = shown.isEmpty() ? QStringLiteral("/usr/bin") : shown;
+#endif
+    const QString chosen = QFileDialog::getOpenFileName(this, tr("Choose the mail program"), start);
+    if (chosen.isEmpty())
+        return;
+    m_mailClientEdit->setText(QDir::toNativeSeparators(chosen));
+    m_mailClientChoice->setCurrentIndex(1);
 }
 
 void SettingsDialog::onLanguageClicked() {
@@ -232,9 +303,15 @@ void SettingsDialog::onOpenBackupClicked() {
     m_backupDialog->setTargetFolder(folder);
     m_backupDialog->setLastRestore(m_lastRestore);
     m_backupDialog->setBeforeRestore(m_beforeRestore);
+    m_backupDialog->setBackupFolder(m_backupFolder);
     m_backupDialog->exec();
-    if (!m_backupDialog->wasRestored())
-        return; // nothing changed: ini.dat is left as it is
+    const QString backupFolder = m_backupDialog->backupFolder();
+    if (!m_backupDialog->wasRestored()) {
+        // A backup folder of the user's choice is remembered at once; nothing else is written.
+        if (backupFolder != m_backupFolder)
+            runGuarded(this, m_messages, [&] { writeBackupFolder(backupFolder); });
+        return;
+    }
     m_dataRestored = true;
     runGuarded(this, m_messages, [&] {
         // The restore may have brought back another ini.dat: the dialog takes its values
@@ -247,6 +324,7 @@ void SettingsDialog::onOpenBackupClicked() {
             setInterfaceLanguage(m_language);
         }
         m_lastRestore = m_backupDialog->lastRestore();
+        m_backupFolder = backupFolder; // the folder in use, not the one the restored file names
         writeFile();
     });
 }

@@ -8,6 +8,7 @@
 #include <functional>
 
 class QButtonGroup;
+class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -20,8 +21,8 @@ namespace quilo {
 class Messages;
 class BackupDialog;
 
-// The settings dialog: shows the data directory, edits the default licensee and the
-// interface language, and writes ini.dat itself. Created once and reused: the opener
+// The settings dialog: shows the data directory, edits the default licensee, the mail
+// client and the interface language, and writes ini.dat itself. Created once and reused: the opener
 // sets the settings file path and the language flag, shows it modally, then reads
 // wasCancelled() and chosenLanguage(). Picking a language makes the interface speak it at
 // once; the opener decides afterwards which language stays.
@@ -42,6 +43,12 @@ public:
     bool wasCancelled() const { return m_cancelled; }
     // Line 7 of the file as read, or as returned by the backup window.
     QString lastRestore() const { return m_lastRestore; }
+    // The mail client as the file holds it after the last read or save (line 0): a program,
+    // or empty for the desktop's default mail program.
+    QString mailClientPath() const { return m_mailClientPath; }
+    // The backup folder as the file holds it after the last read or write (line 8), empty
+    // for the default one.
+    QString backupFolder() const { return m_backupFolder; }
     // True when the backup window restored data files during this showing: the
     // licence file on disk is then no longer the one the main window loaded.
     bool wasDataRestored() const { return m_dataRestored; }
@@ -58,6 +65,8 @@ public Q_SLOTS:
     void onSaveClicked();
     void onCloseClicked();
     void onOpenBackupClicked();
+    void onMailClientChoiceChanged();
+    void onMailClientBrowseClicked();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -74,6 +83,14 @@ private:
     void readFile();
     // Writes the settings file from the dialog, all-or-nothing; throws FileError.
     void writeFile();
+    // Writes the settings file as it stands on disk with `folder` as its backup folder;
+    // what is not yet saved in the dialog is not written. Throws FileError.
+    void writeBackupFolder(const QString& folder);
+    // Shows a mail client in the mail client row: the desktop's default for an empty text,
+    // else the program.
+    void showMailClient(const QString& path);
+    // The mail client the row shows: empty for the desktop's default, else the program path.
+    QString shownMailClient() const;
     // The flag of the selected language button, or -1 when none is selected.
     int selectedItem() const;
     // Selects the button of a language flag (a flag of no language: English's); a negative
@@ -92,14 +109,20 @@ private:
 
     // The line store for the file; never shown.
     LineStore m_store;
-    // Lines 0, 1 and 2 as read, lines 5 and 6 trimmed, from the last read of the file.
-    QString m_mailClientPath, m_reserved1, m_reserved2, m_reserved5, m_reserved6;
+    // Line 0 as last read or written; lines 1 and 2 as read, lines 5 and 6 trimmed, from the
+    // last read of the file; line 8 as last read or written.
+    QString m_mailClientPath, m_reserved1, m_reserved2, m_reserved5, m_reserved6, m_backupFolder;
 
     QLabel* m_dataFolderLabel = nullptr;
     QLineEdit* m_dataFolderEdit = nullptr;
     QToolButton* m_backupButton = nullptr;
     QLabel* m_licenseeLabel = nullptr;
     QLineEdit* m_licenseeEdit = nullptr;
+    QLabel* m_mailClientLabel = nullptr;
+    // Item 0: the desktop's default mail program; item 1: the program in m_mailClientEdit.
+    QComboBox* m_mailClientChoice = nullptr;
+    QLineEdit* m_mailClientEdit = nullptr;
+    QToolButton* m_mailClientBrowseButton = nullptr;
     QGroupBox* m_languageGroup = nullptr;
     QButtonGroup* m_languageButtons = nullptr;
     // One button per interface language, in the order of interfaceLanguages(); each is

@@ -64,6 +64,7 @@ Settings settingsFromStore(const LineStore& store) {
     s.reserved5 = trimBlanks(store.get(5));
     s.reserved6 = trimBlanks(store.get(6));
     s.lastRestore = trimBlanks(store.get(7));
+    s.backupFolder = trimBlanks(store.get(8));
     return s;
 }
 
@@ -86,6 +87,8 @@ void writeSettingsFile(LineStore& store, const QString& iniPath, const Settings&
     store.add(oneLine(settings.reserved5));
     store.add(oneLine(settings.reserved6));
     store.add(oneLine(settings.lastRestore));
+    if (!settings.backupFolder.isEmpty())
+        store.add(oneLine(settings.backupFolder));
     store.saveToFile(iniPath);
 }
 

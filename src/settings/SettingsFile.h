@@ -6,9 +6,9 @@
 
 namespace quilo {
 
-// The values kept in ini.dat, one per line at a fixed line number (0 to 7).
+// The values kept in ini.dat, one per line at a fixed line number (0 to 8).
 struct Settings {
-    QString mailClientPath;  // line 0, as read
+    QString mailClientPath;  // line 0, as read: the mail program; empty for the desktop's own
     QString reserved1;       // line 1, as read
     QString reserved2;       // line 2, as read
     QString defaultLicensee; // line 3, as read (not trimmed)
@@ -16,6 +16,8 @@ struct Settings {
     QString reserved5;       // line 5, trimmed
     QString reserved6;       // line 6, trimmed
     QString lastRestore;     // line 7, trimmed: note of the last restore from a backup
+    QString backupFolder;    // line 8, trimmed: the backup folder chosen in the backup window;
+                             // empty for the default one in the data directory
 };
 
 // Reads a whole decimal integer the way the settings file stores it: optional leading
@@ -31,12 +33,14 @@ Settings settingsFromStore(const LineStore& store);
 
 // Reads ini.dat through `store` (emptied first). A missing file is no error: every
 // text is empty and the language is 1. Lines missing from the file read as empty texts,
-// lines after line 7 are ignored. Throws FileError when the file exists but cannot be read.
+// lines after line 8 are ignored. Throws FileError when the file exists but cannot be read.
 Settings readSettingsFile(LineStore& store, const QString& iniPath);
 
-// Replaces ini.dat through `store` (emptied first) with exactly eight lines, each ended
-// by CR LF, all-or-nothing, in the encoding of the store's last read. A line break
-// inside a value is written as a blank so that it cannot shift the lines after it.
+// Replaces ini.dat through `store` (emptied first) with eight lines, lines 0 to 7, each
+// ended by CR LF, all-or-nothing, in the encoding of the store's last read; a ninth line,
+// line 8, follows only when a backup folder is set, so that the file of a user who never
+// chose one stays as it always was. A line break inside a value is written as a blank so
+// that it cannot shift the lines after it.
 // Throws FileError when the file cannot be written; the old file then stays as it was.
 void writeSettingsFile(LineStore& store, const QString& iniPath, const Settings& settings);
 

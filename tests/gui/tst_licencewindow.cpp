@@ -14,6 +14,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -101,7 +103,12 @@ private Q_SLOTS:
     void searchWithoutRecordsAsksNothing();
     void settingsSwitchLanguageAtOnce();
     void defaultLicenseeFillsEmptyLicensee();
-    void mailClientFoundIsRecordedAtStart();
+    void newRecordStartsWithDefaultLicensee_data();
+    void newRecordStartsWithDefaultLicensee();
+    void newRecordWithDefaultLicenseeIsSaved();
+    void mailClientCandidateFillsEmptySettingOnly_data();
+    void mailClientCandidateFillsEmptySettingOnly();
+    void mailGoesToTheClientOfTheSettings();
     void listTakeOverAfterSorting();
     void expiredListWarnsOrReports_data();
     void expiredListWarnsOrReports();
@@ -722,16 +729,129 @@ void TestLicenceWindow::defaultLicenseeFillsEmptyLicensee() {
     QVERIFY(ReadBytes(m_paths->licenceFile()).split('\n').at(0).contains(";Example AG;"));
     w.onNextClicked();
     QCOMPARE(control<QLineEdit>(w, "licenseeEdit")->text(), QStringLiteral("Owner"));
-    w.onNewClicked();
-    QVERIFY(control<QLineEdit>(w, "licenseeEdit")->text().isEmpty()); // a new record does not get the default
 }
 
-void TestLicenceWindow::mailClientFoundIsRecordedAtStart() {
+// A new record names the default licensee from the start, and stays untouched until the
+// user types: closing the window then asks nothing.
+void TestLicenceWindow::newRecordStartsWithDefaultLicensee_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("at a start without records") << "start";
+    QTest::newRow("new record command") << "new";
+    QTest::newRow("last record deleted") << "delete";
+}
+
+void TestLicenceWindow::newRecordStartsWithDefaultLicensee() {
+    QFETCH(QString, how);
+    WriteBytes(m_paths->settingsFile(), "\r\n\r\n\r\n  Example AG \r\n0\r\n\r\n\r\n\r\n");
+    const QByteArray one = Lines(1);
+    LicenceWindow& w = start(how == QLatin1String("start") ? nullptr : &one);
+    auto* licensee = control<QLineEdit>(w, "licenseeEdit");
+    if (how == QLatin1String("new")) {
+        QCOMPARE(licensee->text(), QStringLiteral("  Example AG ")); // the record's own is empty
+        fill(licensee, QStringLiteral("Someone else"));
+        w.onNewClicked();
+    } else if (how == QLatin1String("delete")) {
+        m_messages.answer(true);
+        w.onDeleteClicked();
+    }
+    QVERIFY(w.isNew());
+    QCOMPARE(licensee->text(), QStringLiteral("  Example AG "));
+    QCOMPARE(control<QLineEdit>(w, "vendorEdit")->text(), QString());
+    QCOMPARE(control<QLineEdit>(w, "startDateEdit")->text(), QStringLiteral("10.03.2025"));
+    QVERIFY(!w.isModified());
+    m_messages.clear();
+    w.close();
+    QVERIFY(!w.isVisible());
+    QVERIFY(m_messages.shown().isEmpty());
+}
+
+void TestLicenceWindow::newRecordWithDefaultLicenseeIsSaved() {
+    WriteBytes(m_paths->settingsFile(), "\r\n\r\n\r\nExample AG\r\n0\r\n\r\n\r\n\r\n");
+    LicenceWindow& w = start();
+    fill(control<QLineEdit>(w, "vendorEdit"), QStringLiteral("New Vendor"));
+    fill(control<QLineEdit>(w, "emailEdit"), QStringLiteral("n@v.example"));
+    QVERIFY(w.isModified());
+    w.onSaveClicked();
+    QCOMPARE(splitFields(QString::fromUtf8(ReadBytes(m_paths->licenceFile()).trimmed())).value(FieldLicensee),
+             QStringLiteral("Example AG"));
+}
+
+// The mail client found on this machine fills an empty setting only; a mail client the
+// user chose survives every start, and the file is then not written at all.
+void TestLicenceWindow::mailClientCandidateFillsEmptySettingOnly_data() {
+    QTest::addColumn<QByteArray>("settings"); // ini.dat before the start; empty: none
+    QTest::addColumn<bool>("recorded");
+    QTest::newRow("no settings file") << QByteArray() << true;
+    QTest::newRow("empty mail client") << QByteArray("\r\nr1\r\n\r\nACME\r\n0\r\n\r\n\r\nnote\r\n/b\r\n") << true;
+    QTest::newRow("mail client chosen") << QByteArray("/opt/my mail/mailer\r\nr1\r\n\r\nACME\r\n0\r\n") << false;
+}
+
+void TestLicenceWindow::mailClientCandidateFillsEmptySettingOnly() {
+    QFETCH(QByteArray, settings);
+    QFETCH(bool, recorded);
     m_paths->mailClient = m_paths->root() + QStringLiteral("/bin/thunderbird");
     WriteBytes(m_paths->mailClient, "#!/bin/sh\n");
+    if (!settings.isEmpty())
+        WriteBytes(m_paths->settingsFile(), settings);
     openWindow();
-    QCOMPARE(ReadBytes(m_paths->settingsFile()), (m_paths->mailClient + "\r\n\r\n\r\n\r\n1\r\n\r\n\r\n\r\n").toUtf8());
+    if (!recorded) {
+        QCOMPARE(ReadBytes(m_paths->settingsFile()), settings);
+        QCOMPARE(m_window->settings().mailClientPath, QStringLiteral("/opt/my mail/mailer"));
+        return;
+    }
+    const QByteArray rest = settings.isEmpty() ? QByteArray("\r\n\r\n\r\n1\r\n\r\n\r\n\r\n")
+                                               : settings.mid(settings.indexOf('\n') + 1);
+    QCOMPARE(ReadBytes(m_paths->settingsFile()), m_paths->mailClient.toUtf8() + "\r\n" + rest);
     QCOMPARE(m_window->settings().mailClientPath, m_paths->mailClient);
+    // At the next start the candidate is what the settings name: nothing is written.
+    const QDateTime written = QFileInfo(m_paths->settingsFile()).lastModified();
+    QTest::qWait(20);
+    m_window->close();
+    m_window.reset();
+    openWindow();
+    QCOMPARE(QFileInfo(m_paths->settingsFile()).lastModified(), written);
+}
+
+// The mail client chosen in the settings dialog takes the next mail; without one the
+// desktop's mailto: handler gets it.
+void TestLicenceWindow::mailGoesToTheClientOfTheSettings() {
+    const QByteArray file = Lines(1);
+    LicenceWindow& w = start(&file);
+    fill(control<QLineEdit>(w, "softwareEdit"), QStringLiteral("C# Tools"));
+    control<QToolButton>(w, "mailButton")->click();
+    QCOMPARE(m_shell.openedUrls, QStringList{QStringLiteral("mailto:v1@example.com?subject=C%23%20Tools")});
+    QVERIFY(m_shell.startedPrograms.isEmpty());
+
+    const auto chooseInSettings = [&](const QString& program, bool save) {
+        onModal<SettingsDialog>([program, save](SettingsDialog* dialog) {
+            control<QComboBox>(*dialog, "mailClientChoice")->setCurrentIndex(program.isEmpty() ? 0 : 1);
+            control<QLineEdit>(*dialog, "mailClientEdit")->setText(program);
+            if (save)
+                dialog->onSaveClicked();
+            else
+                dialog->onCloseClicked();
+        });
+        w.onSettingsTriggered();
+    };
+    chooseInSettings(QStringLiteral("/opt/mailer"), false); // closed: nothing changes
+    m_shell.openedUrls.clear();
+    control<QToolButton>(w, "mailButton")->click();
+    QCOMPARE(m_shell.openedUrls.size(), 1);
+    QVERIFY(m_shell.startedPrograms.isEmpty());
+
+    chooseInSettings(QStringLiteral("/opt/mailer"), true);
+    QCOMPARE(ReadBytes(m_paths->settingsFile()).split('\r').first(), QByteArray("/opt/mailer"));
+    control<QToolButton>(w, "mailButton")->click();
+    QCOMPARE(m_shell.startedPrograms.size(), 1);
+    QCOMPARE(m_shell.startedPrograms.first().first, QStringLiteral("/opt/mailer"));
+    QCOMPARE(m_shell.startedPrograms.first().second, QStringLiteral("mailto:v1@example.com?subject=C%23%20Tools"));
+
+    chooseInSettings(QString(), true); // back to the desktop's default
+    m_shell.openedUrls.clear();
+    control<QToolButton>(w, "mailButton")->click();
+    QCOMPARE(m_shell.openedUrls.size(), 1);
+    QCOMPARE(m_shell.startedPrograms.size(), 1);
+    QVERIFY(m_messages.shown().isEmpty());
 }
 
 void TestLicenceWindow::listTakeOverAfterSorting() {
@@ -804,7 +924,8 @@ void TestLicenceWindow::mailAndWebHandOver() {
     QCOMPARE(m_shell.clipboard, QStringLiteral(" sales@acme.example "));
     QCOMPARE(m_shell.startedPrograms.size(), 1);
     QCOMPARE(m_shell.startedPrograms.first().first, m_paths->mailClient);
-    QCOMPARE(m_shell.startedPrograms.first().second, QStringLiteral("mailto:sales@acme.example?subject=Office & More"));
+    QCOMPARE(m_shell.startedPrograms.first().second,
+             QStringLiteral("mailto:sales@acme.example?subject=Office%20%26%20More"));
     control<QToolButton>(w, "webButton")->click();
     QCOMPARE(m_shell.openedUrls, QStringList{QStringLiteral("http://www.acme.example")});
     QVERIFY(m_messages.shown().isEmpty());

@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
+
 using namespace quilo;
 using namespace quilo::test;
 
@@ -152,8 +154,11 @@ void TestLicenceWindowWiring::everyCommandDoesItsOwnThing() {
     for (const auto& shown : messages.shown())
         if (shown.kind != ScriptedMessages::Ask)
             seen.messages.append(shown.text);
-    seen.mailsStarted = int(shell.startedPrograms.size());
-    seen.pagesOpened = int(shell.openedUrls.size());
+    // Without a mail program in the settings, a mail goes to the desktop as a mailto: address.
+    const auto mailAddresses = std::count_if(shell.openedUrls.cbegin(), shell.openedUrls.cend(),
+                                             [](const QString& url) { return url.startsWith(QLatin1String("mailto:")); });
+    seen.mailsStarted = int(shell.startedPrograms.size() + mailAddresses);
+    seen.pagesOpened = int(shell.openedUrls.size() - mailAddresses);
 
     // What this command did, in the words of the table.
     QStringList did;

@@ -2,6 +2,7 @@
 
 #include <QTest>
 #include <QUrl>
+#include <QUrlQuery>
 
 using namespace quilo;
 
@@ -26,12 +27,29 @@ void TestHandover::mailText_data() {
     QTest::newRow("address trimmed, tab too") << " \t sales@vendor.example  "
                                               << "Editor"
                                               << "mailto:sales@vendor.example?subject=Editor";
-    QTest::newRow("subject untrimmed and unencoded") << "a@b.example"
-                                                     << " Office & Mail 2.0 "
-                                                     << "mailto:a@b.example?subject= Office & Mail 2.0 ";
-    QTest::newRow("percent and umlaut pass as they are")
+    QTest::newRow("hash in the subject") << "a@b.example"
+                                         << "C# Tools"
+                                         << "mailto:a@b.example?subject=C%23%20Tools";
+    QTest::newRow("subject untrimmed, blanks and ampersand encoded")
         << "a@b.example"
-        << "Bücher 100%" << QString::fromUtf8("mailto:a@b.example?subject=Bücher 100%");
+        << " Office & Mail 2.0 "
+        << "mailto:a@b.example?subject=%20Office%20%26%20Mail%202.0%20";
+    QTest::newRow("question mark and a header in the subject") << "a@b.example"
+                                                               << "Why?&body=text"
+                                                               << "mailto:a@b.example?subject=Why%3F%26body=text";
+    QTest::newRow("percent encoded itself, umlaut as it is")
+        << "a@b.example"
+        << "Bücher 100%41" << QString::fromUtf8("mailto:a@b.example?subject=Bücher%20100%2541");
+    QTest::newRow("recipient and header in the address")
+        << "a@b.example?cc=evil@x.example&bcc=more@x.example"
+        << "Editor"
+        << "mailto:a@b.example%3Fcc=evil@x.example%26bcc=more@x.example?subject=Editor";
+    QTest::newRow("hash and percent in the address") << "a%3F@b.example#x"
+                                                     << "Editor"
+                                                     << "mailto:a%253F@b.example%23x?subject=Editor";
+    QTest::newRow("other characters pass as typed") << "o'neil+tag@b.example"
+                                                    << "a+b=c (d), e;f/g:h!"
+                                                    << "mailto:o'neil+tag@b.example?subject=a+b=c%20(d),%20e;f/g:h!";
     QTest::newRow("empty e-mail field") << ""
                                         << "Editor"
                                         << "mailto:?subject=Editor";
@@ -44,7 +62,20 @@ void TestHandover::mailText() {
     QFETCH(QString, email);
     QFETCH(QString, prog);
     QFETCH(QString, expected);
-    QCOMPARE(quilo::mailText(email, prog), expected);
+    const QString text = quilo::mailText(email, prog);
+    QCOMPARE(text, expected);
+
+    // Read back as a mailto: address, by a mail program or by the desktop shell (which reads
+    // it as user input), the text names the trimmed address and one header field, the
+    // subject, exactly as typed.
+    for (const QUrl& url : {QUrl(text), QUrl::fromUserInput(text)}) {
+        QVERIFY(url.isValid());
+        QCOMPARE(url.scheme(), QStringLiteral("mailto"));
+        QCOMPARE(url.path(QUrl::FullyDecoded), email.trimmed());
+        QCOMPARE(QUrlQuery(url).queryItems(QUrl::FullyDecoded),
+                 (QList<QPair<QString, QString>>{{QStringLiteral("subject"), prog}}));
+        QVERIFY(!url.hasFragment());
+    }
 }
 
 // The mail text is one argument of the mail client; whatever the fields hold, it must not

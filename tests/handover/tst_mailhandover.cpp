@@ -14,6 +14,7 @@ class TestMailHandover : public QObject {
 private Q_SLOTS:
     void cleanup();
     void startsClientWithOneArgument();
+    void failureShowsErrorAndKeepsClipboard_data();
     void failureShowsErrorAndKeepsClipboard();
     void emptyProgramGoesToTheDesktop();
     void webSiteOpensBuiltAddress_data();
@@ -34,19 +35,25 @@ void TestMailHandover::startsClientWithOneArgument() {
     QCOMPARE(shell.startedPrograms.size(), 1);
     QCOMPARE(shell.startedPrograms.first().first, QStringLiteral("/usr/bin/thunderbird"));
     QCOMPARE(shell.startedPrograms.first().second,
-             QStringLiteral("mailto:sales@vendor.example?subject=Office & Mail 2"));
+             QStringLiteral("mailto:sales@vendor.example?subject=Office%20%26%20Mail%202"));
     QVERIFY(shell.openedUrls.isEmpty());
     QVERIFY(messages.shown().isEmpty());
 }
 
+void TestMailHandover::failureShowsErrorAndKeepsClipboard_data() {
+    QTest::addColumn<QString>("program");
+    QTest::newRow("program does not start") << "/no/such/mailer";
+    QTest::newRow("desktop has no mail program") << "";
+}
+
 void TestMailHandover::failureShowsErrorAndKeepsClipboard() {
+    QFETCH(QString, program);
     RecordingShell shell;
     shell.succeed = false;
     ScriptedMessages messages;
-    openMailClient(shell, messages, nullptr, QStringLiteral("/no/such/mailer"), QStringLiteral(" a@b.example"),
-                   QStringLiteral("Editor"));
+    openMailClient(shell, messages, nullptr, program, QStringLiteral(" a@b.example"), QStringLiteral("Editor"));
     QCOMPARE(shell.clipboard, QStringLiteral(" a@b.example"));
-    QCOMPARE(shell.startedPrograms.size(), 1);
+    QCOMPARE(shell.startedPrograms.size() + shell.openedUrls.size(), 1);
     QCOMPARE(messages.shown().size(), 1);
     QCOMPARE(messages.shown().first().kind, ScriptedMessages::Error);
     QCOMPARE(messages.shown().first().text, QStringLiteral("Errot open mail"));
@@ -55,11 +62,10 @@ void TestMailHandover::failureShowsErrorAndKeepsClipboard() {
 void TestMailHandover::emptyProgramGoesToTheDesktop() {
     RecordingShell shell;
     ScriptedMessages messages;
-    openMailClient(shell, messages, nullptr, QString(), QString(), QStringLiteral("Editor"));
-    QCOMPARE(shell.clipboard, QString());
-    QCOMPARE(shell.startedPrograms.size(), 1);
-    QCOMPARE(shell.startedPrograms.first().first, QString());
-    QCOMPARE(shell.startedPrograms.first().second, QStringLiteral("mailto:?subject=Editor"));
+    openMailClient(shell, messages, nullptr, QString(), QStringLiteral(" a@b.example "), QStringLiteral("C# Tools"));
+    QCOMPARE(shell.clipboard, QStringLiteral(" a@b.example "));
+    QVERIFY(shell.startedPrograms.isEmpty());
+    QCOMPARE(shell.openedUrls, QStringList{QStringLiteral("mailto:a@b.example?subject=C%23%20Tools")});
     QVERIFY(messages.shown().isEmpty());
 }
 

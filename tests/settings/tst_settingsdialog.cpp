@@ -3,12 +3,15 @@
 #include "records/LicenceLine.h"
 #include "settings/BackupDialog.h"
 #include "settings/SettingsDialog.h"
+#include "settings/SettingsFile.h"
 #include "support/TestDoubles.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -44,6 +47,9 @@ private Q_SLOTS:
     void radioClickSwitchesTextsAtOnce();
     void saveWritesLicenseeUntrimmedAndKeptLines();
     void closeButtonWritesNothing();
+    void mailClientRowRoundTrips_data();
+    void mailClientRowRoundTrips();
+    void mailClientBrowseChoosesTheProgram();
     void closeBoxKeepsCancelledFalseAndTheChoice();
     void flagSelectsItemAndSaveWritesIt_data();
     void flagSelectsItemAndSaveWritesIt();
@@ -53,6 +59,7 @@ private Q_SLOTS:
     void backupHandOverStoresLastRestore();
     void backupButtonWithoutBackupWindowDoesNothing();
     void openingTheBackupWindowWritesNothing();
+    void backupFolderIsRemembered();
 
 private:
     // Shows the dialog modally and runs `whileOpen` inside it; returns whether the
@@ -108,7 +115,7 @@ bool TestSettingsDialog::Run(const std::function<void()>& whileOpen) {
 void TestSettingsDialog::layoutAndLook() {
     WriteBytes(Ini(), kFile);
     Run([&] {
-        QCOMPARE(m_dialog->size(), QSize(439, 225));
+        QCOMPARE(m_dialog->size(), QSize(439, 271));
         QCOMPARE(m_dialog->minimumSize(), m_dialog->maximumSize());
         auto* data = Child<QLineEdit>("dataFolderEdit");
         QCOMPARE(data->text(), m_paths->dataDir());
@@ -127,6 +134,16 @@ void TestSettingsDialog::layoutAndLook() {
         QCOMPARE(item0->parentWidget(), Child<QGroupBox>("languageGroup"));
         QCOMPARE(item0->y(), item1->y());
         QVERIFY(item0->x() + item0->width() <= item1->x());
+        // The mail client row: choice, path and browse button on one line, between the
+        // licensee and the language.
+        auto* choice = Child<QComboBox>("mailClientChoice");
+        auto* path = Child<QLineEdit>("mailClientEdit");
+        auto* browse = Child<QToolButton>("mailClientBrowseButton");
+        QCOMPARE(Child<QLabel>("mailClientLabel")->buddy(), choice);
+        QVERIFY(choice->y() > Child<QLineEdit>("licenseeEdit")->geometry().bottom());
+        QVERIFY(choice->geometry().bottom() < Child<QGroupBox>("languageGroup")->y());
+        QCOMPARE(path->y(), choice->y());
+        QVERIFY(choice->geometry().right() < path->x() && path->geometry().right() < browse->x());
         // Every control lies inside the window.
         for (QWidget* w : m_dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             QVERIFY2(m_dialog->rect().contains(w->geometry()), qPrintable(w->objectName()));
@@ -140,10 +157,11 @@ void TestSettingsDialog::textsFollowTheFlag_data() {
     const QStringList german{
         "Einstellungen", "Datenverzeichnis", "Sprache",    "Deutsch",
         "Englisch",      "Speichern",        "Schliessen", "Datenverzeichnis öffnen/Daten sichern",
-        "Unternehmen/Lizenznehmer"};
+        "Unternehmen/Lizenznehmer", "Mail-Programm", "Desktop-Standard", "Programm", "Mail-Programm wählen"};
     const QStringList english{"Settings", "Data directory", "Language", "German",
                               "English",  "Save",           "Close",    "Open data directory/Backup files",
-                              "Company/License holder"};
+                              "Company/License holder", "Mail client", "Desktop default", "Program",
+                              "Choose the mail program"};
     QTest::newRow("0 German") << 0 << german;
     QTest::newRow("1 English") << 1 << english;
     QTest::newRow("2 English") << 2 << english;
@@ -164,7 +182,11 @@ void TestSettingsDialog::textsFollowTheFlag() {
                                 Child<QPushButton>("saveButton")->text(),
                                 Child<QPushButton>("closeButton")->text(),
                                 Child<QToolButton>("backupButton")->toolTip(),
-                                Child<QLabel>("licenseeLabel")->text()};
+                                Child<QLabel>("licenseeLabel")->text(),
+                                Child<QLabel>("mailClientLabel")->text(),
+                                Child<QComboBox>("mailClientChoice")->itemText(0),
+                                Child<QComboBox>("mailClientChoice")->itemText(1),
+                                Child<QToolButton>("mailClientBrowseButton")->toolTip()};
         QCOMPARE(shown, texts);
         Click(Child<QPushButton>("closeButton"));
     });
@@ -210,18 +232,114 @@ void TestSettingsDialog::closeButtonWritesNothing() {
     WriteBytes(Ini(), kFile);
     const bool closed = Run([&] {
         Child<QLineEdit>("licenseeEdit")->setText(QStringLiteral("Other"));
+        Child<QComboBox>("mailClientChoice")->setCurrentIndex(0);
         Click(Child<QRadioButton>("germanRadio"));
         Click(Child<QPushButton>("closeButton"));
     });
     QVERIFY(closed);
     QVERIFY(m_dialog->wasCancelled());
     QCOMPARE(ReadBytes(Ini()), kFile);
+    QCOMPARE(m_dialog->mailClientPath(), QStringLiteral("  mail  "));
 
     // Without a file, none is created.
     QFile::remove(Ini());
     Run([&] { Click(Child<QPushButton>("closeButton")); });
     QVERIFY(m_dialog->wasCancelled());
     QVERIFY(!QFile::exists(Ini()));
+}
+
+// The mail client row shows line 0 and writes it back: as read when the user leaves it,
+// empty for the desktop's default mail program, else the program's path.
+void TestSettingsDialog::mailClientRowRoundTrips_data() {
+    QTest::addColumn<QByteArray>("line0");
+    QTest::addColumn<int>("shownChoice");
+    QTest::addColumn<int>("newChoice"); // -1: left as shown
+    QTest::addColumn<QString>("typed"); // typed into the path field when not empty
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("desktop default left") << QByteArray() << 0 << -1 << QString() << QByteArray();
+    QTest::newRow("program left byte for byte")
+        << QByteArray("  /opt/mail client/mailer  ") << 1 << -1 << QString() << QByteArray("  /opt/mail client/mailer  ");
+    QTest::newRow("program switched to the desktop default")
+        << QByteArray("/usr/bin/thunderbird") << 1 << 0 << QString() << QByteArray();
+    QTest::newRow("program typed") << QByteArray() << 0 << 1 << "/usr/local/bin/mutt" << QByteArray("/usr/local/bin/mutt");
+    QTest::newRow("program replaced") << QByteArray("/usr/bin/thunderbird") << 1 << -1 << "/opt/evolution"
+                                      << QByteArray("/opt/evolution");
+    QTest::newRow("program chosen, no path: the desktop default")
+        << QByteArray() << 0 << 1 << QString() << QByteArray();
+    QTest::newRow("back from the desktop default, path kept")
+        << QByteArray("/usr/bin/thunderbird") << 1 << 2 << QString() << QByteArray("/usr/bin/thunderbird");
+}
+
+void TestSettingsDialog::mailClientRowRoundTrips() {
+    QFETCH(QByteArray, line0);
+    QFETCH(int, shownChoice);
+    QFETCH(int, newChoice);
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, written);
+    const QByteArray rest(" r1 \r\n\tr2\r\nACME\r\n1\r\nr5\r\nr6\r\nnote\r\n");
+    WriteBytes(Ini(), line0 + "\r\n" + rest);
+    m_dialog->setChosenLanguage(1);
+    setInterfaceLanguage(1);
+    auto* choice = Child<QComboBox>("mailClientChoice");
+    auto* path = Child<QLineEdit>("mailClientEdit");
+    auto* browse = Child<QToolButton>("mailClientBrowseButton");
+    const bool closed = Run([&] {
+        QCOMPARE(choice->currentIndex(), shownChoice);
+        QCOMPARE(path->text(), QString::fromUtf8(line0));
+        QCOMPARE(path->isEnabled(), shownChoice == 1);
+        QCOMPARE(browse->isEnabled(), shownChoice == 1);
+        if (newChoice == 2) { // there and back
+            choice->setCurrentIndex(0);
+            QVERIFY(!path->isEnabled());
+            choice->setCurrentIndex(1);
+        } else if (newChoice >= 0) {
+            choice->setCurrentIndex(newChoice);
+        }
+        QCOMPARE(path->isEnabled(), choice->currentIndex() == 1);
+        QCOMPARE(browse->isEnabled(), choice->currentIndex() == 1);
+        if (!typed.isEmpty()) {
+            path->selectAll();
+            QTest::keyClicks(path, typed);
+        }
+        Click(Child<QPushButton>("saveButton"));
+    });
+    QVERIFY(closed);
+    QCOMPARE(ReadBytes(Ini()), written + "\r\n" + rest);
+    QCOMPARE(m_dialog->mailClientPath(), QString::fromUtf8(written));
+
+    // Shown again from the file as written.
+    Run([&] {
+        QCOMPARE(choice->currentIndex(), written.isEmpty() ? 0 : 1);
+        QCOMPARE(path->text(), QString::fromUtf8(written));
+        Click(Child<QPushButton>("closeButton"));
+    });
+}
+
+void TestSettingsDialog::mailClientBrowseChoosesTheProgram() {
+    const QString program = m_paths->root() + QStringLiteral("/bin/my mailer");
+    WriteBytes(program, "#!/bin/sh\n");
+    WriteBytes(Ini(), kFile);
+    QString title;
+    const bool closed = Run([&] {
+        Child<QComboBox>("mailClientChoice")->setCurrentIndex(1);
+        QTimer::singleShot(0, this, [&] {
+            auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!files) {
+                if (QWidget* other = QApplication::activeModalWidget())
+                    other->close();
+                QFAIL("no file dialog open");
+            }
+            title = files->windowTitle();
+            files->selectFile(program);
+            static_cast<QDialog*>(files)->accept(); // as the dialog's own button does
+        });
+        Click(Child<QToolButton>("mailClientBrowseButton"));
+        QCOMPARE(Child<QLineEdit>("mailClientEdit")->text(), program);
+        Click(Child<QPushButton>("saveButton"));
+    });
+    QVERIFY(closed);
+    QCOMPARE(title, QStringLiteral("Choose the mail program"));
+    QCOMPARE(ReadBytes(Ini()).split('\r').first(), program.toUtf8());
 }
 
 void TestSettingsDialog::closeBoxKeepsCancelledFalseAndTheChoice() {
@@ -382,6 +500,70 @@ void TestSettingsDialog::openingTheBackupWindowWritesNothing() {
     });
     QCOMPARE(ReadBytes(Ini()), file);
     QCOMPARE(QFileInfo(Ini()).lastModified(), written);
+}
+
+// The backup folder chosen in the backup window is written to ini.dat at once, as line 8,
+// and the backup window starts there next time, also after a restart.
+void TestSettingsDialog::backupFolderIsRemembered() {
+    RecordingShell shell;
+    auto* backup = new BackupDialog(m_messages, shell, m_dialog.get());
+    m_dialog->setBackupDialog(backup);
+    WriteBytes(Ini(), kFile);
+    const QByteArray asWritten("  mail  \r\n r1 \r\n\tr2\r\n ACME \r\n1\r\nr5\r\nr6\r\nnote\r\n");
+    const QString chosen = m_paths->root() + QStringLiteral("/elsewhere/backups");
+    // Opens the backup window from `dialog` and runs `inside` there.
+    const auto inBackupWindow = [&](SettingsDialog* dialog, BackupDialog* window, const std::function<void()>& inside) {
+        QTimer::singleShot(0, this, [&] {
+            inside();
+            window->close();
+        });
+        auto* button = dialog->findChild<QToolButton*>(QStringLiteral("backupButton"));
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    };
+    const auto chooseFolder = [&](BackupDialog* window, const QString& folder) {
+        auto* edit = window->findChild<QLineEdit*>(QStringLiteral("backupFolderEdit"));
+        edit->setText(folder);
+        QTest::keyClick(edit, Qt::Key_Return);
+    };
+    const auto shownFolder = [](BackupDialog* window) {
+        return window->findChild<QLineEdit*>(QStringLiteral("backupFolderEdit"))->text();
+    };
+
+    Run([&] {
+        Child<QLineEdit>("licenseeEdit")->setText(QStringLiteral("Not saved"));
+        inBackupWindow(m_dialog.get(), backup, [&] {
+            QCOMPARE(shownFolder(backup), m_paths->dataDir() + "backups"); // the default at first
+            chooseFolder(backup, chosen);
+        });
+        // Written at once, without what the dialog has not saved.
+        QCOMPARE(ReadBytes(Ini()), asWritten + chosen.toUtf8() + "\r\n");
+        QCOMPARE(m_dialog->backupFolder(), chosen);
+        // Opened again, the window starts in the chosen folder.
+        inBackupWindow(m_dialog.get(), backup, [&] { QCOMPARE(shownFolder(backup), chosen); });
+        Click(Child<QPushButton>("closeButton"));
+    });
+    QCOMPARE(ReadBytes(Ini()), asWritten + chosen.toUtf8() + "\r\n");
+
+    // Read afresh, as after a restart.
+    SettingsFile file;
+    QCOMPARE(file.loadSettings(Ini()).backupFolder, chosen);
+    SettingsDialog restarted(m_messages);
+    restarted.setSettingsFilePath(Ini());
+    auto* restartedBackup = new BackupDialog(m_messages, shell, &restarted);
+    restarted.setBackupDialog(restartedBackup);
+    QString shownAfterRestart;
+    QTimer::singleShot(0, this, [&] {
+        inBackupWindow(&restarted, restartedBackup, [&] {
+            shownAfterRestart = shownFolder(restartedBackup);
+            // Back to the default folder: the line goes again.
+            chooseFolder(restartedBackup, m_paths->dataDir() + "backups");
+        });
+        restarted.close();
+    });
+    restarted.exec();
+    QCOMPARE(shownAfterRestart, chosen);
+    QCOMPARE(ReadBytes(Ini()), asWritten);
+    QCOMPARE(restarted.backupFolder(), QString());
 }
 
 void TestSettingsDialog::backupButtonWithoutBackupWindowDoesNothing() {

@@ -31,6 +31,7 @@ private Q_SLOTS:
     void reading_data();
     void reading();
     void writesEightCrLfLines();
+    void backupFolderIsANinthLine();
     void roundTripKeepsEncoding_data();
     void roundTripKeepsEncoding();
     void lineBreakInValueCannotShiftLines();
@@ -90,8 +91,8 @@ void TestSettingsFile::missingFileGivesDefaults() {
     SettingsFile file;
     const Settings s = file.loadSettings(ini());
     QCOMPARE(s.language, 1);
-    for (const QString& text :
-         {s.mailClientPath, s.reserved1, s.reserved2, s.defaultLicensee, s.reserved5, s.reserved6, s.lastRestore})
+    for (const QString& text : {s.mailClientPath, s.reserved1, s.reserved2, s.defaultLicensee, s.reserved5,
+                                s.reserved6, s.lastRestore, s.backupFolder})
         QVERIFY(text.isEmpty());
     QVERIFY(!QFileInfo::exists(ini())); // reading never writes
 }
@@ -104,19 +105,20 @@ void TestSettingsFile::folderInPlaceOfFileCountsAsMissing() {
 
 void TestSettingsFile::reading_data() {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QStringList>("expected"); // the eight texts, line 4 as the flag
+    QTest::addColumn<QStringList>("expected"); // the nine texts, line 4 as the flag
     QTest::newRow("five lines") << QByteArray("/usr/bin/thunderbird\r\nr1\r\nr2\r\nACME\r\n0\r\n")
-                                << QStringList{"/usr/bin/thunderbird", "r1", "r2", "ACME", "0", "", "", ""};
-    QTest::newRow("kept as read vs trimmed")
+                                << QStringList{"/usr/bin/thunderbird", "r1", "r2", "ACME", "0", "", "", "", ""};
+    QTest::newRow("eight lines, no backup folder")
         << QByteArray("  mail  \r\n r1 \r\n\tr2\t\r\n  ACME GmbH  \r\n1\r\n  r5  \r\n\tr6\x01\r\n  note  \r\n")
-        << QStringList{"  mail  ", " r1 ", "\tr2\t", "  ACME GmbH  ", "1", "r5", "r6", "note"};
-    QTest::newRow("lines after 7 ignored") << QByteArray("0\r\n1\r\n2\r\n3\r\n0\r\n5\r\n6\r\n7\r\n8\r\n9\r\n")
-                                           << QStringList{"0", "1", "2", "3", "0", "5", "6", "7"};
-    QTest::newRow("LF only, no final break") << QByteArray("m\nr1\nr2\nlic\n0\nr5\nr6\nrestore")
-                                             << QStringList{"m", "r1", "r2", "lic", "0", "r5", "r6", "restore"};
-    QTest::newRow("empty file") << QByteArray() << QStringList{"", "", "", "", "1", "", "", ""};
+        << QStringList{"  mail  ", " r1 ", "\tr2\t", "  ACME GmbH  ", "1", "r5", "r6", "note", ""};
+    QTest::newRow("backup folder trimmed, lines after 8 ignored")
+        << QByteArray("0\r\n1\r\n2\r\n3\r\n0\r\n5\r\n6\r\n7\r\n /mnt/backup dir \r\n9\r\n")
+        << QStringList{"0", "1", "2", "3", "0", "5", "6", "7", "/mnt/backup dir"};
+    QTest::newRow("LF only, no final break") << QByteArray("m\nr1\nr2\nlic\n0\nr5\nr6\nrestore\n/b")
+                                             << QStringList{"m", "r1", "r2", "lic", "0", "r5", "r6", "restore", "/b"};
+    QTest::newRow("empty file") << QByteArray() << QStringList{"", "", "", "", "1", "", "", "", ""};
     QTest::newRow("Windows-1252 umlaut") << QByteArray("\r\n\r\n\r\nM\xFCller\r\n0\r\n")
-                                         << QStringList{"", "", "", "Müller", "0", "", "", ""};
+                                         << QStringList{"", "", "", "Müller", "0", "", "", "", ""};
 }
 
 void TestSettingsFile::reading() {
@@ -125,8 +127,8 @@ void TestSettingsFile::reading() {
     WriteBytes(ini(), bytes);
     SettingsFile file;
     const Settings s = file.loadSettings(ini());
-    const QStringList got{s.mailClientPath, s.reserved1, s.reserved2,  s.defaultLicensee, QString::number(s.language),
-                          s.reserved5,      s.reserved6, s.lastRestore};
+    const QStringList got{s.mailClientPath, s.reserved1,   s.reserved2,   s.defaultLicensee, QString::number(s.language),
+                          s.reserved5,      s.reserved6,   s.lastRestore, s.backupFolder};
     QCOMPARE(got, expected);
     QCOMPARE(ReadBytes(ini()), bytes); // reading never writes
 }
@@ -152,6 +154,30 @@ void TestSettingsFile::writesEightCrLfLines() {
     file.saveSettings(ini(), s);
     QCOMPARE(ReadBytes(ini()),
              QByteArray("/usr/bin/thunderbird\r\n\r\n\r\n\r\n-1\r\n\r\n\r\n2026-12-12 21:05 from /b\r\n"));
+}
+
+void TestSettingsFile::backupFolderIsANinthLine() {
+    // A file of eight lines gets the backup folder as a ninth; lines 0 to 7 are written as
+    // without it.
+    const QByteArray eight(" mail \r\n r1\r\nr2 \r\n ACME \r\n0\r\n r5 \r\n\r\n note \r\n");
+    WriteBytes(ini(), eight);
+    SettingsFile file;
+    Settings s = file.loadSettings(ini());
+    file.saveSettings(ini(), s);
+    const QByteArray asBefore = ReadBytes(ini());
+    QCOMPARE(asBefore, QByteArray(" mail \r\n r1\r\nr2 \r\n ACME \r\n0\r\nr5\r\n\r\nnote\r\n"));
+    s.backupFolder = QStringLiteral("/mnt/backups/quilo");
+    file.saveSettings(ini(), s);
+    QCOMPARE(ReadBytes(ini()), asBefore + "/mnt/backups/quilo\r\n");
+
+    // Read afresh, the folder is there; and it goes again when it is the default once more.
+    SettingsFile fresh;
+    s = fresh.loadSettings(ini());
+    QCOMPARE(s.backupFolder, QStringLiteral("/mnt/backups/quilo"));
+    QCOMPARE(s.defaultLicensee, QStringLiteral(" ACME "));
+    s.backupFolder.clear();
+    fresh.saveSettings(ini(), s);
+    QCOMPARE(ReadBytes(ini()), asBefore);
 }
 
 void TestSettingsFile::roundTripKeepsEncoding_data() {

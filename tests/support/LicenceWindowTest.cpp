@@ -10,6 +10,7 @@ namespace quilo::test {
 void LicenceWindowTest::freshFolder() {
     m_paths = std::make_unique<TempPaths>();
     m_messages.clear();
+    m_shell = RecordingShell();
 }
 
 LicenceWindow& LicenceWindowTest::openWindow() {

@@ -17,7 +17,8 @@ class LicenceWindowTest : public QObject {
 protected:
     explicit LicenceWindowTest(QDate today) : m_clock(today) {}
 
-    // A new, empty temporary folder for the next test; no messages, no answers.
+    // A new, empty temporary folder for the next test; no messages, no answers, nothing
+    // handed to the shell.
     void freshFolder();
     // Builds the window over the folder, shows it and lets its start-up run.
     LicenceWindow& openWindow();
