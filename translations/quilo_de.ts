@@ -16,8 +16,12 @@
         <translation>Alle Rechte vorbehalten</translation>
     </message>
     <message>
-        <source>OK</source>
-        <translation>OK</translation>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>Quilo logo</source>
+        <translation>Quilo-Logo</translation>
     </message>
 </context>
 <context>
@@ -27,36 +31,8 @@
         <translation>Datensicherung</translation>
     </message>
     <message>
-        <source>Data directory</source>
-        <translation>Datenverzeichnis</translation>
-    </message>
-    <message>
-        <source>Open folder</source>
-        <translation>Ordner öffnen</translation>
-    </message>
-    <message>
-        <source>Backup folder</source>
-        <translation>Sicherungsordner</translation>
-    </message>
-    <message>
         <source>Choose the backup folder</source>
         <translation>Sicherungsordner wählen</translation>
-    </message>
-    <message>
-        <source>Back up</source>
-        <translation>Sichern</translation>
-    </message>
-    <message>
-        <source>Backups</source>
-        <translation>Vorhandene Sicherungen</translation>
-    </message>
-    <message>
-        <source>Restore</source>
-        <translation>Wiederherstellen</translation>
-    </message>
-    <message>
-        <source>Close</source>
-        <translation>Schliessen</translation>
     </message>
     <message>
         <source>Last restore: %1</source>
@@ -113,6 +89,57 @@ Die vorherigen Daten liegen in der Sicherung %1.</translation>
 %1</source>
         <translation>Das Verzeichnis konnte nicht geöffnet werden:
 %1</translation>
+    </message>
+    <message>
+        <source>&amp;Data directory</source>
+        <translation>&amp;Datenverzeichnis</translation>
+    </message>
+    <message>
+        <source>&amp;Open folder</source>
+        <translation>&amp;Ordner öffnen</translation>
+    </message>
+    <message>
+        <source>Backup &amp;folder</source>
+        <translation>Sic&amp;herungsordner</translation>
+    </message>
+    <message>
+        <source>Opens a folder dialog to choose where the backups are kept</source>
+        <translation>Öffnet eine Ordnerauswahl für den Ort der Sicherungen</translation>
+    </message>
+    <message>
+        <source>Back &amp;up</source>
+        <translation>&amp;Sichern</translation>
+    </message>
+    <message>
+        <source>&amp;Backups</source>
+        <translation>&amp;Vorhandene Sicherungen</translation>
+    </message>
+    <message>
+        <source>&amp;Restore</source>
+        <translation>&amp;Wiederherstellen</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>Sch&amp;liessen</translation>
+    </message>
+</context>
+<context>
+    <name>quilo::BannerStrip</name>
+    <message>
+        <source>Partner banners</source>
+        <translation>Partnerbanner</translation>
+    </message>
+    <message>
+        <source>A click on the banner opens the partner&apos;s website</source>
+        <translation>Ein Klick auf das Banner öffnet die Webseite des Partners</translation>
+    </message>
+    <message>
+        <source>Partner banner %1</source>
+        <translation>Partnerbanner %1</translation>
+    </message>
+    <message>
+        <source>A click opens the partner&apos;s website</source>
+        <translation>Ein Klick öffnet die Webseite des Partners</translation>
     </message>
 </context>
 <context>
@@ -266,6 +293,10 @@ Die vorherigen Daten liegen in der Sicherung %1.</translation>
         <source>The help file &quot;%2&quot; has no help topic %1.</source>
         <translation>Die Hilfedatei „%2“ enthält kein Hilfethema %1.</translation>
     </message>
+    <message>
+        <source>Help page</source>
+        <translation>Hilfeseite</translation>
+    </message>
 </context>
 <context>
     <name>quilo::InterfaceLanguage</name>
@@ -312,73 +343,29 @@ Die vorherigen Daten liegen in der Sicherung %1.</translation>
         <source>Records</source>
         <translation>Datensätze</translation>
     </message>
+    <message>
+        <source>Shows the selected record in the main window and closes the list</source>
+        <translation>Zeigt den ausgewählten Datensatz im Hauptfenster und schließt die Liste</translation>
+    </message>
+    <message>
+        <source>Prints the list as a table</source>
+        <translation>Druckt die Liste als Tabelle</translation>
+    </message>
+    <message>
+        <source>Selects the first row that holds a search term</source>
+        <translation>Wählt die erste Zeile aus, die einen Suchbegriff enthält</translation>
+    </message>
+    <message>
+        <source>Sorts the rows by their number</source>
+        <translation>Sortiert die Zeilen nach ihrer Nummer</translation>
+    </message>
+    <message>
+        <source>Enter or a double click shows the selected record in the main window</source>
+        <translation>Eingabetaste oder Doppelklick zeigt den ausgewählten Datensatz im Hauptfenster</translation>
+    </message>
 </context>
 <context>
     <name>quilo::LicenceWindow</name>
-    <message>
-        <source>Manufacturer/Vendor</source>
-        <translation>Hersteller/Vertrieb</translation>
-    </message>
-    <message>
-        <source>Address</source>
-        <translation>Strasse/Hausnummer</translation>
-    </message>
-    <message>
-        <source>Email</source>
-        <translation>Email</translation>
-    </message>
-    <message>
-        <source>License date</source>
-        <translation>Lizenzdatum</translation>
-    </message>
-    <message>
-        <source>Expiration date</source>
-        <translation>Lizenzende</translation>
-    </message>
-    <message>
-        <source>Software</source>
-        <translation>Software</translation>
-    </message>
-    <message>
-        <source>Country</source>
-        <translation>Land</translation>
-    </message>
-    <message>
-        <source>Website</source>
-        <translation>Webseite</translation>
-    </message>
-    <message>
-        <source>Zip</source>
-        <translation>Plz</translation>
-    </message>
-    <message>
-        <source>City</source>
-        <translation>Stadt</translation>
-    </message>
-    <message>
-        <source>Tel</source>
-        <translation>Tel</translation>
-    </message>
-    <message>
-        <source>Fax</source>
-        <translation>Fax</translation>
-    </message>
-    <message>
-        <source>Price</source>
-        <translation>Preis</translation>
-    </message>
-    <message>
-        <source>Number of users</source>
-        <translation>Nutzeranzahl</translation>
-    </message>
-    <message>
-        <source>License holder</source>
-        <translation>Lizenznehmer</translation>
-    </message>
-    <message>
-        <source>Product Key</source>
-        <translation>Product Key</translation>
-    </message>
     <message>
         <source>This value is %1 characters long: only its beginning is shown, and it cannot be edited here. It is kept unchanged when the record is saved.</source>
         <translation>Dieser Wert ist %1 Zeichen lang: Nur sein Anfang wird gezeigt, und er kann hier nicht bearbeitet werden. Beim Speichern bleibt er unverändert.</translation>
@@ -505,6 +492,118 @@ Bitte das Datum als %3 eingeben (zum Beispiel %4).</translation>
         <source>Date format: %1</source>
         <translation>Datumsformat: %1</translation>
     </message>
+    <message>
+        <source>&amp;Manufacturer/Vendor</source>
+        <translation>&amp;Hersteller/Vertrieb</translation>
+    </message>
+    <message>
+        <source>&amp;Address</source>
+        <translation>St&amp;rasse/Hausnummer</translation>
+    </message>
+    <message>
+        <source>&amp;Email</source>
+        <translation>&amp;Email</translation>
+    </message>
+    <message>
+        <source>&amp;License date</source>
+        <translation>&amp;Lizenzdatum</translation>
+    </message>
+    <message>
+        <source>E&amp;xpiration date</source>
+        <translation>L&amp;izenzende</translation>
+    </message>
+    <message>
+        <source>&amp;Software</source>
+        <translation>&amp;Software</translation>
+    </message>
+    <message>
+        <source>&amp;Country</source>
+        <translation>L&amp;and</translation>
+    </message>
+    <message>
+        <source>&amp;Website</source>
+        <translation>&amp;Webseite</translation>
+    </message>
+    <message>
+        <source>&amp;Zip</source>
+        <translation>Pl&amp;z</translation>
+    </message>
+    <message>
+        <source>C&amp;ity</source>
+        <translation>Sta&amp;dt</translation>
+    </message>
+    <message>
+        <source>&amp;Tel</source>
+        <translation>&amp;Tel</translation>
+    </message>
+    <message>
+        <source>&amp;Fax</source>
+        <translation>&amp;Fax</translation>
+    </message>
+    <message>
+        <source>&amp;Price</source>
+        <translation>&amp;Preis</translation>
+    </message>
+    <message>
+        <source>&amp;Number of users</source>
+        <translation>&amp;Nutzeranzahl</translation>
+    </message>
+    <message>
+        <source>License &amp;holder</source>
+        <translation>Lizenzneh&amp;mer</translation>
+    </message>
+    <message>
+        <source>Product &amp;Key</source>
+        <translation>Product &amp;Key</translation>
+    </message>
+    <message>
+        <source>Shows the first record</source>
+        <translation>Zeigt den ersten Datensatz</translation>
+    </message>
+    <message>
+        <source>Shows the previous record</source>
+        <translation>Zeigt den vorherigen Datensatz</translation>
+    </message>
+    <message>
+        <source>Shows the next record</source>
+        <translation>Zeigt den nächsten Datensatz</translation>
+    </message>
+    <message>
+        <source>Shows the last record</source>
+        <translation>Zeigt den letzten Datensatz</translation>
+    </message>
+    <message>
+        <source>Saves the record on screen</source>
+        <translation>Speichert den angezeigten Datensatz</translation>
+    </message>
+    <message>
+        <source>Empties the fields for a new record</source>
+        <translation>Leert die Felder für einen neuen Datensatz</translation>
+    </message>
+    <message>
+        <source>Deletes the record on screen</source>
+        <translation>Löscht den angezeigten Datensatz</translation>
+    </message>
+    <message>
+        <source>Opens the command menu</source>
+        <translation>Öffnet das Befehlsmenü</translation>
+    </message>
+    <message>
+        <source>Starts the mail client with a message to this email address</source>
+        <translation>Startet das Mailprogramm mit einer Nachricht an diese E-Mail-Adresse</translation>
+    </message>
+    <message>
+        <source>Opens this website in the browser</source>
+        <translation>Öffnet diese Webseite im Browser</translation>
+    </message>
+    <message>
+        <source>License record</source>
+        <translation>Lizenzdatensatz</translation>
+    </message>
+    <message>
+        <source>Tab moves to the first field</source>
+        <translation>Tab führt zum ersten Feld</translation>
+    </message>
 </context>
 <context>
     <name>quilo::ListPrinter</name>
@@ -562,16 +661,16 @@ Bitte das Datum als %3 eingeben (zum Beispiel %4).</translation>
         <translation>Suchen</translation>
     </message>
     <message>
-        <source>Search string</source>
-        <translation>Suchbegriff</translation>
+        <source>&amp;Search string</source>
+        <translation>&amp;Suchbegriff</translation>
     </message>
     <message>
-        <source>Cancel</source>
-        <translation>Abbrechen</translation>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Abbrechen</translation>
     </message>
     <message>
-        <source>OK</source>
-        <translation>OK</translation>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
     </message>
 </context>
 <context>
@@ -581,32 +680,8 @@ Bitte das Datum als %3 eingeben (zum Beispiel %4).</translation>
         <translation>Einstellungen</translation>
     </message>
     <message>
-        <source>Data directory</source>
-        <translation>Datenverzeichnis</translation>
-    </message>
-    <message>
-        <source>Company/License holder</source>
-        <translation>Unternehmen/Lizenznehmer</translation>
-    </message>
-    <message>
-        <source>Language</source>
-        <translation>Sprache</translation>
-    </message>
-    <message>
-        <source>Save</source>
-        <translation>Speichern</translation>
-    </message>
-    <message>
-        <source>Close</source>
-        <translation>Schliessen</translation>
-    </message>
-    <message>
         <source>Open data directory/Backup files</source>
         <translation>Datenverzeichnis öffnen/Daten sichern</translation>
-    </message>
-    <message>
-        <source>Mail client</source>
-        <translation>Mail-Programm</translation>
     </message>
     <message>
         <source>Desktop default</source>
@@ -619,6 +694,38 @@ Bitte das Datum als %3 eingeben (zum Beispiel %4).</translation>
     <message>
         <source>Choose the mail program</source>
         <translation>Mail-Programm wählen</translation>
+    </message>
+    <message>
+        <source>&amp;Data directory</source>
+        <translation>Daten&amp;verzeichnis</translation>
+    </message>
+    <message>
+        <source>Company/License &amp;holder</source>
+        <translation>&amp;Unternehmen/Lizenznehmer</translation>
+    </message>
+    <message>
+        <source>&amp;Language</source>
+        <translation>S&amp;prache</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Speichern</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>Sch&amp;liessen</translation>
+    </message>
+    <message>
+        <source>Opens the window that backs up and restores the data directory</source>
+        <translation>Öffnet das Fenster, das das Datenverzeichnis sichert und wiederherstellt</translation>
+    </message>
+    <message>
+        <source>&amp;Mail client</source>
+        <translation>&amp;Mail-Programm</translation>
+    </message>
+    <message>
+        <source>Mail program</source>
+        <translation>Mail-Programm</translation>
     </message>
 </context>
 </TS>

@@ -24,6 +24,7 @@
 #include "settings/SettingsDialog.h"
 #include "settings/SettingsFile.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -69,6 +70,19 @@ const char* const FieldEditNames[FieldCount] = {"vendorEdit",   "streetEdit",   
                                                 "endDateEdit",  "softwareEdit", "countryEdit",  "webEdit",
                                                 "postcodeEdit", "cityEdit",     "phoneEdit",    "faxEdit",
                                                 "priceEdit",    "usersEdit",    "licenseeEdit", "productKeyEdit"};
+
+// A label or button text as it reads: without the "&" that marks its Alt key ("&&" is a
+// plain "&").
+QString withoutMnemonic(const QString& text) {
+    QString plain;
+    plain.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('&') && i + 1 < text.size())
+            ++i;
+        plain.append(text.at(i));
+    }
+    return plain;
+}
 
 // `key` with `required` held, followed by the same with every combination of the other
 // modifier keys; the first is the one a menu shows.
@@ -174,7 +188,9 @@ void LicenceWindow::buildFrame() {
     m_focusButton = new QPushButton(this);
     m_focusButton->setObjectName(QStringLiteral("focusButton"));
     m_focusButton->setGeometry(0, 0, 1, 0);
-    m_focusButton->setFocusPolicy(Qt::StrongFocus);
+    // It holds the focus at start; Tab goes on to the first field and then round the fields
+    // only, never back to this invisible button.
+    m_focusButton->setFocusPolicy(Qt::ClickFocus);
 }
 
 void LicenceWindow::buildFields() {
@@ -189,7 +205,9 @@ void LicenceWindow::buildFields() {
         label->setObjectName(edit->objectName().chopped(4) + QStringLiteral("Label"));
         label->setFont(tahomaFont(10));
         label->setGeometry(place.left, place.top - 18, place.width, 17);
+        // Alt and the label's letter go to the field, and the label names the field for screen readers.
         label->setBuddy(edit);
+        edit->installEventFilter(this);
         m_fieldEdits[place.field] = edit;
         m_fieldLabels[place.field] = label;
         if (previous)
@@ -247,16 +265,29 @@ void LicenceWindow::buildToolBar() {
         const char* name;
         const char* icon;
         void (LicenceWindow::*handler)();
+        // The window's keys for the command, the first the one the hint shows; and the action
+        // that holds them.
+        QList<QKeySequence> keys;
+        QAction** action;
+        const char* actionName;
     };
     const Button buttons[] = {
-        {&m_firstButton, "firstButton", "first", &LicenceWindow::onFirstClicked},
-        {&m_previousButton, "previousButton", "back", &LicenceWindow::onPreviousClicked},
-        {&m_nextButton, "nextButton", "next", &LicenceWindow::onNextClicked},
-        {&m_lastButton, "lastButton", "last", &LicenceWindow::onLastClicked},
-        {&m_saveButton, "saveButton", "save", &LicenceWindow::onSaveClicked},
-        {&m_newButton, "newButton", "new", &LicenceWindow::onNewClicked},
-        {&m_deleteButton, "deleteButton", "delete", &LicenceWindow::onDeleteClicked},
-        {&m_menuButton, "menuButton", "menu", &LicenceWindow::onMenuClicked},
+        {&m_firstButton, "firstButton", "first", &LicenceWindow::onFirstClicked,
+         {QKeySequence(Qt::CTRL | Qt::Key_Home)}, &m_firstAction, "firstAction"},
+        {&m_previousButton, "previousButton", "back", &LicenceWindow::onPreviousClicked,
+         {QKeySequence(Qt::CTRL | Qt::Key_PageUp), QKeySequence(Qt::ALT | Qt::Key_Left)}, &m_previousAction,
+         "previousAction"},
+        {&m_nextButton, "nextButton", "next", &LicenceWindow::onNextClicked,
+         {QKeySequence(Qt::CTRL | Qt::Key_PageDown), QKeySequence(Qt::ALT | Qt::Key_Right)}, &m_nextAction,
+         "nextAction"},
+        {&m_lastButton, "lastButton", "last", &LicenceWindow::onLastClicked, {QKeySequence(Qt::CTRL | Qt::Key_End)},
+         &m_lastAction, "lastAction"},
+        {&m_saveButton, "saveButton", "save", &LicenceWindow::onSaveClicked, {QKeySequence(Qt::CTRL | Qt::Key_S)},
+         &m_saveAction, "saveAction"},
+        {&m_newButton, "newButton", "new", &LicenceWindow::onNewClicked, {QKeySequence(Qt::CTRL | Qt::Key_N)},
+         &m_newAction, "newAction"},
+        {&m_deleteButton, "deleteButton", "delete", &LicenceWindow::onDeleteClicked, {}, nullptr, nullptr},
+        {&m_menuButton, "menuButton", "menu", &LicenceWindow::onMenuClicked, {}, nullptr, nullptr},
     };
     int x = 150;
     for (const Button& button : buttons) {
@@ -270,6 +301,17 @@ void LicenceWindow::buildToolBar() {
         connect(b, &QToolButton::clicked, this, button.handler);
         *button.member = b;
         x += 32;
+        if (!button.action)
+            continue;
+        // Like the keys of the menu: each press runs the command once, wherever the focus is
+        // in the window (eventFilter keeps a field from taking the key for itself).
+        auto* action = new QAction(this);
+        action->setObjectName(QString::fromLatin1(button.actionName));
+        action->setShortcuts(button.keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, button.handler);
+        addAction(action);
+        *button.action = action;
     }
 }
 
@@ -402,43 +444,67 @@ void LicenceWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
+bool LicenceWindow::isWindowKey(const QKeyEvent* event) const {
+    const QKeySequence pressed(event->keyCombination());
+    for (const QAction* action : actions())
+        if (action->isEnabled() && action->shortcuts().contains(pressed))
+            return true;
+    return false;
+}
+
+bool LicenceWindow::eventFilter(QObject* watched, QEvent* event) {
+    // A field would keep some of the window's keys for itself (Ctrl+Home and Ctrl+End move
+    // its cursor): before a key becomes a shortcut, the focused widget is asked whether it
+    // wants it. The fields decline the window's keys, so these always run their command.
+    if (event->type() == QEvent::ShortcutOverride && isWindowKey(static_cast<QKeyEvent*>(event))) {
+        event->ignore();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 QString LicenceWindow::fieldLabelText(int field) {
+    // The letters after "&" are the fields' Alt keys: none twice in a language.
     switch (field) {
     case FieldVendor:
-        return tr("Manufacturer/Vendor");
+        return tr("&Manufacturer/Vendor");
     case FieldStreet:
-        return tr("Address");
+        return tr("&Address");
     case FieldEmail:
-        return tr("Email");
+        return tr("&Email");
     case FieldStartDate:
-        return tr("License date");
+        return tr("&License date");
     case FieldEndDate:
-        return tr("Expiration date");
+        return tr("E&xpiration date");
     case FieldSoftware:
-        return tr("Software");
+        return tr("&Software");
     case FieldCountry:
-        return tr("Country");
+        return tr("&Country");
     case FieldWeb:
-        return tr("Website");
+        return tr("&Website");
     case FieldPostcode:
-        return tr("Zip");
+        return tr("&Zip");
     case FieldCity:
-        return tr("City");
+        return tr("C&ity");
     case FieldPhone:
-        return tr("Tel");
+        return tr("&Tel");
     case FieldFax:
-        return tr("Fax");
+        return tr("&Fax");
     case FieldPrice:
-        return tr("Price");
+        return tr("&Price");
     case FieldUsers:
-        return tr("Number of users");
+        return tr("&Number of users");
     case FieldLicensee:
-        return tr("License holder");
+        return tr("License &holder");
     case FieldProductKey:
-        return tr("Product Key");
+        return tr("Product &Key");
     default:
         return {};
     }
+}
+
+QString LicenceWindow::fieldName(int field) {
+    return withoutMnemonic(fieldLabelText(field));
 }
 
 QString LicenceWindow::longValueHint(qsizetype length) {
@@ -451,16 +517,7 @@ void LicenceWindow::retranslate() {
     setWindowTitle(QStringLiteral("QUILO")); // the product name, the same in every language
     for (int i = 0; i < FieldCount; ++i)
         m_fieldLabels[i]->setText(fieldLabelText(i));
-    m_firstButton->setToolTip(tr("First record"));
-    m_previousButton->setToolTip(tr("Previous record"));
-    m_nextButton->setToolTip(tr("Next record"));
-    m_lastButton->setToolTip(tr("Last record"));
-    m_saveButton->setToolTip(tr("Save"));
-    m_newButton->setToolTip(tr("New record"));
-    m_deleteButton->setToolTip(tr("Delete record"));
-    m_menuButton->setToolTip(tr("Menu"));
-    m_mailButton->setToolTip(tr("Send email"));
-    m_webButton->setToolTip(tr("Open website"));
+    retranslateButtons();
     m_recordCaptionLabel->setText(tr("Record:"));
     m_ofLabel->setText(tr("of"));
     m_searchAction->setText(tr("Find"));
@@ -479,6 +536,46 @@ void LicenceWindow::retranslate() {
         if (m_heldValues[i])
             m_fieldEdits[i]->setToolTip(longValueHint(m_heldValues[i]->size()));
     showDateFormat();
+}
+
+void LicenceWindow::retranslateButtons() {
+    // Each button: its hint, what it does (for screen readers), and the action with its keys.
+    // The keys read as the platform writes them, in the interface language (Qt's own
+    // translation names them: "Strg+Pos1").
+    const struct {
+        QAbstractButton* button;
+        QString hint;
+        QString description;
+        const QAction* keys;
+    } buttons[] = {
+        {m_firstButton, tr("First record"), tr("Shows the first record"), m_firstAction},
+        {m_previousButton, tr("Previous record"), tr("Shows the previous record"), m_previousAction},
+        {m_nextButton, tr("Next record"), tr("Shows the next record"), m_nextAction},
+        {m_lastButton, tr("Last record"), tr("Shows the last record"), m_lastAction},
+        {m_saveButton, tr("Save"), tr("Saves the record on screen"), m_saveAction},
+        {m_newButton, tr("New record"), tr("Empties the fields for a new record"), m_newAction},
+        {m_deleteButton, tr("Delete record"), tr("Deletes the record on screen"), nullptr},
+        {m_menuButton, tr("Menu"), tr("Opens the command menu"), nullptr},
+        {m_mailButton, tr("Send email"), tr("Starts the mail client with a message to this email address"), nullptr},
+        {m_webButton, tr("Open website"), tr("Opens this website in the browser"), nullptr},
+    };
+    for (const auto& b : buttons) {
+        QString hint = b.hint;
+        QString description = b.description;
+        if (b.keys && !b.keys->shortcuts().isEmpty()) {
+            QStringList keys;
+            for (const QKeySequence& key : b.keys->shortcuts())
+                keys.append(key.toString(QKeySequence::NativeText));
+            hint = QStringLiteral("%1 (%2)").arg(b.hint, keys.first());
+            description = QStringLiteral("%1 (%2)").arg(b.description, keys.join(QStringLiteral(", ")));
+        }
+        b.button->setToolTip(hint);
+        b.button->setAccessibleName(b.hint);
+        b.button->setAccessibleDescription(description);
+    }
+    // The button that holds the focus at start is what a screen reader announces first.
+    m_focusButton->setAccessibleName(tr("License record"));
+    m_focusButton->setAccessibleDescription(tr("Tab moves to the first field"));
 }
 
 void LicenceWindow::showDateFormat() {
@@ -577,8 +674,7 @@ bool LicenceWindow::saveRecord() {
         const int field = refusal == RecordEditor::Refusal::InvalidEndDate ? FieldEndDate : FieldStartDate;
         m_services.messages.warn(
             this, tr("%1: \"%2\" is not a valid date.\nPlease enter the date as %3 (for example %4).")
-                      .arg(fieldLabelText(field), trimBlanks(m_fieldEdits[field]->text()),
-                           m_editor.dateFormat().pattern(),
+                      .arg(fieldName(field), trimBlanks(m_fieldEdits[field]->text()), m_editor.dateFormat().pattern(),
                            dateToText(QDate(today.year(), 12, 31), m_editor.dateFormat())));
         m_fieldEdits[field]->setFocus();
         return false;

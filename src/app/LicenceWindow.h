@@ -15,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QAction;
+class QKeyEvent;
 class QPushButton;
 class QStatusBar;
 class QToolButton;
@@ -121,13 +122,16 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Sets every text of the window in the interface language.
     void retranslate();
     // The label of the edit that shows a licence field (records/LicenceLine.h), in the
-    // interface language.
+    // interface language, with the mnemonic marker of its Alt key.
     static QString fieldLabelText(int field);
+    // The same label as it reads (and as messages name the field).
+    static QString fieldName(int field);
     // The tool tip of a field that shows only the beginning of a long value.
     static QString longValueHint(qsizetype length);
     // The start-up steps, run once the window is on screen.
@@ -157,6 +161,10 @@ private:
     void buildFields();
     void buildToolBar();
     void buildMenu();
+    // Sets the tool bar's hints, with their keys, and what the buttons say to a screen reader.
+    void retranslateButtons();
+    // True when a key press is one of the window's own keys (its actions' shortcuts).
+    bool isWindowKey(const QKeyEvent* event) const;
     template <typename Command> void run(Command&& command);
 
     Services m_services;
@@ -186,6 +194,9 @@ private:
               *m_priceEdit = nullptr, *m_usersEdit = nullptr, *m_licenseeEdit = nullptr, *m_productKeyEdit = nullptr;
     QToolButton *m_firstButton = nullptr, *m_previousButton = nullptr, *m_nextButton = nullptr, *m_lastButton = nullptr,
                 *m_saveButton = nullptr, *m_newButton = nullptr, *m_deleteButton = nullptr, *m_menuButton = nullptr;
+    // The window's keys for the tool bar's commands: shortcuts of actions on the window.
+    QAction *m_firstAction = nullptr, *m_previousAction = nullptr, *m_nextAction = nullptr, *m_lastAction = nullptr,
+            *m_saveAction = nullptr, *m_newAction = nullptr;
     // The small buttons beside the e-mail and web fields.
     QToolButton *m_mailButton = nullptr, *m_webButton = nullptr;
     // Takes the keyboard focus at start so that no field holds it.

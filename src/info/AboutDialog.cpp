@@ -93,7 +93,8 @@ AboutDialog::AboutDialog(Shell& shell, QWidget* parent) : QDialog(parent), m_she
     m_okButton = new QPushButton(m_buttonPanel);
     m_okButton->setObjectName(QStringLiteral("okButton"));
     m_okButton->setFlat(true);
-    m_okButton->setAutoDefault(false);
+    m_okButton->setAutoDefault(true);
+    m_okButton->setDefault(true); // Enter closes the box, as Escape does
     m_okButton->setFont(text);
     m_okButton->setGeometry(6, 5, ClientWidth - 12, 28);
     connect(m_okButton, &QPushButton::clicked, this, &AboutDialog::onOkClicked);
@@ -116,7 +117,8 @@ void AboutDialog::setVersionText(const QString& text) {
 void AboutDialog::retranslate() {
     setWindowTitle(tr("About..."));
     m_rightsLabel->setText(tr("All rights reserved"));
-    m_okButton->setText(tr("OK"));
+    m_okButton->setText(tr("&OK"));
+    m_logo->setAccessibleName(tr("Quilo logo"));
     setVersionText(m_versionText);
 }
 

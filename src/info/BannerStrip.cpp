@@ -26,6 +26,8 @@ BannerStrip::BannerStrip(Shell& shell, QWidget* parent) : QWidget(parent), m_she
     m_rotationTimer->setInterval(RotationInterval);
     connect(m_rotationTimer, &QTimer::timeout, this, &BannerStrip::onRotationTimer);
     m_rotationTimer->start();
+
+    retranslate();
 }
 
 BannerStrip::~BannerStrip() = default;
@@ -52,6 +54,22 @@ QString BannerStrip::partnerLink(int banner) {
     default:
         return {};
     }
+}
+
+void BannerStrip::retranslate() {
+    setAccessibleName(tr("Partner banners"));
+    setAccessibleDescription(tr("A click on the banner opens the partner's website"));
+    QLabel* const banners[] = {m_banner1, m_banner2, m_banner3};
+    for (int i = 0; i < 3; ++i) {
+        banners[i]->setAccessibleName(tr("Partner banner %1").arg(i + 1));
+        banners[i]->setAccessibleDescription(tr("A click opens the partner's website"));
+    }
+}
+
+void BannerStrip::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QWidget::changeEvent(event);
 }
 
 QSize BannerStrip::sizeHint() const { return QSize(StripWidth, 600); }

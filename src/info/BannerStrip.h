@@ -40,8 +40,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // Sets what the strip and its banners say to a screen reader, in the interface language.
+    void retranslate();
     QLabel* makeBanner(const char* name, const QString& picture);
     // The hand cursor while the mouse is over a banner.
     void onBannerHovered();

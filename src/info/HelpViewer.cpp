@@ -135,6 +135,7 @@ void HelpViewer::retranslate() {
     m_backAction->setText(tr("Back"));
     m_forwardAction->setText(tr("Forward"));
     m_homeAction->setText(tr("Home"));
+    m_browser->setAccessibleName(tr("Help page"));
     if (!m_file.isOpen())
         setWindowTitle(tr("Help"));
 }

@@ -5,6 +5,7 @@
 #include "platform/Messages.h"
 #include "records/SearchDialog.h"
 
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -53,6 +54,22 @@ QToolButton* barButton(QWidget* bar, const QString& name, const QString& picture
     return button;
 }
 
+// The list of records. The row with the keyboard's focus frame is always the selected one
+// (or there is none): when the list takes the focus with no row selected, no row gets the
+// frame either, so nothing looks chosen that Enter or the take-over button would not take
+// over. The first arrow key then selects the first row.
+class RecordView : public QTreeView {
+public:
+    explicit RecordView(QWidget* parent) : QTreeView(parent) {}
+
+protected:
+    void focusInEvent(QFocusEvent* event) override {
+        QTreeView::focusInEvent(event); // makes the first row current when none is
+        if (selectionModel() && !selectionModel()->hasSelection())
+            selectionModel()->clearCurrentIndex();
+    }
+};
+
 QFont arialPixelFont(int pixelSize) {
     QFont font(QStringLiteral("Arial"));
     font.setStyleHint(QFont::SansSerif);
@@ -95,7 +112,7 @@ LicenceListWindow::LicenceListWindow(Messages& messages, SearchDialog& searchDia
     bar->addStretch(1);
     layout->addWidget(m_toolBar);
 
-    m_recordView = new QTreeView(this);
+    m_recordView = new RecordView(this);
     m_recordView->setObjectName(QStringLiteral("recordView"));
     m_recordView->setModel(&m_rows);
     m_recordView->setFont(arialPixelFont(12));
@@ -232,11 +249,16 @@ void LicenceListWindow::resizeEvent(QResizeEvent* event) {
 }
 
 bool LicenceListWindow::handleKey(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->key() == Qt::Key_F1 && modifiers == Qt::NoModifier) {
         run([this] {
             if (m_showHelp)
                 m_showHelp(60);
         });
+        return true;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier) {
+        run([this] { onTakeOverClicked(); });
         return true;
     }
     return false;
@@ -245,10 +267,7 @@ bool LicenceListWindow::handleKey(QKeyEvent* event) {
 void LicenceListWindow::keyPressEvent(QKeyEvent* event) {
     if (handleKey(event))
         return;
-    // The window is left through the take-over or its close box; Escape does not close it.
-    if (event->key() == Qt::Key_Escape)
-        return;
-    QDialog::keyPressEvent(event);
+    QDialog::keyPressEvent(event); // Escape closes the window without taking a row over
 }
 
 bool LicenceListWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -301,10 +320,25 @@ QString LicenceListWindow::listTitle() {
 
 void LicenceListWindow::retranslate() {
     setWindowTitle(tr("Software list"));
-    m_takeOverButton->setToolTip(tr("Assume selected record"));
-    m_printButton->setToolTip(tr("Print list"));
-    m_searchButton->setToolTip(tr("Search list"));
-    m_resetSortButton->setToolTip(tr("Reset sorting"));
+    // Each button: its hint, and the same as its name for screen readers with what it does.
+    const struct {
+        QToolButton* button;
+        QString hint;
+        QString description;
+    } buttons[] = {
+        {m_takeOverButton, tr("Assume selected record"),
+         tr("Shows the selected record in the main window and closes the list")},
+        {m_printButton, tr("Print list"), tr("Prints the list as a table")},
+        {m_searchButton, tr("Search list"), tr("Selects the first row that holds a search term")},
+        {m_resetSortButton, tr("Reset sorting"), tr("Sorts the rows by their number")},
+    };
+    for (const auto& b : buttons) {
+        b.button->setToolTip(b.hint);
+        b.button->setAccessibleName(b.hint);
+        b.button->setAccessibleDescription(b.description);
+    }
+    m_recordView->setAccessibleName(listTitle());
+    m_recordView->setAccessibleDescription(tr("Enter or a double click shows the selected record in the main window"));
     m_recordsCaptionLabel->setText(tr("Records"));
     m_rows.retranslate();
 }
@@ -326,9 +360,12 @@ void LicenceListWindow::onSearchClicked() {
         m_searchTerm.clear();
         return;
     }
-    // Only the selection moves: the list is not scrolled and the focus stays where it was.
-    m_recordView->selectionModel()->select(m_rows.index(row, 0),
-                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    // The found row becomes the selected and the current one (the arrow keys go on from
+    // there) and is scrolled into view; the keyboard focus stays where it was.
+    const QModelIndex found = m_rows.index(row, 0);
+    m_recordView->selectionModel()->setCurrentIndex(found,
+                                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_recordView->scrollTo(found);
 }
 
 } // namespace quilo

@@ -27,7 +27,7 @@ class SearchDialog;
 // The main window fills the rows, shows the window modally and reads
 // chosenRecord() afterwards: the record index of the row taken over, or -1. The user sorts
 // by a click on a column header, prints the list, searches it and takes a row over with
-// the take-over button or a double click.
+// the take-over button, a double click or Enter; Escape closes it without one.
 class LicenceListWindow : public QDialog {
     Q_OBJECT
 public:
@@ -81,7 +81,7 @@ public Q_SLOTS:
     // Takes the selected row over (if any) and closes the window.
     void onTakeOverClicked();
     void onPrintClicked();
-    // Asks for a term and selects the first row that holds it.
+    // Asks for a term and selects the first row that holds it, scrolled into view.
     void onSearchClicked();
     // Sorts by the record number, as a click on its header does.
     void onResetSortClicked();
@@ -99,7 +99,8 @@ private:
     // Sets the texts in the interface language.
     void retranslate();
     void placeToolBar();
-    // F1 opens the window's help topic; returns true when the key was used.
+    // F1 opens the window's help topic, Enter takes the selected row over; returns true when
+    // the key was used.
     bool handleKey(QKeyEvent* event);
     template <typename Command> void run(Command&& command);
     void setOuterSize(const QSize& outer);

@@ -35,8 +35,11 @@ SearchDialog::SearchDialog(QWidget* parent)
     QFrame* cancelPanel = nullptr;
     m_cancelButton = panelButton(this, QStringLiteral("cancelButton"), &cancelPanel, PanelBevel::Sunken);
     cancelPanel->setGeometry(270, 56, 80, 28);
-    for (QPushButton* button : {m_okButton, m_cancelButton})
+    for (QPushButton* button : {m_okButton, m_cancelButton}) {
         button->setCursor(Qt::PointingHandCursor);
+        button->setAutoDefault(true); // Enter on a focused button presses that button
+    }
+    m_okButton->setDefault(true);
     connect(m_okButton, &QPushButton::clicked, this, &SearchDialog::onOkClicked);
     connect(m_cancelButton, &QPushButton::clicked, this, &SearchDialog::onCancelClicked);
 
@@ -50,9 +53,9 @@ void SearchDialog::prepareToShow() {
 
 void SearchDialog::retranslate() {
     setWindowTitle(tr("Find"));
-    m_termLabel->setText(tr("Search string"));
-    m_cancelButton->setText(tr("Cancel"));
-    m_okButton->setText(tr("OK"));
+    m_termLabel->setText(tr("&Search string"));
+    m_cancelButton->setText(tr("&Cancel"));
+    m_okButton->setText(tr("&OK"));
 }
 
 void SearchDialog::changeEvent(QEvent* event) {
@@ -67,8 +70,12 @@ void SearchDialog::onOkClicked() {
 }
 
 void SearchDialog::onCancelClicked() {
+    reject();
+}
+
+void SearchDialog::reject() {
     m_searchTerm.clear();
-    done(QDialog::Rejected);
+    QDialog::reject();
 }
 
 bool SearchDialog::handleTermKey(QKeyEvent* event) {

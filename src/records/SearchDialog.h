@@ -12,8 +12,8 @@ namespace quilo {
 
 // The small dialog that asks for a search term. The caller shows it
 // modally and reads searchTerm() afterwards: the trimmed term, or empty when the user
-// cancelled. It is left through its two buttons or Enter; Escape and the window's
-// close command do nothing.
+// cancelled. Enter confirms the term, like the OK button; Escape and the window's close
+// command cancel it, like the Cancel button.
 class SearchDialog : public QDialog {
     Q_OBJECT
 public:
@@ -25,8 +25,8 @@ public:
 public Q_SLOTS:
     void onOkClicked();
     void onCancelClicked();
-    // Escape and the window's close command end nothing here.
-    void reject() override {}
+    // Escape and the window's close command: no term, as with the Cancel button.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -88,6 +89,11 @@ BackupDialog::BackupDialog(Messages& messages, Shell& shell, QWidget* parent)
 
     for (QFrame* panel : {panelOpen, panelBackup, panelRestore, panelClose})
         panel->setFixedSize(121, 29);
+    // Enter closes the window; on a focused button it presses that button, and in the backup
+    // folder field it takes the folder (keyPressEvent).
+    for (QPushButton* button : {m_openFolderButton, m_backUpButton, m_restoreButton, m_closeButton})
+        button->setAutoDefault(true);
+    m_closeButton->setDefault(true);
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(16, 10, 16, 12);
@@ -129,6 +135,16 @@ void BackupDialog::showEvent(QShowEvent* event) {
         prepareToShow();
 }
 
+void BackupDialog::keyPressEvent(QKeyEvent* event) {
+    // Enter in the backup folder field takes the folder (the field has shown its backups
+    // already) and leaves the window open.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && focusWidget() == m_backupFolderEdit) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void BackupDialog::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     paintGradient(painter, rect());
@@ -146,14 +162,18 @@ void BackupDialog::prepareToShow() {
 
 void BackupDialog::retranslate() {
     setWindowTitle(tr("Backup and restore"));
-    m_dataFolderLabel->setText(tr("Data directory"));
-    m_openFolderButton->setText(tr("Open folder"));
-    m_backupFolderLabel->setText(tr("Backup folder"));
+    m_dataFolderLabel->setText(tr("&Data directory"));
+    m_openFolderButton->setText(tr("&Open folder"));
+    m_backupFolderLabel->setText(tr("Backup &folder"));
     m_browseButton->setToolTip(tr("Choose the backup folder"));
-    m_backUpButton->setText(tr("Back up"));
-    m_backupsLabel->setText(tr("Backups"));
-    m_restoreButton->setText(tr("Restore"));
-    m_closeButton->setText(tr("Close"));
+    m_browseButton->setAccessibleName(tr("Choose the backup folder"));
+    m_browseButton->setAccessibleDescription(tr("Opens a folder dialog to choose where the backups are kept"));
+    m_backUpButton->setText(tr("Back &up"));
+    m_backupsLabel->setText(tr("&Backups"));
+    // A list is not named by its label for screen readers: it gets the label's words.
+    m_backupList->setAccessibleName(QString(m_backupsLabel->text()).remove(QLatin1Char('&')));
+    m_restoreButton->setText(tr("&Restore"));
+    m_closeButton->setText(tr("&Close"));
     showLastRestore();
 }
 

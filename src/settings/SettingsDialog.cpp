@@ -73,6 +73,30 @@ QIcon folderBackupIcon() {
     return icon;
 }
 
+// The letter after the "&" that marks a text's Alt key, lower-cased; none when it has none.
+QChar mnemonicLetter(const QString& text) {
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text.at(i) != QLatin1Char('&'))
+            continue;
+        if (text.at(i + 1) != QLatin1Char('&'))
+            return text.at(i + 1).toLower();
+        ++i; // "&&" is a plain "&"
+    }
+    return {};
+}
+
+// `text` with its Alt key on its first letter that is not `taken` yet; that letter is then taken.
+QString withFreeMnemonic(const QString& text, QString& taken) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar letter = text.at(i).toLower();
+        if (letter.isLetter() && !taken.contains(letter)) {
+            taken.append(letter);
+            return text.left(i) + QLatin1Char('&') + text.mid(i);
+        }
+    }
+    return text;
+}
+
 } // namespace
 
 SettingsDialog::SettingsDialog(Messages& messages, QWidget* parent) : QDialog(parent), m_messages(messages) {
@@ -145,6 +169,10 @@ SettingsDialog::SettingsDialog(Messages& messages, QWidget* parent) : QDialog(pa
     QFrame* closePanel = nullptr;
     m_closeButton = panelButton(this, QStringLiteral("closeButton"), &closePanel);
     closePanel->setGeometry(296, 222, 121, 33);
+    // Enter saves; on a focused button it presses that button.
+    m_saveButton->setAutoDefault(true);
+    m_closeButton->setAutoDefault(true);
+    m_saveButton->setDefault(true);
 
     // Only the user's choice counts as a click; selecting an item in prepareToShow does not.
     connect(m_languageButtons, &QButtonGroup::idClicked, this, &SettingsDialog::onLanguageClicked);
@@ -191,19 +219,30 @@ void SettingsDialog::prepareToShow() {
 
 void SettingsDialog::retranslate() {
     setWindowTitle(tr("Settings"));
-    m_dataFolderLabel->setText(tr("Data directory"));
-    m_licenseeLabel->setText(tr("Company/License holder"));
-    m_mailClientLabel->setText(tr("Mail client"));
+    m_dataFolderLabel->setText(tr("&Data directory"));
+    m_licenseeLabel->setText(tr("Company/License &holder"));
+    m_mailClientLabel->setText(tr("&Mail client"));
     m_mailClientChoice->setItemText(0, tr("Desktop default"));
     m_mailClientChoice->setItemText(1, tr("Program"));
     m_mailClientBrowseButton->setToolTip(tr("Choose the mail program"));
-    m_languageGroup->setTitle(tr("Language"));
+    m_mailClientBrowseButton->setAccessibleName(tr("Choose the mail program"));
+    m_mailClientEdit->setAccessibleName(tr("Mail program"));
+    m_languageGroup->setTitle(tr("&Language"));
+    m_saveButton->setText(tr("&Save"));
+    m_closeButton->setText(tr("&Close"));
+    // The languages take the first letters of their names that no other Alt key of the
+    // dialog uses.
+    QString taken;
+    for (const QString& text : {m_dataFolderLabel->text(), m_licenseeLabel->text(), m_mailClientLabel->text(),
+                                m_languageGroup->title(), m_saveButton->text(), m_closeButton->text()})
+        if (const QChar letter = mnemonicLetter(text); !letter.isNull())
+            taken.append(letter);
     const QList<InterfaceLanguage>& languages = interfaceLanguages();
     for (int i = 0; i < languages.size(); ++i)
-        m_languageRadios[i]->setText(languageName(languages[i]));
-    m_saveButton->setText(tr("Save"));
-    m_closeButton->setText(tr("Close"));
+        m_languageRadios[i]->setText(withFreeMnemonic(languageName(languages[i]), taken));
     m_backupButton->setToolTip(tr("Open data directory/Backup files"));
+    m_backupButton->setAccessibleName(tr("Open data directory/Backup files"));
+    m_backupButton->setAccessibleDescription(tr("Opens the window that backs up and restores the data directory"));
 }
 
 void SettingsDialog::changeEvent(QEvent* event) {
@@ -336,13 +375,18 @@ int SettingsDialog::selectedItem() const {
 void SettingsDialog::selectItem(int flag) {
     if (flag >= 0) {
         m_languageButtons->button(languageOfFlag(flag).flag)->setChecked(true);
-        return;
+    } else {
+        // No item: an exclusive group cannot uncheck its checked button, so lift that briefly.
+        m_languageButtons->setExclusive(false);
+        for (QRadioButton* radio : m_languageRadios)
+            radio->setChecked(false);
+        m_languageButtons->setExclusive(true);
     }
-    // No item: an exclusive group cannot uncheck its checked button, so lift that briefly.
-    m_languageButtons->setExclusive(false);
+    // Tab enters the language buttons at the chosen one (at the first when none is); the
+    // arrow keys move between them.
     for (QRadioButton* radio : m_languageRadios)
-        radio->setChecked(false);
-    m_languageButtons->setExclusive(true);
+        radio->setFocusPolicy(radio->isChecked() || (flag < 0 && radio == m_languageRadios.first()) ? Qt::StrongFocus
+                                                                                                    : Qt::ClickFocus);
 }
 
 } // namespace quilo

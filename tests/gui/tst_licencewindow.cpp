@@ -640,12 +640,17 @@ void TestLicenceWindow::searchKeys() {
         QCOMPARE(control<QLineEdit>(w, "vendorEdit")->text(), QStringLiteral("Vendor1"));
         QVERIFY(w.isModified());
     }
-    // Ctrl+S runs nothing.
+    // Ctrl+S searches nothing: it saves the record on screen, with the typing where it is
+    // still there, and an untouched record byte for byte as it was.
     const QString shown = control<QLineEdit>(w, "vendorEdit")->text();
     pressOnWindow(Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(control<QLineEdit>(w, "vendorEdit")->text(), shown);
     QVERIFY(m_messages.shown().isEmpty());
-    QCOMPARE(ReadBytes(m_paths->licenceFile()), file);
+    QVERIFY(!w.isModified());
+    if (searches)
+        QCOMPARE(ReadBytes(m_paths->licenceFile()), file);
+    else
+        QVERIFY(ReadBytes(m_paths->licenceFile()).contains(";typedf\r\n"));
 }
 
 void TestLicenceWindow::findNextWalksOnThenForgets() {
@@ -697,7 +702,7 @@ void TestLicenceWindow::searchWithoutRecordsAsksNothing() {
 void TestLicenceWindow::settingsSwitchLanguageAtOnce() {
     const QByteArray file = Lines(1);
     LicenceWindow& w = start(&file);
-    QCOMPARE(control<QLabel>(w, "endDateLabel")->text(), QStringLiteral("Lizenzende"));
+    QCOMPARE(control<QLabel>(w, "endDateLabel")->text().remove(QLatin1Char('&')), QStringLiteral("Lizenzende"));
     QTimer::singleShot(0, this, [] {
         auto* dialog = qobject_cast<SettingsDialog*>(QApplication::activeModalWidget());
         QVERIFY(dialog);
@@ -708,7 +713,7 @@ void TestLicenceWindow::settingsSwitchLanguageAtOnce() {
     });
     w.onSettingsTriggered();
     QCOMPARE(w.language(), 1);
-    QCOMPARE(control<QLabel>(w, "endDateLabel")->text(), QStringLiteral("Expiration date"));
+    QCOMPARE(control<QLabel>(w, "endDateLabel")->text().remove(QLatin1Char('&')), QStringLiteral("Expiration date"));
     QCOMPARE(control<QLabel>(w, "ofLabel")->text(), QStringLiteral("of"));
     QVERIFY(control<QAction>(w, "searchAction")->text().startsWith(QStringLiteral("Find")));
     QVERIFY(w.helpFile().endsWith(QStringLiteral("/quiloe.chm")));

@@ -16,6 +16,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <functional>
 
 using namespace quilo;
 using namespace quilo::test;
@@ -67,7 +68,99 @@ private Q_SLOTS:
     void cleanup() { closeWindowAndFolder(); }
     void everyCommandDoesItsOwnThing_data();
     void everyCommandDoesItsOwnThing();
+    void everyKeyDoesItsOwnThing_data();
+    void everyKeyDoesItsOwnThing();
+
+private:
+    // Opens the window on the third of five records, lets `prepare` set the scene, runs
+    // `command` and tells what the window did, in the words of the tables.
+    QStringList whatItDoes(const std::function<void(LicenceWindow&)>& prepare,
+                           const std::function<void(LicenceWindow&)>& command);
 };
+
+QStringList TestLicenceWindowWiring::whatItDoes(const std::function<void(LicenceWindow&)>& prepare,
+                                                const std::function<void(LicenceWindow&)>& command) {
+    m_shell = RecordingShell();
+    WriteBytes(m_paths->settingsFile(), "\r\n\r\n\r\n\r\n0\r\n\r\n\r\n\r\n");
+    WriteBytes(m_paths->licenceFile(), FiveRecords());
+    LicenceWindow& window = openWindow();
+    ScriptedMessages& messages = m_messages;
+    RecordingShell& shell = m_shell;
+    TempPaths& paths = *m_paths;
+    auto* last = quilo::test::control<QToolButton>(window, "lastButton");
+    last->click();
+    quilo::test::control<QToolButton>(window, "previousButton")->click();
+    quilo::test::control<QToolButton>(window, "previousButton")->click();
+    if (window.index() != 2)
+        return {QStringLiteral("not on the third record")};
+    prepare(window);
+    messages.clear();
+    messages.answer(true); // the delete question
+
+    Observed seen;
+    QTimer watch;
+    watch.setInterval(5);
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            QString name = QString::fromLatin1(dialog->metaObject()->className());
+            if (auto* view = dialog->findChild<QAbstractItemView*>(QStringLiteral("recordView")))
+                name += QLatin1Char(' ') + QString::number(view->model()->rowCount());
+            seen.dialogs.append(name);
+            dialog->done(QDialog::Rejected);
+        }
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* menu = qobject_cast<QMenu*>(w); menu && menu->isVisible()) {
+                seen.menuShown = true;
+                menu->close();
+            }
+    });
+    watch.start();
+    command(window);
+    QTest::qWait(50);
+    watch.stop();
+
+    seen.index = window.index();
+    seen.isNew = window.isNew();
+    seen.visible = window.isVisible();
+    seen.helpShown = window.findChild<HelpViewer*>() && window.findChild<HelpViewer*>()->isVisible();
+    seen.lines = int(ReadBytes(paths.licenceFile()).count('\n'));
+    for (const auto& shown : messages.shown())
+        if (shown.kind != ScriptedMessages::Ask)
+            seen.messages.append(shown.text);
+    // Without a mail program in the settings, a mail goes to the desktop as a mailto: address.
+    const auto mailAddresses = std::count_if(shell.openedUrls.cbegin(), shell.openedUrls.cend(),
+                                             [](const QString& url) { return url.startsWith(QLatin1String("mailto:")); });
+    seen.mailsStarted = int(shell.startedPrograms.size() + mailAddresses);
+    seen.pagesOpened = int(shell.openedUrls.size() - mailAddresses);
+    if (auto* help = window.findChild<HelpViewer*>())
+        help->close();
+
+    // What this command did, in the words of the table.
+    QStringList did;
+    if (seen.index != 2 && !seen.isNew)
+        did.append(QStringLiteral("index %1").arg(seen.index));
+    if (seen.isNew)
+        did.append(QStringLiteral("new"));
+    if (ReadBytes(paths.licenceFile()).contains("WIRED"))
+        did.append(QStringLiteral("saved"));
+    if (seen.lines != 5)
+        did.append(QStringLiteral("lines %1").arg(seen.lines));
+    if (seen.menuShown)
+        did.append(QStringLiteral("menu"));
+    if (seen.mailsStarted)
+        did.append(QStringLiteral("mail"));
+    if (seen.pagesOpened)
+        did.append(QStringLiteral("web"));
+    for (const QString& dialog : seen.dialogs)
+        did.append(QStringLiteral("dialog ") + dialog);
+    for (const QString& message : seen.messages)
+        did.append(QStringLiteral("message ") + message);
+    if (seen.helpShown)
+        did.append(QStringLiteral("help"));
+    if (!seen.visible)
+        did.append(QStringLiteral("closed"));
+    return did;
+}
 
 void TestLicenceWindowWiring::everyCommandDoesItsOwnThing_data() {
     QTest::addColumn<QString>("control");
@@ -100,95 +193,111 @@ void TestLicenceWindowWiring::everyCommandDoesItsOwnThing_data() {
 void TestLicenceWindowWiring::everyCommandDoesItsOwnThing() {
     QFETCH(QString, control);
     QFETCH(QString, expected);
-    m_shell = RecordingShell();
-    WriteBytes(m_paths->settingsFile(), "\r\n\r\n\r\n\r\n0\r\n\r\n\r\n\r\n");
-    WriteBytes(m_paths->licenceFile(), FiveRecords());
-    LicenceWindow& window = openWindow();
-    ScriptedMessages& messages = m_messages;
-    RecordingShell& shell = m_shell;
-    TempPaths& paths = *m_paths;
-    auto* last = quilo::test::control<QToolButton>(window, "lastButton");
-    last->click();
-    quilo::test::control<QToolButton>(window, "previousButton")->click();
-    quilo::test::control<QToolButton>(window, "previousButton")->click();
-    QCOMPARE(window.index(), 2);
-    if (control == QLatin1String("saveButton")) {
-        auto* key = quilo::test::control<QLineEdit>(window, "productKeyEdit");
-        key->setFocus();
-        QTest::keyClicks(key, QStringLiteral("WIRED"));
-    }
-    messages.clear();
-    messages.answer(true); // the delete question
-
-    Observed seen;
-    QTimer watch;
-    watch.setInterval(5);
-    connect(&watch, &QTimer::timeout, this, [&] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            QString name = QString::fromLatin1(dialog->metaObject()->className());
-            if (auto* view = dialog->findChild<QAbstractItemView*>(QStringLiteral("recordView")))
-                name += QLatin1Char(' ') + QString::number(view->model()->rowCount());
-            seen.dialogs.append(name);
-            dialog->done(QDialog::Rejected);
-        }
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* menu = qobject_cast<QMenu*>(w); menu && menu->isVisible()) {
-                seen.menuShown = true;
-                menu->close();
+    QStringList did = whatItDoes(
+        [&](LicenceWindow& window) {
+            if (control == QLatin1String("saveButton")) {
+                auto* key = quilo::test::control<QLineEdit>(window, "productKeyEdit");
+                key->setFocus();
+                QTest::keyClicks(key, QStringLiteral("WIRED"));
             }
-    });
-    watch.start();
-
-    if (control.endsWith(QLatin1String("Action")))
-        quilo::test::control<QAction>(window, control)->trigger();
-    else
-        quilo::test::control<QToolButton>(window, control)->click();
-    QTest::qWait(50);
-    watch.stop();
-
-    seen.index = window.index();
-    seen.isNew = window.isNew();
-    seen.visible = window.isVisible();
-    seen.helpShown = window.findChild<HelpViewer*>() && window.findChild<HelpViewer*>()->isVisible();
-    seen.lines = int(ReadBytes(paths.licenceFile()).count('\n'));
-    for (const auto& shown : messages.shown())
-        if (shown.kind != ScriptedMessages::Ask)
-            seen.messages.append(shown.text);
-    // Without a mail program in the settings, a mail goes to the desktop as a mailto: address.
-    const auto mailAddresses = std::count_if(shell.openedUrls.cbegin(), shell.openedUrls.cend(),
-                                             [](const QString& url) { return url.startsWith(QLatin1String("mailto:")); });
-    seen.mailsStarted = int(shell.startedPrograms.size() + mailAddresses);
-    seen.pagesOpened = int(shell.openedUrls.size() - mailAddresses);
-
-    // What this command did, in the words of the table.
-    QStringList did;
-    if (seen.index != 2 && !seen.isNew)
-        did.append(QStringLiteral("index %1").arg(seen.index));
-    if (seen.isNew)
-        did.append(QStringLiteral("new"));
-    if (ReadBytes(paths.licenceFile()).contains("WIRED"))
-        did.append(QStringLiteral("saved"));
-    if (seen.lines != 5)
-        did.append(QStringLiteral("lines %1").arg(seen.lines));
-    if (seen.menuShown)
-        did.append(QStringLiteral("menu"));
-    if (seen.mailsStarted)
-        did.append(QStringLiteral("mail"));
-    if (seen.pagesOpened)
-        did.append(QStringLiteral("web"));
-    for (const QString& dialog : seen.dialogs)
-        did.append(QStringLiteral("dialog ") + dialog);
-    for (const QString& message : seen.messages)
-        did.append(QStringLiteral("message ") + message);
-    if (seen.helpShown)
-        did.append(QStringLiteral("help"));
-    if (!seen.visible)
-        did.append(QStringLiteral("closed"));
+        },
+        [&](LicenceWindow& window) {
+            if (control.endsWith(QLatin1String("Action")))
+                quilo::test::control<QAction>(window, control)->trigger();
+            else
+                quilo::test::control<QToolButton>(window, control)->click();
+        });
     if (control == QLatin1String("deleteButton")) // deleting shows the first record
         did.removeAll(QStringLiteral("index 0"));
     QCOMPARE(did.join(QStringLiteral(", ")), expected);
-    if (auto* help = window.findChild<HelpViewer*>())
-        help->close();
+}
+
+void TestLicenceWindowWiring::everyKeyDoesItsOwnThing_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("focus");   // the field with the focus; empty: no control has it
+    QTest::addColumn<QString>("typed");   // what is typed into that field first (a lone "-" empties it)
+    QTest::addColumn<bool>("throughWindow"); // as the window system delivers it, or straight to the widget
+    QTest::addColumn<QString>("expected");
+    // The same words as the table of commands: a key does what its button does, once. A step
+    // run twice would land one record further; a refused save twice would warn twice.
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* typed;
+        const char* expected;
+    } keys[] = {
+        {"Ctrl+Home", Qt::Key_Home, Qt::ControlModifier, "", "index 0"},
+        {"Ctrl+End", Qt::Key_End, Qt::ControlModifier, "", "index 4"},
+        {"Ctrl+PgUp", Qt::Key_PageUp, Qt::ControlModifier, "", "index 1"},
+        {"Ctrl+PgDown", Qt::Key_PageDown, Qt::ControlModifier, "", "index 3"},
+        {"Alt+Left", Qt::Key_Left, Qt::AltModifier, "", "index 1"},
+        {"Alt+Right", Qt::Key_Right, Qt::AltModifier, "", "index 3"},
+        {"Ctrl+S", Qt::Key_S, Qt::ControlModifier, "WIRED", "saved"},
+        {"Ctrl+S on an incomplete record", Qt::Key_S, Qt::ControlModifier, "-",
+         "message Datensatz unvollständig!"},
+        {"Ctrl+N", Qt::Key_N, Qt::ControlModifier, "", "new"},
+    };
+    for (const auto& k : keys)
+        for (bool field : {true, false})
+            for (bool window : {true, false}) {
+                // The typing needs a field; with no focus it is done before the focus goes.
+                const QString focus = field ? QStringLiteral("vendorEdit") : QString();
+                QString typed = QString::fromUtf8(k.typed);
+                QTest::addRow("%s, %s, %s", k.name, field ? "field focused" : "no focus",
+                              window ? "from the window system" : "to the widget")
+                    << int(k.key) << int(k.modifiers) << focus << typed << window
+                    << QString::fromUtf8(k.expected);
+            }
+}
+
+void TestLicenceWindowWiring::everyKeyDoesItsOwnThing() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, focus);
+    QFETCH(QString, typed);
+    QFETCH(bool, throughWindow);
+    QFETCH(QString, expected);
+    int cursorBefore = -1;
+    const QStringList did = whatItDoes(
+        [&](LicenceWindow& window) {
+            QApplication::setActiveWindow(&window);
+            if (!typed.isEmpty()) {
+                // "WIRED" into the product key (what a save writes); "-" empties the vendor.
+                auto* edit = quilo::test::control<QLineEdit>(
+                    window, typed == QLatin1String("-") ? "vendorEdit" : "productKeyEdit");
+                edit->setFocus();
+                edit->selectAll();
+                if (typed == QLatin1String("-"))
+                    QTest::keyClick(edit, Qt::Key_Backspace);
+                else
+                    QTest::keyClicks(edit, typed);
+            }
+            if (!focus.isEmpty()) {
+                auto* edit = quilo::test::control<QLineEdit>(window, focus);
+                edit->setFocus();
+                edit->setCursorPosition(3); // a cursor that Ctrl+Home or Ctrl+End would move
+                cursorBefore = edit->cursorPosition();
+            } else if (QApplication::focusWidget()) {
+                QApplication::focusWidget()->clearFocus();
+            }
+            QCOMPARE(QApplication::focusWidget() != nullptr, !focus.isEmpty());
+        },
+        [&](LicenceWindow& window) {
+            const auto mods = Qt::KeyboardModifiers(modifiers);
+            if (throughWindow)
+                QTest::keyClick(window.windowHandle(), Qt::Key(key), mods);
+            else
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget()
+                                                            : static_cast<QWidget*>(&window),
+                                Qt::Key(key), mods);
+        });
+    QCOMPARE(did.join(QStringLiteral(", ")), expected);
+    if (!focus.isEmpty() && !expected.startsWith(QLatin1String("index")) && expected != QLatin1String("new")) {
+        // Where the record stays on screen, the field kept its cursor: the key was not the field's.
+        QCOMPARE(quilo::test::control<QLineEdit>(*m_window, focus)->cursorPosition(), cursorBefore);
+    }
 }
 
 QTEST_MAIN(TestLicenceWindowWiring)

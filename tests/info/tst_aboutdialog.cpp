@@ -80,7 +80,7 @@ void TestAboutDialog::textsByLanguage() {
         name = control<QLabel>(box, "productNameLabel")->text();
         release = control<QLabel>(box, "releaseLabel")->text();
         version = control<QLabel>(box, "versionLabel")->text();
-        ok = control<QPushButton>(box, "okButton")->text();
+        ok = control<QPushButton>(box, "okButton")->text().remove(QLatin1Char('&')); // as it reads
         link = control<QLabel>(box, "linkLabel")->text();
     });
     QCOMPARE(shownCaption, caption);

@@ -59,6 +59,9 @@ private Q_SLOTS:
     void toolBarIndent_data();
     void toolBarIndent();
     void keys();
+    void enterAndEscape_data();
+    void enterAndEscape();
+    void searchScrollsTheRowIntoView();
     void speedWithManyRows();
 
 private:
@@ -419,15 +422,84 @@ void TestLicenceListWindow::keys() {
         recordView()->setFocus();
         QTest::keyClick(recordView(), Qt::Key_F1);
         QCOMPARE(topics, QList<int>{60});
-        // F3 and Escape have no effect here.
+        // F3 has no effect here.
         QTest::keyClick(recordView(), Qt::Key_F3);
-        QTest::keyClick(recordView(), Qt::Key_Escape);
-        QTest::keyClick(m_list.get(), Qt::Key_Escape);
         QVERIFY(m_list->isVisible());
         QVERIFY(!m_searchDialog->isVisible());
         m_list->reject();
     });
     QCOMPARE(topics, QList<int>{60});
+}
+
+void TestLicenceListWindow::enterAndEscape_data() {
+    QTest::addColumn<QList<int>>("keys"); // pressed in the list, in order
+    QTest::addColumn<int>("clickedRow");  // clicked first; -1: none
+    QTest::addColumn<int>("chosen");      // the record taken over; -1: none
+    const int enter = Qt::Key_Return, down = Qt::Key_Down, escape = Qt::Key_Escape;
+    // Sorted by software: Editor (record 2), Office (0), Paint (1), Tool (3).
+    QTest::newRow("Enter on a clicked row") << QList<int>{enter} << 1 << 0;
+    QTest::newRow("keypad Enter") << QList<int>{int(Qt::Key_Enter)} << 3 << 3;
+    QTest::newRow("Enter at once: nothing chosen") << QList<int>{enter} << -1 << -1;
+    QTest::newRow("Down selects the first row") << QList<int>{down, enter} << -1 << 2;
+    QTest::newRow("Down, Down") << QList<int>{down, down, enter} << -1 << 0;
+    QTest::newRow("Escape with a row selected") << QList<int>{escape} << 2 << -1;
+    QTest::newRow("Escape at once") << QList<int>{escape} << -1 << -1;
+}
+
+void TestLicenceListWindow::enterAndEscape() {
+    QFETCH(QList<int>, keys);
+    QFETCH(int, clickedRow);
+    QFETCH(int, chosen);
+    m_list->fillAllRows(m_lines, true);
+    RunWith([&] {
+        QTreeView* view = recordView();
+        ClickHeader(2);
+        QCOMPARE(ShownRecords(), (QList<int>{2, 0, 1, 3}));
+        // The list has the focus, and no row looks chosen: neither selected nor framed.
+        QVERIFY(QTest::qWaitForWindowActive(m_list.get()));
+        QVERIFY(view->hasFocus());
+        QCOMPARE(SelectedRow(), -1);
+        QVERIFY(!view->currentIndex().isValid());
+        if (clickedRow >= 0)
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                              view->visualRect(view->model()->index(clickedRow, 2)).center());
+        for (int key : keys) {
+            QVERIFY(m_list->isVisible());
+            QTest::keyClick(m_list->windowHandle(), Qt::Key(key),
+                            key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+            // The framed row is always the selected one.
+            if (m_list->isVisible())
+                QCOMPARE(view->currentIndex().isValid() ? view->currentIndex().row() : -1, SelectedRow());
+        }
+        QVERIFY(!m_list->isVisible());
+    });
+    QCOMPARE(m_list->chosenRecord(), chosen);
+    QVERIFY(m_messages.shown().isEmpty());
+}
+
+void TestLicenceListWindow::searchScrollsTheRowIntoView() {
+    QStringList lines;
+    for (int i = 0; i < 300; ++i)
+        lines.append(Line(QStringLiteral("Vendor %1").arg(i), "31.12.2030", "Tool"));
+    lines[250] = Line("Needle", "31.12.2030", "Tool");
+    m_list->fillAllRows(lines, true);
+    RunWith([&] {
+        QTreeView* view = recordView();
+        QVERIFY(QTest::qWaitForWindowActive(m_list.get()));
+        const QModelIndex found = view->model()->index(250, 2);
+        QVERIFY(!view->viewport()->rect().intersects(view->visualRect(found))); // out of sight at first
+        AnswerSearch(QStringLiteral("needle"));
+        QTest::mouseClick(button("searchButton"), Qt::LeftButton);
+        QCOMPARE(SelectedRow(), 250);
+        QVERIFY(view->viewport()->rect().contains(view->visualRect(found)));
+        QCOMPARE(view->currentIndex().row(), 250); // the arrow keys go on from the hit
+        QCOMPARE(m_list->focusWidget(), static_cast<QWidget*>(view)); // the focus stays in the list
+        m_list->activateWindow(); // back from the search dialog (no window manager here does it)
+        QVERIFY(QTest::qWaitForWindowActive(m_list.get()));
+        QTest::keyClick(m_list->windowHandle(), Qt::Key_Return);
+        QVERIFY(!m_list->isVisible());
+    });
+    QCOMPARE(m_list->chosenRecord(), 250);
 }
 
 void TestLicenceListWindow::speedWithManyRows() {

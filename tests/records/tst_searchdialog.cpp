@@ -37,7 +37,7 @@ private Q_SLOTS:
     void okGivesTheTrimmedTerm();
     void enterConfirms();
     void cancelGivesNothing();
-    void escapeAndCloseDoNothing();
+    void escapeAndCloseCancel();
     void everyShowingStartsEmpty();
     void windowShape();
 
@@ -92,11 +92,13 @@ void TestSearchDialog::textsFollowTheLanguage() {
     quilo::setInterfaceLanguage(0);
     RunWith(dialog, [] {});
     quilo::setInterfaceLanguage(language);
+    // The texts as they read, without the "&" of their Alt keys.
+    const auto spoken = [](QString text) { return text.remove(QLatin1Char('&')); };
     RunWith(dialog, [&] {
         QCOMPARE(dialog.windowTitle(), caption);
-        QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("termLabel"))->text(), label);
-        QCOMPARE(cancelButton(dialog)->text(), cancel);
-        QCOMPARE(okButton(dialog)->text(), QStringLiteral("OK"));
+        QCOMPARE(spoken(dialog.findChild<QLabel*>(QStringLiteral("termLabel"))->text()), label);
+        QCOMPARE(spoken(cancelButton(dialog)->text()), cancel);
+        QCOMPARE(spoken(okButton(dialog)->text()), QStringLiteral("OK"));
     });
 }
 
@@ -143,18 +145,27 @@ void TestSearchDialog::cancelGivesNothing() {
     QVERIFY(dialog.searchTerm().isEmpty());
 }
 
-void TestSearchDialog::escapeAndCloseDoNothing() {
+void TestSearchDialog::escapeAndCloseCancel() {
+    // Escape and the window's close command (Alt+F4 from the window system) cancel, like the
+    // Cancel button: no term, whatever was typed.
     SearchDialog dialog;
     RunWith(dialog, [&] {
         QTest::keyClicks(termEdit(dialog), QStringLiteral("abc"));
         QTest::keyClick(termEdit(dialog), Qt::Key_Escape);
-        QVERIFY(dialog.isVisible());
-        dialog.close();
-        QVERIFY(dialog.isVisible());
-        QTest::keyClick(termEdit(dialog), Qt::Key_Return);
         QVERIFY(!dialog.isVisible());
     });
+    QVERIFY(dialog.searchTerm().isEmpty());
+    RunWith(dialog, [&] {
+        QTest::keyClicks(termEdit(dialog), QStringLiteral("abc"));
+        QTest::keyClick(termEdit(dialog), Qt::Key_Return);
+    });
     QCOMPARE(dialog.searchTerm(), QStringLiteral("abc"));
+    RunWith(dialog, [&] {
+        QTest::keyClicks(termEdit(dialog), QStringLiteral("def"));
+        dialog.close();
+        QVERIFY(!dialog.isVisible());
+    });
+    QVERIFY(dialog.searchTerm().isEmpty()); // the earlier term is gone too
 }
 
 void TestSearchDialog::everyShowingStartsEmpty() {

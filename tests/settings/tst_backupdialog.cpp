@@ -185,10 +185,11 @@ void TestBackupDialog::openFolderHandsTheDataDirectoryToTheDesktop() {
 void TestBackupDialog::germanTexts() {
     setInterfaceLanguage(0);
     Run([&] {
+        // The buttons as they read, without the "&" of their Alt keys.
         QCOMPARE(m_dialog->windowTitle(), QStringLiteral("Datensicherung"));
-        QCOMPARE(Child<QPushButton>("backUpButton")->text(), QStringLiteral("Sichern"));
-        QCOMPARE(Child<QPushButton>("restoreButton")->text(), QStringLiteral("Wiederherstellen"));
-        QCOMPARE(Child<QPushButton>("closeButton")->text(), QStringLiteral("Schliessen"));
+        QCOMPARE(Child<QPushButton>("backUpButton")->text().remove(QLatin1Char('&')), QStringLiteral("Sichern"));
+        QCOMPARE(Child<QPushButton>("restoreButton")->text().remove(QLatin1Char('&')), QStringLiteral("Wiederherstellen"));
+        QCOMPARE(Child<QPushButton>("closeButton")->text().remove(QLatin1Char('&')), QStringLiteral("Schliessen"));
         QCOMPARE(Child<QLabel>("lastRestoreLabel")->text(), QStringLiteral("Letzte Wiederherstellung: keine"));
     });
 }

@@ -174,19 +174,22 @@ void TestSettingsDialog::textsFollowTheFlag() {
     m_dialog->setChosenLanguage(flag);
     setInterfaceLanguage(flag);
     Run([&] {
-        const QStringList shown{m_dialog->windowTitle(),
-                                Child<QLabel>("dataFolderLabel")->text(),
-                                Child<QGroupBox>("languageGroup")->title(),
-                                Child<QRadioButton>("germanRadio")->text(),
-                                Child<QRadioButton>("englishRadio")->text(),
-                                Child<QPushButton>("saveButton")->text(),
-                                Child<QPushButton>("closeButton")->text(),
-                                Child<QToolButton>("backupButton")->toolTip(),
-                                Child<QLabel>("licenseeLabel")->text(),
-                                Child<QLabel>("mailClientLabel")->text(),
-                                Child<QComboBox>("mailClientChoice")->itemText(0),
-                                Child<QComboBox>("mailClientChoice")->itemText(1),
-                                Child<QToolButton>("mailClientBrowseButton")->toolTip()};
+        QStringList shown{m_dialog->windowTitle(),
+                          Child<QLabel>("dataFolderLabel")->text(),
+                          Child<QGroupBox>("languageGroup")->title(),
+                          Child<QRadioButton>("germanRadio")->text(),
+                          Child<QRadioButton>("englishRadio")->text(),
+                          Child<QPushButton>("saveButton")->text(),
+                          Child<QPushButton>("closeButton")->text(),
+                          Child<QToolButton>("backupButton")->toolTip(),
+                          Child<QLabel>("licenseeLabel")->text(),
+                          Child<QLabel>("mailClientLabel")->text(),
+                          Child<QComboBox>("mailClientChoice")->itemText(0),
+                          Child<QComboBox>("mailClientChoice")->itemText(1),
+                          Child<QToolButton>("mailClientBrowseButton")->toolTip()};
+        // As they read: without the "&" of their Alt keys.
+        for (QString& text : shown)
+            text.remove(QLatin1Char('&'));
         QCOMPARE(shown, texts);
         Click(Child<QPushButton>("closeButton"));
     });
@@ -201,10 +204,10 @@ void TestSettingsDialog::radioClickSwitchesTextsAtOnce() {
         Click(Child<QRadioButton>("germanRadio"));
         QCOMPARE(m_dialog->chosenLanguage(), 0);
         QCOMPARE(m_dialog->windowTitle(), QStringLiteral("Einstellungen"));
-        QCOMPARE(Child<QPushButton>("saveButton")->text(), QStringLiteral("Speichern"));
+        QCOMPARE(Child<QPushButton>("saveButton")->text().remove(QLatin1Char('&')), QStringLiteral("Speichern"));
         Click(Child<QRadioButton>("englishRadio"));
         QCOMPARE(m_dialog->chosenLanguage(), 1);
-        QCOMPARE(Child<QGroupBox>("languageGroup")->title(), QStringLiteral("Language"));
+        QCOMPARE(Child<QGroupBox>("languageGroup")->title().remove(QLatin1Char('&')), QStringLiteral("Language"));
         Click(Child<QPushButton>("closeButton"));
     });
 }

@@ -1,0 +1,325 @@
+// What a screen reader and a keyboard user meet in every window, in both interface
+// languages, with all windows open side by side (not modally): every control a user works
+// with has a name, every label and button an Alt key of its own that works, and Tab goes
+// through the controls in the order they are laid out.
+
+#include "app/LicenceWindow.h"
+#include "records/LicenceLine.h"
+#include "support/LicenceWindowTest.h"
+#include "support/TestDoubles.h"
+#include "support/TestFiles.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMetaEnum>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+using namespace quilo;
+using namespace quilo::test;
+
+namespace {
+
+const QDate Today(2025, 3, 10);
+
+// The windows the main window owns, opened side by side for the checks.
+const char* const Dialogs[] = {"searchDialog", "costCalculatorDialog", "settingsDialog", "backupDialog",
+                               "aboutDialog",  "licenceListWindow",    "helpViewer"};
+
+// The roles of what a user works with: each must tell a screen reader its name.
+bool isInteractive(QAccessible::Role role) {
+    switch (role) {
+    case QAccessible::PushButton:
+    case QAccessible::ButtonMenu:
+    case QAccessible::ButtonDropDown:
+    case QAccessible::ButtonDropGrid:
+    case QAccessible::CheckBox:
+    case QAccessible::RadioButton:
+    case QAccessible::EditableText:
+    case QAccessible::ComboBox:
+    case QAccessible::SpinBox:
+    case QAccessible::Slider:
+    case QAccessible::Dial:
+    case QAccessible::HotkeyField:
+    case QAccessible::MenuItem:
+    case QAccessible::PageTab:
+    case QAccessible::Link:
+    case QAccessible::List:
+    case QAccessible::Table:
+    case QAccessible::Tree:
+    case QAccessible::Graphic: // pictures: the banners a click opens, the logo
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString roleName(QAccessible::Role role) {
+    const char* key = QMetaEnum::fromType<QAccessible::Role>().valueToKey(role);
+    return key ? QString::fromLatin1(key) : QString::number(role);
+}
+
+// Walks the accessibility tree below `item` and notes every interactive element on screen
+// that has no name, by its object name and role.
+void collectUnnamed(QAccessibleInterface* item, QStringList& unnamed, int& interactive) {
+    if (!item || !item->isValid() || item->state().invisible)
+        return; // hidden: no one reaches it
+    if (isInteractive(item->role())) {
+        ++interactive;
+        if (item->text(QAccessible::Name).trimmed().isEmpty()) {
+            const QObject* object = item->object();
+            unnamed.append(QStringLiteral("%1 (%2)").arg(object ? object->objectName() : QStringLiteral("?"),
+                                                           roleName(item->role())));
+        }
+    }
+    for (int i = 0; i < item->childCount(); ++i)
+        collectUnnamed(item->child(i), unnamed, interactive);
+}
+
+// The letter after the "&" of a label or button text, lower-cased; none when it has none.
+QChar altLetter(const QString& text) {
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text.at(i) != QLatin1Char('&'))
+            continue;
+        if (text.at(i + 1) != QLatin1Char('&'))
+            return text.at(i + 1).toLower();
+        ++i;
+    }
+    return {};
+}
+
+// The texts with an Alt key in a window (its own controls, not those of windows it owns):
+// the labels of fields, the titles of groups, the captions of buttons.
+struct Captioned {
+    QWidget* control;
+    QString text;
+    QWidget* focusTarget; // where Alt and the letter put the focus; null for a button
+};
+
+QList<Captioned> captionedControls(QWidget* window) {
+    QList<Captioned> found;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (w->window() != window || !w->isVisible())
+            continue;
+        if (auto* label = qobject_cast<QLabel*>(w); label && label->buddy())
+            found.append({label, label->text(), label->buddy()});
+        else if (auto* group = qobject_cast<QGroupBox*>(w); group && !group->title().isEmpty())
+            found.append({group, group->title(), nullptr});
+        else if ((qobject_cast<QPushButton*>(w) || qobject_cast<QRadioButton*>(w) || qobject_cast<QCheckBox*>(w)) &&
+                 !static_cast<QAbstractButton*>(w)->text().isEmpty())
+            found.append({w, static_cast<QAbstractButton*>(w)->text(), nullptr});
+    }
+    return found;
+}
+
+} // namespace
+
+class TestAccessibility : public LicenceWindowTest {
+    Q_OBJECT
+public:
+    TestAccessibility() : LicenceWindowTest(Today) {}
+
+private Q_SLOTS:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
+    void init() { freshFolder(); }
+    void cleanup();
+    void everyControlIsNamed_data();
+    void everyControlIsNamed();
+    void everyLabelAndButtonHasItsOwnAltKey_data();
+    void everyLabelAndButtonHasItsOwnAltKey();
+    void tabFollowsTheLayout_data();
+    void tabFollowsTheLayout();
+
+private:
+    // The main window with two records (so that the list has rows) in a language, its
+    // dialogs shown beside it.
+    LicenceWindow& openAll(int language);
+    QWidget* windowNamed(const QString& name) const;
+    // Makes a window the active one, the one the keys go to.
+    static bool activate(QWidget* window);
+};
+
+LicenceWindow& TestAccessibility::openAll(int language) {
+    WriteBytes(m_paths->licenceFile(), "Vendor;;v@example.com;01.01.2024;31.12.2030;Tool\r\n"
+                                       "Other;;o@example.com;01.01.2024;31.12.2020;Program\r\n");
+    LicenceWindow& window = openWindow();
+    window.setLanguage(language);
+    window.listAllRecords();
+    for (const char* name : Dialogs)
+        windowNamed(QString::fromLatin1(name))->show();
+    QCoreApplication::processEvents(); // the window system's news of the showings
+    return window;
+}
+
+bool TestAccessibility::activate(QWidget* window) {
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
+}
+
+QWidget* TestAccessibility::windowNamed(const QString& name) const {
+    if (name.isEmpty())
+        return m_window.get();
+    return m_window->findChild<QWidget*>(name);
+}
+
+void TestAccessibility::cleanup() {
+    if (m_window) {
+        for (QWidget* w : m_window->findChildren<QWidget*>())
+            if (w->isWindow())
+                w->hide();
+    }
+    closeWindowAndFolder();
+}
+
+void TestAccessibility::everyControlIsNamed_data() {
+    QTest::addColumn<int>("language");
+    QTest::newRow("German") << 0;
+    QTest::newRow("English") << 1;
+}
+
+void TestAccessibility::everyControlIsNamed() {
+    QFETCH(int, language);
+    LicenceWindow& window = openAll(language);
+    // The command menu and its list menu open beside the window, so that their items count
+    // as shown.
+    auto* menu = window.findChild<QMenu*>(QStringLiteral("commandMenu"));
+    auto* listMenu = window.findChild<QMenu*>(QStringLiteral("listMenu"));
+    menu->popup(QPoint(10, 10));
+    listMenu->popup(QPoint(300, 10));
+
+    QList<QObject*> roots{&window, menu, listMenu};
+    for (const char* name : Dialogs)
+        roots.append(windowNamed(QString::fromLatin1(name)));
+    for (QObject* root : roots) {
+        QAccessibleInterface* item = QAccessible::queryAccessibleInterface(root);
+        QVERIFY2(item, qPrintable(root->objectName()));
+        QStringList unnamed;
+        int interactive = 0;
+        collectUnnamed(item, unnamed, interactive);
+        QVERIFY2(interactive > 0, qPrintable(root->objectName() + QStringLiteral(": nothing found to check")));
+        QVERIFY2(unnamed.isEmpty(), qPrintable(root->objectName() + QStringLiteral(" has controls without a name: ") +
+                                               unnamed.join(QStringLiteral(", "))));
+    }
+    listMenu->hide();
+    menu->hide();
+
+    // The fields are named by their labels, as they read.
+    QAccessibleInterface* endDate =
+        QAccessible::queryAccessibleInterface(window.findChild<QLineEdit*>(LicenceWindow::fieldEditName(FieldEndDate)));
+    QCOMPARE(endDate->text(QAccessible::Name), language == 0 ? QStringLiteral("Lizenzende") : QStringLiteral("Expiration date"));
+    // The buttons with only a picture, and the banner strip, also say what they do.
+    const char* const described[] = {"firstButton", "previousButton", "nextButton", "lastButton", "saveButton",
+                                     "newButton",   "deleteButton",   "menuButton", "mailButton", "webButton",
+                                     "bannerStrip"};
+    for (const char* name : described) {
+        QAccessibleInterface* item = QAccessible::queryAccessibleInterface(window.findChild<QWidget*>(name));
+        QVERIFY2(!item->text(QAccessible::Name).isEmpty(), name);
+        QVERIFY2(!item->text(QAccessible::Description).isEmpty(), name);
+        QVERIFY2(item->text(QAccessible::Description) != item->text(QAccessible::Name), name);
+    }
+}
+
+void TestAccessibility::everyLabelAndButtonHasItsOwnAltKey_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("language");
+    // The cost calculator's keys are its own business: left out here.
+    for (const char* name : {"", "searchDialog", "settingsDialog", "backupDialog", "aboutDialog"})
+        for (int language : {0, 1})
+            QTest::addRow("%s, %s", *name ? name : "licenceWindow", language == 0 ? "German" : "English")
+                << QString::fromLatin1(name) << language;
+}
+
+void TestAccessibility::everyLabelAndButtonHasItsOwnAltKey() {
+    QFETCH(QString, window);
+    QFETCH(int, language);
+    openAll(language);
+    QWidget* shown = windowNamed(window);
+    QVERIFY(shown);
+    const QList<Captioned> captioned = captionedControls(shown);
+    QVERIFY(!captioned.isEmpty());
+    QHash<QChar, QString> owners;
+    for (const Captioned& c : captioned) {
+        const QChar letter = altLetter(c.text);
+        QVERIFY2(!letter.isNull(), qPrintable(c.control->objectName() + QStringLiteral(" \"") + c.text +
+                                              QStringLiteral("\" has no Alt key")));
+        QVERIFY2(!owners.contains(letter), qPrintable(QStringLiteral("Alt+%1 twice: %2 and %3")
+                                                          .arg(letter.toUpper(), owners.value(letter),
+                                                               c.control->objectName())));
+        owners.insert(letter, c.control->objectName());
+    }
+    // Alt and a label's letter put the focus into its field, whatever held it.
+    QVERIFY(activate(shown));
+    for (const Captioned& c : captioned) {
+        if (!c.focusTarget)
+            continue;
+        shown->setFocus();
+        const Qt::Key key = Qt::Key(Qt::Key_A + (altLetter(c.text).unicode() - 'a'));
+        QTest::keyClick(shown->windowHandle(), key, Qt::AltModifier);
+        QVERIFY2(c.focusTarget->hasFocus(), qPrintable(c.control->objectName()));
+    }
+}
+
+void TestAccessibility::tabFollowsTheLayout_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QStringList>("order");
+    // From the first control on, the controls Tab reaches before it comes back round.
+    QTest::newRow("main window") << QString()
+                                 << QStringList{"softwareEdit", "startDateEdit", "priceEdit",    "endDateEdit",
+                                                "usersEdit",    "licenseeEdit",  "productKeyEdit", "vendorEdit",
+                                                "emailEdit",    "webEdit",       "streetEdit",   "postcodeEdit",
+                                                "countryEdit",  "cityEdit",      "phoneEdit",    "faxEdit"};
+    QTest::newRow("search") << "searchDialog" << QStringList{"termEdit", "okButton", "cancelButton"};
+    QTest::newRow("costs") << "costCalculatorDialog"
+                           << QStringList{"priceEdit", "usersEdit", "pricePerUserEdit", "totalEdit", "calculateButton",
+                                          "closeButton"};
+    // The language buttons are one stop, at the language chosen (English here); the arrow keys
+    // move between them.
+    QTest::newRow("settings") << "settingsDialog"
+                              << QStringList{"dataFolderEdit", "backupButton", "licenseeEdit", "mailClientChoice",
+                                             "englishRadio", "saveButton", "closeButton"};
+    QTest::newRow("backup") << "backupDialog"
+                            << QStringList{"dataFolderEdit", "openFolderButton", "backupFolderEdit", "browseButton",
+                                           "backUpButton",   "backupList",       "restoreButton",    "closeButton"};
+    QTest::newRow("about") << "aboutDialog" << QStringList{"okButton"};
+    QTest::newRow("list") << "licenceListWindow" << QStringList{"recordView"};
+}
+
+void TestAccessibility::tabFollowsTheLayout() {
+    QFETCH(QString, window);
+    QFETCH(QStringList, order);
+    openAll(1);
+    QWidget* shown = windowNamed(window);
+    QVERIFY(shown);
+    QVERIFY(activate(shown));
+    if (window.isEmpty()) {
+        // At start the invisible focus button holds the focus; Tab leads to the first field.
+        QCOMPARE(shown->focusWidget()->objectName(), QStringLiteral("focusButton"));
+        QTest::keyClick(shown->windowHandle(), Qt::Key_Tab);
+    } else {
+        shown->findChild<QWidget*>(order.first())->setFocus();
+    }
+    QStringList reached{shown->focusWidget()->objectName()};
+    for (int i = 0; i < 40; ++i) {
+        QTest::keyClick(shown->windowHandle(), Qt::Key_Tab);
+        QWidget* focus = shown->focusWidget();
+        QVERIFY(focus);
+        if (focus->objectName() == reached.first())
+            break;
+        reached.append(focus->objectName());
+    }
+    QCOMPARE(reached, order);
+    // Every field of the window is among them.
+    for (QLineEdit* edit : shown->findChildren<QLineEdit*>())
+        if (edit->window() == shown && edit->isVisible() && edit->isEnabled()) // a greyed field takes no focus
+            QVERIFY2(reached.contains(edit->objectName()), qPrintable(edit->objectName()));
+}
+
+QTEST_MAIN(TestAccessibility)
+#include "tst_accessibility.moc"
