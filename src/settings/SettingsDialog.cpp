@@ -144,7 +144,7 @@ SettingsDialog::SettingsDialog(Messages& messages, QWidget* parent) : QDialog(pa
     m_mailClientBrowseButton = new QToolButton(this);
     m_mailClientBrowseButton->setObjectName(QStringLiteral("mailClientBrowseButton"));
     m_mailClientBrowseButton->setGeometry(392, 123, 25, 25);
-    m_mailClientBrowseButton->setAutoRaise(true);
+    m_mailClientBrowseButton->setAutoRaise(false); // framed, so that it shows also when greyed
     m_mailClientBrowseButton->setText(QStringLiteral("..."));
     showMailClient(QString());
 
