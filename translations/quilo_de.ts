@@ -727,5 +727,13 @@ Bitte das Datum als %3 eingeben (zum Beispiel %4).</translation>
         <source>Mail program</source>
         <translation>Mail-Programm</translation>
     </message>
+    <message>
+        <source>&amp;Warn days before expiry</source>
+        <translation>Tage vor Ablauf &amp;warnen</translation>
+    </message>
+    <message>
+        <source>No warnings</source>
+        <translation>Keine Warnungen</translation>
+    </message>
 </context>
 </TS>

@@ -861,6 +861,7 @@ void LicenceWindow::onSettingsTriggered() {
             return;
         m_settings.language = m_settingsDialog->chosenLanguage(); // the dialog wrote it to the file
         m_settings.mailClientPath = m_settingsDialog->mailClientPath(); // the next mail goes there
+        m_settings.warnDays = m_settingsDialog->warnDays();
         setLanguage(m_settings.language);
     });
 }

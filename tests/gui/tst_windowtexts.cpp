@@ -143,6 +143,7 @@ const Text Texts[] = {
     {"settingsDialog", "mailClientChoice", "currentText", "Desktop-Standard", "Desktop default"},
     {"settingsDialog", "mailClientBrowseButton", "toolTip", "Mail-Programm wählen", "Choose the mail program"},
     {"settingsDialog", "mailClientBrowseButton", "accessibleName", "Mail-Programm wählen", "Choose the mail program"},
+    {"settingsDialog", "warnDaysLabel", "text", "Tage vor Ablauf &warnen", "&Warn days before expiry"},
     {"settingsDialog", "languageGroup", "title", "S&prache", "&Language"},
     {"settingsDialog", "germanRadio", "text", "&Deutsch", "&German"},
     {"settingsDialog", "englishRadio", "text", "&Englisch", "&English"},
