@@ -604,6 +604,10 @@ Bitte das Datum als %3 eingeben (zum Beispiel %4).</translation>
         <source>Tab moves to the first field</source>
         <translation>Tab führt zum ersten Feld</translation>
     </message>
+    <message>
+        <source>Expiring soon</source>
+        <translation>Bald ablaufend</translation>
+    </message>
 </context>
 <context>
     <name>quilo::ListPrinter</name>

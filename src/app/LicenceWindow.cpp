@@ -339,6 +339,9 @@ void LicenceWindow::buildMenu() {
     m_listExpiredAction = m_listMenu->addAction(QString());
     m_listExpiredAction->setObjectName(QStringLiteral("listExpiredAction"));
     connect(m_listExpiredAction, &QAction::triggered, this, &LicenceWindow::onListExpiredTriggered);
+    m_listExpiringAction = m_listMenu->addAction(QString());
+    m_listExpiringAction->setObjectName(QStringLiteral("listExpiringAction"));
+    connect(m_listExpiringAction, &QAction::triggered, this, &LicenceWindow::onListExpiringTriggered);
     m_commandMenu->addSeparator();
     item(m_sendMailAction, "sendMailAction", &LicenceWindow::onSendMailTriggered);
     m_sendMailAction->setVisible(false);
@@ -527,6 +530,7 @@ void LicenceWindow::retranslate() {
     m_listMenu->setTitle(tr("License list"));
     m_listAllAction->setText(tr("All"));
     m_listExpiredAction->setText(tr("Expired"));
+    m_listExpiringAction->setText(tr("Expiring soon"));
     m_sendMailAction->setText(tr("Send email"));
     m_openWebSiteAction->setText(tr("Open website"));
     m_helpAction->setText(tr("Help"));
@@ -918,6 +922,22 @@ void LicenceWindow::listExpiredRecords() {
 
 void LicenceWindow::onListExpiredTriggered() {
     run([this] { listExpiredRecords(); });
+}
+
+void LicenceWindow::listExpiringRecords() {
+    const int rows =
+        m_licenceListWindow->fillExpiringRows(m_editor.store().lines(), m_services.clock.today(), m_settings.warnDays);
+    if (rows == 0) {
+        m_services.messages.warn(this, tr("No data found"));
+        return;
+    }
+    m_licenceListWindow->exec();
+    if (m_licenceListWindow->chosenRecord() >= 0 && maybeSave())
+        moveTo(m_licenceListWindow->chosenRecord());
+}
+
+void LicenceWindow::onListExpiringTriggered() {
+    run([this] { listExpiringRecords(); });
 }
 
 // ---- costs, mail and web -----------------------------------------------------------------

@@ -94,6 +94,8 @@ public:
 
     void listAllRecords();
     void listExpiredRecords();
+    // The licences that expire within the warning days, soonest first.
+    void listExpiringRecords();
     // Shows the help of the current language at a topic (0: its start page).
     void showHelpTopic(int context);
 
@@ -112,6 +114,7 @@ public Q_SLOTS:
     void onSettingsTriggered();
     void onListAllTriggered();
     void onListExpiredTriggered();
+    void onListExpiringTriggered();
     void onCalculateCostsTriggered();
     void onSendMailTriggered();
     void onOpenWebSiteTriggered();
@@ -207,8 +210,8 @@ private:
     QMenu* m_commandMenu = nullptr;
     QAction *m_searchAction = nullptr, *m_findNextAction = nullptr, *m_settingsAction = nullptr,
             *m_calculateCostsAction = nullptr, *m_listAllAction = nullptr, *m_listExpiredAction = nullptr,
-            *m_sendMailAction = nullptr, *m_openWebSiteAction = nullptr, *m_helpAction = nullptr,
-            *m_aboutAction = nullptr, *m_quitAction = nullptr;
+            *m_listExpiringAction = nullptr, *m_sendMailAction = nullptr, *m_openWebSiteAction = nullptr,
+            *m_helpAction = nullptr, *m_aboutAction = nullptr, *m_quitAction = nullptr;
     QMenu* m_listMenu = nullptr;
     BannerStrip* m_bannerStrip = nullptr;
 
