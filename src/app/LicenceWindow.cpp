@@ -17,6 +17,7 @@
 #include "platform/Messages.h"
 #include "platform/Paths.h"
 #include "platform/TextRules.h"
+#include "records/Expiry.h"
 #include "records/LicenceLine.h"
 #include "records/SearchDialog.h"
 #include "settings/BackupDialog.h"
@@ -642,7 +643,7 @@ void LicenceWindow::showRecord(const QString& line) {
         m_licenseeEdit->setText(m_settings.defaultLicensee);
 
     const QDate end = textToDate(m_endDateEdit->text(), today, m_editor.dateFormat());
-    setEndDateColor(end < today ? expiredColor() : QColor(Qt::black));
+    colourEndDate(end);
     setRecordNumber(m_editor.index() + 1);
 }
 
@@ -866,6 +867,9 @@ void LicenceWindow::onSettingsTriggered() {
         m_settings.language = m_settingsDialog->chosenLanguage(); // the dialog wrote it to the file
         m_settings.mailClientPath = m_settingsDialog->mailClientPath(); // the next mail goes there
         m_settings.warnDays = m_settingsDialog->warnDays();
+        // The record on screen takes the new warning days; one not stored yet keeps its black.
+        if (!m_editor.isNew())
+            colourEndDate(tryTextToDate(m_endDateEdit->text(), m_services.clock.today(), m_editor.dateFormat()));
         setLanguage(m_settings.language);
     });
 }
@@ -887,6 +891,20 @@ void LicenceWindow::setRecordNumber(int number) {
 
 void LicenceWindow::setRecordCount(int count) {
     m_recordCountLabel->setText(QString::number(count));
+}
+
+void LicenceWindow::colourEndDate(const QDate& end) {
+    switch (expiryState(end, m_services.clock.today(), m_settings.warnDays)) {
+    case ExpiryState::Expired:
+        setEndDateColor(expiredColor());
+        break;
+    case ExpiryState::Soon:
+        setEndDateColor(expiringColor());
+        break;
+    case ExpiryState::Later:
+        setEndDateColor(Qt::black);
+        break;
+    }
 }
 
 void LicenceWindow::setEndDateColor(const QColor& color) {

@@ -70,6 +70,9 @@ public:
 
     // The end date's colour for a record that has expired.
     static QColor expiredColor() { return QColor(128, 0, 0); }
+    // The end date's colour for a record that expires within the warning days: a dark orange
+    // that reads well on the white field.
+    static QColor expiringColor() { return QColor(170, 85, 0); }
 
     // Fills the fields from one licence line. Throws ConvertError when the end date is no date
     // (the fields are filled by then).
@@ -156,6 +159,8 @@ private:
     void setRecordNumber(int number);
     void setRecordCount(int count);
     void setEndDateColor(const QColor& color);
+    // Colours the end date by how it stands against today and the warning days.
+    void colourEndDate(const QDate& end);
     // The date fields' tool tips name the format of the file's dates.
     void showDateFormat();
     // A navigation command: the save question, then the record the step leads to.
