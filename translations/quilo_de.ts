@@ -608,6 +608,49 @@ Bitte das Datum als %3 eingeben (zum Beispiel %4).</translation>
         <source>Expiring soon</source>
         <translation>Bald ablaufend</translation>
     </message>
+    <message numerus="yes">
+        <source>%n expired in the last %1 days</source>
+        <translation>
+            <numerusform>%n in den letzten %1 Tagen abgelaufen</numerusform>
+            <numerusform>%n in den letzten %1 Tagen abgelaufen</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>show</source>
+        <translation>anzeigen</translation>
+    </message>
+    <message>
+        <source>Close the notice</source>
+        <translation>Hinweis schliessen</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n licence expires within %1 days</source>
+        <translation>
+            <numerusform>%n Lizenz läuft in den nächsten %1 Tagen ab</numerusform>
+            <numerusform>%n Lizenzen laufen in den nächsten %1 Tagen ab</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n licences expire within %1 days</source>
+        <translation>
+            <numerusform>%n Lizenz läuft in den nächsten %1 Tagen ab</numerusform>
+            <numerusform>%n Lizenzen laufen in den nächsten %1 Tagen ab</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n licence expired in the last %1 days</source>
+        <translation>
+            <numerusform>%n Lizenz ist in den letzten %1 Tagen abgelaufen</numerusform>
+            <numerusform>%n Lizenzen sind in den letzten %1 Tagen abgelaufen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n licences expired in the last %1 days</source>
+        <translation>
+            <numerusform>%n Lizenz ist in den letzten %1 Tagen abgelaufen</numerusform>
+            <numerusform>%n Lizenzen sind in den letzten %1 Tagen abgelaufen</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>quilo::ListPrinter</name>

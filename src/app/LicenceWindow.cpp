@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,6 +51,12 @@ constexpr int ClientHeight = 629;
 constexpr int ToolBarHeight = 29;
 constexpr int StatusBarHeight = 20;
 constexpr int StripWidth = 120;
+// The expiry notice stands above the fields, which move down by its height and a gap while
+// it shows (there is room below the last field).
+constexpr int NoticeTop = ToolBarHeight + 5;
+constexpr int NoticeGap = 4;
+// The days before today in which an expired licence is still news at start.
+constexpr int RecentlyExpiredDays = 30;
 
 // Where each field stands: index in the licence line, left, top, width; listed in tab order.
 struct FieldPlace {
@@ -117,6 +124,7 @@ LicenceWindow::LicenceWindow(Services services, QWidget* parent)
     buildFields();
     buildToolBar();
     buildMenu();
+    buildExpiryNotice();
 
     // The dialogs, in the order the program creates its windows.
     m_aboutDialog = new AboutDialog(m_services.shell, this);
@@ -250,6 +258,99 @@ void LicenceWindow::buildFields() {
     };
     m_mailButton = small("mailButton", QStringLiteral(":/app/mail.png"), 448, 295);
     m_webButton = small("webButton", QStringLiteral(":/app/web.png"), 448, 334);
+}
+
+void LicenceWindow::buildExpiryNotice() {
+    m_expiryNotice = new QFrame(this);
+    m_expiryNotice->setObjectName(QStringLiteral("expiryNotice"));
+    m_expiryNotice->setFrameShape(QFrame::StyledPanel);
+    m_expiryNotice->setAutoFillBackground(true);
+    QPalette p = m_expiryNotice->palette();
+    p.setColor(QPalette::Window, QColor(255, 244, 206)); // a pale yellow, like an information bar
+    p.setColor(QPalette::WindowText, Qt::black);
+    m_expiryNotice->setPalette(p);
+    m_expiryNoticeLabel = new QLabel(m_expiryNotice);
+    m_expiryNoticeLabel->setObjectName(QStringLiteral("expiryNoticeLabel"));
+    m_expiryNoticeLabel->setWordWrap(true);
+    m_expiryNoticeLabel->setTextFormat(Qt::RichText);
+    m_expiryNoticeLabel->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    m_expiryNoticeCloseButton = new QToolButton(m_expiryNotice);
+    m_expiryNoticeCloseButton->setObjectName(QStringLiteral("expiryNoticeCloseButton"));
+    m_expiryNoticeCloseButton->setAutoRaise(true);
+    m_expiryNoticeCloseButton->setText(QString(QChar(0x00D7))); // ×
+    connect(m_expiryNoticeLabel, &QLabel::linkActivated, this, &LicenceWindow::onExpiryNoticeLinkActivated);
+    connect(m_expiryNoticeCloseButton, &QToolButton::clicked, this, &LicenceWindow::onExpiryNoticeCloseClicked);
+    m_expiryNotice->hide();
+}
+
+void LicenceWindow::setExpiryNoticeShown(bool shown) {
+    // Over the field column, from the left edge of the fields to the right of the small buttons.
+    const int left = Places[0].left - 6;
+    const int width = 448 + 23 - left;
+    const int closeWidth = 20;
+    int offset = 0;
+    if (shown) {
+        const int labelWidth = width - closeWidth - 10;
+        const int labelHeight = qMax(16, m_expiryNoticeLabel->heightForWidth(labelWidth));
+        const int height = labelHeight + 6;
+        m_expiryNotice->setGeometry(left, NoticeTop, width, height);
+        m_expiryNoticeLabel->setGeometry(6, 3, labelWidth, labelHeight);
+        m_expiryNoticeCloseButton->setGeometry(width - closeWidth - 2, (height - 18) / 2, closeWidth, 18);
+        // The first label stood just below the tool bar: the fields move below the notice.
+        offset = NoticeTop + height + NoticeGap - (Places[0].top - 18);
+    }
+    for (const FieldPlace& place : Places) {
+        m_fieldEdits[place.field]->move(place.left, place.top + offset);
+        m_fieldLabels[place.field]->move(place.left, place.top - 18 + offset);
+    }
+    m_mailButton->move(448, 295 + offset);
+    m_webButton->move(448, 334 + offset);
+    m_expiryNotice->setVisible(shown);
+}
+
+void LicenceWindow::retranslateExpiryNotice() {
+    const int soon = m_expiryCounts.soon;
+    const int expired = m_expiryCounts.recentlyExpired;
+    // English has no translation file of its own, so its singular and plural are separate
+    // texts; each is a plural text for the languages that have more forms.
+    QStringList parts;
+    if (soon > 0)
+        parts.append((soon == 1 ? tr("%n licence expires within %1 days", nullptr, soon)
+                                : tr("%n licences expire within %1 days", nullptr, soon))
+                         .arg(m_settings.warnDays));
+    if (expired > 0 && soon > 0)
+        parts.append(tr("%n expired in the last %1 days", nullptr, expired).arg(RecentlyExpiredDays));
+    else if (expired > 0)
+        parts.append((expired == 1 ? tr("%n licence expired in the last %1 days", nullptr, expired)
+                                   : tr("%n licences expired in the last %1 days", nullptr, expired))
+                         .arg(RecentlyExpiredDays));
+    // The link leads to the licences that still can be renewed in time, when there are any.
+    const QString link = soon > 0 ? QStringLiteral("expiring") : QStringLiteral("expired");
+    m_expiryNoticeLabel->setText(parts.join(QStringLiteral("; ")).toHtmlEscaped() +
+                                 QStringLiteral(" \u2014 <a href=\"") + link + QStringLiteral("\">") +
+                                 tr("show").toHtmlEscaped() + QStringLiteral("</a>"));
+    m_expiryNoticeLabel->setAccessibleName(parts.join(QStringLiteral("; ")));
+    m_expiryNoticeCloseButton->setToolTip(tr("Close the notice"));
+    m_expiryNoticeCloseButton->setAccessibleName(tr("Close the notice"));
+}
+
+void LicenceWindow::updateExpiryNotice() {
+    m_expiryCounts = countExpiries(m_editor.store().lines(), m_services.clock.today(), m_settings.warnDays,
+                                   m_editor.dateFormat(), RecentlyExpiredDays);
+    const bool any = m_expiryCounts.soon > 0 || m_expiryCounts.recentlyExpired > 0;
+    retranslateExpiryNotice();
+    setExpiryNoticeShown(any);
+}
+
+void LicenceWindow::onExpiryNoticeLinkActivated(const QString& link) {
+    if (link == QLatin1String("expiring"))
+        onListExpiringTriggered();
+    else
+        onListExpiredTriggered();
+}
+
+void LicenceWindow::onExpiryNoticeCloseClicked() {
+    setExpiryNoticeShown(false);
 }
 
 void LicenceWindow::buildToolBar() {
@@ -430,6 +531,9 @@ void LicenceWindow::startUp() {
     }
 
     setLanguage(m_settings.language);
+    // Licences that end soon or ended lately are named in a notice above the fields, not in
+    // a dialog that would stand in the way at every start.
+    updateExpiryNotice();
 }
 
 void LicenceWindow::setLanguage(int flag) {
@@ -537,6 +641,7 @@ void LicenceWindow::retranslate() {
     m_helpAction->setText(tr("Help"));
     m_aboutAction->setText(tr("Info"));
     m_quitAction->setText(tr("Quit"));
+    retranslateExpiryNotice();
     for (int i = 0; i < FieldCount; ++i)
         if (m_heldValues[i])
             m_fieldEdits[i]->setToolTip(longValueHint(m_heldValues[i]->size()));
@@ -861,12 +966,16 @@ void LicenceWindow::onSettingsTriggered() {
                 m_editor.resetToEmpty();
                 newRecord();
             }
+            updateExpiryNotice();
         }
         if (m_settingsDialog->wasCancelled())
             return;
         m_settings.language = m_settingsDialog->chosenLanguage(); // the dialog wrote it to the file
         m_settings.mailClientPath = m_settingsDialog->mailClientPath(); // the next mail goes there
+        const bool warnDaysChanged = m_settings.warnDays != m_settingsDialog->warnDays();
         m_settings.warnDays = m_settingsDialog->warnDays();
+        if (warnDaysChanged)
+            updateExpiryNotice();
         // The record on screen takes the new warning days; one not stored yet keeps its black.
         if (!m_editor.isNew())
             colourEndDate(tryTextToDate(m_endDateEdit->text(), m_services.clock.today(), m_editor.dateFormat()));

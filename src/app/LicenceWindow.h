@@ -1,5 +1,6 @@
 #pragma once
 
+#include "records/Expiry.h"
 #include "records/LineStore.h"
 #include "records/RecordEditor.h"
 #include "records/RecordSearch.h"
@@ -11,6 +12,7 @@
 #include <array>
 #include <optional>
 
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -95,6 +97,10 @@ public:
     // Makes the program speak the language of a flag: every open window sets its texts anew.
     void setLanguage(int flag);
 
+    // The notice above the fields of licences that expire soon or expired lately: counted
+    // anew from the records in memory and the warning days, shown when there is any.
+    void updateExpiryNotice();
+
     void listAllRecords();
     void listExpiredRecords();
     // The licences that expire within the warning days, soonest first.
@@ -123,6 +129,10 @@ public Q_SLOTS:
     void onOpenWebSiteTriggered();
     void onHelpTriggered();
     void onAboutTriggered();
+    // The notice's link: "expiring" opens the list of licences that expire soon, "expired"
+    // the list of expired ones.
+    void onExpiryNoticeLinkActivated(const QString& link);
+    void onExpiryNoticeCloseClicked();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -169,6 +179,11 @@ private:
     void buildFields();
     void buildToolBar();
     void buildMenu();
+    void buildExpiryNotice();
+    // Shows or hides the notice, and moves the fields down below it or back to their places.
+    void setExpiryNoticeShown(bool shown);
+    // The notice's text in the interface language, from m_expiryCounts.
+    void retranslateExpiryNotice();
     // Sets the tool bar's hints, with their keys, and what the buttons say to a screen reader.
     void retranslateButtons();
     // True when a key press is one of the window's own keys (its actions' shortcuts).
@@ -218,6 +233,11 @@ private:
             *m_listExpiringAction = nullptr, *m_sendMailAction = nullptr, *m_openWebSiteAction = nullptr,
             *m_helpAction = nullptr, *m_aboutAction = nullptr, *m_quitAction = nullptr;
     QMenu* m_listMenu = nullptr;
+    // The notice of licences to look at, above the fields; hidden when there are none.
+    QFrame* m_expiryNotice = nullptr;
+    QLabel* m_expiryNoticeLabel = nullptr;
+    QToolButton* m_expiryNoticeCloseButton = nullptr;
+    ExpiryCounts m_expiryCounts;
     BannerStrip* m_bannerStrip = nullptr;
 
     // The dialogs, created once with the window and reused.
