@@ -604,6 +604,53 @@ Bitte das Datum als %3 eingeben (zum Beispiel %4).</translation>
         <source>Tab moves to the first field</source>
         <translation>Tab führt zum ersten Feld</translation>
     </message>
+    <message>
+        <source>Expiring soon</source>
+        <translation>Bald ablaufend</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n expired in the last %1 days</source>
+        <translation>
+            <numerusform>%n in den letzten %1 Tagen abgelaufen</numerusform>
+            <numerusform>%n in den letzten %1 Tagen abgelaufen</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>show</source>
+        <translation>anzeigen</translation>
+    </message>
+    <message>
+        <source>Close the notice</source>
+        <translation>Hinweis schliessen</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n licence expires within %1 days</source>
+        <translation>
+            <numerusform>%n Lizenz läuft in den nächsten %1 Tagen ab</numerusform>
+            <numerusform>%n Lizenzen laufen in den nächsten %1 Tagen ab</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n licences expire within %1 days</source>
+        <translation>
+            <numerusform>%n Lizenz läuft in den nächsten %1 Tagen ab</numerusform>
+            <numerusform>%n Lizenzen laufen in den nächsten %1 Tagen ab</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n licence expired in the last %1 days</source>
+        <translation>
+            <numerusform>%n Lizenz ist in den letzten %1 Tagen abgelaufen</numerusform>
+            <numerusform>%n Lizenzen sind in den letzten %1 Tagen abgelaufen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n licences expired in the last %1 days</source>
+        <translation>
+            <numerusform>%n Lizenz ist in den letzten %1 Tagen abgelaufen</numerusform>
+            <numerusform>%n Lizenzen sind in den letzten %1 Tagen abgelaufen</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>quilo::ListPrinter</name>
@@ -726,6 +773,14 @@ Bitte das Datum als %3 eingeben (zum Beispiel %4).</translation>
     <message>
         <source>Mail program</source>
         <translation>Mail-Programm</translation>
+    </message>
+    <message>
+        <source>&amp;Warn days before expiry</source>
+        <translation>Tage vor Ablauf &amp;warnen</translation>
+    </message>
+    <message>
+        <source>No warnings</source>
+        <translation>Keine Warnungen</translation>
     </message>
 </context>
 </TS>

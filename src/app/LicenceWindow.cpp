@@ -17,6 +17,7 @@
 #include "platform/Messages.h"
 #include "platform/Paths.h"
 #include "platform/TextRules.h"
+#include "records/Expiry.h"
 #include "records/LicenceLine.h"
 #include "records/SearchDialog.h"
 #include "settings/BackupDialog.h"
@@ -29,6 +30,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -49,6 +51,12 @@ constexpr int ClientHeight = 629;
 constexpr int ToolBarHeight = 29;
 constexpr int StatusBarHeight = 20;
 constexpr int StripWidth = 120;
+// The expiry notice stands above the fields, which move down by its height and a gap while
+// it shows (there is room below the last field).
+constexpr int NoticeTop = ToolBarHeight + 5;
+constexpr int NoticeGap = 4;
+// The days before today in which an expired licence is still news at start.
+constexpr int RecentlyExpiredDays = 30;
 
 // Where each field stands: index in the licence line, left, top, width; listed in tab order.
 struct FieldPlace {
@@ -116,6 +124,7 @@ LicenceWindow::LicenceWindow(Services services, QWidget* parent)
     buildFields();
     buildToolBar();
     buildMenu();
+    buildExpiryNotice();
 
     // The dialogs, in the order the program creates its windows.
     m_aboutDialog = new AboutDialog(m_services.shell, this);
@@ -251,6 +260,99 @@ void LicenceWindow::buildFields() {
     m_webButton = small("webButton", QStringLiteral(":/app/web.png"), 448, 334);
 }
 
+void LicenceWindow::buildExpiryNotice() {
+    m_expiryNotice = new QFrame(this);
+    m_expiryNotice->setObjectName(QStringLiteral("expiryNotice"));
+    m_expiryNotice->setFrameShape(QFrame::StyledPanel);
+    m_expiryNotice->setAutoFillBackground(true);
+    QPalette p = m_expiryNotice->palette();
+    p.setColor(QPalette::Window, QColor(255, 244, 206)); // a pale yellow, like an information bar
+    p.setColor(QPalette::WindowText, Qt::black);
+    m_expiryNotice->setPalette(p);
+    m_expiryNoticeLabel = new QLabel(m_expiryNotice);
+    m_expiryNoticeLabel->setObjectName(QStringLiteral("expiryNoticeLabel"));
+    m_expiryNoticeLabel->setWordWrap(true);
+    m_expiryNoticeLabel->setTextFormat(Qt::RichText);
+    m_expiryNoticeLabel->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    m_expiryNoticeCloseButton = new QToolButton(m_expiryNotice);
+    m_expiryNoticeCloseButton->setObjectName(QStringLiteral("expiryNoticeCloseButton"));
+    m_expiryNoticeCloseButton->setAutoRaise(true);
+    m_expiryNoticeCloseButton->setText(QString(QChar(0x00D7))); // ×
+    connect(m_expiryNoticeLabel, &QLabel::linkActivated, this, &LicenceWindow::onExpiryNoticeLinkActivated);
+    connect(m_expiryNoticeCloseButton, &QToolButton::clicked, this, &LicenceWindow::onExpiryNoticeCloseClicked);
+    m_expiryNotice->hide();
+}
+
+void LicenceWindow::setExpiryNoticeShown(bool shown) {
+    // Over the field column, from the left edge of the fields to the right of the small buttons.
+    const int left = Places[0].left - 6;
+    const int width = 448 + 23 - left;
+    const int closeWidth = 20;
+    int offset = 0;
+    if (shown) {
+        const int labelWidth = width - closeWidth - 10;
+        const int labelHeight = qMax(16, m_expiryNoticeLabel->heightForWidth(labelWidth));
+        const int height = labelHeight + 6;
+        m_expiryNotice->setGeometry(left, NoticeTop, width, height);
+        m_expiryNoticeLabel->setGeometry(6, 3, labelWidth, labelHeight);
+        m_expiryNoticeCloseButton->setGeometry(width - closeWidth - 2, (height - 18) / 2, closeWidth, 18);
+        // The first label stood just below the tool bar: the fields move below the notice.
+        offset = NoticeTop + height + NoticeGap - (Places[0].top - 18);
+    }
+    for (const FieldPlace& place : Places) {
+        m_fieldEdits[place.field]->move(place.left, place.top + offset);
+        m_fieldLabels[place.field]->move(place.left, place.top - 18 + offset);
+    }
+    m_mailButton->move(448, 295 + offset);
+    m_webButton->move(448, 334 + offset);
+    m_expiryNotice->setVisible(shown);
+}
+
+void LicenceWindow::retranslateExpiryNotice() {
+    const int soon = m_expiryCounts.soon;
+    const int expired = m_expiryCounts.recentlyExpired;
+    // English has no translation file of its own, so its singular and plural are separate
+    // texts; each is a plural text for the languages that have more forms.
+    QStringList parts;
+    if (soon > 0)
+        parts.append((soon == 1 ? tr("%n licence expires within %1 days", nullptr, soon)
+                                : tr("%n licences expire within %1 days", nullptr, soon))
+                         .arg(m_settings.warnDays));
+    if (expired > 0 && soon > 0)
+        parts.append(tr("%n expired in the last %1 days", nullptr, expired).arg(RecentlyExpiredDays));
+    else if (expired > 0)
+        parts.append((expired == 1 ? tr("%n licence expired in the last %1 days", nullptr, expired)
+                                   : tr("%n licences expired in the last %1 days", nullptr, expired))
+                         .arg(RecentlyExpiredDays));
+    // The link leads to the licences that still can be renewed in time, when there are any.
+    const QString link = soon > 0 ? QStringLiteral("expiring") : QStringLiteral("expired");
+    m_expiryNoticeLabel->setText(parts.join(QStringLiteral("; ")).toHtmlEscaped() +
+                                 QStringLiteral(" \u2014 <a href=\"") + link + QStringLiteral("\">") +
+                                 tr("show").toHtmlEscaped() + QStringLiteral("</a>"));
+    m_expiryNoticeLabel->setAccessibleName(parts.join(QStringLiteral("; ")));
+    m_expiryNoticeCloseButton->setToolTip(tr("Close the notice"));
+    m_expiryNoticeCloseButton->setAccessibleName(tr("Close the notice"));
+}
+
+void LicenceWindow::updateExpiryNotice() {
+    m_expiryCounts = countExpiries(m_editor.store().lines(), m_services.clock.today(), m_settings.warnDays,
+                                   m_editor.dateFormat(), RecentlyExpiredDays);
+    const bool any = m_expiryCounts.soon > 0 || m_expiryCounts.recentlyExpired > 0;
+    retranslateExpiryNotice();
+    setExpiryNoticeShown(any);
+}
+
+void LicenceWindow::onExpiryNoticeLinkActivated(const QString& link) {
+    if (link == QLatin1String("expiring"))
+        onListExpiringTriggered();
+    else
+        onListExpiredTriggered();
+}
+
+void LicenceWindow::onExpiryNoticeCloseClicked() {
+    setExpiryNoticeShown(false);
+}
+
 void LicenceWindow::buildToolBar() {
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("toolBar"));
@@ -339,6 +441,9 @@ void LicenceWindow::buildMenu() {
     m_listExpiredAction = m_listMenu->addAction(QString());
     m_listExpiredAction->setObjectName(QStringLiteral("listExpiredAction"));
     connect(m_listExpiredAction, &QAction::triggered, this, &LicenceWindow::onListExpiredTriggered);
+    m_listExpiringAction = m_listMenu->addAction(QString());
+    m_listExpiringAction->setObjectName(QStringLiteral("listExpiringAction"));
+    connect(m_listExpiringAction, &QAction::triggered, this, &LicenceWindow::onListExpiringTriggered);
     m_commandMenu->addSeparator();
     item(m_sendMailAction, "sendMailAction", &LicenceWindow::onSendMailTriggered);
     m_sendMailAction->setVisible(false);
@@ -426,6 +531,9 @@ void LicenceWindow::startUp() {
     }
 
     setLanguage(m_settings.language);
+    // Licences that end soon or ended lately are named in a notice above the fields, not in
+    // a dialog that would stand in the way at every start.
+    updateExpiryNotice();
 }
 
 void LicenceWindow::setLanguage(int flag) {
@@ -527,11 +635,13 @@ void LicenceWindow::retranslate() {
     m_listMenu->setTitle(tr("License list"));
     m_listAllAction->setText(tr("All"));
     m_listExpiredAction->setText(tr("Expired"));
+    m_listExpiringAction->setText(tr("Expiring soon"));
     m_sendMailAction->setText(tr("Send email"));
     m_openWebSiteAction->setText(tr("Open website"));
     m_helpAction->setText(tr("Help"));
     m_aboutAction->setText(tr("Info"));
     m_quitAction->setText(tr("Quit"));
+    retranslateExpiryNotice();
     for (int i = 0; i < FieldCount; ++i)
         if (m_heldValues[i])
             m_fieldEdits[i]->setToolTip(longValueHint(m_heldValues[i]->size()));
@@ -638,7 +748,7 @@ void LicenceWindow::showRecord(const QString& line) {
         m_licenseeEdit->setText(m_settings.defaultLicensee);
 
     const QDate end = textToDate(m_endDateEdit->text(), today, m_editor.dateFormat());
-    setEndDateColor(end < today ? expiredColor() : QColor(Qt::black));
+    colourEndDate(end);
     setRecordNumber(m_editor.index() + 1);
 }
 
@@ -856,11 +966,19 @@ void LicenceWindow::onSettingsTriggered() {
                 m_editor.resetToEmpty();
                 newRecord();
             }
+            updateExpiryNotice();
         }
         if (m_settingsDialog->wasCancelled())
             return;
         m_settings.language = m_settingsDialog->chosenLanguage(); // the dialog wrote it to the file
         m_settings.mailClientPath = m_settingsDialog->mailClientPath(); // the next mail goes there
+        const bool warnDaysChanged = m_settings.warnDays != m_settingsDialog->warnDays();
+        m_settings.warnDays = m_settingsDialog->warnDays();
+        if (warnDaysChanged)
+            updateExpiryNotice();
+        // The record on screen takes the new warning days; one not stored yet keeps its black.
+        if (!m_editor.isNew())
+            colourEndDate(tryTextToDate(m_endDateEdit->text(), m_services.clock.today(), m_editor.dateFormat()));
         setLanguage(m_settings.language);
     });
 }
@@ -882,6 +1000,20 @@ void LicenceWindow::setRecordNumber(int number) {
 
 void LicenceWindow::setRecordCount(int count) {
     m_recordCountLabel->setText(QString::number(count));
+}
+
+void LicenceWindow::colourEndDate(const QDate& end) {
+    switch (expiryState(end, m_services.clock.today(), m_settings.warnDays)) {
+    case ExpiryState::Expired:
+        setEndDateColor(expiredColor());
+        break;
+    case ExpiryState::Soon:
+        setEndDateColor(expiringColor());
+        break;
+    case ExpiryState::Later:
+        setEndDateColor(Qt::black);
+        break;
+    }
 }
 
 void LicenceWindow::setEndDateColor(const QColor& color) {
@@ -917,6 +1049,22 @@ void LicenceWindow::listExpiredRecords() {
 
 void LicenceWindow::onListExpiredTriggered() {
     run([this] { listExpiredRecords(); });
+}
+
+void LicenceWindow::listExpiringRecords() {
+    const int rows =
+        m_licenceListWindow->fillExpiringRows(m_editor.store().lines(), m_services.clock.today(), m_settings.warnDays);
+    if (rows == 0) {
+        m_services.messages.warn(this, tr("No data found"));
+        return;
+    }
+    m_licenceListWindow->exec();
+    if (m_licenceListWindow->chosenRecord() >= 0 && maybeSave())
+        moveTo(m_licenceListWindow->chosenRecord());
+}
+
+void LicenceWindow::onListExpiringTriggered() {
+    run([this] { listExpiringRecords(); });
 }
 
 // ---- costs, mail and web -----------------------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "records/Expiry.h"
 #include "records/LineStore.h"
 #include "records/RecordEditor.h"
 #include "records/RecordSearch.h"
@@ -11,6 +12,7 @@
 #include <array>
 #include <optional>
 
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -70,6 +72,9 @@ public:
 
     // The end date's colour for a record that has expired.
     static QColor expiredColor() { return QColor(128, 0, 0); }
+    // The end date's colour for a record that expires within the warning days: a dark orange
+    // that reads well on the white field.
+    static QColor expiringColor() { return QColor(170, 85, 0); }
 
     // Fills the fields from one licence line. Throws ConvertError when the end date is no date
     // (the fields are filled by then).
@@ -92,8 +97,14 @@ public:
     // Makes the program speak the language of a flag: every open window sets its texts anew.
     void setLanguage(int flag);
 
+    // The notice above the fields of licences that expire soon or expired lately: counted
+    // anew from the records in memory and the warning days, shown when there is any.
+    void updateExpiryNotice();
+
     void listAllRecords();
     void listExpiredRecords();
+    // The licences that expire within the warning days, soonest first.
+    void listExpiringRecords();
     // Shows the help of the current language at a topic (0: its start page).
     void showHelpTopic(int context);
 
@@ -112,11 +123,16 @@ public Q_SLOTS:
     void onSettingsTriggered();
     void onListAllTriggered();
     void onListExpiredTriggered();
+    void onListExpiringTriggered();
     void onCalculateCostsTriggered();
     void onSendMailTriggered();
     void onOpenWebSiteTriggered();
     void onHelpTriggered();
     void onAboutTriggered();
+    // The notice's link: "expiring" opens the list of licences that expire soon, "expired"
+    // the list of expired ones.
+    void onExpiryNoticeLinkActivated(const QString& link);
+    void onExpiryNoticeCloseClicked();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -153,6 +169,8 @@ private:
     void setRecordNumber(int number);
     void setRecordCount(int count);
     void setEndDateColor(const QColor& color);
+    // Colours the end date by how it stands against today and the warning days.
+    void colourEndDate(const QDate& end);
     // The date fields' tool tips name the format of the file's dates.
     void showDateFormat();
     // A navigation command: the save question, then the record the step leads to.
@@ -161,6 +179,11 @@ private:
     void buildFields();
     void buildToolBar();
     void buildMenu();
+    void buildExpiryNotice();
+    // Shows or hides the notice, and moves the fields down below it or back to their places.
+    void setExpiryNoticeShown(bool shown);
+    // The notice's text in the interface language, from m_expiryCounts.
+    void retranslateExpiryNotice();
     // Sets the tool bar's hints, with their keys, and what the buttons say to a screen reader.
     void retranslateButtons();
     // True when a key press is one of the window's own keys (its actions' shortcuts).
@@ -207,9 +230,14 @@ private:
     QMenu* m_commandMenu = nullptr;
     QAction *m_searchAction = nullptr, *m_findNextAction = nullptr, *m_settingsAction = nullptr,
             *m_calculateCostsAction = nullptr, *m_listAllAction = nullptr, *m_listExpiredAction = nullptr,
-            *m_sendMailAction = nullptr, *m_openWebSiteAction = nullptr, *m_helpAction = nullptr,
-            *m_aboutAction = nullptr, *m_quitAction = nullptr;
+            *m_listExpiringAction = nullptr, *m_sendMailAction = nullptr, *m_openWebSiteAction = nullptr,
+            *m_helpAction = nullptr, *m_aboutAction = nullptr, *m_quitAction = nullptr;
     QMenu* m_listMenu = nullptr;
+    // The notice of licences to look at, above the fields; hidden when there are none.
+    QFrame* m_expiryNotice = nullptr;
+    QLabel* m_expiryNoticeLabel = nullptr;
+    QToolButton* m_expiryNoticeCloseButton = nullptr;
+    ExpiryCounts m_expiryCounts;
     BannerStrip* m_bannerStrip = nullptr;
 
     // The dialogs, created once with the window and reused.

@@ -197,6 +197,10 @@ int LicenceListWindow::fillExpiredRows(const QStringList& lines, const QDate& to
     return m_rows.fillExpired(lines, today, m_dateFormat());
 }
 
+int LicenceListWindow::fillExpiringRows(const QStringList& lines, const QDate& today, int warnDays) {
+    return m_rows.fillExpiringSoon(lines, today, warnDays, m_dateFormat());
+}
+
 void LicenceListWindow::setVisible(bool visible) {
     // Set up before the dialog places itself, so it is centred at its new size.
     if (visible && !isVisible())

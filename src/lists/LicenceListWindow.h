@@ -23,7 +23,8 @@ namespace quilo {
 class Messages;
 class SearchDialog;
 
-// The licence list window: all records, or only the expired ones, as rows of a table.
+// The licence list window: all records, only the expired ones or only those that expire
+// soon, as rows of a table.
 // The main window fills the rows, shows the window modally and reads
 // chosenRecord() afterwards: the record index of the row taken over, or -1. The user sorts
 // by a click on a column header, prints the list, searches it and takes a row over with
@@ -65,6 +66,10 @@ public:
     // of rows. Throws ConvertError for an end date that does not convert; the rows are then
     // empty.
     int fillExpiredRows(const QStringList& lines, const QDate& today);
+    // Fills the rows with the lines whose licence expires soon (from `today` up to `today`
+    // plus `warnDays`), the soonest first; returns the number of rows. Throws ConvertError
+    // like fillExpiredRows.
+    int fillExpiringRows(const QStringList& lines, const QDate& today, int warnDays);
 
     // The tool bar's indent for a window of the given outer width: half the width less 70,
     // rounded halves to even, never below 0.

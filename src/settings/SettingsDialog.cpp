@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
 
@@ -102,7 +103,7 @@ QString withFreeMnemonic(const QString& text, QString& taken) {
 SettingsDialog::SettingsDialog(Messages& messages, QWidget* parent) : QDialog(parent), m_messages(messages) {
     setObjectName(QStringLiteral("settingsDialog"));
     setFont(tahomaFont(8));
-    setFixedSize(439, 271);
+    setFixedSize(439, 319);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     m_dataFolderLabel = new QLabel(this);
@@ -148,9 +149,20 @@ SettingsDialog::SettingsDialog(Messages& messages, QWidget* parent) : QDialog(pa
     m_mailClientBrowseButton->setText(QStringLiteral("..."));
     showMailClient(QString());
 
+    // How many days before a licence ends the main window warns of it.
+    m_warnDaysLabel = new QLabel(this);
+    m_warnDaysLabel->setObjectName(QStringLiteral("warnDaysLabel"));
+    m_warnDaysLabel->setGeometry(16, 156, 401, 15);
+    m_warnDaysSpin = new QSpinBox(this);
+    m_warnDaysSpin->setObjectName(QStringLiteral("warnDaysSpin"));
+    m_warnDaysSpin->setRange(0, MaxWarnDays);
+    m_warnDaysSpin->setValue(DefaultWarnDays);
+    m_warnDaysSpin->setGeometry(16, 172, 150, 23);
+    m_warnDaysLabel->setBuddy(m_warnDaysSpin);
+
     m_languageGroup = new QGroupBox(this);
     m_languageGroup->setObjectName(QStringLiteral("languageGroup"));
-    m_languageGroup->setGeometry(16, 156, 401, 48);
+    m_languageGroup->setGeometry(16, 204, 401, 48);
     m_languageButtons = new QButtonGroup(this);
     // The buttons share the group's width: two languages stand at 12 and 208.
     const QList<InterfaceLanguage>& languages = interfaceLanguages();
@@ -165,10 +177,10 @@ SettingsDialog::SettingsDialog(Messages& messages, QWidget* parent) : QDialog(pa
 
     QFrame* savePanel = nullptr;
     m_saveButton = panelButton(this, QStringLiteral("saveButton"), &savePanel);
-    savePanel->setGeometry(16, 222, 121, 33);
+    savePanel->setGeometry(16, 270, 121, 33);
     QFrame* closePanel = nullptr;
     m_closeButton = panelButton(this, QStringLiteral("closeButton"), &closePanel);
-    closePanel->setGeometry(296, 222, 121, 33);
+    closePanel->setGeometry(296, 270, 121, 33);
     // Enter saves; on a focused button it presses that button.
     m_saveButton->setAutoDefault(true);
     m_closeButton->setAutoDefault(true);
@@ -227,14 +239,17 @@ void SettingsDialog::retranslate() {
     m_mailClientBrowseButton->setToolTip(tr("Choose the mail program"));
     m_mailClientBrowseButton->setAccessibleName(tr("Choose the mail program"));
     m_mailClientEdit->setAccessibleName(tr("Mail program"));
+    m_warnDaysLabel->setText(tr("&Warn days before expiry"));
+    m_warnDaysSpin->setSpecialValueText(tr("No warnings"));
     m_languageGroup->setTitle(tr("&Language"));
     m_saveButton->setText(tr("&Save"));
     m_closeButton->setText(tr("&Close"));
     // The languages take the first letters of their names that no other Alt key of the
     // dialog uses.
     QString taken;
-    for (const QString& text : {m_dataFolderLabel->text(), m_licenseeLabel->text(), m_mailClientLabel->text(),
-                                m_languageGroup->title(), m_saveButton->text(), m_closeButton->text()})
+    for (const QString& text :
+         {m_dataFolderLabel->text(), m_licenseeLabel->text(), m_mailClientLabel->text(), m_warnDaysLabel->text(),
+          m_languageGroup->title(), m_saveButton->text(), m_closeButton->text()})
         if (const QChar letter = mnemonicLetter(text); !letter.isNull())
             taken.append(letter);
     const QList<InterfaceLanguage>& languages = interfaceLanguages();
@@ -258,6 +273,8 @@ void SettingsDialog::readFile() {
     m_mailClientPath = s.mailClientPath;
     showMailClient(m_mailClientPath);
     m_backupFolder = s.backupFolder;
+    m_warnDays = s.warnDays;
+    m_warnDaysSpin->setValue(m_warnDays);
     m_reserved1 = s.reserved1;
     m_reserved2 = s.reserved2;
     m_reserved5 = s.reserved5;
@@ -276,8 +293,10 @@ void SettingsDialog::writeFile() {
     s.reserved6 = m_reserved6;
     s.lastRestore = m_lastRestore;
     s.backupFolder = m_backupFolder;
+    s.warnDays = m_warnDaysSpin->value();
     writeSettingsFile(m_store, m_settingsFilePath, s);
     m_mailClientPath = s.mailClientPath;
+    m_warnDays = s.warnDays;
 }
 
 void SettingsDialog::writeBackupFolder(const QString& folder) {

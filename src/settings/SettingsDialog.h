@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/LineStore.h"
+#include "settings/SettingsFile.h"
 
 #include <QDialog>
 #include <QString>
@@ -15,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 class QToolButton;
 
 namespace quilo {
@@ -49,6 +51,9 @@ public:
     // The backup folder as the file holds it after the last read or write (line 8), empty
     // for the default one.
     QString backupFolder() const { return m_backupFolder; }
+    // The days before a licence's end date to warn, as the file holds them after the last
+    // read or save (line 9); 0 for no warnings.
+    int warnDays() const { return m_warnDays; }
     // True when the backup window restored data files during this showing: the
     // licence file on disk is then no longer the one the main window loaded.
     bool wasDataRestored() const { return m_dataRestored; }
@@ -112,6 +117,8 @@ private:
     // Line 0 as last read or written; lines 1 and 2 as read, lines 5 and 6 trimmed, from the
     // last read of the file; line 8 as last read or written.
     QString m_mailClientPath, m_reserved1, m_reserved2, m_reserved5, m_reserved6, m_backupFolder;
+    // Line 9 as last read or written.
+    int m_warnDays = DefaultWarnDays;
 
     QLabel* m_dataFolderLabel = nullptr;
     QLineEdit* m_dataFolderEdit = nullptr;
@@ -123,6 +130,8 @@ private:
     QComboBox* m_mailClientChoice = nullptr;
     QLineEdit* m_mailClientEdit = nullptr;
     QToolButton* m_mailClientBrowseButton = nullptr;
+    QLabel* m_warnDaysLabel = nullptr;
+    QSpinBox* m_warnDaysSpin = nullptr;
     QGroupBox* m_languageGroup = nullptr;
     QButtonGroup* m_languageButtons = nullptr;
     // One button per interface language, in the order of interfaceLanguages(); each is

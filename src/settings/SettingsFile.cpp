@@ -47,6 +47,13 @@ int parseLanguageLine(const QString& line) {
     return value;
 }
 
+int parseWarnDaysLine(const QString& line) {
+    int value = DefaultWarnDays;
+    if (!parseWholeNumber(trimBlanks(line), value) || value < 0 || value > MaxWarnDays)
+        return DefaultWarnDays;
+    return value;
+}
+
 Settings readSettingsFile(LineStore& store, const QString& iniPath) {
     store.clear();
     if (fileIsPresent(iniPath))
@@ -65,6 +72,7 @@ Settings settingsFromStore(const LineStore& store) {
     s.reserved6 = trimBlanks(store.get(6));
     s.lastRestore = trimBlanks(store.get(7));
     s.backupFolder = trimBlanks(store.get(8));
+    s.warnDays = parseWarnDaysLine(store.get(9));
     return s;
 }
 
@@ -87,8 +95,11 @@ void writeSettingsFile(LineStore& store, const QString& iniPath, const Settings&
     store.add(oneLine(settings.reserved5));
     store.add(oneLine(settings.reserved6));
     store.add(oneLine(settings.lastRestore));
-    if (!settings.backupFolder.isEmpty())
+    const bool warnDaysSet = settings.warnDays != DefaultWarnDays;
+    if (!settings.backupFolder.isEmpty() || warnDaysSet)
         store.add(oneLine(settings.backupFolder));
+    if (warnDaysSet)
+        store.add(QString::number(settings.warnDays));
     store.saveToFile(iniPath);
 }
 

@@ -6,18 +6,24 @@
 
 namespace quilo {
 
-// The values kept in ini.dat, one per line at a fixed line number (0 to 8).
+// The warning period before a licence's end date, in days: the default, and the range the
+// settings dialog offers. 0 turns the warnings off.
+constexpr int DefaultWarnDays = 30;
+constexpr int MaxWarnDays = 3650;
+
+// The values kept in ini.dat, one per line at a fixed line number (0 to 9).
 struct Settings {
-    QString mailClientPath;  // line 0, as read: the mail program; empty for the desktop's own
-    QString reserved1;       // line 1, as read
-    QString reserved2;       // line 2, as read
-    QString defaultLicensee; // line 3, as read (not trimmed)
-    int language = 1;        // line 4: 0 German, any other value English
-    QString reserved5;       // line 5, trimmed
-    QString reserved6;       // line 6, trimmed
-    QString lastRestore;     // line 7, trimmed: note of the last restore from a backup
-    QString backupFolder;    // line 8, trimmed: the backup folder chosen in the backup window;
-                             // empty for the default one in the data directory
+    QString mailClientPath;         // line 0, as read: the mail program; empty for the desktop's own
+    QString reserved1;              // line 1, as read
+    QString reserved2;              // line 2, as read
+    QString defaultLicensee;        // line 3, as read (not trimmed)
+    int language = 1;               // line 4: 0 German, any other value English
+    QString reserved5;              // line 5, trimmed
+    QString reserved6;              // line 6, trimmed
+    QString lastRestore;            // line 7, trimmed: note of the last restore from a backup
+    QString backupFolder;           // line 8, trimmed: the backup folder chosen in the backup window;
+                                    // empty for the default one in the data directory
+    int warnDays = DefaultWarnDays; // line 9: days before expiry to warn; 0 for no warnings
 };
 
 // Reads a whole decimal integer the way the settings file stores it: optional leading
@@ -28,18 +34,24 @@ bool parseWholeNumber(const QString& text, int& value);
 // The language flag of line 4: the integer it holds, or 1 (English) when it holds none.
 int parseLanguageLine(const QString& line);
 
+// The warning days of line 9: a whole number from 0 to MaxWarnDays (blanks around it allowed),
+// or DefaultWarnDays for anything else (a missing line, a text, a number out of range).
+int parseWarnDaysLine(const QString& line);
+
 // The settings held in a store that has read ini.dat, by the reading rules above.
 Settings settingsFromStore(const LineStore& store);
 
 // Reads ini.dat through `store` (emptied first). A missing file is no error: every
-// text is empty and the language is 1. Lines missing from the file read as empty texts,
-// lines after line 8 are ignored. Throws FileError when the file exists but cannot be read.
+// text is empty, the language is 1 and the warning days are 30. Lines missing from the file
+// read as empty texts, lines after line 9 are ignored. Throws FileError when the file exists but cannot be read.
 Settings readSettingsFile(LineStore& store, const QString& iniPath);
 
 // Replaces ini.dat through `store` (emptied first) with eight lines, lines 0 to 7, each
 // ended by CR LF, all-or-nothing, in the encoding of the store's last read; a ninth line,
-// line 8, follows only when a backup folder is set, so that the file of a user who never
-// chose one stays as it always was. A line break inside a value is written as a blank so
+// line 8, follows only when a backup folder is set or the warning days are not the default,
+// and a tenth, line 9 with the warning days, only when they are not the default (line 8 is
+// then written empty when no backup folder is set): the file of a user who never changed
+// either stays as it always was. A line break inside a value is written as a blank so
 // that it cannot shift the lines after it.
 // Throws FileError when the file cannot be written; the old file then stays as it was.
 void writeSettingsFile(LineStore& store, const QString& iniPath, const Settings& settings);

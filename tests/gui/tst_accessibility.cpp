@@ -10,6 +10,7 @@
 #include "support/TestFiles.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
@@ -282,7 +283,7 @@ void TestAccessibility::tabFollowsTheLayout_data() {
     // The language buttons are one stop, at the language chosen (English here); the arrow keys
     // move between them.
     QTest::newRow("settings") << "settingsDialog"
-                              << QStringList{"dataFolderEdit", "backupButton", "licenseeEdit", "mailClientChoice",
+                              << QStringList{"dataFolderEdit", "backupButton", "licenseeEdit", "mailClientChoice", "warnDaysSpin",
                                              "englishRadio", "saveButton", "closeButton"};
     QTest::newRow("backup") << "backupDialog"
                             << QStringList{"dataFolderEdit", "openFolderButton", "backupFolderEdit", "browseButton",
@@ -316,9 +317,12 @@ void TestAccessibility::tabFollowsTheLayout() {
     }
     QCOMPARE(reached, order);
     // Every field of the window is among them.
-    for (QLineEdit* edit : shown->findChildren<QLineEdit*>())
-        if (edit->window() == shown && edit->isVisible() && edit->isEnabled()) // a greyed field takes no focus
-            QVERIFY2(reached.contains(edit->objectName()), qPrintable(edit->objectName()));
+    for (QLineEdit* edit : shown->findChildren<QLineEdit*>()) {
+        // A spin box's own edit is reached through the spin box.
+        QWidget* field = qobject_cast<QAbstractSpinBox*>(edit->parentWidget()) ? edit->parentWidget() : edit;
+        if (field->window() == shown && field->isVisible() && field->isEnabled()) // a greyed field takes no focus
+            QVERIFY2(reached.contains(field->objectName()), qPrintable(field->objectName()));
+    }
 }
 
 QTEST_MAIN(TestAccessibility)

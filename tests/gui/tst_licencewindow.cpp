@@ -395,7 +395,7 @@ void TestLicenceWindow::valuesAreStoredTrimmed() {
 void TestLicenceWindow::endDateColour_data() {
     QTest::addColumn<QString>("end");
     QTest::addColumn<QColor>("colour");
-    QTest::newRow("today") << "10.03.2025" << QColor(Qt::black);
+    QTest::newRow("today: within the 30 warning days") << "10.03.2025" << LicenceWindow::expiringColor();
     QTest::newRow("yesterday") << "09.03.2025" << QColor(128, 0, 0);
     QTest::newRow("next year") << "10.03.2026" << QColor(Qt::black);
 }
@@ -960,7 +960,7 @@ void TestLicenceWindow::menuOrderAndSeparators() {
     QCOMPARE(control<QAction>(w, "searchAction")->shortcut(), QKeySequence(QStringLiteral("Ctrl+F")));
     QCOMPARE(control<QAction>(w, "findNextAction")->shortcut(), QKeySequence(QStringLiteral("F3")));
     QCOMPARE(control<QAction>(w, "helpAction")->shortcut(), QKeySequence(QStringLiteral("F1")));
-    QCOMPARE(control<QMenu>(w, "listMenu")->actions().size(), 2);
+    QCOMPARE(control<QMenu>(w, "listMenu")->actions().size(), 3);
     QVERIFY(!control<QAction>(w, "sendMailAction")->isVisible());
     QVERIFY(!control<QAction>(w, "openWebSiteAction")->isVisible());
 }

@@ -49,6 +49,8 @@ private Q_SLOTS:
     void germanFileWorksUnderAnyLocale_data();
     void germanFileWorksUnderAnyLocale();
     void newFileTakesTheLocaleFormat();
+    void endDateColourFollowsTheWarningDays_data();
+    void endDateColourFollowsTheWarningDays();
 
 private:
     LicenceWindow& start(const QByteArray& licence) {
@@ -74,10 +76,9 @@ void TestLicenceWindowDates::germanFileWorksUnderAnyLocale_data() {
 void TestLicenceWindowDates::germanFileWorksUnderAnyLocale() {
     QFETCH(QLocale, locale);
     QLocale::setDefault(locale);
-    const QByteArray file =
-        (Line(1, QStringLiteral("31.12.2030")) + "\r\n" + Line(2, QStringLiteral("09.03.2025")) + "\r\n" +
-         Line(3, QStringLiteral("01.02.2024")) + "\r\n")
-            .toUtf8();
+    const QByteArray file = (Line(1, QStringLiteral("31.12.2030")) + "\r\n" + Line(2, QStringLiteral("09.03.2025")) +
+                             "\r\n" + Line(3, QStringLiteral("01.02.2024")) + "\r\n")
+                                .toUtf8();
     LicenceWindow& w = start(file);
     QVERIFY2(m_messages.shown().isEmpty(), qPrintable(m_messages.shown().value(0).text));
     QCOMPARE(control<QLineEdit>(w, "endDateEdit")->toolTip(), QStringLiteral("Date format: dd.MM.yyyy"));
@@ -122,6 +123,37 @@ void TestLicenceWindowDates::germanFileWorksUnderAnyLocale() {
     saved[FieldStartDate] = QStringLiteral("10.03.2025");
     saved[FieldEndDate] = QStringLiteral("01.02.2026");
     QCOMPARE(ReadBytes(m_paths->licenceFile()), file + joinFields(saved).toUtf8() + "\r\n");
+}
+
+void TestLicenceWindowDates::endDateColourFollowsTheWarningDays_data() {
+    QTest::addColumn<int>("warnDays");
+    QTest::addColumn<int>("daysFromToday"); // the end date
+    QTest::addColumn<QColor>("colour");
+    const QColor black(Qt::black);
+    QTest::newRow("30 days, yesterday") << 30 << -1 << LicenceWindow::expiredColor();
+    QTest::newRow("30 days, today") << 30 << 0 << LicenceWindow::expiringColor();
+    QTest::newRow("30 days, today+30") << 30 << 30 << LicenceWindow::expiringColor();
+    QTest::newRow("30 days, today+31") << 30 << 31 << black;
+    QTest::newRow("7 days, today+7") << 7 << 7 << LicenceWindow::expiringColor();
+    QTest::newRow("7 days, today+8") << 7 << 8 << black;
+    QTest::newRow("off, yesterday") << 0 << -1 << LicenceWindow::expiredColor();
+    QTest::newRow("off, today") << 0 << 0 << black;
+    QTest::newRow("off, tomorrow") << 0 << 1 << black;
+}
+
+void TestLicenceWindowDates::endDateColourFollowsTheWarningDays() {
+    QFETCH(int, warnDays);
+    QFETCH(int, daysFromToday);
+    QFETCH(QColor, colour);
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    // The warning days are line 9 of the settings file (line 8 empty: the default backup folder).
+    const QByteArray settings = "\r\n\r\n\r\n\r\n1\r\n\r\n\r\n\r\n\r\n" + QByteArray::number(warnDays) + "\r\n";
+    WriteBytes(m_paths->settingsFile(), settings);
+    WriteBytes(m_paths->licenceFile(),
+               Line(1, Today.addDays(daysFromToday).toString(QStringLiteral("dd.MM.yyyy"))).toUtf8() + "\r\n");
+    openWindow();
+    QVERIFY2(m_messages.shown().isEmpty(), qPrintable(m_messages.shown().value(0).text));
+    QCOMPARE(endDateColour(), colour);
 }
 
 void TestLicenceWindowDates::newFileTakesTheLocaleFormat() {

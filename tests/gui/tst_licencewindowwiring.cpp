@@ -25,7 +25,7 @@ namespace {
 
 const QDate Today(2025, 3, 10);
 
-// Five records; the third has expired.
+// Five records; the third has expired, the fourth and fifth expire within the warning days.
 QByteArray FiveRecords() {
     QByteArray bytes;
     for (int i = 1; i <= 5; ++i) {
@@ -33,7 +33,10 @@ QByteArray FiveRecords() {
         f[FieldVendor] = QStringLiteral("Vendor%1").arg(i);
         f[FieldEmail] = QStringLiteral("v%1@example.com").arg(i);
         f[FieldStartDate] = QStringLiteral("01.01.2024");
-        f[FieldEndDate] = i == 3 ? QStringLiteral("01.01.2025") : QStringLiteral("31.12.2030");
+        f[FieldEndDate] = i == 3   ? QStringLiteral("01.01.2025")
+                          : i == 4 ? QStringLiteral("20.03.2025")
+                          : i == 5 ? QStringLiteral("01.04.2025")
+                                   : QStringLiteral("31.12.2030");
         f[FieldWeb] = QStringLiteral("www.vendor%1.example").arg(i);
         bytes += f.join(QLatin1Char(';')).toUtf8() + "\r\n";
     }
@@ -183,6 +186,7 @@ void TestLicenceWindowWiring::everyCommandDoesItsOwnThing_data() {
     QTest::newRow("costs") << "calculateCostsAction" << "dialog quilo::CostCalculatorDialog";
     QTest::newRow("all") << "listAllAction" << "dialog quilo::LicenceListWindow 5";
     QTest::newRow("expired") << "listExpiredAction" << "dialog quilo::LicenceListWindow 1";
+    QTest::newRow("expiring") << "listExpiringAction" << "dialog quilo::LicenceListWindow 2";
     QTest::newRow("mail item") << "sendMailAction" << "mail";
     QTest::newRow("web item") << "openWebSiteAction" << "web";
     QTest::newRow("help") << "helpAction" << "help";

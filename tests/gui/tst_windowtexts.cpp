@@ -117,6 +117,7 @@ const Text Texts[] = {
     {"", "listMenu", "title", "Lizenzliste", "License list"},
     {"", "listAllAction", "text", "Alle", "All"},
     {"", "listExpiredAction", "text", "Abgelaufene", "Expired"},
+    {"", "listExpiringAction", "text", "Bald ablaufend", "Expiring soon"},
     {"", "sendMailAction", "text", "Mail senden", "Send email"},
     {"", "openWebSiteAction", "text", "Webseite öffnen", "Open website"},
     {"", "helpAction", "text", "Hilfe", "Help"},
@@ -143,6 +144,7 @@ const Text Texts[] = {
     {"settingsDialog", "mailClientChoice", "currentText", "Desktop-Standard", "Desktop default"},
     {"settingsDialog", "mailClientBrowseButton", "toolTip", "Mail-Programm wählen", "Choose the mail program"},
     {"settingsDialog", "mailClientBrowseButton", "accessibleName", "Mail-Programm wählen", "Choose the mail program"},
+    {"settingsDialog", "warnDaysLabel", "text", "Tage vor Ablauf &warnen", "&Warn days before expiry"},
     {"settingsDialog", "languageGroup", "title", "S&prache", "&Language"},
     {"settingsDialog", "germanRadio", "text", "&Deutsch", "&German"},
     {"settingsDialog", "englishRadio", "text", "&Englisch", "&English"},
@@ -299,6 +301,7 @@ void TestWindowTexts::messagesFollowTheLanguage_data() {
         {"delete", "Datensatz löschen?", "Delete record?"},
         {"move away from an edit", "Änderungen speichern?", "Save changes?"},
         {"nothing expired", "Keine Daten gefunden.", "No data found"},
+        {"nothing expiring", "Keine Daten gefunden.", "No data found"},
         {"find next without a hit", "Suchbegriff nicht gefunden.", "Search string not found"},
         {"invalid end date",
          "Lizenzende: „32.13.2025“ ist kein gültiges Datum.\nBitte das Datum als dd.MM.yyyy eingeben (zum Beispiel "
@@ -346,6 +349,8 @@ void TestWindowTexts::messagesFollowTheLanguage() {
         click("nextButton");
     } else if (command == QLatin1String("nothing expired")) {
         trigger("listExpiredAction");
+    } else if (command == QLatin1String("nothing expiring")) {
+        trigger("listExpiringAction");
     } else if (command == QLatin1String("find next without a hit")) {
         trigger("findNextAction");
     } else if (command == QLatin1String("invalid end date")) {

@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -60,6 +61,7 @@ private Q_SLOTS:
     void backupButtonWithoutBackupWindowDoesNothing();
     void openingTheBackupWindowWritesNothing();
     void backupFolderIsRemembered();
+    void warnDaysRowRoundTrips();
 
 private:
     // Shows the dialog modally and runs `whileOpen` inside it; returns whether the
@@ -115,7 +117,7 @@ bool TestSettingsDialog::Run(const std::function<void()>& whileOpen) {
 void TestSettingsDialog::layoutAndLook() {
     WriteBytes(Ini(), kFile);
     Run([&] {
-        QCOMPARE(m_dialog->size(), QSize(439, 271));
+        QCOMPARE(m_dialog->size(), QSize(439, 319));
         QCOMPARE(m_dialog->minimumSize(), m_dialog->maximumSize());
         auto* data = Child<QLineEdit>("dataFolderEdit");
         QCOMPARE(data->text(), m_paths->dataDir());
@@ -144,6 +146,13 @@ void TestSettingsDialog::layoutAndLook() {
         QVERIFY(choice->geometry().bottom() < Child<QGroupBox>("languageGroup")->y());
         QCOMPARE(path->y(), choice->y());
         QVERIFY(choice->geometry().right() < path->x() && path->geometry().right() < browse->x());
+        // The warning days between the mail client and the language, named by their label.
+        auto* warnDays = Child<QSpinBox>("warnDaysSpin");
+        QCOMPARE(Child<QLabel>("warnDaysLabel")->buddy(), warnDays);
+        QVERIFY(warnDays->y() > choice->geometry().bottom());
+        QVERIFY(warnDays->geometry().bottom() < Child<QGroupBox>("languageGroup")->y());
+        QCOMPARE(warnDays->minimum(), 0);
+        QCOMPARE(warnDays->maximum(), 3650);
         // Every control lies inside the window.
         for (QWidget* w : m_dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             QVERIFY2(m_dialog->rect().contains(w->geometry()), qPrintable(w->objectName()));
@@ -567,6 +576,47 @@ void TestSettingsDialog::backupFolderIsRemembered() {
     QCOMPARE(shownAfterRestart, chosen);
     QCOMPARE(ReadBytes(Ini()), asWritten);
     QCOMPARE(restarted.backupFolder(), QString());
+}
+
+// The warning days show line 9 (30 when the file has none) and are written there only
+// when they differ from 30; the file of a user who leaves them keeps its eight lines.
+void TestSettingsDialog::warnDaysRowRoundTrips() {
+    const QByteArray asWritten("  mail  \r\n r1 \r\n\tr2\r\nACME\r\n1\r\nr5\r\nr6\r\nnote\r\n");
+    WriteBytes(Ini(), kFile);
+    Run([&] {
+        QCOMPARE(Child<QSpinBox>("warnDaysSpin")->value(), 30);
+        Click(Child<QPushButton>("saveButton"));
+    });
+    QCOMPARE(ReadBytes(Ini()), asWritten);
+    QCOMPARE(m_dialog->warnDays(), 30);
+
+    Run([&] {
+        Child<QSpinBox>("warnDaysSpin")->setValue(0);
+        Click(Child<QPushButton>("saveButton"));
+    });
+    QCOMPARE(ReadBytes(Ini()), asWritten + "\r\n0\r\n");
+    QCOMPARE(m_dialog->warnDays(), 0);
+
+    // Read afresh: the dialog shows the file's value; closing keeps it as it is.
+    SettingsDialog again(m_messages);
+    again.setSettingsFilePath(Ini());
+    int shown = -1;
+    QTimer::singleShot(0, this, [&] {
+        auto* spin = again.findChild<QSpinBox*>(QStringLiteral("warnDaysSpin"));
+        shown = spin->value();
+        spin->setValue(12);
+        again.findChild<QPushButton*>(QStringLiteral("closeButton"))->click();
+    });
+    again.exec();
+    QCOMPARE(shown, 0);
+    QCOMPARE(ReadBytes(Ini()), asWritten + "\r\n0\r\n");
+    QCOMPARE(again.warnDays(), 0);
+
+    Run([&] {
+        Child<QSpinBox>("warnDaysSpin")->setValue(30);
+        Click(Child<QPushButton>("saveButton"));
+    });
+    QCOMPARE(ReadBytes(Ini()), asWritten);
 }
 
 void TestSettingsDialog::backupButtonWithoutBackupWindowDoesNothing() {

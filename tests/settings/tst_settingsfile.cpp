@@ -32,6 +32,9 @@ private Q_SLOTS:
     void reading();
     void writesEightCrLfLines();
     void backupFolderIsANinthLine();
+    void warnDaysLine_data();
+    void warnDaysLine();
+    void warnDaysAreATenthLineOnlyWhenSet();
     void roundTripKeepsEncoding_data();
     void roundTripKeepsEncoding();
     void lineBreakInValueCannotShiftLines();
@@ -178,6 +181,72 @@ void TestSettingsFile::backupFolderIsANinthLine() {
     s.backupFolder.clear();
     fresh.saveSettings(ini(), s);
     QCOMPARE(ReadBytes(ini()), asBefore);
+}
+
+void TestSettingsFile::warnDaysLine_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("missing") << QString() << 30;
+    QTest::newRow("zero: no warnings") << "0" << 0;
+    QTest::newRow("seven") << "7" << 7;
+    QTest::newRow("blanks around") << " 45 " << 45;
+    QTest::newRow("highest") << "3650" << 3650;
+    QTest::newRow("above the range") << "3651" << 30;
+    QTest::newRow("negative") << "-1" << 30;
+    QTest::newRow("text") << "thirty" << 30;
+    QTest::newRow("digits then text") << "14 days" << 30;
+}
+
+void TestSettingsFile::warnDaysLine() {
+    QFETCH(QString, line);
+    QFETCH(int, expected);
+    QCOMPARE(parseWarnDaysLine(line), expected);
+    // Through the file, as line 9.
+    QByteArray bytes("m\r\n\r\n\r\nlic\r\n0\r\n\r\n\r\n\r\n\r\n");
+    if (!line.isNull())
+        bytes += line.toUtf8() + "\r\n";
+    WriteBytes(ini(), bytes);
+    SettingsFile file;
+    const Settings s = file.loadSettings(ini());
+    QCOMPARE(s.warnDays, expected);
+    QCOMPARE(s.backupFolder, QString());
+}
+
+void TestSettingsFile::warnDaysAreATenthLineOnlyWhenSet() {
+    // Lines 8 and 9 are written only when needed: a user who keeps the default warning
+    // days and backup folder keeps the eight lines of the file.
+    const QByteArray eight(" mail \r\n r1\r\nr2 \r\n ACME \r\n0\r\nr5\r\n\r\nnote\r\n");
+    WriteBytes(ini(), eight);
+    SettingsFile file;
+    Settings s = file.loadSettings(ini());
+    QCOMPARE(s.warnDays, 30);
+    file.saveSettings(ini(), s);
+    QCOMPARE(ReadBytes(ini()), eight);
+
+    // Other warning days without a backup folder: an empty line 8 keeps them on line 9.
+    s.warnDays = 0;
+    file.saveSettings(ini(), s);
+    QCOMPARE(ReadBytes(ini()), eight + "\r\n0\r\n");
+    SettingsFile fresh;
+    QCOMPARE(fresh.loadSettings(ini()).warnDays, 0);
+    QCOMPARE(fresh.loadSettings(ini()).backupFolder, QString());
+
+    // With a backup folder, both.
+    s.warnDays = 90;
+    s.backupFolder = QStringLiteral("/mnt/b");
+    file.saveSettings(ini(), s);
+    QCOMPARE(ReadBytes(ini()), eight + "/mnt/b\r\n90\r\n");
+    s = fresh.loadSettings(ini());
+    QCOMPARE(s.warnDays, 90);
+    QCOMPARE(s.backupFolder, QStringLiteral("/mnt/b"));
+
+    // Back to the default: line 9 goes, then line 8.
+    s.warnDays = 30;
+    file.saveSettings(ini(), s);
+    QCOMPARE(ReadBytes(ini()), eight + "/mnt/b\r\n");
+    s.backupFolder.clear();
+    file.saveSettings(ini(), s);
+    QCOMPARE(ReadBytes(ini()), eight);
 }
 
 void TestSettingsFile::roundTripKeepsEncoding_data() {
