@@ -30,19 +30,13 @@ const TextColumn TextColumns[] = {
 };
 constexpr int TextColumnCount = int(std::size(TextColumns));
 
-// A listed record: its index in the lines and its sixteen values, trimmed.
-struct ReportRow {
-    int index = 0;
-    QStringList values;
-};
-
-QStringList shownValues(const QString& line, QStringList& scratch) {
+// The sixteen values of a line as the window shows them: trimmed, a missing field empty.
+// `scratch` takes the split fields; `values` is filled.
+void shownValues(const QString& line, QStringList& scratch, QStringList& values) {
     splitFields(FieldSeparator, line, scratch);
-    QStringList values;
-    values.reserve(FieldCount);
+    values.resize(FieldCount);
     for (int f = 0; f < FieldCount; ++f)
-        values.append(f < scratch.size() ? trimBlanks(scratch.at(f)) : QString());
-    return values;
+        values[f] = f < scratch.size() ? trimBlanks(scratch.at(f)) : QString();
 }
 
 // The characters of a text: a pair of surrogates is one.
@@ -75,47 +69,61 @@ void appendJsonString(QString& out, const QString& text) {
     out += QLatin1Char('"');
 }
 
-QString textTable(const std::vector<ReportRow>& rows) {
-    std::vector<QStringList> cells;
-    cells.reserve(rows.size() + 1);
+// The listed records are given by their indexes in the lines; each writer splits a line
+// when it writes it, so that a long list holds no more than its indexes.
+
+QString textTable(const QStringList& lines, const std::vector<int>& listed) {
     QStringList header;
     for (const TextColumn& column : TextColumns)
         header.append(QLatin1String(column.heading));
-    cells.push_back(header);
-    for (const ReportRow& row : rows) {
-        QStringList line;
-        for (const TextColumn& column : TextColumns)
-            line.append(column.field < 0 ? QString::number(row.index + 1) : row.values.at(column.field));
-        cells.push_back(line);
-    }
-    qsizetype widths[TextColumnCount] = {};
-    for (const QStringList& line : cells)
+    QStringList scratch, values, cells(TextColumnCount);
+    const auto rowCells = [&](int index) {
+        shownValues(lines.at(index), scratch, values);
         for (int c = 0; c < TextColumnCount; ++c)
-            widths[c] = std::max(widths[c], characters(line.at(c)));
+            cells[c] = TextColumns[c].field < 0 ? QString::number(index + 1) : values.at(TextColumns[c].field);
+    };
+    qsizetype widths[TextColumnCount] = {};
+    const auto measure = [&widths](const QStringList& row) {
+        for (int c = 0; c < TextColumnCount; ++c)
+            widths[c] = std::max(widths[c], characters(row.at(c)));
+    };
+    measure(header);
+    for (int index : listed) {
+        rowCells(index);
+        measure(cells);
+    }
     QString out;
-    for (const QStringList& line : cells) {
-        QString text;
+    const auto write = [&out, &widths](const QStringList& row) {
+        const qsizetype start = out.size();
         for (int c = 0; c < TextColumnCount; ++c) {
             if (c > 0)
-                text += QLatin1String("  ");
-            text += line.at(c);
+                out += QLatin1String("  ");
+            out += row.at(c);
             if (c + 1 < TextColumnCount)
-                text += QString(widths[c] - characters(line.at(c)), QLatin1Char(' '));
+                out += QString(widths[c] - characters(row.at(c)), QLatin1Char(' '));
         }
-        while (text.endsWith(QLatin1Char(' ')))
-            text.chop(1);
-        out += text;
+        qsizetype end = out.size();
+        while (end > start && out.at(end - 1) == QLatin1Char(' '))
+            --end;
+        out.truncate(end);
         out += QLatin1Char('\n');
+    };
+    write(header);
+    for (int index : listed) {
+        rowCells(index);
+        write(cells);
     }
     return out;
 }
 
-QString csvTable(const std::vector<ReportRow>& rows) {
+QString csvTable(const QStringList& lines, const std::vector<int>& listed) {
     const QString lineEnd = QStringLiteral("\r\n");
     QString out = reportFieldNames().join(CsvComma) + lineEnd;
-    for (const ReportRow& row : rows) {
-        out += QString::number(row.index + 1);
-        for (const QString& value : row.values) {
+    QStringList scratch, values;
+    for (int index : listed) {
+        shownValues(lines.at(index), scratch, values);
+        out += QString::number(index + 1);
+        for (const QString& value : std::as_const(values)) {
             out += CsvComma;
             out += csvCell(value, CsvComma);
         }
@@ -124,21 +132,22 @@ QString csvTable(const std::vector<ReportRow>& rows) {
     return out;
 }
 
-QString jsonArray(const std::vector<ReportRow>& rows) {
-    if (rows.empty())
+QString jsonArray(const QStringList& lines, const std::vector<int>& listed) {
+    if (listed.empty())
         return QStringLiteral("[]\n");
     QString out = QStringLiteral("[\n");
-    for (size_t r = 0; r < rows.size(); ++r) {
-        const ReportRow& row = rows[r];
+    QStringList scratch, values;
+    for (size_t r = 0; r < listed.size(); ++r) {
+        shownValues(lines.at(listed[r]), scratch, values);
         out += QLatin1String("    {\n        \"record\": ");
-        out += QString::number(row.index + 1);
+        out += QString::number(listed[r] + 1);
         for (int f = 0; f < FieldCount; ++f) {
             out += QLatin1String(",\n        \"");
             out += QLatin1String(FieldNames[f]);
             out += QLatin1String("\": ");
-            appendJsonString(out, row.values.at(f));
+            appendJsonString(out, values.at(f));
         }
-        out += QLatin1String(r + 1 < rows.size() ? "\n    },\n" : "\n    }\n");
+        out += QLatin1String(r + 1 < listed.size() ? "\n    },\n" : "\n    }\n");
     }
     out += QLatin1String("]\n");
     return out;
@@ -156,16 +165,14 @@ QStringList reportFieldNames() {
 LicenceReport buildLicenceReport(const QStringList& lines, ReportKind kind, const QDate& today, int days,
                                  const DateFormat& dates, ReportFormat format) {
     LicenceReport report;
-    std::vector<ReportRow> rows;
-    std::vector<qint64> ends; // the end date of each row, for the expiring order
-    QStringList scratch;
+    std::vector<int> listed; // indexes of the listed lines
+    std::vector<qint64> ends; // the end date of each listed line, for the expiring order
     // End dates repeat a great deal: each text is converted once.
     QHash<QString, QDate> known;
     for (int i = 0; i < int(lines.size()); ++i) {
-        const QString& line = lines.at(i);
         if (kind != ReportKind::All) {
             bool exists = false;
-            const QString text = fieldAt(line, FieldEndDate, &exists);
+            const QString text = fieldAt(lines.at(i), FieldEndDate, &exists);
             if (!exists)
                 continue;
             auto found = known.constFind(text);
@@ -181,28 +188,28 @@ LicenceReport buildLicenceReport(const QStringList& lines, ReportKind kind, cons
                 continue;
             ends.push_back(end.toJulianDay());
         }
-        rows.push_back(ReportRow{i, shownValues(line, scratch)});
+        listed.push_back(i);
     }
     if (kind == ReportKind::Expiring) {
-        std::vector<size_t> order(rows.size());
+        std::vector<size_t> order(listed.size());
         for (size_t r = 0; r < order.size(); ++r)
             order[r] = r;
         std::stable_sort(order.begin(), order.end(), [&ends](size_t a, size_t b) { return ends[a] < ends[b]; });
-        std::vector<ReportRow> sorted;
-        sorted.reserve(rows.size());
+        std::vector<int> sorted;
+        sorted.reserve(listed.size());
         for (size_t r : order)
-            sorted.push_back(std::move(rows[r]));
-        rows = std::move(sorted);
+            sorted.push_back(listed[r]);
+        listed = std::move(sorted);
     }
     switch (format) {
     case ReportFormat::Text:
-        report.bytes = textTable(rows).toUtf8();
+        report.bytes = textTable(lines, listed).toUtf8();
         break;
     case ReportFormat::Csv:
-        report.bytes = csvTable(rows).toUtf8();
+        report.bytes = csvTable(lines, listed).toUtf8();
         break;
     case ReportFormat::Json:
-        report.bytes = jsonArray(rows).toUtf8();
+        report.bytes = jsonArray(lines, listed).toUtf8();
         break;
     }
     return report;

@@ -21,7 +21,7 @@ const DateFormat Dates = DateFormat::ofPattern(QStringLiteral("dd.MM.yyyy"));
 
 // Records 1 and 8 have expired; 3 and 7 end today, 2 in 30 days, 4 in 31; 5 ends on a date
 // that does not exist; 6 has no end date field. Record 2 has blanks around its first two
-// values, 7 a vendor quoted because it holds ";".
+// values, 7 a vendor quoted because it holds ";" (and the widest vendor, with letters of two bytes).
 const QStringList Lines{
     QStringLiteral("Acme GmbH;Hauptstr. 1;sales@acme.example;01.01.2024;09.06.2025;Acme CAD;DE;acme.example;10115;"
                    "Berlin;030 1;030 2;1.234,50;5;Müller;AAAA-1"),
@@ -30,7 +30,7 @@ const QStringList Lines{
     QStringLiteral("Late Ltd;;l@late.example;;11.07.2025;Late App;;;;;;;;;;"),
     QStringLiteral("Bad Date;;b@bad.example;;31.02.2025;Broken;;;;;;;;;;"),
     QStringLiteral("Short;;s@short.example"),
-    QStringLiteral("\"Quoted; Vendor\";;q@q.example;;10.06.2025;C:\\Tools;;;;;;;5;2;Ωmega;"),
+    QStringLiteral("\"Quötéd; Vendor\";;q@q.example;;10.06.2025;C:\\Tools;;;;;;;5;2;Ωmega;"),
     QStringLiteral("Old;;o@old.example;;01.01.2020;Old One;;;;;;;;;;"),
 };
 
@@ -46,7 +46,7 @@ const char* const CsvRows[] = {
     "4,Late Ltd,,l@late.example,,11.07.2025,Late App,,,,,,,,,,\r\n",
     "5,Bad Date,,b@bad.example,,31.02.2025,Broken,,,,,,,,,,\r\n",
     "6,Short,,s@short.example,,,,,,,,,,,,,\r\n",
-    "7,Quoted; Vendor,,q@q.example,,10.06.2025,C:\\Tools,,,,,,,5,2,Ωmega,\r\n",
+    "7,Quötéd; Vendor,,q@q.example,,10.06.2025,C:\\Tools,,,,,,,5,2,Ωmega,\r\n",
     "8,Old,,o@old.example,,01.01.2020,Old One,,,,,,,,,,\r\n",
 };
 
@@ -85,7 +85,7 @@ void TestLicenceReport::exactBytes_data() {
                                              "4       Late App      11.07.2025  Late Ltd\n"
                                              "5       Broken        31.02.2025  Bad Date\n"
                                              "6                                 Short\n"
-                                             "7       C:\\Tools      10.06.2025  Quoted; Vendor  5         2      Ωmega\n"
+                                             "7       C:\\Tools      10.06.2025  Quötéd; Vendor  5         2      Ωmega\n"
                                              "8       Old One       01.01.2020  Old\n");
     QTest::newRow("expired, text") << ReportKind::Expired << ReportFormat::Text
                                    << QByteArray("Record  Software  Expires     Vendor     Price     Users  Licensee\n"
@@ -95,7 +95,7 @@ void TestLicenceReport::exactBytes_data() {
         << ReportKind::Expiring << ReportFormat::Text
         << QByteArray("Record  Software      Expires     Vendor          Price  Users  Licensee\n"
                       "3       Zeta Sync     10.06.2025  Zeta            10            Ops\n"
-                      "7       C:\\Tools      10.06.2025  Quoted; Vendor  5      2      Ωmega\n"
+                      "7       C:\\Tools      10.06.2025  Quötéd; Vendor  5      2      Ωmega\n"
                       "2       Office \"Pro\"  10.07.2025  Büro Soft       99,00  1      Schmidt, Anna\n");
 
     QTest::newRow("all, csv") << ReportKind::All << ReportFormat::Csv << csv({1, 2, 3, 4, 5, 6, 7, 8});
@@ -167,7 +167,7 @@ void TestLicenceReport::exactBytes_data() {
                                                   "    },\n"
                                                   "    {\n"
                                                   "        \"record\": 7,\n"
-                                                  "        \"vendor\": \"Quoted; Vendor\",\n"
+                                                  "        \"vendor\": \"Quötéd; Vendor\",\n"
                                                   "        \"street\": \"\",\n"
                                                   "        \"email\": \"q@q.example\",\n"
                                                   "        \"startDate\": \"\",\n"
