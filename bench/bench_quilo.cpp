@@ -15,6 +15,7 @@
 #include "ProbeRun.h"
 
 #include "app/LicenceWindow.h"
+#include "lists/LicenceReport.h"
 #include "lists/ListRowsModel.h"
 #include "lists/ListSort.h"
 #include "platform/Clock.h"
@@ -24,6 +25,7 @@
 #include "platform/TextFile.h"
 #include "records/LicenceLine.h"
 #include "records/LineStore.h"
+#include "records/RecordEditor.h"
 #include "records/RecordSearch.h"
 
 #include <QApplication>
@@ -34,6 +36,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QLocale>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -226,6 +229,51 @@ void RegisterCore(DataSet& d, int reps) {
     Register(BaseKey("fill-expired", n), reps, [&d](benchmark::State& state) {
         for (auto _ : state)
             benchmark::DoNotOptimize(CountSeparators(d.lines));
+    });
+
+    // quilo --list expired --format csv, in the program's own steps: read the file and find its
+    // date format, pick the expired records, write the CSV. The baseline reads the file and
+    // splits it into lines.
+    Register(Key("list-expired-csv", n), reps, [&d, today](benchmark::State& state) {
+        for (auto _ : state) {
+            RecordEditor editor(d.file);
+            editor.load(today);
+            const LicenceReport report = buildLicenceReport(editor.store().lines(), ReportKind::Expired, today, 30,
+                                                            editor.dateFormat(), ReportFormat::Csv);
+            benchmark::DoNotOptimize(report.bytes.size());
+        }
+    });
+    Register(BaseKey("list-expired-csv", n), reps, [&d](benchmark::State& state) {
+        for (auto _ : state) {
+            const QString text = QString::fromUtf8(readWholeFile(d.file));
+            const QStringList lines = text.split(QStringLiteral("\r\n"));
+            benchmark::DoNotOptimize(lines.size());
+        }
+    });
+    // The same as the whole program: started, run to its end, its output thrown away.
+    Register(Key("list-program", n), reps, [&d](benchmark::State& state) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
+        for (auto _ : state) {
+            QProcess program;
+            program.setProcessEnvironment(env);
+            program.setStandardOutputFile(QProcess::nullDevice());
+            program.start(QStringLiteral(QUILO_PROGRAM),
+                          {QStringLiteral("--list"), QStringLiteral("expired"), QStringLiteral("--format"),
+                           QStringLiteral("csv"), QStringLiteral("--data-dir"), d.folder + QStringLiteral("/licenses")});
+            if (!program.waitForFinished(60000) || program.exitStatus() != QProcess::NormalExit ||
+                program.exitCode() != 0) {
+                state.SkipWithError("quilo --list failed");
+                break;
+            }
+        }
+    });
+    Register(BaseKey("list-program", n), reps, [&d](benchmark::State& state) {
+        for (auto _ : state) {
+            const QString text = QString::fromUtf8(readWholeFile(d.file));
+            const QStringList lines = text.split(QStringLiteral("\r\n"));
+            benchmark::DoNotOptimize(lines.size());
+        }
     });
 
     // Sorting: the model sorts from the order a user would have before the click (file
@@ -567,6 +615,10 @@ int main(int argc, char* argv[]) {
              NAN, NAN);
     addMicro("fill-expired", QStringLiteral("Fill the list model: Expired"),
              QStringLiteral("find every \";\" of every line"), NAN, NAN);
+    addMicro("list-expired-csv", QStringLiteral("quilo --list expired --format csv: read, detect, pick, write"),
+             QStringLiteral("read the file, split its lines"), NAN, 3);
+    addMicro("list-program", QStringLiteral("quilo --list expired --format csv: the whole program"),
+             QStringLiteral("read the file, split its lines"), NAN, 3);
     addMicro("sort-nr", QStringLiteral("Sort by \"Nr.\""), QStringLiteral("std::stable_sort of the numbers"), NAN, 3);
     addMicro("sort-end", QStringLiteral("Sort by \"Lizenzende\""),
              QStringLiteral("std::stable_sort of the dates (as days)"), NAN, 3);

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace quilo {
 
 // The options and their descriptions stay English: the command line is answered before the
@@ -26,9 +28,31 @@ CommandLine readCommandLine(const QStringList& arguments) {
                        "stick or a shared drive. The folder is created when it is missing; only one Quilo at a "
                        "time works on it."),
         QStringLiteral("folder"));
+    const QCommandLineOption list(
+        QStringLiteral("list"),
+        QStringLiteral("Prints licence records to standard output and ends, without a window: all (every record), "
+                       "expired (the end date has passed) or expiring (the end date lies from today up to today "
+                       "plus --days days, the soonest first). It only reads the register, also while Quilo runs "
+                       "on it. A record whose end date cannot be read is left out of expired and expiring and "
+                       "named on standard error; the exit code stays 0. A licence file that cannot be read ends "
+                       "with exit code 2."),
+        QStringLiteral("kind"));
+    const QCommandLineOption days(
+        QStringLiteral("days"),
+        QStringLiteral("With --list expiring: how many days ahead to look (a whole number, 0 or more; default "
+                       "30; 0 lists none)."),
+        QStringLiteral("N"));
+    const QCommandLineOption format(
+        QStringLiteral("format"),
+        QStringLiteral("With --list: text (an aligned table, the default), csv (comma-separated, UTF-8, with a "
+                       "header row) or json (an array of objects)."),
+        QStringLiteral("format"));
     parser.addOption(help);
     parser.addOption(version);
     parser.addOption(dataDir);
+    parser.addOption(list);
+    parser.addOption(days);
+    parser.addOption(format);
 
     CommandLine result;
     if (!parser.parse(arguments)) {
@@ -67,6 +91,48 @@ CommandLine readCommandLine(const QStringList& arguments) {
         result.dataDir = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
         if (!result.dataDir.endsWith(QLatin1Char('/')))
             result.dataDir += QLatin1Char('/');
+    }
+    const auto usageError = [&result](const QString& text) {
+        result.request = CommandLine::UsageError;
+        result.text = text;
+        return result;
+    };
+    if (!parser.isSet(list)) {
+        for (const QCommandLineOption* option : {&days, &format})
+            if (parser.isSet(*option))
+                return usageError(QStringLiteral("--%1 goes with --list.").arg(option->names().constFirst()));
+        return result;
+    }
+    result.request = CommandLine::List;
+    const QString kind = parser.value(list);
+    if (kind == QLatin1String("all"))
+        result.listKind = ReportKind::All;
+    else if (kind == QLatin1String("expired"))
+        result.listKind = ReportKind::Expired;
+    else if (kind == QLatin1String("expiring"))
+        result.listKind = ReportKind::Expiring;
+    else
+        return usageError(QStringLiteral("Unknown list '%1': use all, expired or expiring.").arg(kind));
+    if (parser.isSet(days)) {
+        const QString text = parser.value(days);
+        bool ok = !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        });
+        if (ok)
+            result.listDays = text.toInt(&ok);
+        if (!ok)
+            return usageError(QStringLiteral("--days needs a whole number of 0 or more, not '%1'.").arg(text));
+    }
+    if (parser.isSet(format)) {
+        const QString name = parser.value(format);
+        if (name == QLatin1String("text"))
+            result.listFormat = ReportFormat::Text;
+        else if (name == QLatin1String("csv"))
+            result.listFormat = ReportFormat::Csv;
+        else if (name == QLatin1String("json"))
+            result.listFormat = ReportFormat::Json;
+        else
+            return usageError(QStringLiteral("Unknown format '%1': use text, csv or json.").arg(name));
     }
     return result;
 }

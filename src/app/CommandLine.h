@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lists/LicenceReport.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -14,11 +16,16 @@ struct CommandLine {
         Help,       // print `text` (the help) and end
         Version,    // print the version and end
         UsageError, // print `text` (what is wrong) on standard error and end
+        List,       // print the licence records of `listKind` in `listFormat` and end
     } request = Run;
     // The data folder chosen with --data-dir: absolute, cleaned, with a trailing separator.
     // Empty: the per-user data folder.
     QString dataDir;
     QString text;
+    // --list, --days and --format.
+    ReportKind listKind = ReportKind::All;
+    int listDays = 30;
+    ReportFormat listFormat = ReportFormat::Text;
 };
 
 // Reads `arguments` as the program received them, its own name first. A relative

@@ -3,12 +3,14 @@
 #include "app/StartUp.h"
 #include "app/Termination.h"
 #include "info/Version.h"
+#include "lists/LicenceReport.h"
 #include "platform/Clock.h"
 #include "platform/Errors.h"
 #include "platform/InstanceLock.h"
 #include "platform/Messages.h"
 #include "platform/Paths.h"
 #include "platform/Shell.h"
+#include "records/RecordEditor.h"
 #include "settings/InterfaceLanguage.h"
 
 #include <QApplication>
@@ -67,8 +69,33 @@ int outputWritten() {
     return 1;
 }
 
-// Answers a command line that asks for no window (help, version, a mistake). Needs no display
-// and looks at no data folder.
+// Prints the licence records asked for with --list. Only reads: it takes no lock, makes no
+// folder and writes no file, so it runs beside a window on the same register. A missing
+// licence file lists nothing; one that cannot be read ends with the usage exit code.
+int printLicenceList(const quilo::CommandLine& commandLine, char* argv[]) {
+    int coreArgc = 1;
+    QCoreApplication core(coreArgc, argv);
+    const quilo::SystemPaths paths(commandLine.dataDir);
+    const QDate today = quilo::SystemClock().today();
+    quilo::RecordEditor editor(quilo::licenceFilePath(quilo::dataDirectory(paths)));
+    try {
+        editor.load(today); // finds the file's date format, as the window does
+    } catch (const quilo::Error& error) {
+        std::fprintf(stderr, "quilo: %s\n", qUtf8Printable(error.message()));
+        return UsageExitCode;
+    }
+    const quilo::LicenceReport report =
+        quilo::buildLicenceReport(editor.store().lines(), commandLine.listKind, today, commandLine.listDays,
+                                  editor.dateFormat(), commandLine.listFormat);
+    for (const quilo::UnreadableEndDate& record : report.unreadable)
+        std::fprintf(stderr, "quilo: record %d: '%s' is not a valid date\n", record.record,
+                     qUtf8Printable(record.text));
+    std::fwrite(report.bytes.constData(), 1, size_t(report.bytes.size()), stdout);
+    return outputWritten();
+}
+
+// Answers a command line that asks for no window (help, version, a mistake, a list). Needs no
+// display; only a list looks at the data folder, and only reads.
 int answerWithoutWindow(const quilo::CommandLine& commandLine, char* argv[]) {
     switch (commandLine.request) {
     case quilo::CommandLine::Help:
@@ -92,6 +119,8 @@ int answerWithoutWindow(const quilo::CommandLine& commandLine, char* argv[]) {
     case quilo::CommandLine::UsageError:
         std::fprintf(stderr, "quilo: %s\nTry 'quilo --help' for the options.\n", qUtf8Printable(commandLine.text));
         return UsageExitCode;
+    case quilo::CommandLine::List:
+        return printLicenceList(commandLine, argv);
     case quilo::CommandLine::Run:
         break;
     }

@@ -7,12 +7,14 @@
 
 #include "info/Version.h"
 #include "info/VersionBlock.h"
+#include "platform/InstanceLock.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -49,6 +51,20 @@ QStringList DataFilesUnder(const QString& folder) {
         if (names.contains(QFileInfo(entry).fileName()))
             found.append(entry);
     return found;
+}
+
+// Every file and folder below `folder` with the bytes of each file: what a command that only
+// reads must leave as it found it.
+QStringList Snapshot(const QString& folder) {
+    QStringList entries;
+    for (const QString& entry : Contents(folder)) {
+        QFile f(QDir(folder).filePath(entry));
+        if (QFileInfo(f).isFile() && f.open(QIODevice::ReadOnly))
+            entries.append(entry + QStringLiteral(": ") + QString::fromLatin1(f.readAll().toBase64()));
+        else
+            entries.append(entry);
+    }
+    return entries;
 }
 
 // The process id on the first line of the lock file in `folder`, 0 without one.
@@ -94,6 +110,9 @@ private Q_SLOTS:
     void dataDirHoldsTheRegister();
     void secondStartOnTheSameDataDir_data();
     void secondStartOnTheSameDataDir();
+    void listPrintsRecords_data();
+    void listPrintsRecords();
+    void listOfAFileThatCannotBeRead();
 
 private:
     // A user whose home is m_home (empty) and who has no display; with `offscreen` the
@@ -210,6 +229,27 @@ void TestCommandLine::answersWithoutWindow_data() {
     QTest::newRow("--data-dir with an empty name")
         << QStringList{QStringLiteral("--data-dir=")} << UsageExitCode << nothing
         << QStringLiteral("^quilo: --data-dir needs the name of a folder\\.") + tryHelp;
+    // --days and --format belong to --list; kinds and formats are checked before any file is read.
+    QTest::newRow("--days without --list") << QStringList{QStringLiteral("--days"), QStringLiteral("7")}
+                                           << UsageExitCode << nothing
+                                           << QStringLiteral("^quilo: --days goes with --list\\.") + tryHelp;
+    QTest::newRow("--format without --list") << QStringList{QStringLiteral("--format=csv")} << UsageExitCode << nothing
+                                             << QStringLiteral("^quilo: --format goes with --list\\.") + tryHelp;
+    QTest::newRow("--list of an unknown kind")
+        << QStringList{QStringLiteral("--list"), QStringLiteral("old")} << UsageExitCode << nothing
+        << QStringLiteral("^quilo: Unknown list 'old': use all, expired or expiring\\.") + tryHelp;
+    QTest::newRow("--list without a kind") << QStringList{QStringLiteral("--list")} << UsageExitCode << nothing
+                                           << QStringLiteral("^quilo: Missing value after '--list'\\.") + tryHelp;
+    QTest::newRow("--format of an unknown name")
+        << QStringList{QStringLiteral("--list=all"), QStringLiteral("--format=xml")} << UsageExitCode << nothing
+        << QStringLiteral("^quilo: Unknown format 'xml': use text, csv or json\\.") + tryHelp;
+    for (const char* days : {"-1", "abc", "1.5", "", "99999999999"})
+        QTest::addRow("--days %s", days)
+            << QStringList{QStringLiteral("--list=expiring"), QStringLiteral("--days=") + QLatin1String(days)}
+            << UsageExitCode << nothing
+            << QStringLiteral("^quilo: --days needs a whole number of 0 or more, not '%1'\\.")
+                       .arg(QRegularExpression::escape(QLatin1String(days))) +
+                   tryHelp;
     // A folder named without --data-dir would otherwise open the per-user register.
     QTest::newRow("a folder without --data-dir")
         << QStringList{QStringLiteral("register")} << UsageExitCode << nothing
@@ -396,6 +436,140 @@ void TestCommandLine::secondStartOnTheSameDataDir() {
     }
     QCOMPARE(first->state(), QProcess::Running);
     QCOMPARE(LockHolder(register_), first->processId());
+}
+
+// --list prints the records of the register and ends: no display, no lock taken, nothing made
+// or written, also while a running program holds the register's lock. End dates are read in
+// the file's format (here German, as the locale's); one that is no date is named on standard
+// error and does not change the exit code.
+void TestCommandLine::listPrintsRecords_data() {
+    QTest::addColumn<QStringList>("arguments"); // "@" is the work folder; the register is @/register
+    QTest::addColumn<bool>("fixture");          // the register holds the licence file below
+    QTest::addColumn<bool>("locked");           // a running program holds the register's lock
+    QTest::addColumn<QByteArray>("output");     // {past} {today} {soon} {later} stand for the dates
+    QTest::addColumn<QByteArray>("error");
+
+    const QStringList dataDir{QStringLiteral("--data-dir"), QStringLiteral("@/register")};
+    const QByteArray allText("Record  Software   Expires     Vendor   Price  Users  Licensee\n"
+                             "1       Acme CAD   {past}  Acme     100    2      Ops\n"
+                             "2       Beta Mail  {soon}  Beta\n"
+                             "3       Gamma      31.02.2025  Gamma\n"
+                             "4       Delta DB   {today}  Delta\n"
+                             "5       Eps        {later}  Epsilon\n");
+    const QByteArray unreadable("quilo: record 3: '31.02.2025' is not a valid date\n");
+    const QByteArray csvHeader("record,vendor,street,email,startDate,endDate,software,country,web,postcode,city,"
+                               "phone,fax,price,users,licensee,productKey\r\n");
+    const QByteArray noRecords("Record  Software  Expires  Vendor  Price  Users  Licensee\n");
+
+    QTest::newRow("all, text") << QStringList{QStringLiteral("--list"), QStringLiteral("all")} + dataDir << true
+                               << false << allText << QByteArray();
+    QTest::newRow("all, while a running program holds the lock")
+        << QStringList{QStringLiteral("--list"), QStringLiteral("all")} + dataDir << true << true << allText
+        << QByteArray();
+    QTest::newRow("expired, csv") << QStringList{QStringLiteral("--list=expired"), QStringLiteral("--format=csv")} +
+                                         dataDir
+                                  << true << false
+                                  << csvHeader + "1,Acme,,a@acme.example,,{past},Acme CAD,,,,,,,100,2,Ops,\r\n"
+                                  << unreadable;
+    QTest::newRow("expired, json") << QStringList{QStringLiteral("--list=expired"), QStringLiteral("--format"),
+                                                  QStringLiteral("json")} +
+                                          dataDir
+                                   << true << false
+                                   << QByteArray("[\n    {\n        \"record\": 1,\n        \"vendor\": \"Acme\",\n"
+                                                 "        \"street\": \"\",\n        \"email\": \"a@acme.example\",\n"
+                                                 "        \"startDate\": \"\",\n        \"endDate\": \"{past}\",\n"
+                                                 "        \"software\": \"Acme CAD\",\n        \"country\": \"\",\n"
+                                                 "        \"web\": \"\",\n        \"postcode\": \"\",\n"
+                                                 "        \"city\": \"\",\n        \"phone\": \"\",\n"
+                                                 "        \"fax\": \"\",\n        \"price\": \"100\",\n"
+                                                 "        \"users\": \"2\",\n        \"licensee\": \"Ops\",\n"
+                                                 "        \"productKey\": \"\"\n    }\n]\n")
+                                   << unreadable;
+    QTest::newRow("expiring, text, 30 days by default")
+        << QStringList{QStringLiteral("--list"), QStringLiteral("expiring")} + dataDir << true << false
+        << QByteArray("Record  Software   Expires     Vendor  Price  Users  Licensee\n"
+                      "4       Delta DB   {today}  Delta\n"
+                      "2       Beta Mail  {soon}  Beta\n")
+        << unreadable;
+    QTest::newRow("expiring, csv, --days 8: the record ending in 9 days left out")
+        << QStringList{QStringLiteral("--list=expiring"), QStringLiteral("--days=8"), QStringLiteral("--format=csv")} +
+               dataDir
+        << true << false << csvHeader + "4,Delta,,d@d.example,,{today},Delta DB,,,,,,,,,,\r\n" << unreadable;
+    QTest::newRow("expiring, --days 0") << QStringList{QStringLiteral("--list=expiring"), QStringLiteral("--days=0")} +
+                                               dataDir
+                                        << true << false << noRecords << unreadable;
+    QTest::newRow("no licence file") << QStringList{QStringLiteral("--list"), QStringLiteral("expired")} + dataDir
+                                     << false << false << noRecords << QByteArray();
+    QTest::newRow("no data folder: none is made")
+        << QStringList{QStringLiteral("--list=all"), QStringLiteral("--format=csv"), QStringLiteral("--data-dir"),
+                       QStringLiteral("@/nowhere")}
+        << false << false << csvHeader << QByteArray();
+    QTest::newRow("the per-user register") << QStringList{QStringLiteral("--list=all")} << false << false << noRecords
+                                           << QByteArray();
+}
+
+void TestCommandLine::listPrintsRecords() {
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, fixture);
+    QFETCH(bool, locked);
+    QFETCH(QByteArray, output);
+    QFETCH(QByteArray, error);
+
+    const QDate today = QDate::currentDate();
+    const QList<std::pair<QByteArray, QDate>> dates{{"{past}", today.addDays(-1)},
+                                                    {"{today}", today},
+                                                    {"{soon}", today.addDays(9)},
+                                                    {"{later}", today.addDays(31)}};
+    const auto withDates = [&dates](QByteArray text) {
+        for (const auto& [name, date] : dates)
+            text.replace(name, date.toString(QStringLiteral("dd.MM.yyyy")).toLatin1());
+        return text;
+    };
+    const QString registerFolder = m_work->filePath(QStringLiteral("register"));
+    QVERIFY(QDir().mkpath(registerFolder));
+    if (fixture) {
+        QFile f(registerFolder + QStringLiteral("/license.csv"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(withDates("Acme;;a@acme.example;;{past};Acme CAD;;;;;;;100;2;Ops;\r\n"
+                          "Beta;;b@beta.example;;{soon};Beta Mail;;;;;;;;;;\r\n"
+                          "Gamma;;g@g.example;;31.02.2025;Gamma;;;;;;;;;;\r\n"
+                          "Delta;;d@d.example;;{today};Delta DB;;;;;;;;;;\r\n"
+                          "Epsilon;;e@e.example;;{later};Eps;;;;;;;;;;\r\n"));
+    }
+    quilo::InstanceLock lock(registerFolder + QLatin1Char('/'));
+    if (locked)
+        QCOMPARE(lock.tryAcquire(), quilo::InstanceLock::Acquired);
+    const QStringList work = Snapshot(m_work->path());
+    const QStringList home = Snapshot(m_home->path());
+
+    // No display: a program that went on to open a window would end on Qt's fatal error.
+    QProcessEnvironment env = environment(false);
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
+    QProcess* program = start(expand(arguments), env, m_work->filePath(QStringLiteral("here")));
+    QVERIFY(program->waitForFinished(20000));
+    const QByteArray err = program->readAllStandardError();
+    QVERIFY2(program->exitStatus() == QProcess::NormalExit, err.constData());
+    QCOMPARE(program->exitCode(), 0);
+    QCOMPARE(program->readAllStandardOutput(), withDates(output));
+    QCOMPARE(err, error);
+    QCOMPARE(Snapshot(m_work->path()), work);
+    QCOMPARE(Snapshot(m_home->path()), home);
+}
+
+// A licence file that cannot be read ends the list with exit code 2 and the file's error.
+void TestCommandLine::listOfAFileThatCannotBeRead() {
+    const QString registerFolder = m_work->filePath(QStringLiteral("register"));
+    QVERIFY(QDir().mkpath(registerFolder + QStringLiteral("/license.csv")));
+    QProcess* program = start({QStringLiteral("--list=all"), QStringLiteral("--data-dir"), registerFolder},
+                              environment(false), m_work->path());
+    QVERIFY(program->waitForFinished(20000));
+    const QString err = QString::fromUtf8(program->readAllStandardError());
+    QCOMPARE(program->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program->exitCode(), UsageExitCode);
+    QCOMPARE(program->readAllStandardOutput(), QByteArray());
+    QVERIFY2(err.startsWith(QStringLiteral("quilo: ")) && err.contains(registerFolder + QStringLiteral("/license.csv")) &&
+                 err.endsWith(QLatin1Char('\n')),
+             qPrintable(err));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -1,0 +1,283 @@
+// The reports of quilo --list, built from licence lines: which records each kind lists and in
+// which order, and the exact bytes of each format.
+
+#include "lists/LicenceReport.h"
+#include "records/CsvTable.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+using namespace quilo;
+
+Q_DECLARE_METATYPE(quilo::ReportKind)
+Q_DECLARE_METATYPE(quilo::ReportFormat)
+
+namespace {
+
+const QDate Today(2025, 6, 10);
+const DateFormat Dates = DateFormat::ofPattern(QStringLiteral("dd.MM.yyyy"));
+
+// Records 1 and 8 have expired; 3 and 7 end today, 2 in 30 days, 4 in 31; 5 ends on a date
+// that does not exist; 6 has no end date field. Record 2 has blanks around its first two
+// values, 7 a vendor quoted because it holds ";" (and the widest vendor, with letters of two bytes).
+const QStringList Lines{
+    QStringLiteral("Acme GmbH;Hauptstr. 1;sales@acme.example;01.01.2024;09.06.2025;Acme CAD;DE;acme.example;10115;"
+                   "Berlin;030 1;030 2;1.234,50;5;Müller;AAAA-1"),
+    QStringLiteral("Büro Soft ; Weg 2;info@buero.example;;10.07.2025;Office \"Pro\";DE;;;;;;99,00;1;Schmidt, Anna;"),
+    QStringLiteral("Zeta;;z@zeta.example;;10.06.2025;Zeta Sync;;;;;;;10;;Ops;K3"),
+    QStringLiteral("Late Ltd;;l@late.example;;11.07.2025;Late App;;;;;;;;;;"),
+    QStringLiteral("Bad Date;;b@bad.example;;31.02.2025;Broken;;;;;;;;;;"),
+    QStringLiteral("Short;;s@short.example"),
+    QStringLiteral("\"Quötéd; Vendor\";;q@q.example;;10.06.2025;C:\\Tools;;;;;;;5;2;Ωmega;"),
+    QStringLiteral("Old;;o@old.example;;01.01.2020;Old One;;;;;;;;;;"),
+};
+
+const char* const CsvHeader = "record,vendor,street,email,startDate,endDate,software,country,web,postcode,city,phone,"
+                              "fax,price,users,licensee,productKey\r\n";
+// The CSV row of each record, by its number.
+const char* const CsvRows[] = {
+    nullptr,
+    "1,Acme GmbH,Hauptstr. 1,sales@acme.example,01.01.2024,09.06.2025,Acme CAD,DE,acme.example,10115,Berlin,030 1,"
+    "030 2,\"1.234,50\",5,Müller,AAAA-1\r\n",
+    "2,Büro Soft,Weg 2,info@buero.example,,10.07.2025,\"Office \"\"Pro\"\"\",DE,,,,,,\"99,00\",1,\"Schmidt, Anna\",\r\n",
+    "3,Zeta,,z@zeta.example,,10.06.2025,Zeta Sync,,,,,,,10,,Ops,K3\r\n",
+    "4,Late Ltd,,l@late.example,,11.07.2025,Late App,,,,,,,,,,\r\n",
+    "5,Bad Date,,b@bad.example,,31.02.2025,Broken,,,,,,,,,,\r\n",
+    "6,Short,,s@short.example,,,,,,,,,,,,,\r\n",
+    "7,Quötéd; Vendor,,q@q.example,,10.06.2025,C:\\Tools,,,,,,,5,2,Ωmega,\r\n",
+    "8,Old,,o@old.example,,01.01.2020,Old One,,,,,,,,,,\r\n",
+};
+
+QByteArray csv(std::initializer_list<int> records) {
+    QByteArray bytes(CsvHeader);
+    for (int r : records)
+        bytes += CsvRows[r];
+    return bytes;
+}
+
+} // namespace
+
+class TestLicenceReport : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void exactBytes_data();
+    void exactBytes();
+    void jsonAgreesWithCsv_data();
+    void jsonAgreesWithCsv();
+    void expiringDays_data();
+    void expiringDays();
+    void noLines();
+};
+
+void TestLicenceReport::exactBytes_data() {
+    QTest::addColumn<ReportKind>("kind");
+    QTest::addColumn<ReportFormat>("format");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("all, text") << ReportKind::All << ReportFormat::Text
+                               << QByteArray("Record  Software      Expires     Vendor          Price     Users  Licensee\n"
+                                             "1       Acme CAD      09.06.2025  Acme GmbH       1.234,50  5      Müller\n"
+                                             "2       Office \"Pro\"  10.07.2025  Büro Soft       99,00     1      "
+                                             "Schmidt, Anna\n"
+                                             "3       Zeta Sync     10.06.2025  Zeta            10               Ops\n"
+                                             "4       Late App      11.07.2025  Late Ltd\n"
+                                             "5       Broken        31.02.2025  Bad Date\n"
+                                             "6                                 Short\n"
+                                             "7       C:\\Tools      10.06.2025  Quötéd; Vendor  5         2      Ωmega\n"
+                                             "8       Old One       01.01.2020  Old\n");
+    QTest::newRow("expired, text") << ReportKind::Expired << ReportFormat::Text
+                                   << QByteArray("Record  Software  Expires     Vendor     Price     Users  Licensee\n"
+                                                 "1       Acme CAD  09.06.2025  Acme GmbH  1.234,50  5      Müller\n"
+                                                 "8       Old One   01.01.2020  Old\n");
+    QTest::newRow("expiring, text")
+        << ReportKind::Expiring << ReportFormat::Text
+        << QByteArray("Record  Software      Expires     Vendor          Price  Users  Licensee\n"
+                      "3       Zeta Sync     10.06.2025  Zeta            10            Ops\n"
+                      "7       C:\\Tools      10.06.2025  Quötéd; Vendor  5      2      Ωmega\n"
+                      "2       Office \"Pro\"  10.07.2025  Büro Soft       99,00  1      Schmidt, Anna\n");
+
+    QTest::newRow("all, csv") << ReportKind::All << ReportFormat::Csv << csv({1, 2, 3, 4, 5, 6, 7, 8});
+    QTest::newRow("expired, csv") << ReportKind::Expired << ReportFormat::Csv << csv({1, 8});
+    QTest::newRow("expiring, csv") << ReportKind::Expiring << ReportFormat::Csv << csv({3, 7, 2});
+
+    QTest::newRow("expired, json") << ReportKind::Expired << ReportFormat::Json
+                                   << QByteArray("[\n"
+                                                 "    {\n"
+                                                 "        \"record\": 1,\n"
+                                                 "        \"vendor\": \"Acme GmbH\",\n"
+                                                 "        \"street\": \"Hauptstr. 1\",\n"
+                                                 "        \"email\": \"sales@acme.example\",\n"
+                                                 "        \"startDate\": \"01.01.2024\",\n"
+                                                 "        \"endDate\": \"09.06.2025\",\n"
+                                                 "        \"software\": \"Acme CAD\",\n"
+                                                 "        \"country\": \"DE\",\n"
+                                                 "        \"web\": \"acme.example\",\n"
+                                                 "        \"postcode\": \"10115\",\n"
+                                                 "        \"city\": \"Berlin\",\n"
+                                                 "        \"phone\": \"030 1\",\n"
+                                                 "        \"fax\": \"030 2\",\n"
+                                                 "        \"price\": \"1.234,50\",\n"
+                                                 "        \"users\": \"5\",\n"
+                                                 "        \"licensee\": \"Müller\",\n"
+                                                 "        \"productKey\": \"AAAA-1\"\n"
+                                                 "    },\n"
+                                                 "    {\n"
+                                                 "        \"record\": 8,\n"
+                                                 "        \"vendor\": \"Old\",\n"
+                                                 "        \"street\": \"\",\n"
+                                                 "        \"email\": \"o@old.example\",\n"
+                                                 "        \"startDate\": \"\",\n"
+                                                 "        \"endDate\": \"01.01.2020\",\n"
+                                                 "        \"software\": \"Old One\",\n"
+                                                 "        \"country\": \"\",\n"
+                                                 "        \"web\": \"\",\n"
+                                                 "        \"postcode\": \"\",\n"
+                                                 "        \"city\": \"\",\n"
+                                                 "        \"phone\": \"\",\n"
+                                                 "        \"fax\": \"\",\n"
+                                                 "        \"price\": \"\",\n"
+                                                 "        \"users\": \"\",\n"
+                                                 "        \"licensee\": \"\",\n"
+                                                 "        \"productKey\": \"\"\n"
+                                                 "    }\n"
+                                                 "]\n");
+    // Quotes and backslashes escaped; the text itself stays UTF-8.
+    QTest::newRow("expiring, json") << ReportKind::Expiring << ReportFormat::Json
+                                    << QByteArray("[\n"
+                                                  "    {\n"
+                                                  "        \"record\": 3,\n"
+                                                  "        \"vendor\": \"Zeta\",\n"
+                                                  "        \"street\": \"\",\n"
+                                                  "        \"email\": \"z@zeta.example\",\n"
+                                                  "        \"startDate\": \"\",\n"
+                                                  "        \"endDate\": \"10.06.2025\",\n"
+                                                  "        \"software\": \"Zeta Sync\",\n"
+                                                  "        \"country\": \"\",\n"
+                                                  "        \"web\": \"\",\n"
+                                                  "        \"postcode\": \"\",\n"
+                                                  "        \"city\": \"\",\n"
+                                                  "        \"phone\": \"\",\n"
+                                                  "        \"fax\": \"\",\n"
+                                                  "        \"price\": \"10\",\n"
+                                                  "        \"users\": \"\",\n"
+                                                  "        \"licensee\": \"Ops\",\n"
+                                                  "        \"productKey\": \"K3\"\n"
+                                                  "    },\n"
+                                                  "    {\n"
+                                                  "        \"record\": 7,\n"
+                                                  "        \"vendor\": \"Quötéd; Vendor\",\n"
+                                                  "        \"street\": \"\",\n"
+                                                  "        \"email\": \"q@q.example\",\n"
+                                                  "        \"startDate\": \"\",\n"
+                                                  "        \"endDate\": \"10.06.2025\",\n"
+                                                  "        \"software\": \"C:\\\\Tools\",\n"
+                                                  "        \"country\": \"\",\n"
+                                                  "        \"web\": \"\",\n"
+                                                  "        \"postcode\": \"\",\n"
+                                                  "        \"city\": \"\",\n"
+                                                  "        \"phone\": \"\",\n"
+                                                  "        \"fax\": \"\",\n"
+                                                  "        \"price\": \"5\",\n"
+                                                  "        \"users\": \"2\",\n"
+                                                  "        \"licensee\": \"Ωmega\",\n"
+                                                  "        \"productKey\": \"\"\n"
+                                                  "    },\n"
+                                                  "    {\n"
+                                                  "        \"record\": 2,\n"
+                                                  "        \"vendor\": \"Büro Soft\",\n"
+                                                  "        \"street\": \"Weg 2\",\n"
+                                                  "        \"email\": \"info@buero.example\",\n"
+                                                  "        \"startDate\": \"\",\n"
+                                                  "        \"endDate\": \"10.07.2025\",\n"
+                                                  "        \"software\": \"Office \\\"Pro\\\"\",\n"
+                                                  "        \"country\": \"DE\",\n"
+                                                  "        \"web\": \"\",\n"
+                                                  "        \"postcode\": \"\",\n"
+                                                  "        \"city\": \"\",\n"
+                                                  "        \"phone\": \"\",\n"
+                                                  "        \"fax\": \"\",\n"
+                                                  "        \"price\": \"99,00\",\n"
+                                                  "        \"users\": \"1\",\n"
+                                                  "        \"licensee\": \"Schmidt, Anna\",\n"
+                                                  "        \"productKey\": \"\"\n"
+                                                  "    }\n"
+                                                  "]\n");
+}
+
+void TestLicenceReport::exactBytes() {
+    QFETCH(ReportKind, kind);
+    QFETCH(ReportFormat, format);
+    QFETCH(QByteArray, bytes);
+    const LicenceReport report = buildLicenceReport(Lines, kind, Today, 30, Dates, format);
+    QCOMPARE(report.bytes, bytes);
+    // The date that does not exist is named, with its record, whenever dates are compared.
+    if (kind == ReportKind::All) {
+        QVERIFY(report.unreadable.isEmpty());
+    } else {
+        QCOMPARE(report.unreadable.size(), 1);
+        QCOMPARE(report.unreadable.constFirst().record, 5);
+        QCOMPARE(report.unreadable.constFirst().text, QStringLiteral("31.02.2025"));
+    }
+}
+
+// Every kind as JSON: valid, and the same records and values as the CSV of the same kind.
+void TestLicenceReport::jsonAgreesWithCsv_data() {
+    QTest::addColumn<ReportKind>("kind");
+    QTest::newRow("all") << ReportKind::All;
+    QTest::newRow("expired") << ReportKind::Expired;
+    QTest::newRow("expiring") << ReportKind::Expiring;
+}
+
+void TestLicenceReport::jsonAgreesWithCsv() {
+    QFETCH(ReportKind, kind);
+    const QByteArray json = buildLicenceReport(Lines, kind, Today, 30, Dates, ReportFormat::Json).bytes;
+    const QByteArray csvBytes = buildLicenceReport(Lines, kind, Today, 30, Dates, ReportFormat::Csv).bytes;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString()));
+    QVERIFY(json.endsWith("}\n]\n"));
+    const QList<QStringList> rows = parseCsv(QString::fromUtf8(csvBytes), CsvComma);
+    const QStringList keys = rows.constFirst();
+    QCOMPARE(keys, reportFieldNames());
+    const QJsonArray array = document.array();
+    QCOMPARE(array.size(), rows.size() - 1);
+    for (int r = 1; r < rows.size(); ++r) {
+        const QJsonObject object = array.at(r - 1).toObject();
+        QCOMPARE(object.keys().size(), keys.size());
+        QVERIFY(object.value(QStringLiteral("record")).isDouble());
+        QCOMPARE(QString::number(object.value(QStringLiteral("record")).toInt()), rows.at(r).at(0));
+        for (int k = 1; k < keys.size(); ++k)
+            QCOMPARE(object.value(keys.at(k)).toString(), rows.at(r).value(k));
+    }
+}
+
+// The warning period: from today up to today plus the days, both included; 0 lists none.
+void TestLicenceReport::expiringDays_data() {
+    QTest::addColumn<int>("days");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("0 days") << 0 << csv({});
+    QTest::newRow("1 day: today only") << 1 << csv({3, 7});
+    QTest::newRow("29 days") << 29 << csv({3, 7});
+    QTest::newRow("30 days: the last day included") << 30 << csv({3, 7, 2});
+    QTest::newRow("31 days") << 31 << csv({3, 7, 2, 4});
+}
+
+void TestLicenceReport::expiringDays() {
+    QFETCH(int, days);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(buildLicenceReport(Lines, ReportKind::Expiring, Today, days, Dates, ReportFormat::Csv).bytes, bytes);
+}
+
+// No records: the header alone, an empty array.
+void TestLicenceReport::noLines() {
+    QCOMPARE(buildLicenceReport({}, ReportKind::All, Today, 30, Dates, ReportFormat::Text).bytes,
+             QByteArray("Record  Software  Expires  Vendor  Price  Users  Licensee\n"));
+    QCOMPARE(buildLicenceReport({}, ReportKind::All, Today, 30, Dates, ReportFormat::Csv).bytes, QByteArray(CsvHeader));
+    QCOMPARE(buildLicenceReport({}, ReportKind::Expired, Today, 30, Dates, ReportFormat::Json).bytes,
+             QByteArray("[]\n"));
+}
+
+QTEST_GUILESS_MAIN(TestLicenceReport)
+#include "tst_licencereport.moc"
