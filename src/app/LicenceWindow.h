@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -30,6 +31,7 @@ class BackupDialog;
 class BannerStrip;
 class CostCalculatorDialog;
 class HelpViewer;
+class ImportDialog;
 class LicenceListWindow;
 class SearchDialog;
 class SettingsDialog;
@@ -97,6 +99,12 @@ public:
     // Shows the help of the current language at a topic (0: its start page).
     void showHelpTopic(int context);
 
+    // Asks for the spreadsheet file to import; an empty path when cancelled. By default the
+    // platform's open dialog.
+    void setChooseImportFile(std::function<QString()> chooseImportFile) {
+        m_chooseImportFile = std::move(chooseImportFile);
+    }
+
 public Q_SLOTS:
     void onFirstClicked();
     void onPreviousClicked();
@@ -117,6 +125,8 @@ public Q_SLOTS:
     void onOpenWebSiteTriggered();
     void onHelpTriggered();
     void onAboutTriggered();
+    // Adds the records of a spreadsheet file the user chooses, after showing what it holds.
+    void onImportTriggered();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -226,6 +236,12 @@ private:
     static constexpr int LongValueLimit = 100000;
     static constexpr int LongValueShown = 1000;
     std::array<std::optional<QString>, 16> m_heldValues;
+
+    // The spreadsheet import: the menu item, the file choice and the dialog.
+    QAction* m_importAction = nullptr;
+    std::function<QString()> m_chooseImportFile;
+    ImportDialog* m_importDialog = nullptr;
+    void importRecords();
 };
 
 } // namespace quilo
