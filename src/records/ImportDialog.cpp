@@ -73,7 +73,6 @@ ImportDialog::ImportDialog(QWidget* parent) : QDialog(parent) {
             &ImportDialog::placeMappingBoxes);
 
     retranslate();
-    rebuild();
 }
 
 ImportDialog::~ImportDialog() = default;
@@ -265,12 +264,7 @@ void ImportDialog::retranslate() {
     m_previewTable->setAccessibleName(tr("Rows to import"));
     m_importButton->setText(tr("&Import"));
     m_cancelButton->setText(tr("&Cancel"));
-    for (QComboBox* box : std::as_const(m_mappingBoxes))
-        fillChoices(box);
-    for (int column = 0; column < m_mappingBoxes.size(); ++column)
-        m_mappingBoxes.at(column)->setAccessibleName(tr("Column %1").arg(column + 1));
-    if (m_import)
-        rebuild();
+    rebuild(); // the choices, the column captions, the notes and the count
 }
 
 void ImportDialog::changeEvent(QEvent* event) {
