@@ -17,7 +17,7 @@ namespace quilo {
 
 namespace {
 
-constexpr int DataColumnWidth = 150;
+constexpr int DataColumnWidth = 170;
 constexpr int StripHeight = 26;
 
 } // namespace
@@ -133,7 +133,7 @@ void ImportDialog::rebuild() {
     }
     m_previewTable->setHorizontalHeaderLabels(captions);
     m_previewTable->horizontalHeader()->resizeSection(IncludeColumn, 60);
-    m_previewTable->horizontalHeader()->resizeSection(NoteColumn, 170);
+    m_previewTable->horizontalHeader()->resizeSection(NoteColumn, 200);
     for (int column = 0; column < columns; ++column)
         m_previewTable->horizontalHeader()->resizeSection(FirstDataColumn + column, DataColumnWidth);
     fillPreview();
@@ -172,6 +172,7 @@ void ImportDialog::fillPreview() {
             break;
         }
         auto* noteItem = new QTableWidgetItem(note);
+        noteItem->setToolTip(note);
         noteItem->setFlags(Qt::ItemIsEnabled);
         if (!note.isEmpty())
             noteItem->setForeground(QColor(160, 0, 0));
