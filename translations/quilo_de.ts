@@ -299,6 +299,73 @@ Die vorherigen Daten liegen in der Sicherung %1.</translation>
     </message>
 </context>
 <context>
+    <name>quilo::ImportDialog</name>
+    <message>
+        <source>(ignore)</source>
+        <translation>(ignorieren)</translation>
+    </message>
+    <message>
+        <source>Column %1</source>
+        <translation>Spalte %1</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Importieren</translation>
+    </message>
+    <message>
+        <source>Note</source>
+        <translation>Hinweis</translation>
+    </message>
+    <message>
+        <source>Vendor or email missing</source>
+        <translation>Hersteller oder Email fehlt</translation>
+    </message>
+    <message>
+        <source>Invalid expiration date</source>
+        <translation>Ungültiges Lizenzende</translation>
+    </message>
+    <message>
+        <source>Invalid license date</source>
+        <translation>Ungültiges Lizenzdatum</translation>
+    </message>
+    <message>
+        <source>Product key already present</source>
+        <translation>Product Key schon vorhanden</translation>
+    </message>
+    <message>
+        <source>%1 of %2 records will be added (the first %3 are shown).</source>
+        <translation>%1 von %2 Datensätzen werden hinzugefügt (die ersten %3 sind zu sehen).</translation>
+    </message>
+    <message>
+        <source>%1 of %2 records will be added.</source>
+        <translation>%1 von %2 Datensätzen werden hinzugefügt.</translation>
+    </message>
+    <message>
+        <source>Import licences</source>
+        <translation>Lizenzen importieren</translation>
+    </message>
+    <message>
+        <source>Choose above each column the field it fills. Only ticked rows are added; rows whose product key is already present start unticked.</source>
+        <translation>Wählen Sie über jeder Spalte das Feld, das sie füllt. Nur angehakte Zeilen werden hinzugefügt; Zeilen, deren Product Key schon vorhanden ist, sind zunächst nicht angehakt.</translation>
+    </message>
+    <message>
+        <source>Field:</source>
+        <translation>Feld:</translation>
+    </message>
+    <message>
+        <source>Rows to import</source>
+        <translation>Zu importierende Zeilen</translation>
+    </message>
+    <message>
+        <source>&amp;Import</source>
+        <translation>&amp;Importieren</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Abbrechen</translation>
+    </message>
+</context>
+<context>
     <name>quilo::InterfaceLanguage</name>
     <message>
         <source>German</source>
@@ -362,6 +429,22 @@ Die vorherigen Daten liegen in der Sicherung %1.</translation>
     <message>
         <source>Enter or a double click shows the selected record in the main window</source>
         <translation>Eingabetaste oder Doppelklick zeigt den ausgewählten Datensatz im Hauptfenster</translation>
+    </message>
+    <message>
+        <source>Export list</source>
+        <translation>Liste exportieren</translation>
+    </message>
+    <message>
+        <source>Writes the rows as shown, with every field, to a spreadsheet file (CSV)</source>
+        <translation>Schreibt die Zeilen wie angezeigt mit allen Feldern in eine Tabellendatei (CSV)</translation>
+    </message>
+    <message>
+        <source>CSV, semicolon (*.csv)</source>
+        <translation>CSV, Semikolon (*.csv)</translation>
+    </message>
+    <message>
+        <source>CSV, comma (*.csv)</source>
+        <translation>CSV, Komma (*.csv)</translation>
     </message>
 </context>
 <context>
@@ -650,6 +733,18 @@ Bitte das Datum als %3 eingeben (zum Beispiel %4).</translation>
             <numerusform>%n Lizenz ist in den letzten %1 Tagen abgelaufen</numerusform>
             <numerusform>%n Lizenzen sind in den letzten %1 Tagen abgelaufen</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Import…</source>
+        <translation>Importieren…</translation>
+    </message>
+    <message>
+        <source>Import licences</source>
+        <translation>Lizenzen importieren</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv *.txt);;All files (*)</source>
+        <translation>CSV-Dateien (*.csv *.txt);;Alle Dateien (*)</translation>
     </message>
 </context>
 <context>

@@ -18,6 +18,9 @@
 #include "platform/Paths.h"
 #include "platform/TextRules.h"
 #include "records/Expiry.h"
+#include "records/CsvTable.h"
+#include "records/FieldCaptions.h"
+#include "records/ImportDialog.h"
 #include "records/LicenceLine.h"
 #include "records/SearchDialog.h"
 #include "settings/BackupDialog.h"
@@ -29,6 +32,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QKeyEvent>
@@ -37,6 +41,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QToolButton>
 
@@ -78,19 +83,6 @@ const char* const FieldEditNames[FieldCount] = {"vendorEdit",   "streetEdit",   
                                                 "endDateEdit",  "softwareEdit", "countryEdit",  "webEdit",
                                                 "postcodeEdit", "cityEdit",     "phoneEdit",    "faxEdit",
                                                 "priceEdit",    "usersEdit",    "licenseeEdit", "productKeyEdit"};
-
-// A label or button text as it reads: without the "&" that marks its Alt key ("&&" is a
-// plain "&").
-QString withoutMnemonic(const QString& text) {
-    QString plain;
-    plain.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i) == QLatin1Char('&') && i + 1 < text.size())
-            ++i;
-        plain.append(text.at(i));
-    }
-    return plain;
-}
 
 // `key` with `required` held, followed by the same with every combination of the other
 // modifier keys; the first is the one a menu shows.
@@ -147,6 +139,7 @@ LicenceWindow::LicenceWindow(Services services, QWidget* parent)
     m_licenceListWindow->setDateFormat([this] { return m_editor.dateFormat(); });
     m_helpViewer = new HelpViewer(this);
     m_helpViewer->setObjectName(QStringLiteral("helpViewer"));
+    m_importDialog = new ImportDialog(this);
 
     retranslate();
 }
@@ -444,6 +437,7 @@ void LicenceWindow::buildMenu() {
     m_listExpiringAction = m_listMenu->addAction(QString());
     m_listExpiringAction->setObjectName(QStringLiteral("listExpiringAction"));
     connect(m_listExpiringAction, &QAction::triggered, this, &LicenceWindow::onListExpiringTriggered);
+    item(m_importAction, "importAction", &LicenceWindow::onImportTriggered);
     m_commandMenu->addSeparator();
     item(m_sendMailAction, "sendMailAction", &LicenceWindow::onSendMailTriggered);
     m_sendMailAction->setVisible(false);
@@ -572,43 +566,7 @@ bool LicenceWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QString LicenceWindow::fieldLabelText(int field) {
-    // The letters after "&" are the fields' Alt keys: none twice in a language.
-    switch (field) {
-    case FieldVendor:
-        return tr("&Manufacturer/Vendor");
-    case FieldStreet:
-        return tr("&Address");
-    case FieldEmail:
-        return tr("&Email");
-    case FieldStartDate:
-        return tr("&License date");
-    case FieldEndDate:
-        return tr("E&xpiration date");
-    case FieldSoftware:
-        return tr("&Software");
-    case FieldCountry:
-        return tr("&Country");
-    case FieldWeb:
-        return tr("&Website");
-    case FieldPostcode:
-        return tr("&Zip");
-    case FieldCity:
-        return tr("C&ity");
-    case FieldPhone:
-        return tr("&Tel");
-    case FieldFax:
-        return tr("&Fax");
-    case FieldPrice:
-        return tr("&Price");
-    case FieldUsers:
-        return tr("&Number of users");
-    case FieldLicensee:
-        return tr("License &holder");
-    case FieldProductKey:
-        return tr("Product &Key");
-    default:
-        return {};
-    }
+    return quilo::fieldLabelText(field); // the same captions head the spreadsheet columns
 }
 
 QString LicenceWindow::fieldName(int field) {
@@ -642,6 +600,7 @@ void LicenceWindow::retranslate() {
     m_aboutAction->setText(tr("Info"));
     m_quitAction->setText(tr("Quit"));
     retranslateExpiryNotice();
+    m_importAction->setText(tr("Import…"));
     for (int i = 0; i < FieldCount; ++i)
         if (m_heldValues[i])
             m_fieldEdits[i]->setToolTip(longValueHint(m_heldValues[i]->size()));
@@ -1106,6 +1065,40 @@ void LicenceWindow::onAboutTriggered() {
         m_aboutDialog->setVersionText(fileVersionText(m_services.paths.programFile()));
         m_aboutDialog->exec();
     });
+}
+
+// ---- spreadsheet import -------------------------------------------------------------------
+
+void LicenceWindow::onImportTriggered() {
+    run([this] { importRecords(); });
+}
+
+void LicenceWindow::importRecords() {
+    // The record on screen is settled first, so that the import sees the register as saved.
+    if (!maybeSave())
+        return;
+    QString path;
+    if (m_chooseImportFile) {
+        path = m_chooseImportFile();
+    } else {
+        path = QFileDialog::getOpenFileName(this, tr("Import licences"),
+                                            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                                            tr("CSV files (*.csv *.txt);;All files (*)"));
+    }
+    if (path.isEmpty())
+        return;
+    const CsvTable table = readCsv(readWholeFile(path));
+    m_importDialog->setImport(
+        CsvImport(table.rows, m_editor.store().lines(), m_editor.dateFormat(), m_services.clock.today()));
+    if (m_importDialog->exec() != QDialog::Accepted)
+        return;
+    const QStringList lines = m_importDialog->linesToAppend();
+    if (lines.isEmpty())
+        return;
+    const int first = m_editor.count();
+    m_editor.appendLines(lines); // one save; on failure nothing has changed
+    setRecordCount(m_editor.count());
+    moveTo(first);
 }
 
 } // namespace quilo

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 class QFrame;
@@ -32,6 +33,7 @@ class BackupDialog;
 class BannerStrip;
 class CostCalculatorDialog;
 class HelpViewer;
+class ImportDialog;
 class LicenceListWindow;
 class SearchDialog;
 class SettingsDialog;
@@ -108,6 +110,12 @@ public:
     // Shows the help of the current language at a topic (0: its start page).
     void showHelpTopic(int context);
 
+    // Asks for the spreadsheet file to import; an empty path when cancelled. By default the
+    // platform's open dialog.
+    void setChooseImportFile(std::function<QString()> chooseImportFile) {
+        m_chooseImportFile = std::move(chooseImportFile);
+    }
+
 public Q_SLOTS:
     void onFirstClicked();
     void onPreviousClicked();
@@ -133,6 +141,8 @@ public Q_SLOTS:
     // the list of expired ones.
     void onExpiryNoticeLinkActivated(const QString& link);
     void onExpiryNoticeCloseClicked();
+    // Adds the records of a spreadsheet file the user chooses, after showing what it holds.
+    void onImportTriggered();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -254,6 +264,12 @@ private:
     static constexpr int LongValueLimit = 100000;
     static constexpr int LongValueShown = 1000;
     std::array<std::optional<QString>, 16> m_heldValues;
+
+    // The spreadsheet import: the menu item, the file choice and the dialog.
+    QAction* m_importAction = nullptr;
+    std::function<QString()> m_chooseImportFile;
+    ImportDialog* m_importDialog = nullptr;
+    void importRecords();
 };
 
 } // namespace quilo

@@ -3,8 +3,14 @@
 #include "lists/PrintLayout.h"
 #include "platform/CommandGuard.h"
 #include "platform/Messages.h"
+#include "platform/TextFile.h"
+#include "records/CsvTable.h"
+#include "records/FieldCaptions.h"
+#include "records/LicenceExport.h"
+#include "records/LicenceLine.h"
 #include "records/SearchDialog.h"
 
+#include <QFileDialog>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -12,8 +18,10 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
@@ -26,6 +34,8 @@ namespace quilo {
 namespace {
 
 const QSize OuterSize(730, 500);
+
+QIcon exportIcon(); // drawn below, with the export
 
 // The tool bar: a strip with a vertical gradient from white to a greyish blue.
 class GradientBar : public QWidget {
@@ -107,7 +117,9 @@ LicenceListWindow::LicenceListWindow(Messages& messages, SearchDialog& searchDia
     m_searchButton = barButton(m_toolBar, QStringLiteral("searchButton"), QStringLiteral(":/lists/search.png"));
     m_resetSortButton =
         barButton(m_toolBar, QStringLiteral("resetSortButton"), QStringLiteral(":/lists/resetsort.png"));
-    for (QToolButton* button : {m_takeOverButton, m_printButton, m_searchButton, m_resetSortButton})
+    m_exportButton = barButton(m_toolBar, QStringLiteral("exportButton"), QString());
+    m_exportButton->setIcon(exportIcon());
+    for (QToolButton* button : {m_takeOverButton, m_printButton, m_searchButton, m_resetSortButton, m_exportButton})
         bar->addWidget(button);
     bar->addStretch(1);
     layout->addWidget(m_toolBar);
@@ -160,6 +172,7 @@ LicenceListWindow::LicenceListWindow(Messages& messages, SearchDialog& searchDia
     connect(m_printButton, &QToolButton::clicked, this, [this] { run([this] { onPrintClicked(); }); });
     connect(m_searchButton, &QToolButton::clicked, this, [this] { run([this] { onSearchClicked(); }); });
     connect(m_resetSortButton, &QToolButton::clicked, this, [this] { run([this] { onResetSortClicked(); }); });
+    connect(m_exportButton, &QToolButton::clicked, this, [this] { run([this] { onExportClicked(); }); });
     connect(header, &QHeaderView::sectionClicked, this,
             [this](int column) { run([this, column] { onHeaderClicked(column); }); });
 
@@ -174,6 +187,7 @@ LicenceListWindow::LicenceListWindow(Messages& messages, SearchDialog& searchDia
         dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
         return dialog.exec() == QDialog::Accepted;
     };
+    m_chooseExportFile = [this] { return runExportDialog(); };
 
     resize(OuterSize);
     retranslate();
@@ -188,16 +202,20 @@ template <typename Command> void LicenceListWindow::run(Command&& command) {
 void LicenceListWindow::fillAllRows(const QStringList& lines, bool licenceFileExists) {
     if (!licenceFileExists) {
         m_rows.clear();
+        m_lines.clear();
         return;
     }
+    m_lines = lines;
     m_rows.fillAll(lines);
 }
 
 int LicenceListWindow::fillExpiredRows(const QStringList& lines, const QDate& today) {
+    m_lines = lines;
     return m_rows.fillExpired(lines, today, m_dateFormat());
 }
 
 int LicenceListWindow::fillExpiringRows(const QStringList& lines, const QDate& today, int warnDays) {
+    m_lines = lines; // the export writes every field of the rows listed
     return m_rows.fillExpiringSoon(lines, today, warnDays, m_dateFormat());
 }
 
@@ -335,6 +353,8 @@ void LicenceListWindow::retranslate() {
         {m_printButton, tr("Print list"), tr("Prints the list as a table")},
         {m_searchButton, tr("Search list"), tr("Selects the first row that holds a search term")},
         {m_resetSortButton, tr("Reset sorting"), tr("Sorts the rows by their number")},
+        {m_exportButton, tr("Export list"),
+         tr("Writes the rows as shown, with every field, to a spreadsheet file (CSV)")},
     };
     for (const auto& b : buttons) {
         b.button->setToolTip(b.hint);
@@ -370,6 +390,85 @@ void LicenceListWindow::onSearchClicked() {
     m_recordView->selectionModel()->setCurrentIndex(found,
                                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_recordView->scrollTo(found);
+}
+
+// ---- export ------------------------------------------------------------------------------
+
+namespace {
+
+// The export button's picture: a sheet with rows of cells and an arrow leading out of it.
+QIcon exportIcon() {
+    QIcon icon;
+    for (int scale : {1, 2}) {
+        QPixmap pixmap(25 * scale, 25 * scale);
+        pixmap.setDevicePixelRatio(scale);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        // The sheet and its grid.
+        p.setPen(QPen(QColor(70, 80, 110), 1));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(2.5, 2.5, 15.0, 19.0));
+        p.setPen(QPen(QColor(120, 150, 190), 1));
+        for (double y : {7.5, 11.5, 15.5})
+            p.drawLine(QPointF(3.0, y), QPointF(17.0, y));
+        p.drawLine(QPointF(8.5, 3.0), QPointF(8.5, 21.0));
+        p.fillRect(QRectF(3.0, 3.0, 14.0, 4.0), QColor(190, 210, 235));
+        // The arrow, pointing out to the right.
+        p.setPen(QPen(QColor(20, 110, 40), 1));
+        p.setBrush(QColor(60, 170, 70));
+        QPainterPath arrow;
+        arrow.moveTo(11.5, 13.0);
+        arrow.lineTo(17.5, 13.0);
+        arrow.lineTo(17.5, 9.5);
+        arrow.lineTo(23.5, 15.5);
+        arrow.lineTo(17.5, 21.5);
+        arrow.lineTo(17.5, 18.0);
+        arrow.lineTo(11.5, 18.0);
+        arrow.closeSubpath();
+        p.drawPath(arrow);
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+} // namespace
+
+LicenceListWindow::ExportChoice LicenceListWindow::runExportDialog() {
+    const QString semicolon = tr("CSV, semicolon (*.csv)");
+    const QString comma = tr("CSV, comma (*.csv)");
+    QFileDialog dialog(this, tr("Export list"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters({semicolon, comma});
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    dialog.setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    dialog.selectFile(QStringLiteral("licences.csv"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return {dialog.selectedFiles().first(), dialog.selectedNameFilter() == comma ? CsvComma : CsvSemicolon};
+}
+
+void LicenceListWindow::onExportClicked() {
+    const ExportChoice choice = m_chooseExportFile();
+    if (choice.path.isEmpty())
+        return;
+    // The list's number column, then the sixteen fields in the order of the licence line.
+    constexpr int NumberValue = FieldCount; // where each record carries its number
+    QList<ExportColumn> columns{{NumberValue, m_rows.caption(ListRowsModel::NumberColumn)}};
+    for (int field = 0; field < FieldCount; ++field)
+        columns.append({field, fieldCaption(field)});
+    QList<QStringList> records;
+    records.reserve(m_rows.rowCount());
+    const QList<int> order = m_rows.recordOrder();
+    for (int row = 0; row < order.size(); ++row) {
+        QStringList values = splitFields(m_lines.value(order.at(row)));
+        values.resize(FieldCount);
+        values.append(m_rows.cell(row, ListRowsModel::NumberColumn));
+        records.append(values);
+    }
+    writeWholeFile(choice.path, exportLicences(records, columns, choice.separator));
 }
 
 } // namespace quilo

@@ -53,6 +53,15 @@ public:
     void setRunPrintDialog(std::function<bool(QPrinter&)> runPrintDialog) {
         m_runPrintDialog = std::move(runPrintDialog);
     }
+    // Where the export goes: the file the user chose and the separator of its cells; an empty
+    // path when the choice was cancelled. By default the platform's save dialog.
+    struct ExportChoice {
+        QString path;
+        QChar separator;
+    };
+    void setChooseExportFile(std::function<ExportChoice()> chooseExportFile) {
+        m_chooseExportFile = std::move(chooseExportFile);
+    }
     // Today's date, for the date line of the printout and for two-digit years in dates.
     void setToday(std::function<QDate()> today) { m_today = std::move(today); }
     // The format of the licence file's dates, in which end dates are compared and sorted; by
@@ -91,6 +100,9 @@ public Q_SLOTS:
     // Sorts by the record number, as a click on its header does.
     void onResetSortClicked();
     void onHeaderClicked(int column);
+    // Writes the rows as shown (their order, the records listed) with every field to a
+    // spreadsheet file the user chooses, all-or-nothing.
+    void onExportClicked();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -109,6 +121,8 @@ private:
     bool handleKey(QKeyEvent* event);
     template <typename Command> void run(Command&& command);
     void setOuterSize(const QSize& outer);
+    // The platform's save dialog for the export.
+    ExportChoice runExportDialog();
     QMargins frameMargins();
 
     Messages& m_messages;
@@ -124,6 +138,9 @@ private:
     std::function<bool(QPrinter&)> m_runPrintDialog;
     std::function<QDate()> m_today;
     std::function<DateFormat()> m_dateFormat;
+    std::function<ExportChoice()> m_chooseExportFile;
+    // The licence lines the rows were filled from (the export reads every field of them).
+    QStringList m_lines;
 
     QWidget* m_toolBar = nullptr;
     QWidget* m_toolBarIndent = nullptr;
@@ -131,6 +148,7 @@ private:
     QToolButton* m_printButton = nullptr;
     QToolButton* m_searchButton = nullptr;
     QToolButton* m_resetSortButton = nullptr;
+    QToolButton* m_exportButton = nullptr;
     QTreeView* m_recordView = nullptr;
     QStatusBar* m_statusBar = nullptr;
     QLabel* m_recordsCaptionLabel = nullptr;

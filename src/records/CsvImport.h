@@ -54,6 +54,8 @@ public:
     // The header's captions, and the number of columns (the longest row's cells).
     QStringList header() const { return m_table.value(0); }
     int columnCount() const { return m_columns; }
+    // A cell of the table as read (empty where the row is shorter).
+    QString cell(int tableRow, int column) const { return m_table.value(tableRow).value(column); }
 
     const Mapping& mapping() const { return m_mapping; }
     // Maps the columns anew (a column left out, or given a value that is no field, fills none;

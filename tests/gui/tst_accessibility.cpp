@@ -4,6 +4,8 @@
 // through the controls in the order they are laid out.
 
 #include "app/LicenceWindow.h"
+#include "records/CsvTable.h"
+#include "records/ImportDialog.h"
 #include "records/LicenceLine.h"
 #include "support/LicenceWindowTest.h"
 #include "support/TestDoubles.h"
@@ -32,7 +34,7 @@ const QDate Today(2025, 3, 10);
 
 // The windows the main window owns, opened side by side for the checks.
 const char* const Dialogs[] = {"searchDialog", "costCalculatorDialog", "settingsDialog", "backupDialog",
-                               "aboutDialog",  "licenceListWindow",    "helpViewer"};
+                               "aboutDialog",  "licenceListWindow",    "helpViewer", "importDialog"};
 
 // The roles of what a user works with: each must tell a screen reader its name.
 bool isInteractive(QAccessible::Role role) {
@@ -153,6 +155,10 @@ LicenceWindow& TestAccessibility::openAll(int language) {
     LicenceWindow& window = openWindow();
     window.setLanguage(language);
     window.listAllRecords();
+    // The import dialog with a table of two columns, one row of which can be added.
+    window.findChild<ImportDialog*>()->setImport(
+        CsvImport(readCsv("Hersteller/Vertrieb;Email;Lizenzende\r\nNew;n@x.de;31.12.2030\r\n").rows, {},
+                  DateFormat::ofPattern(QStringLiteral("dd.MM.yyyy")), Today));
     for (const char* name : Dialogs)
         windowNamed(QString::fromLatin1(name))->show();
     QCoreApplication::processEvents(); // the window system's news of the showings
@@ -231,7 +237,7 @@ void TestAccessibility::everyLabelAndButtonHasItsOwnAltKey_data() {
     QTest::addColumn<QString>("window");
     QTest::addColumn<int>("language");
     // The cost calculator's keys are its own business: left out here.
-    for (const char* name : {"", "searchDialog", "settingsDialog", "backupDialog", "aboutDialog"})
+    for (const char* name : {"", "searchDialog", "settingsDialog", "backupDialog", "aboutDialog", "importDialog"})
         for (int language : {0, 1})
             QTest::addRow("%s, %s", *name ? name : "licenceWindow", language == 0 ? "German" : "English")
                 << QString::fromLatin1(name) << language;
@@ -290,6 +296,9 @@ void TestAccessibility::tabFollowsTheLayout_data() {
                                            "backUpButton",   "backupList",       "restoreButton",    "closeButton"};
     QTest::newRow("about") << "aboutDialog" << QStringList{"okButton"};
     QTest::newRow("list") << "licenceListWindow" << QStringList{"recordView"};
+    QTest::newRow("import") << "importDialog"
+                            << QStringList{"mappingBox1", "mappingBox2", "mappingBox3", "previewTable", "importButton",
+                                           "cancelButton"};
 }
 
 void TestAccessibility::tabFollowsTheLayout() {

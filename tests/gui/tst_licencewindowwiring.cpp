@@ -1,5 +1,7 @@
 #include "app/LicenceWindow.h"
 #include "info/HelpViewer.h"
+#include "lists/LicenceListWindow.h"
+#include "records/CsvTable.h"
 #include "records/LicenceLine.h"
 #include "support/Controls.h"
 #include "support/LicenceWindowTest.h"
@@ -79,6 +81,8 @@ private:
     // `command` and tells what the window did, in the words of the tables.
     QStringList whatItDoes(const std::function<void(LicenceWindow&)>& prepare,
                            const std::function<void(LicenceWindow&)>& command);
+    // Runs on each modal dialog before it is closed.
+    std::function<void(QDialog&)> m_beforeClosing;
 };
 
 QStringList TestLicenceWindowWiring::whatItDoes(const std::function<void(LicenceWindow&)>& prepare,
@@ -109,6 +113,8 @@ QStringList TestLicenceWindowWiring::whatItDoes(const std::function<void(Licence
             if (auto* view = dialog->findChild<QAbstractItemView*>(QStringLiteral("recordView")))
                 name += QLatin1Char(' ') + QString::number(view->model()->rowCount());
             seen.dialogs.append(name);
+            if (m_beforeClosing)
+                m_beforeClosing(*dialog);
             dialog->done(QDialog::Rejected);
         }
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -158,6 +164,8 @@ QStringList TestLicenceWindowWiring::whatItDoes(const std::function<void(Licence
         did.append(QStringLiteral("dialog ") + dialog);
     for (const QString& message : seen.messages)
         did.append(QStringLiteral("message ") + message);
+    if (const QByteArray exported = ReadBytes(paths.root() + QStringLiteral("/out.csv")); !exported.isEmpty())
+        did.append(QStringLiteral("exported %1").arg(exported.count('\n') - 1));
     if (seen.helpShown)
         did.append(QStringLiteral("help"));
     if (!seen.visible)
@@ -192,13 +200,31 @@ void TestLicenceWindowWiring::everyCommandDoesItsOwnThing_data() {
     QTest::newRow("help") << "helpAction" << "help";
     QTest::newRow("about") << "aboutAction" << "dialog quilo::AboutDialog";
     QTest::newRow("quit") << "quitAction" << "closed";
+    QTest::newRow("import") << "importAction" << "dialog quilo::ImportDialog";
+    // The list window's export button, pressed while the list of all records is open.
+    QTest::newRow("export") << "exportButton" << "dialog quilo::LicenceListWindow 5, exported 5";
 }
 
 void TestLicenceWindowWiring::everyCommandDoesItsOwnThing() {
     QFETCH(QString, control);
     QFETCH(QString, expected);
+    m_beforeClosing = nullptr;
     QStringList did = whatItDoes(
         [&](LicenceWindow& window) {
+            const QString root = m_paths->root();
+            if (control == QLatin1String("importAction")) {
+                WriteBytes(root + QStringLiteral("/in.csv"), "Email;Lizenzende\r\nn@x.de;31.12.2027\r\n");
+                window.setChooseImportFile([root] { return root + QStringLiteral("/in.csv"); });
+            }
+            if (control == QLatin1String("exportButton")) {
+                quilo::test::control<LicenceListWindow>(window, "licenceListWindow")->setChooseExportFile([root] {
+                    return LicenceListWindow::ExportChoice{root + QStringLiteral("/out.csv"), CsvSemicolon};
+                });
+                m_beforeClosing = [](QDialog& dialog) {
+                    if (auto* button = dialog.findChild<QToolButton*>(QStringLiteral("exportButton")))
+                        button->click();
+                };
+            }
             if (control == QLatin1String("saveButton")) {
                 auto* key = quilo::test::control<QLineEdit>(window, "productKeyEdit");
                 key->setFocus();
@@ -206,7 +232,9 @@ void TestLicenceWindowWiring::everyCommandDoesItsOwnThing() {
             }
         },
         [&](LicenceWindow& window) {
-            if (control.endsWith(QLatin1String("Action")))
+            if (control == QLatin1String("exportButton"))
+                quilo::test::control<QAction>(window, "listAllAction")->trigger();
+            else if (control.endsWith(QLatin1String("Action")))
                 quilo::test::control<QAction>(window, control)->trigger();
             else
                 quilo::test::control<QToolButton>(window, control)->click();

@@ -123,6 +123,7 @@ const Text Texts[] = {
     {"", "helpAction", "text", "Hilfe", "Help"},
     {"", "aboutAction", "text", "Info", "Info"},
     {"", "quitAction", "text", "Beenden", "Quit"},
+    {"", "importAction", "text", "Importieren…", "Import…"},
     // The search dialog.
     {"searchDialog", "", "windowTitle", "Suchen", "Find"},
     {"searchDialog", "termLabel", "text", "&Suchbegriff", "&Search string"},
@@ -197,7 +198,19 @@ const Text Texts[] = {
     {"licenceListWindow", "resetSortButton", "accessibleName", "Sortierung zurücksetzen", "Reset sorting"},
     {"licenceListWindow", "resetSortButton", "accessibleDescription", "Sortiert die Zeilen nach ihrer Nummer",
      "Sorts the rows by their number"},
+    {"licenceListWindow", "exportButton", "toolTip", "Liste exportieren", "Export list"},
+    {"licenceListWindow", "exportButton", "accessibleName", "Liste exportieren", "Export list"},
+    {"licenceListWindow", "exportButton", "accessibleDescription",
+     "Schreibt die Zeilen wie angezeigt mit allen Feldern in eine Tabellendatei (CSV)",
+     "Writes the rows as shown, with every field, to a spreadsheet file (CSV)"},
     {"licenceListWindow", "recordView", "accessibleName", "Lizenzliste", "License list"},
+    // The import dialog (no file chosen yet).
+    {"importDialog", "", "windowTitle", "Lizenzen importieren", "Import licences"},
+    {"importDialog", "mappingLabel", "text", "Feld:", "Field:"},
+    {"importDialog", "summaryLabel", "text", "0 von 0 Datensätzen werden hinzugefügt.", "0 of 0 records will be added."},
+    {"importDialog", "previewTable", "accessibleName", "Zu importierende Zeilen", "Rows to import"},
+    {"importDialog", "importButton", "text", "&Importieren", "&Import"},
+    {"importDialog", "cancelButton", "text", "&Abbrechen", "&Cancel"},
     {"licenceListWindow", "recordView", "accessibleDescription",
      "Eingabetaste oder Doppelklick zeigt den ausgewählten Datensatz im Hauptfenster",
      "Enter or a double click shows the selected record in the main window"},
@@ -218,7 +231,7 @@ const Text Texts[] = {
 
 // The windows the main window owns, opened side by side (not modally) for the check.
 const char* const Windows[] = {"searchDialog",  "costCalculatorDialog", "settingsDialog",    "backupDialog",
-                               "aboutDialog",   "licenceListWindow",    "helpViewer"};
+                               "aboutDialog",   "licenceListWindow",    "helpViewer", "importDialog"};
 
 } // namespace
 

@@ -1,9 +1,11 @@
 #include "lists/LicenceListWindow.h"
 #include "settings/InterfaceLanguage.h"
 #include "platform/Errors.h"
+#include "records/CsvTable.h"
 #include "records/SearchDialog.h"
 #include "support/Controls.h"
 #include "support/TestDoubles.h"
+#include "support/TestFiles.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -14,6 +16,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -22,6 +25,7 @@
 using quilo::LicenceListWindow;
 using quilo::SearchDialog;
 using quilo::test::control;
+using quilo::test::ReadBytes;
 using quilo::test::ScriptedMessages;
 
 namespace {
@@ -63,6 +67,9 @@ private Q_SLOTS:
     void enterAndEscape();
     void searchScrollsTheRowIntoView();
     void speedWithManyRows();
+    void exportWritesTheRowsAsShown_data();
+    void exportWritesTheRowsAsShown();
+    void exportFailureIsReported();
 
 private:
     // Runs the window modally; `act` runs once it is open and must close it.
@@ -537,6 +544,98 @@ void TestLicenceListWindow::speedWithManyRows() {
     // Generous bounds: they catch one widget item per row or a quadratic step, not a slow machine.
     for (qint64 ms : {fill, open, sortText, sortDate, sortNumber, search})
         QVERIFY2(ms < 3000, qPrintable(QString::number(ms)));
+}
+
+
+void TestLicenceListWindow::exportWritesTheRowsAsShown_data() {
+    QTest::addColumn<bool>("expiredOnly");
+    QTest::addColumn<bool>("reversed");
+    QTest::addColumn<QChar>("separator");
+    QTest::addColumn<QByteArray>("expected");
+    // The captions of the list's number column and of the main window's fields, in German.
+    const QByteArray header = "Nr.;Hersteller/Vertrieb;Strasse/Hausnummer;Email;Lizenzdatum;Lizenzende;Software;Land;"
+                              "Webseite;Plz;Stadt;Tel;Fax;Preis;Nutzeranzahl;Lizenznehmer;Product Key\r\n";
+    QByteArray commaHeader = header;
+    commaHeader.replace(';', ',');
+    const QByteArray zeta = "Zeta;Street;info@x.de;01.01.2020;15.01.2025;Office;DE;www;123;City;01;02;10,00;1;Owner;KEY";
+    const QByteArray acme = "\"ACME; Inc\";Street;info@x.de;01.01.2020;31.12.2026;\"\xC3\x9C" "ber \"\"Pro\"\"\";"
+                            "DE;www;123;City;01;02;1.000,50 \xE2\x82\xAC;1;Owner;KEY";
+    const QByteArray alpha = "alpha;Street;info@x.de;01.01.2020;02.03.2025;Paint;DE;www;123;City;01;02;10,00;1;Owner;KEY";
+    const QByteArray bom = "\xEF\xBB\xBF";
+    // Every record, the number column clicked twice (the highest number first).
+    QTest::newRow("all, reversed, semicolon")
+        << false << true << quilo::CsvSemicolon
+        << bom + header + "2;" + alpha + "\r\n1;" + acme + "\r\n0;" + zeta + "\r\n";
+    QTest::newRow("all, in file order, comma")
+        << false << false << quilo::CsvComma
+        << bom + commaHeader +
+               "0,Zeta,Street,info@x.de,01.01.2020,15.01.2025,Office,DE,www,123,City,01,02,\"10,00\",1,Owner,KEY\r\n"
+               "1,ACME; Inc,Street,info@x.de,01.01.2020,31.12.2026,\"\xC3\x9C" "ber \"\"Pro\"\"\",DE,www,123,City,01,02,"
+               "\"1.000,50 \xE2\x82\xAC\",1,Owner,KEY\r\n"
+               "2,alpha,Street,info@x.de,01.01.2020,02.03.2025,Paint,DE,www,123,City,01,02,\"10,00\",1,Owner,KEY\r\n";
+    // Only the expired records: the one that runs to 2026 is left out.
+    QTest::newRow("expired, reversed, semicolon")
+        << true << true << quilo::CsvSemicolon << bom + header + "2;" + alpha + "\r\n0;" + zeta + "\r\n";
+    QTest::newRow("expired, comma")
+        << true << false << quilo::CsvComma
+        << bom + commaHeader +
+               "0,Zeta,Street,info@x.de,01.01.2020,15.01.2025,Office,DE,www,123,City,01,02,\"10,00\",1,Owner,KEY\r\n"
+               "2,alpha,Street,info@x.de,01.01.2020,02.03.2025,Paint,DE,www,123,City,01,02,\"10,00\",1,Owner,KEY\r\n";
+}
+
+void TestLicenceListWindow::exportWritesTheRowsAsShown() {
+    QFETCH(bool, expiredOnly);
+    QFETCH(bool, reversed);
+    QFETCH(QChar, separator);
+    QFETCH(QByteArray, expected);
+    quilo::setInterfaceLanguage(0);
+    const QStringList lines{Line("Zeta", "15.01.2025", "Office"),
+                            Line("\"ACME; Inc\"", "31.12.2026", QString::fromUtf8("Über \"Pro\""),
+                                 QString::fromUtf8("1.000,50 €")),
+                            Line("alpha", "02.03.2025", "Paint")};
+    if (expiredOnly)
+        m_list->fillExpiredRows(lines, Today);
+    else
+        m_list->fillAllRows(lines, true);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.csv"));
+    int asked = 0;
+    m_list->setChooseExportFile([&] {
+        ++asked;
+        return LicenceListWindow::ExportChoice{path, separator};
+    });
+    RunWith([&] {
+        if (reversed) {
+            button("resetSortButton")->click();
+            button("resetSortButton")->click();
+        }
+        button("exportButton")->click();
+    });
+    QCOMPARE(asked, 1);
+    QCOMPARE(ReadBytes(path), expected);
+    QVERIFY(m_messages.shown().isEmpty());
+    // Read back, the cells are the fields as the licence lines hold them.
+    const quilo::CsvTable table = quilo::readCsv(ReadBytes(path));
+    QCOMPARE(table.separator, separator);
+    QCOMPARE(table.rows.value(1).value(2), QStringLiteral("Street"));
+}
+
+void TestLicenceListWindow::exportFailureIsReported() {
+    m_list->fillAllRows(m_lines, true);
+    QTemporaryDir dir;
+    // A folder stands where the file should go: nothing is written, and the error is shown.
+    const QString path = dir.filePath(QStringLiteral("taken.csv"));
+    QVERIFY(QDir().mkdir(path));
+    m_list->setChooseExportFile([&] { return LicenceListWindow::ExportChoice{path, quilo::CsvSemicolon}; });
+    RunWith([&] { button("exportButton")->click(); });
+    QCOMPARE(m_messages.texts(ScriptedMessages::Stop).size(), 1);
+    QVERIFY(QFileInfo(path).isDir());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"taken.csv"});
+    // A cancelled choice writes nothing and says nothing.
+    m_messages.clear();
+    m_list->setChooseExportFile([] { return LicenceListWindow::ExportChoice{}; });
+    RunWith([&] { button("exportButton")->click(); });
+    QVERIFY(m_messages.shown().isEmpty());
 }
 
 QTEST_MAIN(TestLicenceListWindow)

@@ -1,0 +1,234 @@
+// Spreadsheet exchange through the windows: the list window's export, the main menu's import,
+// and what a cancelled or failed import leaves behind.
+
+#include "FaultShim.h"
+#include "app/LicenceWindow.h"
+#include "lists/LicenceListWindow.h"
+#include "records/CsvTable.h"
+#include "records/ImportDialog.h"
+#include "records/LicenceLine.h"
+#include "support/Controls.h"
+#include "support/LicenceWindowTest.h"
+#include "support/TestDoubles.h"
+#include "support/TestFiles.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <cerrno>
+#include <functional>
+
+using namespace quilo;
+using namespace quilo::test;
+namespace fault = quilo::fault;
+
+namespace {
+
+const QDate Today(2025, 3, 10);
+
+QString Record(const QString& vendor, const QString& key, const QString& software = QStringLiteral("Tool")) {
+    QStringList f(FieldCount);
+    f[FieldVendor] = vendor;
+    f[FieldEmail] = QStringLiteral("info@example.com");
+    f[FieldStartDate] = QStringLiteral("01.01.2024");
+    f[FieldEndDate] = QStringLiteral("31.12.2027");
+    f[FieldSoftware] = software;
+    f[FieldProductKey] = key;
+    return joinFields(f);
+}
+
+// Records with what a spreadsheet file must carry faithfully: quotes, ";", umlauts, the euro
+// sign, a value that begins with a quote.
+QStringList HostileLines() {
+    QStringList first(FieldCount);
+    first[FieldVendor] = QStringLiteral("ACME; \"Q\" Inc");
+    first[FieldStreet] = QStringLiteral("Müllerstraße 5");
+    first[FieldEmail] = QStringLiteral("info@acme.example");
+    first[FieldStartDate] = QStringLiteral("01.02.2024");
+    first[FieldEndDate] = QStringLiteral("31.01.2026");
+    first[FieldSoftware] = QStringLiteral("Büro \"Pro\", Ausgabe 2");
+    first[FieldCountry] = QStringLiteral("Österreich");
+    first[FieldPrice] = QStringLiteral("1.000,50 €");
+    first[FieldLicensee] = QStringLiteral("\"Quoted\" Owner");
+    first[FieldProductKey] = QStringLiteral("K-1;2");
+    QStringList second(FieldCount);
+    second[FieldVendor] = QStringLiteral("Ölwerk");
+    second[FieldEmail] = QStringLiteral("o@example.com");
+    second[FieldEndDate] = QStringLiteral("01.01.2020");
+    second[FieldFax] = QStringLiteral("'0049");
+    return {joinFields(first), joinFields(second)};
+}
+
+} // namespace
+
+class TestExchange : public LicenceWindowTest {
+    Q_OBJECT
+public:
+    TestExchange() : LicenceWindowTest(Today) {}
+
+private Q_SLOTS:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
+    void init() { freshFolder(); }
+    void cleanup() {
+        fault::Disarm();
+        closeWindowAndFolder();
+    }
+    void exportThenImportGivesTheSameRecords_data();
+    void exportThenImportGivesTheSameRecords();
+    void importAddsTheTickedRowsInOneSave();
+    void cancelWritesNothing();
+    void failedWriteLeavesTheFileAsItWas();
+    void unsavedChangesAreAskedAboutFirst();
+
+private:
+    // Runs `act` once on the first modal dialog of class T that opens while `command` runs.
+    template <typename T> void whileOpen(const std::function<void(T&)>& act, const std::function<void()>& command);
+    // Imports the spreadsheet bytes through the main menu; `act` handles the import dialog.
+    void import(const QByteArray& csv, const std::function<void(ImportDialog&)>& act);
+    QTemporaryDir m_files;
+};
+
+template <typename T>
+void TestExchange::whileOpen(const std::function<void(T&)>& act, const std::function<void()>& command) {
+    bool done = false;
+    QTimer watch;
+    watch.setInterval(5);
+    connect(&watch, &QTimer::timeout, this, [&] {
+        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!dialog || done)
+            return;
+        done = true;
+        act(*dialog);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    watch.start();
+    command();
+    watch.stop();
+    QVERIFY2(done, T::staticMetaObject.className());
+}
+
+void TestExchange::import(const QByteArray& csv, const std::function<void(ImportDialog&)>& act) {
+    const QString path = m_files.filePath(QStringLiteral("in.csv"));
+    WriteBytes(path, csv);
+    m_window->setChooseImportFile([path] { return path; });
+    whileOpen<ImportDialog>(act, [this] { control<QAction>(*m_window, "importAction")->trigger(); });
+}
+
+void TestExchange::exportThenImportGivesTheSameRecords_data() {
+    QTest::addColumn<QChar>("separator");
+    QTest::newRow("semicolon") << CsvSemicolon;
+    QTest::newRow("comma") << CsvComma;
+}
+
+void TestExchange::exportThenImportGivesTheSameRecords() {
+    QFETCH(QChar, separator);
+    const QStringList lines = HostileLines();
+    WriteBytes(m_paths->licenceFile(), lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n");
+    LicenceWindow& window = openWindow();
+    const QString exported = m_files.filePath(QStringLiteral("licences.csv"));
+    control<LicenceListWindow>(window, "licenceListWindow")->setChooseExportFile([&] {
+        return LicenceListWindow::ExportChoice{exported, separator};
+    });
+    whileOpen<LicenceListWindow>([](LicenceListWindow& list) { control<QToolButton>(list, "exportButton")->click(); },
+                                 [&] { control<QAction>(window, "listAllAction")->trigger(); });
+    QVERIFY(QFileInfo::exists(exported));
+    closeWindowAndFolder();
+
+    // Into an empty register.
+    freshFolder();
+    openWindow();
+    const QByteArray csv = ReadBytes(exported);
+    m_messages.answer(false); // the new, empty record on screen is not kept
+    import(csv, [](ImportDialog& dialog) { control<QPushButton>(dialog, "importButton")->click(); });
+    QCOMPARE(m_messages.texts(ScriptedMessages::Stop), QStringList());
+    QCOMPARE(m_messages.pendingAnswers(), 0);
+    QCOMPARE(m_window->store().lines(), lines);
+    QCOMPARE(ReadBytes(m_paths->licenceFile()), lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n");
+    // The first imported record is on screen, with the count.
+    QCOMPARE(m_window->index(), 0);
+    QCOMPARE(control<QLineEdit>(*m_window, "vendorEdit")->text(), QStringLiteral("ACME; \"Q\" Inc"));
+    QCOMPARE(control<QLabel>(*m_window, "recordCountLabel")->text(), QStringLiteral("2"));
+}
+
+void TestExchange::importAddsTheTickedRowsInOneSave() {
+    WriteBytes(m_paths->licenceFile(), Record("Have", "K-1").toUtf8() + "\r\n");
+    openWindow();
+    // K-1 is in the register, K-2 comes twice; a cell holds a line break.
+    const QByteArray csv = "Hersteller/Vertrieb;Email;Lizenzende;Product Key;Software\r\n"
+                           "Dup;d@x.de;31.12.2027;k-1;A\r\n"
+                           "\"Two\r\nLines\";t@x.de;31.12.2027;K-2;B\r\n"
+                           "Again;a@x.de;31.12.2027;K-2;C\r\n";
+    import(csv, [](ImportDialog& dialog) {
+        // The second duplicate is ticked by hand; the first stays out.
+        control<QTableWidget>(dialog, "previewTable")->item(2, ImportDialog::IncludeColumn)->setCheckState(Qt::Checked);
+        control<QPushButton>(dialog, "importButton")->click();
+    });
+    QVERIFY(m_messages.shown().isEmpty());
+    const QStringList stored = m_window->store().lines();
+    QCOMPARE(stored.size(), 3);
+    QCOMPARE(fieldAt(stored.at(1), FieldVendor), QStringLiteral("Two Lines"));
+    QCOMPARE(fieldAt(stored.at(2), FieldVendor), QStringLiteral("Again"));
+    QCOMPARE(m_window->index(), 1);
+    QCOMPARE(control<QLineEdit>(*m_window, "vendorEdit")->text(), QStringLiteral("Two Lines"));
+    QCOMPARE(control<QLabel>(*m_window, "recordNumberLabel")->text(), QStringLiteral("2"));
+    QCOMPARE(control<QLabel>(*m_window, "recordCountLabel")->text(), QStringLiteral("3"));
+}
+
+void TestExchange::cancelWritesNothing() {
+    const QByteArray old = Record("Have", "K-1").toUtf8() + "\r\n";
+    WriteBytes(m_paths->licenceFile(), old);
+    openWindow();
+    import("Manufacturer/Vendor;Email;Expiration date\r\nNew;n@x.de;31.12.2027\r\n",
+           [](ImportDialog& dialog) { control<QPushButton>(dialog, "cancelButton")->click(); });
+    QCOMPARE(ReadBytes(m_paths->licenceFile()), old);
+    QCOMPARE(m_window->store().lines().size(), 1);
+    QVERIFY(m_messages.shown().isEmpty());
+}
+
+void TestExchange::failedWriteLeavesTheFileAsItWas() {
+    const QByteArray old = Record("Have", "K-1").toUtf8() + "\r\n";
+    WriteBytes(m_paths->licenceFile(), old);
+    openWindow();
+    const QByteArray folder = QFile::encodeName(m_paths->dataDir());
+    import("Manufacturer/Vendor;Email;Expiration date\r\nNew;n@x.de;31.12.2027\r\n", [&](ImportDialog& dialog) {
+        fault::Arm(folder.constData(), {fault::Step::Create, 1, true, EACCES});
+        control<QPushButton>(dialog, "importButton")->click();
+    });
+    const int failures = fault::Failures();
+    fault::Disarm();
+    QVERIFY2(failures >= 1, "the fault was not injected");
+    QCOMPARE(m_messages.texts(ScriptedMessages::Stop).size(), 1);
+    QCOMPARE(ReadBytes(m_paths->licenceFile()), old);
+    QCOMPARE(m_window->store().lines().size(), 1);
+    QCOMPARE(m_window->index(), 0);
+    QCOMPARE(control<QLabel>(*m_window, "recordCountLabel")->text(), QStringLiteral("1"));
+}
+
+void TestExchange::unsavedChangesAreAskedAboutFirst() {
+    WriteBytes(m_paths->licenceFile(), Record("Have", "K-1").toUtf8() + "\r\n");
+    openWindow();
+    auto* vendor = control<QLineEdit>(*m_window, "vendorEdit");
+    vendor->setFocus();
+    QTest::keyClicks(vendor, QStringLiteral("X"));
+    m_messages.answer(true); // save the edit
+    int askedBeforeChoosing = -1;
+    m_window->setChooseImportFile([&] {
+        askedBeforeChoosing = int(m_messages.texts(ScriptedMessages::Ask).size());
+        return QString(); // cancelled
+    });
+    control<QAction>(*m_window, "importAction")->trigger();
+    QCOMPARE(askedBeforeChoosing, 1);
+    QCOMPARE(fieldAt(m_window->store().lines().value(0), FieldVendor), QStringLiteral("HaveX"));
+}
+
+QTEST_MAIN(TestExchange)
+#include "tst_exchange.moc"
