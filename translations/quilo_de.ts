@@ -446,6 +446,22 @@ Die vorherigen Daten liegen in der Sicherung %1.</translation>
         <source>CSV, comma (*.csv)</source>
         <translation>CSV, Komma (*.csv)</translation>
     </message>
+    <message>
+        <source>Total: %1 · Users: %2</source>
+        <translation>Summe: %1 · Nutzer: %2</translation>
+    </message>
+    <message>
+        <source>Prices that could not be read: %1 (records %2)</source>
+        <translation>Nicht lesbare Preise: %1 (Datensätze %2)</translation>
+    </message>
+    <message>
+        <source>User counts that could not be read: %1 (records %2)</source>
+        <translation>Nicht lesbare Nutzerzahlen: %1 (Datensätze %2)</translation>
+    </message>
+    <message>
+        <source>Totals of the listed records</source>
+        <translation>Summen der aufgelisteten Datensätze</translation>
+    </message>
 </context>
 <context>
     <name>quilo::LicenceWindow</name>

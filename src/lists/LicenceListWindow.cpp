@@ -166,6 +166,9 @@ LicenceListWindow::LicenceListWindow(Messages& messages, SearchDialog& searchDia
     m_recordCountLabel->setFixedWidth(100);
     m_statusBar->addWidget(m_recordsCaptionLabel);
     m_statusBar->addWidget(m_recordCountLabel);
+    m_totalsLabel = new QLabel(m_statusBar);
+    m_totalsLabel->setObjectName(QStringLiteral("totalsLabel"));
+    m_statusBar->addWidget(m_totalsLabel, 1);
     layout->addWidget(m_statusBar);
 
     connect(m_takeOverButton, &QToolButton::clicked, this, [this] { run([this] { onTakeOverClicked(); }); });
@@ -203,20 +206,52 @@ void LicenceListWindow::fillAllRows(const QStringList& lines, bool licenceFileEx
     if (!licenceFileExists) {
         m_rows.clear();
         m_lines.clear();
+        updateTotals();
         return;
     }
     m_lines = lines;
     m_rows.fillAll(lines);
+    updateTotals();
 }
 
 int LicenceListWindow::fillExpiredRows(const QStringList& lines, const QDate& today) {
     m_lines = lines;
-    return m_rows.fillExpired(lines, today, m_dateFormat());
+    const int count = m_rows.fillExpired(lines, today, m_dateFormat());
+    updateTotals();
+    return count;
 }
 
 int LicenceListWindow::fillExpiringRows(const QStringList& lines, const QDate& today, int warnDays) {
     m_lines = lines; // the export writes every field of the rows listed
-    return m_rows.fillExpiringSoon(lines, today, warnDays, m_dateFormat());
+    const int count = m_rows.fillExpiringSoon(lines, today, warnDays, m_dateFormat());
+    updateTotals();
+    return count;
+}
+
+void LicenceListWindow::updateTotals() {
+    m_totals = sumListedRecords(m_lines, m_rows.recordOrder());
+    showTotals();
+}
+
+void LicenceListWindow::showTotals() {
+    const QLocale locale;
+    m_totalsLabel->setText(tr("Total: %1 · Users: %2")
+                               .arg(locale.toString(m_totals.price, 'f', 2), locale.toString(m_totals.users)));
+    const auto numbers = [](const QList<int>& records) {
+        QStringList texts;
+        for (const int record : records)
+            texts.append(QString::number(record)); // as the number column shows it
+        return texts.join(QStringLiteral(", "));
+    };
+    QStringList problems;
+    if (!m_totals.unreadPrices.isEmpty())
+        problems.append(tr("Prices that could not be read: %1 (records %2)")
+                            .arg(locale.toString(m_totals.unreadPrices.size()), numbers(m_totals.unreadPrices)));
+    if (!m_totals.unreadUsers.isEmpty())
+        problems.append(tr("User counts that could not be read: %1 (records %2)")
+                            .arg(locale.toString(m_totals.unreadUsers.size()), numbers(m_totals.unreadUsers)));
+    m_totalsLabel->setToolTip(problems.join(QLatin1Char('\n')));
+    m_totalsLabel->setAccessibleDescription(problems.join(QLatin1Char('\n')));
 }
 
 void LicenceListWindow::setVisible(bool visible) {
@@ -255,6 +290,7 @@ void LicenceListWindow::prepareToShow() {
     m_sort.opened();
     setOuterSize(OuterSize);
     m_recordCountLabel->setText(QString::number(m_rows.rowCount()));
+    updateTotals(); // a fill that failed on an end date left the rows empty
 }
 
 int LicenceListWindow::toolBarIndent(int windowWidth) {
@@ -364,6 +400,8 @@ void LicenceListWindow::retranslate() {
     m_recordView->setAccessibleName(listTitle());
     m_recordView->setAccessibleDescription(tr("Enter or a double click shows the selected record in the main window"));
     m_recordsCaptionLabel->setText(tr("Records"));
+    m_totalsLabel->setAccessibleName(tr("Totals of the listed records"));
+    showTotals();
     m_rows.retranslate();
 }
 

@@ -2,6 +2,7 @@
 
 #include "lists/ListRowsModel.h"
 #include "lists/ListSort.h"
+#include "lists/ListTotals.h"
 
 #include <QDate>
 #include <QDialog>
@@ -116,6 +117,10 @@ private:
     // Sets the texts in the interface language.
     void retranslate();
     void placeToolBar();
+    // Sums the price and users of the rows listed and shows them.
+    void updateTotals();
+    // Shows the sums in the interface language, with the unread records in the tool tip.
+    void showTotals();
     // F1 opens the window's help topic, Enter takes the selected row over; returns true when
     // the key was used.
     bool handleKey(QKeyEvent* event);
@@ -141,6 +146,7 @@ private:
     std::function<ExportChoice()> m_chooseExportFile;
     // The licence lines the rows were filled from (the export reads every field of them).
     QStringList m_lines;
+    ListTotals m_totals;
 
     QWidget* m_toolBar = nullptr;
     QWidget* m_toolBarIndent = nullptr;
@@ -153,6 +159,7 @@ private:
     QStatusBar* m_statusBar = nullptr;
     QLabel* m_recordsCaptionLabel = nullptr;
     QLabel* m_recordCountLabel = nullptr;
+    QLabel* m_totalsLabel = nullptr;
 };
 
 } // namespace quilo

@@ -215,6 +215,7 @@ const Text Texts[] = {
      "Eingabetaste oder Doppelklick zeigt den ausgewählten Datensatz im Hauptfenster",
      "Enter or a double click shows the selected record in the main window"},
     {"licenceListWindow", "recordsCaptionLabel", "text", "Datensätze", "Records"},
+    {"licenceListWindow", "totalsLabel", "accessibleName", "Summen der aufgelisteten Datensätze", "Totals of the listed records"},
     {"licenceListWindow", "recordView", "header 1", "Nr.", "No."},
     {"licenceListWindow", "recordView", "header 2", "Software", "Software"},
     {"licenceListWindow", "recordView", "header 3", "Lizenzende", "Expiration date"},

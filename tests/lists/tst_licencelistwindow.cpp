@@ -70,6 +70,8 @@ private Q_SLOTS:
     void exportWritesTheRowsAsShown_data();
     void exportWritesTheRowsAsShown();
     void exportFailureIsReported();
+    void totalsOfTheListedRows_data();
+    void totalsOfTheListedRows();
 
 private:
     // Runs the window modally; `act` runs once it is open and must close it.
@@ -636,6 +638,60 @@ void TestLicenceListWindow::exportFailureIsReported() {
     m_list->setChooseExportFile([] { return LicenceListWindow::ExportChoice{}; });
     RunWith([&] { button("exportButton")->click(); });
     QVERIFY(m_messages.shown().isEmpty());
+}
+
+
+void TestLicenceListWindow::totalsOfTheListedRows_data() {
+    QTest::addColumn<bool>("expiredOnly");
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("toolTip");
+    QTest::newRow("all, English") << false << 1 << QString::fromUtf8("Total: 13.345,50 · Users: 105")
+                                  << "Prices that could not be read: 2 (records 1, 4)\n"
+                                     "User counts that could not be read: 1 (records 1)";
+    QTest::newRow("expired, German") << true << 0 << QString::fromUtf8("Summe: 12.300,00 · Nutzer: 100")
+                                     << QString::fromUtf8("Nicht lesbare Preise: 1 (Datensätze 1)\n"
+                                                          "Nicht lesbare Nutzerzahlen: 1 (Datensätze 1)");
+}
+
+void TestLicenceListWindow::totalsOfTheListedRows() {
+    QFETCH(bool, expiredOnly);
+    QFETCH(int, language);
+    const auto withUsers = [](const QString& line, const QString& users) {
+        QStringList fields = line.split(QLatin1Char(';'));
+        fields[13] = users;
+        return fields.join(QLatin1Char(';'));
+    };
+    // Expired on 10 March 2025: records 0, 1 and 3. The empty fields of record 3 count as 0
+    // and are not named.
+    const QStringList lines{
+        withUsers(Line("A", "15.01.2025", "Office", "12.300,00"), "100"),
+        withUsers(Line("B", "02.03.2025", "Paint", "kostenlos"), "viele"),
+        withUsers(Line("C", "31.12.2026", "Editor", QString::fromUtf8("1.045,50 €")), "3"),
+        withUsers(Line("D", "09.03.2025", "Tool", ""), ""),
+        withUsers(Line("E", "31.12.2026", "Game", "abc"), "2"),
+    };
+    quilo::setInterfaceLanguage(language);
+    if (expiredOnly)
+        QCOMPARE(m_list->fillExpiredRows(lines, Today), 3);
+    else
+        m_list->fillAllRows(lines, true);
+    RunWith([&] {
+        const auto* totals = m_list->findChild<QLabel*>("totalsLabel");
+        QVERIFY(totals);
+        QVERIFY(totals->isVisible());
+        QTEST(totals->text(), "text");
+        QTEST(totals->toolTip(), "toolTip");
+        QVERIFY(!totals->accessibleName().isEmpty());
+    });
+    // A list without unreadable fields names nothing.
+    m_list->fillAllRows({Line("A", "15.01.2025", "Office", "1,5")}, true);
+    RunWith([&] {
+        const auto* totals = m_list->findChild<QLabel*>("totalsLabel");
+        QCOMPARE(totals->text().section(QLatin1Char(' '), 1, 1), QStringLiteral("1,50"));
+        QCOMPARE(totals->toolTip(), QString());
+    });
+    quilo::setInterfaceLanguage(1);
 }
 
 QTEST_MAIN(TestLicenceListWindow)

@@ -1,0 +1,33 @@
+#include "lists/ListTotals.h"
+
+#include "platform/NumberText.h"
+#include "platform/TextRules.h"
+#include "records/LicenceLine.h"
+
+namespace quilo {
+
+ListTotals sumListedRecords(const QStringList& lines, const QList<int>& recordIndexes, const QLocale& locale) {
+    ListTotals totals;
+    for (const int record : recordIndexes) {
+        const QString line = lines.value(record);
+        const QString price = trimBlanks(fieldAt(line, FieldPrice));
+        if (!price.isEmpty()) {
+            double value = 0;
+            if (readDecimal(normalisePrice(price), value, locale))
+                totals.price += value;
+            else
+                totals.unreadPrices.append(record);
+        }
+        const QString users = trimBlanks(fieldAt(line, FieldUsers));
+        if (!users.isEmpty()) {
+            qint32 value = 0;
+            if (readWholeNumber(users, value) && value >= 0)
+                totals.users += value;
+            else
+                totals.unreadUsers.append(record);
+        }
+    }
+    return totals;
+}
+
+} // namespace quilo
