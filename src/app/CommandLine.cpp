@@ -47,12 +47,31 @@ CommandLine readCommandLine(const QStringList& arguments) {
         QStringLiteral("With --list: text (an aligned table, the default), csv (comma-separated, UTF-8, with a "
                        "header row) or json (an array of objects)."),
         QStringLiteral("format"));
+    const QCommandLineOption database(
+        QStringLiteral("database"),
+        QStringLiteral("Works on the shared register at <address> (postgresql://user@host:port/database?sslmode=...) "
+                       "instead of the licence file; the window, --list, --import and --export take it. The "
+                       "password comes from PGPASSFILE or ~/.pgpass, or is asked for once; it is never saved."),
+        QStringLiteral("address"));
+    const QCommandLineOption importFile(
+        QStringLiteral("import"),
+        QStringLiteral("With --database: copies the licence file <file> into the shared register, which must be "
+                       "empty, in one transaction (all records or none), and ends."),
+        QStringLiteral("file"));
+    const QCommandLineOption exportFile(
+        QStringLiteral("export"),
+        QStringLiteral("With --database: writes the shared register's records to <file> as a licence file "
+                       "(16 fields a line, CR LF, UTF-8), replacing it whole, and ends."),
+        QStringLiteral("file"));
     parser.addOption(help);
     parser.addOption(version);
     parser.addOption(dataDir);
     parser.addOption(list);
     parser.addOption(days);
     parser.addOption(format);
+    parser.addOption(database);
+    parser.addOption(importFile);
+    parser.addOption(exportFile);
 
     CommandLine result;
     if (!parser.parse(arguments)) {
@@ -97,6 +116,30 @@ CommandLine readCommandLine(const QStringList& arguments) {
         result.text = text;
         return result;
     };
+    if (parser.isSet(database)) {
+        result.databaseAddress = parser.value(database).trimmed();
+        if (result.databaseAddress.isEmpty())
+            return usageError(QStringLiteral("--database needs the address of a PostgreSQL database."));
+    }
+    const int transfers = int(parser.isSet(importFile)) + int(parser.isSet(exportFile)) + int(parser.isSet(list));
+    if (transfers > 1)
+        return usageError(QStringLiteral("--import, --export and --list go one at a time."));
+    for (const QCommandLineOption* option : {&importFile, &exportFile}) {
+        if (!parser.isSet(*option))
+            continue;
+        const QString name = option->names().constFirst();
+        if (result.databaseAddress.isEmpty())
+            return usageError(QStringLiteral("--%1 goes with --database.").arg(name));
+        const QString file = parser.value(*option);
+        if (file.isEmpty())
+            return usageError(QStringLiteral("--%1 needs the name of a licence file.").arg(name));
+        for (const QCommandLineOption* other : {&days, &format})
+            if (parser.isSet(*other))
+                return usageError(QStringLiteral("--%1 goes with --list.").arg(other->names().constFirst()));
+        result.request = option == &importFile ? CommandLine::Import : CommandLine::Export;
+        result.transferFile = QDir::cleanPath(QFileInfo(file).absoluteFilePath());
+        return result;
+    }
     if (!parser.isSet(list)) {
         for (const QCommandLineOption* option : {&days, &format})
             if (parser.isSet(*option))

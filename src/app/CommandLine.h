@@ -17,11 +17,18 @@ struct CommandLine {
         Version,    // print the version and end
         UsageError, // print `text` (what is wrong) on standard error and end
         List,       // print the licence records of `listKind` in `listFormat` and end
+        Import,     // copy the licence file `transferFile` into the empty shared register and end
+        Export,     // write the shared register's records to the licence file `transferFile` and end
     } request = Run;
     // The data folder chosen with --data-dir: absolute, cleaned, with a trailing separator.
     // Empty: the per-user data folder.
     QString dataDir;
     QString text;
+    // --database: the address of the shared register to work on instead of the licence file
+    // (checked when it is used). Empty: the licence file, or the register the settings name.
+    QString databaseAddress;
+    // --import / --export: the licence file, absolute.
+    QString transferFile;
     // --list, --days and --format.
     ReportKind listKind = ReportKind::All;
     int listDays = 30;

@@ -1,4 +1,6 @@
 #include "app/LicenceWindow.h"
+
+#include "database/SharedRegister.h"
 #include "app/StartUp.h"
 
 #include "costs/CostCalculatorDialog.h"
@@ -438,6 +440,7 @@ void LicenceWindow::buildMenu() {
     m_listExpiringAction->setObjectName(QStringLiteral("listExpiringAction"));
     connect(m_listExpiringAction, &QAction::triggered, this, &LicenceWindow::onListExpiringTriggered);
     item(m_importAction, "importAction", &LicenceWindow::onImportTriggered);
+    item(m_reloadAction, "reloadAction", &LicenceWindow::onReloadTriggered);
     m_commandMenu->addSeparator();
     item(m_sendMailAction, "sendMailAction", &LicenceWindow::onSendMailTriggered);
     m_sendMailAction->setVisible(false);
@@ -455,7 +458,8 @@ void LicenceWindow::buildMenu() {
     m_searchAction->setShortcuts(keysWithAnyModifiers(Qt::Key_F, Qt::ControlModifier));
     m_findNextAction->setShortcuts(keysWithAnyModifiers(Qt::Key_F3));
     m_helpAction->setShortcuts(keysWithAnyModifiers(Qt::Key_F1));
-    for (QAction* action : {m_searchAction, m_findNextAction, m_helpAction}) {
+    m_reloadAction->setShortcuts(keysWithAnyModifiers(Qt::Key_F5));
+    for (QAction* action : {m_searchAction, m_findNextAction, m_helpAction, m_reloadAction}) {
         action->setShortcutContext(Qt::WindowShortcut);
         addAction(action);
     }
@@ -517,8 +521,10 @@ void LicenceWindow::startUp() {
         }
     });
 
-    // A first record whose end date does not convert is reported; start-up goes on.
-    run([this] { loadLicenceFile(); });
+    // A first record whose end date does not convert is reported; start-up goes on. So does a
+    // shared register that cannot be reached: Reload tries again.
+    const QString sharedRegister = m_databaseOverride.isEmpty() ? m_settings.sharedRegister : m_databaseOverride;
+    run([this, sharedRegister] { openRegister(sharedRegister); });
     if (m_editor.count() == 0) {
         m_editor.resetToEmpty();
         newRecord(); // anew, now that the settings name the default licensee
@@ -601,6 +607,7 @@ void LicenceWindow::retranslate() {
     m_quitAction->setText(tr("Quit"));
     retranslateExpiryNotice();
     m_importAction->setText(tr("Import…"));
+    m_reloadAction->setText(tr("Reload"));
     for (int i = 0; i < FieldCount; ++i)
         if (m_heldValues[i])
             m_fieldEdits[i]->setToolTip(longValueHint(m_heldValues[i]->size()));
@@ -733,7 +740,12 @@ bool LicenceWindow::saveRecord() {
     for (int i = 0; i < FieldCount; ++i)
         values.append(fieldValue(i));
     const QDate today = m_services.clock.today();
-    const RecordEditor::Refusal refusal = m_editor.save(values, today);
+    RecordEditor::Refusal refusal = RecordEditor::Refusal::None;
+    try {
+        refusal = m_editor.save(values, today);
+    } catch (const RecordConflict& conflict) {
+        return resolveSaveConflict(conflict, values, today);
+    }
     if (refusal == RecordEditor::Refusal::Incomplete) {
         m_services.messages.warn(this, tr("Incomplete data!"));
         return false;
@@ -760,6 +772,92 @@ void LicenceWindow::loadLicenceFile() {
         return;
     setRecordCount(m_editor.count());
     showCurrentRecord();
+}
+
+void LicenceWindow::openRegister(const QString& address) {
+    if (address.isEmpty()) {
+        m_sharedRegister.clear();
+        if (!m_editor.store().isShared() && m_editor.licenceFile() == m_licenceFile) {
+            loadLicenceFile();
+            return;
+        }
+        m_editor.setStore(std::make_unique<LicenceFileStore>(m_licenceFile));
+    } else {
+        DatabaseAddress parsed;
+        QString problem;
+        if (!DatabaseAddress::parse(address, parsed, &problem))
+            throw DatabaseError(DatabaseError::BadAddress, address, problem);
+        auto shared = std::make_unique<SharedRegister>(parsed);
+        shared->setPasswordPrompt([this](const QString& where) {
+            return m_services.messages.askPassword(this, tr("Password for the shared register %1:").arg(where));
+        });
+        m_sharedRegister = shared->where();
+        m_editor.setStore(std::move(shared));
+    }
+    m_editor.moveTo(0);
+    setStatusNumbers(QStringLiteral("0"), QStringLiteral("0"));
+    loadLicenceFile();
+}
+
+void LicenceWindow::showAfterReload() {
+    if (m_editor.count() == 0) {
+        m_editor.resetToEmpty();
+        newRecord();
+        setStatusNumbers(QStringLiteral("0"), QStringLiteral("0"));
+    } else if (m_editor.isNew()) {
+        setRecordCount(m_editor.count());
+    } else {
+        setRecordCount(m_editor.count());
+        showCurrentRecord();
+    }
+    updateExpiryNotice();
+}
+
+void LicenceWindow::reloadRecords() {
+    if (!maybeSave())
+        return;
+    try {
+        m_editor.reload();
+    } catch (const Error&) {
+        showAfterReload(); // no records: the window says so before the error is reported
+        throw;
+    }
+    showAfterReload();
+}
+
+void LicenceWindow::onReloadTriggered() {
+    run([this] { reloadRecords(); });
+}
+
+void LicenceWindow::refreshSharedRecords() {
+    if (!m_editor.store().isShared() || m_editor.hasUnsavedChanges())
+        return;
+    m_editor.reload();
+    showAfterReload();
+}
+
+bool LicenceWindow::resolveSaveConflict(const RecordConflict& conflict, const QStringList& values,
+                                        const QDate& today) {
+    const QString text =
+        conflict.message() + QLatin1String("\n\n") +
+        (conflict.wasDeleted()
+             ? tr("Show theirs: your changes are discarded.\nSave mine anyway: your version is stored as a new "
+                  "record.")
+             : tr("Show theirs: your changes are discarded and the record is shown as it is stored now.\nSave mine "
+                  "anyway: your version replaces theirs."));
+    const int choice = m_services.messages.choose(this, text, {tr("Show theirs"), tr("Save mine anyway")});
+    if (choice == 1) {
+        m_editor.save(values, today, true);
+        setRecordNumber(m_editor.index() + 1);
+        setRecordCount(m_editor.count());
+        return true;
+    }
+    if (choice == 0 && m_services.messages.ask(this, tr("Discard your changes to this record?"))) {
+        m_editor.discardChanges();
+        m_editor.reload();
+        showAfterReload();
+    }
+    return false;
 }
 
 bool LicenceWindow::maybeSave() {
@@ -825,7 +923,14 @@ void LicenceWindow::onDeleteClicked() {
             return;
         if (!m_services.messages.ask(this, tr("Delete record?")))
             return;
-        m_editor.deleteCurrent();
+        try {
+            m_editor.deleteCurrent();
+        } catch (const RecordConflict& conflict) {
+            // Someone else changed the record since it was read: deleted only when asked again.
+            if (!m_services.messages.ask(this, conflict.message() + QLatin1String("\n\n") + tr("Delete it anyway?")))
+                return;
+            m_editor.deleteCurrent(true);
+        }
         if (m_editor.count() == 0) {
             // As at a first start: a new record, position and count 0.
             newRecord();
@@ -984,7 +1089,9 @@ void LicenceWindow::setEndDateColor(const QColor& color) {
 // ---- lists -------------------------------------------------------------------------------
 
 void LicenceWindow::listAllRecords() {
-    m_licenceListWindow->fillAllRows(m_editor.store().lines(), QFileInfo::exists(m_licenceFile));
+    refreshSharedRecords();
+    m_licenceListWindow->fillAllRows(m_editor.store().lines(),
+                                     m_editor.store().isShared() || QFileInfo::exists(m_licenceFile));
 }
 
 void LicenceWindow::onListAllTriggered() {
@@ -997,6 +1104,7 @@ void LicenceWindow::onListAllTriggered() {
 }
 
 void LicenceWindow::listExpiredRecords() {
+    refreshSharedRecords();
     if (m_licenceListWindow->fillExpiredRows(m_editor.store().lines(), m_services.clock.today()) == 0) {
         m_services.messages.warn(this, tr("No data found"));
         return;
@@ -1011,6 +1119,7 @@ void LicenceWindow::onListExpiredTriggered() {
 }
 
 void LicenceWindow::listExpiringRecords() {
+    refreshSharedRecords();
     const int rows =
         m_licenceListWindow->fillExpiringRows(m_editor.store().lines(), m_services.clock.today(), m_settings.warnDays);
     if (rows == 0) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "records/Expiry.h"
-#include "records/LineStore.h"
+#include "records/RecordStore.h"
 #include "records/RecordEditor.h"
 #include "records/RecordSearch.h"
 #include "settings/SettingsFile.h"
@@ -54,8 +54,14 @@ public:
     explicit LicenceWindow(Services services, QWidget* parent = nullptr);
     ~LicenceWindow() override;
 
-    // The licence lines in file order; a line's position is its record index.
-    const LineStore& store() const { return m_editor.store(); }
+    // The licence lines in their order; a line's position is its record index.
+    const RecordStore& store() const { return m_editor.store(); }
+    // Works on the shared register at `address` (a PostgreSQL address) instead of the licence
+    // file from the start on, whatever the settings name; empty: as the settings say. Set
+    // before the window is shown (the command line's --database).
+    void setDatabaseAddress(const QString& address) { m_databaseOverride = address; }
+    // The shared register worked on; empty while the records live in the licence file.
+    QString sharedRegister() const { return m_sharedRegister; }
     // Index of the record on screen; while a new record is on screen, the number of stored lines.
     int index() const { return m_editor.index(); }
     // The fields show a record that is not stored yet.
@@ -91,6 +97,13 @@ public:
     bool saveRecord();
     // Loads the licence file into the store and shows the record at index().
     void loadLicenceFile();
+    // Keeps the records in the shared register at `address` from now on, or in the licence
+    // file when it is empty, and loads them. Throws an Error when the address cannot be read
+    // or the records cannot be loaded (the window then shows no records; Reload tries again).
+    void openRegister(const QString& address);
+    // Reads the records anew (Reload): after the save question, the record on screen is shown
+    // as it is stored now (the first one when it is gone).
+    void reloadRecords();
 
     // Reads ini.dat into the settings values; writes them back.
     void loadSettings();
@@ -143,6 +156,7 @@ public Q_SLOTS:
     void onExpiryNoticeCloseClicked();
     // Adds the records of a spreadsheet file the user chooses, after showing what it holds.
     void onImportTriggered();
+    void onReloadTriggered();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -169,6 +183,16 @@ private:
     // False when the save was refused: the record and its typing stay on screen. A file
     // that cannot be written throws FileError, with the same effect.
     bool maybeSave();
+    // Someone else changed or deleted the record being saved: the user sees who and when and
+    // chooses to see theirs (after a second question; returns false) or to save theirs over it
+    // (returns true). Cancel keeps the typing on screen (false).
+    bool resolveSaveConflict(const RecordConflict& conflict, const QStringList& values, const QDate& today);
+    // After the records were read anew: the record at index() (a new one keeps its typing),
+    // the record count, the notice.
+    void showAfterReload();
+    // A shared register is read anew before a list is filled, unless the record on screen has
+    // unsaved changes (its row version must stay the one it was read at).
+    void refreshSharedRecords();
     void moveTo(int index);
     void clearFields();
     // Shows a stored value in a field; an over-long one only in part (see m_heldValues).
@@ -267,6 +291,10 @@ private:
 
     // The spreadsheet import: the menu item, the file choice and the dialog.
     QAction* m_importAction = nullptr;
+    QAction* m_reloadAction = nullptr;
+    // The shared register chosen on the command line, and the one worked on (without password).
+    QString m_databaseOverride;
+    QString m_sharedRegister;
     std::function<QString()> m_chooseImportFile;
     ImportDialog* m_importDialog = nullptr;
     void importRecords();

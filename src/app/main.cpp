@@ -2,6 +2,7 @@
 #include "app/LicenceWindow.h"
 #include "app/StartUp.h"
 #include "app/Termination.h"
+#include "database/SharedRegister.h"
 #include "info/Version.h"
 #include "lists/LicenceReport.h"
 #include "platform/Clock.h"
@@ -14,6 +15,7 @@
 #include "settings/InterfaceLanguage.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -21,6 +23,7 @@
 #include <cstdio>
 #include <cstring>
 #include <sys/socket.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -69,6 +72,77 @@ int outputWritten() {
     return 1;
 }
 
+// The exit code of an import or export that could not be done.
+constexpr int TransferFailedExitCode = 1;
+
+// Asks for the shared register's password on the terminal, without echo; empty without a terminal.
+QString askPasswordOnTerminal(const QString& address) {
+    if (!::isatty(STDIN_FILENO))
+        return {};
+    std::fprintf(stderr, "Password for %s: ", qUtf8Printable(address));
+    std::fflush(stderr);
+    termios before {};
+    const bool quiet = ::tcgetattr(STDIN_FILENO, &before) == 0;
+    if (quiet) {
+        termios silent = before;
+        silent.c_lflag &= ~tcflag_t(ECHO);
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent);
+    }
+    char buffer[1024] = {};
+    const bool read = std::fgets(buffer, sizeof buffer, stdin) != nullptr;
+    if (quiet)
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &before);
+    std::fputc('\n', stderr);
+    QString password = read ? QString::fromLocal8Bit(buffer) : QString();
+    while (password.endsWith(QLatin1Char('\n')) || password.endsWith(QLatin1Char('\r')))
+        password.chop(1);
+    std::memset(buffer, 0, sizeof buffer);
+    return password;
+}
+
+// The shared register named on the command line, asking for its password on the terminal.
+std::unique_ptr<quilo::SharedRegister> sharedRegisterOf(const QString& text) {
+    quilo::DatabaseAddress address;
+    QString problem;
+    if (!quilo::DatabaseAddress::parse(text, address, &problem))
+        throw quilo::DatabaseError(quilo::DatabaseError::BadAddress, text, problem);
+    auto shared = std::make_unique<quilo::SharedRegister>(address);
+    shared->setPasswordPrompt(askPasswordOnTerminal);
+    return shared;
+}
+
+// --import and --export: copies a licence file into an empty shared register, or the shared
+// register into a licence file. Each is all-or-nothing.
+int transferRecords(const quilo::CommandLine& commandLine, char* argv[]) {
+    int coreArgc = 1;
+    QCoreApplication core(coreArgc, argv);
+    try {
+        auto shared = sharedRegisterOf(commandLine.databaseAddress);
+        if (commandLine.request == quilo::CommandLine::Import) {
+            quilo::LicenceFileStore file(commandLine.transferFile);
+            if (!QFileInfo(commandLine.transferFile).isFile())
+                throw quilo::FileError(commandLine.transferFile, quilo::FileProblem::System,
+                                       QStringLiteral("No such file"));
+            file.reload();
+            shared->importLines(file.lines());
+            std::printf("%lld records copied into %s\n", static_cast<long long>(file.count()),
+                        qUtf8Printable(shared->where()));
+        } else {
+            shared->reload();
+            quilo::LineStore file;
+            const QStringList& lines = shared->lines();
+            file.setText(lines.isEmpty() ? QString() : lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n"));
+            file.saveToFile(commandLine.transferFile);
+            std::printf("%lld records written to %s\n", static_cast<long long>(lines.size()),
+                        qUtf8Printable(commandLine.transferFile));
+        }
+    } catch (const quilo::Error& error) {
+        std::fprintf(stderr, "quilo: %s\n", qUtf8Printable(error.message()));
+        return TransferFailedExitCode;
+    }
+    return outputWritten();
+}
+
 // Prints the licence records asked for with --list. Only reads: it takes no lock, makes no
 // folder and writes no file, so it runs beside a window on the same register. A missing
 // licence file lists nothing; one that cannot be read ends with the usage exit code.
@@ -79,6 +153,8 @@ int printLicenceList(const quilo::CommandLine& commandLine, char* argv[]) {
     const QDate today = quilo::SystemClock().today();
     quilo::RecordEditor editor(quilo::licenceFilePath(quilo::dataDirectory(paths)));
     try {
+        if (!commandLine.databaseAddress.isEmpty())
+            editor.setStore(sharedRegisterOf(commandLine.databaseAddress));
         editor.load(today); // finds the file's date format, as the window does
     } catch (const quilo::Error& error) {
         std::fprintf(stderr, "quilo: %s\n", qUtf8Printable(error.message()));
@@ -121,6 +197,9 @@ int answerWithoutWindow(const quilo::CommandLine& commandLine, char* argv[]) {
         return UsageExitCode;
     case quilo::CommandLine::List:
         return printLicenceList(commandLine, argv);
+    case quilo::CommandLine::Import:
+    case quilo::CommandLine::Export:
+        return transferRecords(commandLine, argv);
     case quilo::CommandLine::Run:
         break;
     }
@@ -182,6 +261,7 @@ int main(int argc, char* argv[]) {
     // The window opens in German and takes the language of the settings once it has read them.
     quilo::setInterfaceLanguage(0);
     quilo::LicenceWindow window(quilo::Services{messages, shell, clock, paths});
+    window.setDatabaseAddress(commandLine.databaseAddress);
     closeOnTerminationSignals(&window);
     window.show();
     return app.exec();

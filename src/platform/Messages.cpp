@@ -1,7 +1,10 @@
 #include "platform/Messages.h"
 
 #include <QCoreApplication>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace quilo {
 
@@ -32,6 +35,25 @@ void BoxMessages::error(QWidget* parent, const QString& text) {
 
 void BoxMessages::stop(QWidget* parent, const QString& text) {
     QMessageBox::critical(parent, QStringLiteral("Quilo"), text);
+}
+
+int BoxMessages::choose(QWidget* parent, const QString& text, const QStringList& answers) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Quilo"), text, QMessageBox::NoButton, parent);
+    QList<QAbstractButton*> buttons;
+    for (const QString& answer : answers)
+        buttons.append(box.addButton(answer, QMessageBox::AcceptRole));
+    box.addButton(QMessageBox::Cancel);
+    if (!buttons.isEmpty())
+        box.setDefaultButton(qobject_cast<QPushButton*>(buttons.constFirst()));
+    box.exec();
+    return int(buttons.indexOf(box.clickedButton()));
+}
+
+QString BoxMessages::askPassword(QWidget* parent, const QString& text) {
+    bool ok = false;
+    const QString password =
+        QInputDialog::getText(parent, QStringLiteral("Quilo"), text, QLineEdit::Password, QString(), &ok);
+    return ok ? password : QString();
 }
 
 } // namespace quilo

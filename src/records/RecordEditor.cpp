@@ -5,36 +5,57 @@
 #include "platform/TextRules.h"
 #include "records/LicenceLine.h"
 
-#include <QFileInfo>
 
 namespace quilo {
 
-RecordEditor::RecordEditor(QString licenceFile) : m_file(std::move(licenceFile)) {}
+RecordEditor::RecordEditor(QString licenceFile)
+    : m_store(std::make_unique<LicenceFileStore>(std::move(licenceFile))) {}
+
+RecordEditor::RecordEditor(std::unique_ptr<RecordStore> store) : m_store(std::move(store)) {}
+
+void RecordEditor::setLicenceFile(const QString& path) {
+    if (auto* file = dynamic_cast<LicenceFileStore*>(m_store.get()))
+        file->setPath(path);
+}
+
+QString RecordEditor::licenceFile() const {
+    const auto* file = dynamic_cast<const LicenceFileStore*>(m_store.get());
+    return file ? file->path() : QString();
+}
+
+void RecordEditor::setStore(std::unique_ptr<RecordStore> store) {
+    m_store = std::move(store);
+}
 
 void RecordEditor::load(const QDate& today) {
     m_dateFormat = DateFormat();
-    read();
+    m_store->reload();
     QStringList endDates;
-    endDates.reserve(m_store.count());
-    for (const QString& line : m_store.lines())
+    endDates.reserve(m_store->count());
+    for (const QString& line : m_store->lines())
         endDates.append(fieldAt(line, FieldEndDate));
     m_dateFormat = detectDateFormat(endDates, today);
 }
 
-void RecordEditor::read() {
-    m_store.clear();
-    if (!QFileInfo::exists(m_file)) {
-        m_loaded = true;
+void RecordEditor::reload() {
+    const qint64 key = m_isNew ? -1 : m_store->keyAt(m_index);
+    m_store->reload();
+    if (m_isNew) {
+        m_index = m_store->count();
         return;
     }
-    m_loaded = false;
-    m_store.loadFromFile(m_file);
-    m_loaded = true;
+    const int index = m_store->indexOfKey(key);
+    if (index >= 0)
+        m_index = index;
+    else if (m_store->count() > 0)
+        m_index = 0;
+    else
+        resetToEmpty();
 }
 
 void RecordEditor::startNew() {
     m_isNew = true;
-    m_index = m_store.count();
+    m_index = m_store->count();
     m_modified = false;
 }
 
@@ -63,22 +84,20 @@ RecordEditor::Refusal RecordEditor::check(const QStringList& values, const QDate
     return Refusal::None;
 }
 
-RecordEditor::Refusal RecordEditor::save(const QStringList& values, const QDate& today) {
+RecordEditor::Refusal RecordEditor::save(const QStringList& values, const QDate& today, bool overrule) {
     const Refusal refusal = check(values, today, m_dateFormat);
     if (refusal != Refusal::None)
         return refusal;
     QString line = joinFields(storedValues(values, today, m_dateFormat));
     // Fields after the sixteenth (another tool's columns) are written back as they were read.
     if (!m_isNew)
-        line += fieldsAfter(m_store.get(m_index), FieldCount);
-    const LineStore before = m_store;
+        line += fieldsAfter(m_store->get(m_index), FieldCount);
     if (m_isNew)
-        m_store.add(line);
+        m_store->add({line});
     else
-        m_store.put(m_index, line);
-    write(before);
+        m_store->replace(m_index, line, overrule);
     if (m_isNew)
-        m_index = m_store.count() - 1;
+        m_index = m_store->count() - 1;
     m_isNew = false;
     m_modified = false;
     return Refusal::None;
@@ -99,31 +118,30 @@ QStringList RecordEditor::storedValues(const QStringList& values, const QDate& t
 void RecordEditor::appendLines(const QStringList& lines) {
     if (lines.isEmpty())
         return;
-    const LineStore before = m_store;
-    for (const QString& line : lines)
-        m_store.add(line);
-    write(before);
+    m_store->add(lines);
     if (m_isNew)
-        m_index = m_store.count();
+        m_index = m_store->count();
 }
 
-bool RecordEditor::deleteCurrent() {
-    if (m_store.count() == 0 || m_index < 0)
+bool RecordEditor::deleteCurrent(bool overrule) {
+    if (m_store->count() == 0 || m_index < 0)
         return false;
-    const LineStore before = m_store;
-    m_store.remove(m_index);
-    write(before);
-    if (m_store.count() == 0) {
+    m_store->remove(m_index, overrule);
+    if (m_store->count() == 0 && !m_store->isShared()) {
         resetToEmpty();
         return true;
     }
-    read(); // the file just written, read anew; its dates keep their format
+    m_store->reload(); // the records just written, read anew; their dates keep their format
+    if (m_store->count() == 0) {
+        resetToEmpty();
+        return true;
+    }
     moveTo(0);
     return true;
 }
 
 RecordEditor::Target RecordEditor::target(Step step) const {
-    const int count = m_store.count();
+    const int count = m_store->count();
     if (count == 0)
         return {};
     switch (step) {
@@ -141,17 +159,6 @@ RecordEditor::Target RecordEditor::target(Step step) const {
         return {Target::Record, m_index + 1};
     }
     return {};
-}
-
-void RecordEditor::write(const LineStore& before) {
-    try {
-        if (!m_loaded && QFileInfo::exists(m_file))
-            throw FileError(m_file, FileProblem::NotReadAtStart);
-        m_store.saveToFile(m_file);
-    } catch (const Error&) {
-        m_store = before; // the store goes back to what the file still holds
-        throw;
-    }
 }
 
 } // namespace quilo

@@ -1,40 +1,54 @@
 #pragma once
 
 #include "platform/LocaleFormat.h"
-#include "records/LineStore.h"
+#include "records/RecordStore.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace quilo {
 
-// The rules of editing licence records, without any window: the store of licence lines in
-// file order, the index of the record being edited, whether it is new or modified, saving
-// and deleting (the file is written all-or-nothing, and a failed write puts the store back),
-// the rule never to overwrite a licence file that was not read, and where each navigation
-// command leads. The licence window shows what it decides and words its refusals.
+// The rules of editing licence records, without any window: the store of licence records in
+// their order, the index of the record being edited, whether it is new or modified, saving
+// and deleting (each written all-or-nothing; a failed write leaves the store as it was), and
+// where each navigation command leads. The licence window shows what it decides and words its
+// refusals. The records live in the licence file (the default) or in any other RecordStore.
 class RecordEditor {
 public:
+    // Edits the records of the licence file at `licenceFile`.
     explicit RecordEditor(QString licenceFile = QString());
+    // Edits the records of `store`.
+    explicit RecordEditor(std::unique_ptr<RecordStore> store);
 
-    void setLicenceFile(const QString& path) { m_file = path; }
-    const QString& licenceFile() const { return m_file; }
+    // The licence file edited; ignored (and empty) when the records live elsewhere.
+    void setLicenceFile(const QString& path);
+    QString licenceFile() const;
+    // Edits the records of `store` from now on (load() reads them).
+    void setStore(std::unique_ptr<RecordStore> store);
 
-    // Reads the licence file into the store (a missing file is an empty store) and finds the
-    // format its end dates are written in (detectDateFormat with the default locale; `today`
-    // places two-digit years). The index and the marks stay as they are. Throws FileError; the
-    // store is then empty, the format the locale's, and the file is never written over until
-    // it has been read.
+    // Reads the records into the store (a missing licence file is an empty store) and finds the
+    // format their end dates are written in (detectDateFormat with the default locale; `today`
+    // places two-digit years). The index and the marks stay as they are. Throws an Error; the
+    // store is then empty, the format the locale's, and a licence file is never written over
+    // until it has been read.
     void load(const QDate& today = QDate::currentDate());
+
+    // Reads the records anew (someone else may have changed them) and keeps the record being
+    // edited: a stored one by its key (the first record when it is gone, a new record when
+    // none is left), a new one stays new behind the last. The marks and the date format stay.
+    // Throws an Error; the store is then empty.
+    void reload();
 
     // The format of the file's dates: every date is read and written in it.
     const DateFormat& dateFormat() const { return m_dateFormat; }
 
-    const LineStore& store() const { return m_store; }
-    int count() const { return m_store.count(); }
+    const RecordStore& store() const { return *m_store; }
+    int count() const { return m_store->count(); }
     // The stored line at the index, or an empty text.
-    QString currentLine() const { return m_store.get(m_index); }
+    QString currentLine() const { return m_store->get(m_index); }
 
     // The record being edited: its index is the count while it is new (where a save appends it).
     int index() const { return m_index; }
@@ -67,9 +81,12 @@ public:
     // after the sixteenth of its line stay as they were read). The dates are checked in the
     // file's format and written in it, in full ("1.2.27" is stored as 01.02.2027 in a file
     // of dd.MM.yyyy), so that one file never mixes two forms. Returns the refusal and changes
-    // nothing when the values cannot be saved. Throws FileError when the file cannot be
-    // written; the store, the index and the marks then stay as they were.
-    Refusal save(const QStringList& values, const QDate& today);
+    // nothing when the values cannot be saved. Throws an Error (FileError for the licence
+    // file) when they cannot be written, and RecordConflict when someone else changed or
+    // deleted the stored record since it was read (unless `overrule`: then the values replace
+    // theirs, or come back as a record of their own); the store, the index and the marks then
+    // stay as they were.
+    Refusal save(const QStringList& values, const QDate& today, bool overrule = false);
 
     // The first sixteen values as save stores them: a start or end date that converts in
     // `format` is written in it in full; every other value stays as it is (joinFields then
@@ -83,10 +100,11 @@ public:
     // index, the marks and the file then stay as they were.
     void appendLines(const QStringList& lines);
 
-    // Deletes the stored record at the index and writes the file; then the first record is
-    // edited (the file is read anew), or, when none is left, a new record at index 0.
-    // Returns false when there is nothing to delete. Throws FileError as save does.
-    bool deleteCurrent();
+    // Deletes the stored record at the index; then the first record is edited (the records
+    // are read anew), or, when none is left, a new record at index 0. Returns false when there
+    // is nothing to delete. Throws as save does (RecordConflict when someone else changed the
+    // record meanwhile, unless `overrule`).
+    bool deleteCurrent(bool overrule = false);
 
     // Where a navigation command leads.
     enum class Step { First, Previous, Next, Last };
@@ -98,20 +116,11 @@ public:
     Target target(Step step) const;
 
 private:
-    // Reads the licence file into the store, keeping the date format.
-    void read();
-    // Writes the store; on failure puts `before` back and rethrows.
-    void write(const LineStore& before);
-
-    QString m_file;
-    LineStore m_store;
+    std::unique_ptr<RecordStore> m_store;
     DateFormat m_dateFormat;
     int m_index = 0;
     bool m_isNew = false;
     bool m_modified = false;
-    // The licence file has been read (or found missing); a file that exists but was not read
-    // is never overwritten.
-    bool m_loaded = false;
 };
 
 } // namespace quilo

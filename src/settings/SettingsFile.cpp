@@ -73,6 +73,7 @@ Settings settingsFromStore(const LineStore& store) {
     s.lastRestore = trimBlanks(store.get(7));
     s.backupFolder = trimBlanks(store.get(8));
     s.warnDays = parseWarnDaysLine(store.get(9));
+    s.sharedRegister = trimBlanks(store.get(10));
     return s;
 }
 
@@ -95,11 +96,15 @@ void writeSettingsFile(LineStore& store, const QString& iniPath, const Settings&
     store.add(oneLine(settings.reserved5));
     store.add(oneLine(settings.reserved6));
     store.add(oneLine(settings.lastRestore));
-    const bool warnDaysSet = settings.warnDays != DefaultWarnDays;
+    // Each later line is written only when it or one after it holds more than its default.
+    const bool sharedRegisterSet = !settings.sharedRegister.isEmpty();
+    const bool warnDaysSet = settings.warnDays != DefaultWarnDays || sharedRegisterSet;
     if (!settings.backupFolder.isEmpty() || warnDaysSet)
         store.add(oneLine(settings.backupFolder));
     if (warnDaysSet)
         store.add(QString::number(settings.warnDays));
+    if (sharedRegisterSet)
+        store.add(oneLine(settings.sharedRegister));
     store.saveToFile(iniPath);
 }
 

@@ -11,7 +11,7 @@ namespace quilo {
 constexpr int DefaultWarnDays = 30;
 constexpr int MaxWarnDays = 3650;
 
-// The values kept in ini.dat, one per line at a fixed line number (0 to 9).
+// The values kept in ini.dat, one per line at a fixed line number (0 to 10).
 struct Settings {
     QString mailClientPath;         // line 0, as read: the mail program; empty for the desktop's own
     QString reserved1;              // line 1, as read
@@ -24,6 +24,8 @@ struct Settings {
     QString backupFolder;           // line 8, trimmed: the backup folder chosen in the backup window;
                                     // empty for the default one in the data directory
     int warnDays = DefaultWarnDays; // line 9: days before expiry to warn; 0 for no warnings
+    QString sharedRegister;         // line 10, trimmed: the address of the shared register (never
+                                    // with a password); empty for the licence file
 };
 
 // Reads a whole decimal integer the way the settings file stores it: optional leading
@@ -43,15 +45,16 @@ Settings settingsFromStore(const LineStore& store);
 
 // Reads ini.dat through `store` (emptied first). A missing file is no error: every
 // text is empty, the language is 1 and the warning days are 30. Lines missing from the file
-// read as empty texts, lines after line 9 are ignored. Throws FileError when the file exists but cannot be read.
+// read as empty texts, lines after line 10 are ignored. Throws FileError when the file exists but cannot be read.
 Settings readSettingsFile(LineStore& store, const QString& iniPath);
 
 // Replaces ini.dat through `store` (emptied first) with eight lines, lines 0 to 7, each
 // ended by CR LF, all-or-nothing, in the encoding of the store's last read; a ninth line,
 // line 8, follows only when a backup folder is set or the warning days are not the default,
-// and a tenth, line 9 with the warning days, only when they are not the default (line 8 is
-// then written empty when no backup folder is set): the file of a user who never changed
-// either stays as it always was. A line break inside a value is written as a blank so
+// a tenth, line 9 with the warning days, only when they are not the default or a shared
+// register follows, and an eleventh, line 10, only when a shared register is set (a line
+// before it with nothing to keep is written empty, or with the default warning days): the
+// file of a user who never changed any of them stays as it always was. A line break inside a value is written as a blank so
 // that it cannot shift the lines after it.
 // Throws FileError when the file cannot be written; the old file then stays as it was.
 void writeSettingsFile(LineStore& store, const QString& iniPath, const Settings& settings);

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # The source folders build on each other in layers: platform at the bottom, records on it,
-# the subsystems (lists, settings, handover, costs, info) on records, app on top. A file may
+# the subsystems (lists, settings, handover, costs, info, database) on records, app on top. A file may
 # include its own folder and the layers below it, never a folder that builds on it.
 #   check_includes.sh <src folder>
 set -uo pipefail
 src=$1
-declare -A level=([platform]=0 [records]=1 [lists]=2 [settings]=2 [handover]=2 [costs]=2 [info]=2 [app]=3)
+declare -A level=([platform]=0 [records]=1 [lists]=2 [settings]=2 [handover]=2 [costs]=2 [info]=2 [database]=2 [app]=3)
 failures=0
 for folder in "${!level[@]}"; do
     [ -d "$src/$folder" ] || { echo "FAIL: no folder $src/$folder"; failures=$((failures + 1)); continue; }

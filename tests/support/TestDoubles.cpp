@@ -22,6 +22,21 @@ void ScriptedMessages::warn(QWidget*, const QString& text) { m_shown.append({War
 void ScriptedMessages::error(QWidget*, const QString& text) { m_shown.append({Error, text}); }
 void ScriptedMessages::stop(QWidget*, const QString& text) { m_shown.append({Stop, text}); }
 
+int ScriptedMessages::choose(QWidget*, const QString& text, const QStringList&) {
+    m_shown.append({Choose, text});
+    if (m_choices.isEmpty()) {
+        m_unexpected = true;
+        qWarning("Unexpected choice: %s", qPrintable(text));
+        return -1;
+    }
+    return m_choices.takeFirst();
+}
+
+QString ScriptedMessages::askPassword(QWidget*, const QString& text) {
+    m_shown.append({Password, text});
+    return password;
+}
+
 QStringList ScriptedMessages::texts(Kind kind) const {
     QStringList result;
     for (const Shown& s : m_shown)

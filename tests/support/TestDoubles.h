@@ -16,7 +16,7 @@ namespace quilo::test {
 // Answers questions from a script and records every message shown.
 class ScriptedMessages : public Messages {
 public:
-    enum Kind { Ask, Inform, Warn, Error, Stop };
+    enum Kind { Ask, Inform, Warn, Error, Stop, Choose, Password };
     struct Shown {
         Kind kind;
         QString text;
@@ -35,20 +35,29 @@ public:
     void warn(QWidget* parent, const QString& text) override;
     void error(QWidget* parent, const QString& text) override;
     void stop(QWidget* parent, const QString& text) override;
+    // Answered from the queue of choices (an index into the answers, -1 for Cancel); a choice
+    // with none queued fails the test and is answered Cancel. Shown as Choose.
+    int choose(QWidget* parent, const QString& text, const QStringList& answers) override;
+    void answerChoice(int index) { m_choices.append(index); }
+    // Answered with `password` (empty: cancelled). Shown as Password.
+    QString askPassword(QWidget* parent, const QString& text) override;
+    QString password;
 
     const QList<Shown>& shown() const { return m_shown; }
     // The texts shown of one kind, in order.
     QStringList texts(Kind kind) const;
-    int pendingAnswers() const { return int(m_answers.size()); }
+    int pendingAnswers() const { return int(m_answers.size() + m_choices.size()); }
     bool unexpectedQuestion() const { return m_unexpected; }
     void clear() {
         m_shown.clear();
         m_answers.clear();
+        m_choices.clear();
         m_unexpected = false;
     }
 
 private:
     QList<bool> m_answers;
+    QList<int> m_choices;
     QList<Shown> m_shown;
     bool m_unexpected = false;
 };
