@@ -68,7 +68,8 @@ bool ReferenceWholeNumber(const QString& text, int& value) {
 bool Same(const Settings& a, const Settings& b) {
     return a.mailClientPath == b.mailClientPath && a.reserved1 == b.reserved1 && a.reserved2 == b.reserved2 &&
            a.defaultLicensee == b.defaultLicensee && a.language == b.language && a.reserved5 == b.reserved5 &&
-           a.reserved6 == b.reserved6 && a.lastRestore == b.lastRestore && a.backupFolder == b.backupFolder;
+           a.reserved6 == b.reserved6 && a.lastRestore == b.lastRestore && a.backupFolder == b.backupFolder &&
+           a.warnDays == b.warnDays && a.sharedRegister == b.sharedRegister;
 }
 
 } // namespace
@@ -97,8 +98,14 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     writeSettingsFile(store, path, read);
     LineStore storeAgain;
     const Settings again = readSettingsFile(storeAgain, path);
-    FUZZ_CHECK(storeAgain.count() == (read.backupFolder.isEmpty() ? 8 : 9) && storeAgain.endsWithLineBreak(),
-               "ini.dat is not eight whole lines, and a ninth for the backup folder");
+    // Eight lines; a ninth, tenth and eleventh only as far as the last of the backup folder,
+    // the warning days and the shared register that differs from its default.
+    const int lines = !read.sharedRegister.isEmpty()         ? 11
+                      : read.warnDays != DefaultWarnDays     ? 10
+                      : !read.backupFolder.isEmpty()         ? 9
+                                                             : 8;
+    FUZZ_CHECK(storeAgain.count() == lines && storeAgain.endsWithLineBreak(),
+               "ini.dat is not eight whole lines, and the later ones only as far as they are set");
     FUZZ_CHECK(Same(read, again), "the settings written do not read back the same");
     // The encoding stays. A Windows-1252 file reads back as UTF-8 only when no line was
     // written in Windows-1252 that could be: each has plain ASCII text, or a character that

@@ -167,8 +167,8 @@ QString DatabaseError::message() const {
             .arg(m_where, m_serverText);
     case Failed:
         return translated(QT_TRANSLATE_NOOP("quilo::DatabaseError",
-                                            "The shared register %1 did not carry out the command; nothing was "
-                                            "changed by it. Try again: the next command connects anew.\n%2"))
+                                            "The command could not be completed in the shared register %1. "
+                                            "Reload (F5) shows what the register holds now.\n%2"))
             .arg(m_where, m_serverText);
     case NewerSchema:
         return translated(QT_TRANSLATE_NOOP("quilo::DatabaseError",
@@ -225,6 +225,9 @@ void SharedRegister::connect() {
         // it had begun); this command connects anew.
         db.close();
         m_broken = false;
+    } else if (db.isOpen() && m_tablesReady) {
+        checkConnection();
+        return;
     }
     if (!db.isValid())
         throw DatabaseError(DatabaseError::CannotConnect, where(),
@@ -245,6 +248,18 @@ void SharedRegister::connect() {
     }
     if (!m_tablesReady)
         setUpTables();
+}
+
+void SharedRegister::checkConnection() {
+    {
+        // A connection the server dropped meanwhile (a restart, a timeout) is found by a
+        // statement that changes nothing, before the command's own statements run.
+        QSqlQuery probe(database());
+        if (probe.exec(QStringLiteral("SELECT 1")))
+            return;
+    }
+    database().close();
+    connect();
 }
 
 void SharedRegister::fail(const QString& serverText) {
@@ -322,6 +337,7 @@ void SharedRegister::reload() {
         fail(query.lastError().text());
     m_lines = std::move(lines);
     m_rows = std::move(rows);
+    m_loaded = true;
 }
 
 qint64 SharedRegister::keyAt(int index) const {
@@ -376,6 +392,9 @@ QList<SharedRegister::Row> SharedRegister::insertLines(const QStringList& lines)
 void SharedRegister::add(const QStringList& lines) {
     if (lines.isEmpty())
         return;
+    // Records added to a register that could not be read at first go behind the ones it holds.
+    if (!m_loaded)
+        reload();
     connect();
     QSqlDatabase db = database();
     if (!db.transaction())
@@ -406,6 +425,7 @@ void SharedRegister::importLines(const QStringList& lines) {
         fail(db.lastError().text());
     m_lines = lines;
     m_rows = rows;
+    m_loaded = true;
 }
 
 void SharedRegister::replace(int index, const QString& line, bool overrule) {

@@ -102,6 +102,8 @@ private:
     };
     QSqlDatabase database() const;
     void setUpTables();
+    // Connects anew when the open connection no longer answers.
+    void checkConnection();
     // Inserts the lines in order (ids in that order) inside the open transaction; returns their rows.
     QList<Row> insertLines(const QStringList& lines);
     // Throws the conflict over the record `id` that a save or delete found changed or gone.
@@ -115,6 +117,7 @@ private:
     std::function<QString(const QString&)> m_prompt;
     bool m_tablesReady = false;
     bool m_broken = false; // a command failed: the next one connects anew
+    bool m_loaded = false; // the records have been read
     QStringList m_lines;
     QList<Row> m_rows; // one for each line
 };
