@@ -155,8 +155,19 @@ QString DatabaseAddress::withoutPassword() const {
     return url.toString();
 }
 
+// The server's and the driver's text, one trimmed line each (libpq indents its hints with tabs).
+QString tidyServerText(const QString& text) {
+    QStringList lines;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        const QString tidy = line.simplified();
+        if (!tidy.isEmpty())
+            lines.append(tidy);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 DatabaseError::DatabaseError(Kind kind, QString where, QString serverText)
-    : m_kind(kind), m_where(std::move(where)), m_serverText(std::move(serverText).trimmed()) {
+    : m_kind(kind), m_where(std::move(where)), m_serverText(tidyServerText(serverText)) {
     setWhat(QStringLiteral("%1: %2").arg(m_where, m_serverText));
 }
 
