@@ -127,11 +127,11 @@ bool RecordEditor::deleteCurrent(bool overrule) {
     if (m_store->count() == 0 || m_index < 0)
         return false;
     m_store->remove(m_index, overrule);
-    if (m_store->count() == 0 && !m_store->isShared()) {
-        resetToEmpty();
-        return true;
-    }
-    m_store->reload(); // the records just written, read anew; their dates keep their format
+    // The licence file just written is read anew (its dates keep their format). A shared
+    // register is not: the deletion is done, and a read that failed now would report it as
+    // a failure; Reload shows what others changed meanwhile.
+    if (m_store->count() > 0 && !m_store->isShared())
+        m_store->reload();
     if (m_store->count() == 0) {
         resetToEmpty();
         return true;
