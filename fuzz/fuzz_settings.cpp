@@ -68,7 +68,18 @@ bool ReferenceWholeNumber(const QString& text, int& value) {
 bool Same(const Settings& a, const Settings& b) {
     return a.mailClientPath == b.mailClientPath && a.reserved1 == b.reserved1 && a.reserved2 == b.reserved2 &&
            a.defaultLicensee == b.defaultLicensee && a.language == b.language && a.reserved5 == b.reserved5 &&
-           a.reserved6 == b.reserved6 && a.lastRestore == b.lastRestore && a.backupFolder == b.backupFolder;
+           a.reserved6 == b.reserved6 && a.lastRestore == b.lastRestore && a.backupFolder == b.backupFolder &&
+           a.warnDays == b.warnDays && a.sharedRegister == b.sharedRegister;
+}
+
+// The lines ini.dat is written with: eight, and each later one only when it or one after it
+// holds more than its default.
+qsizetype WrittenLines(const Settings& s) {
+    if (!s.sharedRegister.isEmpty())
+        return 11;
+    if (s.warnDays != DefaultWarnDays)
+        return 10;
+    return s.backupFolder.isEmpty() ? 8 : 9;
 }
 
 } // namespace
@@ -97,8 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     writeSettingsFile(store, path, read);
     LineStore storeAgain;
     const Settings again = readSettingsFile(storeAgain, path);
-    FUZZ_CHECK(storeAgain.count() == (read.backupFolder.isEmpty() ? 8 : 9) && storeAgain.endsWithLineBreak(),
-               "ini.dat is not eight whole lines, and a ninth for the backup folder");
+    FUZZ_CHECK(storeAgain.count() == WrittenLines(read) && storeAgain.endsWithLineBreak(),
+               "ini.dat is not eight whole lines and those of the settings after them that are set");
     FUZZ_CHECK(Same(read, again), "the settings written do not read back the same");
     // The encoding stays. A Windows-1252 file reads back as UTF-8 only when no line was
     // written in Windows-1252 that could be: each has plain ASCII text, or a character that
