@@ -193,6 +193,33 @@ Die vorherigen Daten liegen in der Sicherung %1.</translation>
     </message>
 </context>
 <context>
+    <name>quilo::DatabaseError</name>
+    <message>
+        <source>Cannot connect to the shared register %1.
+%2</source>
+        <translation>Keine Verbindung zum gemeinsamen Register %1.
+%2</translation>
+    </message>
+    <message>
+        <source>The shared register %1 did not carry out the command; nothing was changed by it. Try again: the next command connects anew.
+%2</source>
+        <translation>Das gemeinsame Register %1 hat den Befehl nicht ausgeführt; er hat nichts geändert. Versuchen Sie es erneut: Der nächste Befehl verbindet sich neu.
+%2</translation>
+    </message>
+    <message>
+        <source>The shared register %1 was set up by a newer version of Quilo.</source>
+        <translation>Das gemeinsame Register %1 wurde von einer neueren Version von Quilo eingerichtet.</translation>
+    </message>
+    <message>
+        <source>The shared register %1 already holds records; an import only fills an empty one.</source>
+        <translation>Das gemeinsame Register %1 enthält bereits Datensätze; ein Import füllt nur ein leeres Register.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is no PostgreSQL address: %2</source>
+        <translation>„%1“ ist keine PostgreSQL-Adresse: %2</translation>
+    </message>
+</context>
+<context>
     <name>quilo::Error</name>
     <message>
         <source>It is a folder, not a file.</source>
@@ -762,6 +789,54 @@ Bitte das Datum als %3 eingeben (zum Beispiel %4).</translation>
         <source>CSV files (*.csv *.txt);;All files (*)</source>
         <translation>CSV-Dateien (*.csv *.txt);;Alle Dateien (*)</translation>
     </message>
+    <message>
+        <source>Password for the shared register %1:</source>
+        <translation>Passwort für das gemeinsame Register %1:</translation>
+    </message>
+    <message>
+        <source>Reload</source>
+        <translation>Neu laden</translation>
+    </message>
+    <message>
+        <source>Show theirs: your changes are discarded.
+Save mine anyway: your version is stored as a new record.</source>
+        <translation>Gespeicherte Fassung zeigen: Ihre Änderungen werden verworfen.
+Meine trotzdem speichern: Ihre Fassung wird als neuer Datensatz gespeichert.</translation>
+    </message>
+    <message>
+        <source>Show theirs: your changes are discarded and the record is shown as it is stored now.
+Save mine anyway: your version replaces theirs.</source>
+        <translation>Gespeicherte Fassung zeigen: Ihre Änderungen werden verworfen, und der Datensatz wird so angezeigt, wie er jetzt gespeichert ist.
+Meine trotzdem speichern: Ihre Fassung ersetzt die andere.</translation>
+    </message>
+    <message>
+        <source>Show theirs</source>
+        <translation>Gespeicherte Fassung zeigen</translation>
+    </message>
+    <message>
+        <source>Save mine anyway</source>
+        <translation>Meine trotzdem speichern</translation>
+    </message>
+    <message>
+        <source>Discard your changes to this record?</source>
+        <translation>Ihre Änderungen an diesem Datensatz verwerfen?</translation>
+    </message>
+    <message>
+        <source>Delete it anyway?</source>
+        <translation>Trotzdem löschen?</translation>
+    </message>
+    <message>
+        <source>The shared register is saved in the settings and is used from the next start on. This time Quilo works on the register named on the command line.</source>
+        <translation>Das gemeinsame Register ist in den Einstellungen gespeichert und wird ab dem nächsten Start verwendet. Diesmal arbeitet Quilo mit dem Register, das in der Befehlszeile angegeben ist.</translation>
+    </message>
+    <message>
+        <source>Shared register: %1</source>
+        <translation>Gemeinsames Register: %1</translation>
+    </message>
+    <message>
+        <source>Shared register</source>
+        <translation>Gemeinsames Register</translation>
+    </message>
 </context>
 <context>
     <name>quilo::ListPrinter</name>
@@ -810,6 +885,29 @@ Bitte das Datum als %3 eingeben (zum Beispiel %4).</translation>
     <message>
         <source>Errot open mail</source>
         <translation>Errot open mail</translation>
+    </message>
+</context>
+<context>
+    <name>quilo::RecordConflict</name>
+    <message>
+        <source>someone else</source>
+        <translation>jemand anderem</translation>
+    </message>
+    <message>
+        <source>This record was deleted by someone else after you opened it.</source>
+        <translation>Dieser Datensatz wurde von jemand anderem gelöscht, nachdem Sie ihn geöffnet haben.</translation>
+    </message>
+    <message>
+        <source>This record was changed by someone else after you opened it.</source>
+        <translation>Dieser Datensatz wurde von jemand anderem geändert, nachdem Sie ihn geöffnet haben.</translation>
+    </message>
+    <message>
+        <source>This record was deleted by %1 at %2 after you opened it.</source>
+        <translation>Dieser Datensatz wurde am %2 von %1 gelöscht, nachdem Sie ihn geöffnet haben.</translation>
+    </message>
+    <message>
+        <source>This record was changed by %1 at %2 after you opened it.</source>
+        <translation>Dieser Datensatz wurde am %2 von %1 geändert, nachdem Sie ihn geöffnet haben.</translation>
     </message>
 </context>
 <context>
@@ -892,6 +990,34 @@ Bitte das Datum als %3 eingeben (zum Beispiel %4).</translation>
     <message>
         <source>No warnings</source>
         <translation>Keine Warnungen</translation>
+    </message>
+    <message>
+        <source>Shared &amp;register (PostgreSQL)</source>
+        <translation>Gemeinsames &amp;Register (PostgreSQL)</translation>
+    </message>
+    <message>
+        <source>postgresql://user@host/licences?sslmode=require</source>
+        <translation>postgresql://name@server/lizenzen?sslmode=require</translation>
+    </message>
+    <message>
+        <source>Leave empty to keep the records in the licence file</source>
+        <translation>Leer lassen, um die Datensätze in der Lizenzdatei zu führen</translation>
+    </message>
+    <message>
+        <source>&amp;Test</source>
+        <translation>&amp;Testen</translation>
+    </message>
+    <message>
+        <source>Connects to the shared register at the address typed</source>
+        <translation>Stellt eine Probeverbindung zum gemeinsamen Register unter der eingegebenen Adresse her</translation>
+    </message>
+    <message>
+        <source>The password is not saved with the settings. Keep it in the PostgreSQL password file ~/.pgpass, or Quilo asks for it when it connects.</source>
+        <translation>Das Passwort wird nicht mit den Einstellungen gespeichert. Hinterlegen Sie es in der PostgreSQL-Passwortdatei ~/.pgpass, sonst fragt Quilo beim Verbinden danach.</translation>
+    </message>
+    <message>
+        <source>The connection to the shared register %1 works.</source>
+        <translation>Die Verbindung zum gemeinsamen Register %1 funktioniert.</translation>
     </message>
 </context>
 </TS>

@@ -42,6 +42,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -103,7 +104,36 @@ QList<QKeySequence> keysWithAnyModifiers(Qt::Key key, Qt::KeyboardModifiers requ
     return keys;
 }
 
+// Reads a shared register's address; throws DatabaseError when it is none.
+DatabaseAddress readDatabaseAddress(const QString& text) {
+    DatabaseAddress address;
+    QString problem;
+    if (!DatabaseAddress::parse(text, address, &problem))
+        throw DatabaseError(DatabaseError::BadAddress, text, problem);
+    return address;
+}
+
 } // namespace
+
+// A status bar panel that shows as much of its text as fits, cut at the end.
+class ElidedLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    void setFullText(const QString& text) {
+        m_fullText = text;
+        showFitting();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        showFitting();
+    }
+
+private:
+    void showFitting() { setText(fontMetrics().elidedText(m_fullText, Qt::ElideRight, contentsRect().width())); }
+    QString m_fullText;
+};
 
 LicenceWindow::LicenceWindow(Services services, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -130,6 +160,24 @@ LicenceWindow::LicenceWindow(Services services, QWidget* parent)
     m_settingsDialog->setBackupDialog(m_backupDialog);
     // A restore replaces the licence file: the record on screen gets the save question first.
     m_settingsDialog->setBeforeRestore([this] { return maybeSave(); });
+    // The dialog reaches the shared register through the window: it keeps an address without
+    // its password, and Test connects as the window would.
+    m_settingsDialog->setReadRegisterAddress([](const QString& text) {
+        const DatabaseAddress address = readDatabaseAddress(text);
+        return SettingsDialog::RegisterAddress{address.withoutPassword(), !address.password.isEmpty()};
+    });
+    m_settingsDialog->setTestRegister([this](const QString& text) {
+        SharedRegister shared(readDatabaseAddress(text));
+        shared.setPasswordPrompt([this](const QString& where) {
+            return m_services.messages.askPassword(m_settingsDialog,
+                                                   tr("Password for the shared register %1:").arg(where));
+        });
+        shared.connect();
+        return shared.where();
+    });
+    // Saving another register switches to it (unless the command line named one): the record
+    // on screen gets the save question first, while the dialog can still stay open.
+    m_settingsDialog->setBeforeRegisterChange([this] { return !m_databaseOverride.isEmpty() || maybeSave(); });
     m_searchDialog = new SearchDialog(this);
     m_searchDialog->setObjectName(QStringLiteral("searchDialog"));
     m_costCalculatorDialog = new CostCalculatorDialog(m_services.messages, this);
@@ -188,6 +236,16 @@ void LicenceWindow::buildFrame() {
         m_statusBar->addWidget(panel);
         *panels[i].member = panel;
     }
+    // Which shared register the records come from; hidden while they are in the licence file.
+    auto* registerPanel = new ElidedLabel(m_statusBar);
+    registerPanel->setObjectName(QStringLiteral("registerStatusLabel"));
+    registerPanel->setFrameShape(QFrame::Panel);
+    registerPanel->setFrameShadow(QFrame::Sunken);
+    registerPanel->setContentsMargins(2, 0, 2, 0);
+    registerPanel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    registerPanel->hide();
+    m_statusBar->addWidget(registerPanel, 1);
+    m_registerStatusLabel = registerPanel;
 
     m_focusButton = new QPushButton(this);
     m_focusButton->setObjectName(QStringLiteral("focusButton"));
@@ -608,6 +666,7 @@ void LicenceWindow::retranslate() {
     retranslateExpiryNotice();
     m_importAction->setText(tr("Import…"));
     m_reloadAction->setText(tr("Reload"));
+    showRegisterInStatusBar();
     for (int i = 0; i < FieldCount; ++i)
         if (m_heldValues[i])
             m_fieldEdits[i]->setToolTip(longValueHint(m_heldValues[i]->size()));
@@ -777,21 +836,19 @@ void LicenceWindow::loadLicenceFile() {
 void LicenceWindow::openRegister(const QString& address) {
     if (address.isEmpty()) {
         m_sharedRegister.clear();
+        showRegisterInStatusBar();
         if (!m_editor.store().isShared() && m_editor.licenceFile() == m_licenceFile) {
             loadLicenceFile();
             return;
         }
         m_editor.setStore(std::make_unique<LicenceFileStore>(m_licenceFile));
     } else {
-        DatabaseAddress parsed;
-        QString problem;
-        if (!DatabaseAddress::parse(address, parsed, &problem))
-            throw DatabaseError(DatabaseError::BadAddress, address, problem);
-        auto shared = std::make_unique<SharedRegister>(parsed);
+        auto shared = std::make_unique<SharedRegister>(readDatabaseAddress(address));
         shared->setPasswordPrompt([this](const QString& where) {
             return m_services.messages.askPassword(this, tr("Password for the shared register %1:").arg(where));
         });
         m_sharedRegister = shared->where();
+        showRegisterInStatusBar();
         m_editor.setStore(std::move(shared));
     }
     m_editor.moveTo(0);
@@ -1034,6 +1091,7 @@ void LicenceWindow::onSettingsTriggered() {
         }
         if (m_settingsDialog->wasCancelled())
             return;
+        m_settings.sharedRegister = m_settingsDialog->sharedRegister();
         m_settings.language = m_settingsDialog->chosenLanguage(); // the dialog wrote it to the file
         m_settings.mailClientPath = m_settingsDialog->mailClientPath(); // the next mail goes there
         const bool warnDaysChanged = m_settings.warnDays != m_settingsDialog->warnDays();
@@ -1044,7 +1102,34 @@ void LicenceWindow::onSettingsTriggered() {
         if (!m_editor.isNew())
             colourEndDate(tryTextToDate(m_endDateEdit->text(), m_services.clock.today(), m_editor.dateFormat()));
         setLanguage(m_settings.language);
+        if (m_settingsDialog->registerChanged())
+            switchRegister(m_settingsDialog->registerForThisRun());
     });
+}
+
+void LicenceWindow::switchRegister(const QString& address) {
+    if (!m_databaseOverride.isEmpty()) {
+        m_services.messages.inform(this, tr("The shared register is saved in the settings and is used from the next "
+                                            "start on. This time Quilo works on the register named on the command "
+                                            "line."));
+        return;
+    }
+    // The record on screen was settled before the dialog saved (setBeforeRegisterChange).
+    try {
+        openRegister(address);
+    } catch (const Error&) {
+        showAfterReload(); // no records: the window says so before the error is reported
+        throw;
+    }
+    showAfterReload();
+}
+
+void LicenceWindow::showRegisterInStatusBar() {
+    m_registerStatusLabel->setVisible(!m_sharedRegister.isEmpty());
+    m_registerStatusLabel->setFullText(tr("Shared register: %1").arg(m_sharedRegister));
+    m_registerStatusLabel->setToolTip(m_sharedRegister);
+    m_registerStatusLabel->setAccessibleName(tr("Shared register"));
+    m_registerStatusLabel->setAccessibleDescription(m_sharedRegister);
 }
 
 void LicenceWindow::markModified() {

@@ -32,6 +32,7 @@ class AboutDialog;
 class BackupDialog;
 class BannerStrip;
 class CostCalculatorDialog;
+class ElidedLabel;
 class HelpViewer;
 class ImportDialog;
 class LicenceListWindow;
@@ -101,6 +102,10 @@ public:
     // file when it is empty, and loads them. Throws an Error when the address cannot be read
     // or the records cannot be loaded (the window then shows no records; Reload tries again).
     void openRegister(const QString& address);
+    // Works on the shared register the settings dialog saved (as openRegister; the record on
+    // screen was settled before the dialog saved); while the command line names the register,
+    // only says that the change counts from the next start on.
+    void switchRegister(const QString& address);
     // Reads the records anew (Reload): after the save question, the record on screen is shown
     // as it is stored now (the first one when it is gone).
     void reloadRecords();
@@ -200,6 +205,8 @@ private:
     // The value of a field as it is saved.
     QString fieldValue(int field) const;
     void setStatusNumbers(const QString& number, const QString& count);
+    // The status bar names the shared register worked on; it says nothing of the licence file.
+    void showRegisterInStatusBar();
     void setRecordNumber(int number);
     void setRecordCount(int count);
     void setEndDateColor(const QColor& color);
@@ -261,6 +268,7 @@ private:
     QStatusBar* m_statusBar = nullptr;
     QLabel *m_recordCaptionLabel = nullptr, *m_recordNumberLabel = nullptr, *m_ofLabel = nullptr,
            *m_recordCountLabel = nullptr;
+    ElidedLabel* m_registerStatusLabel = nullptr;
     QMenu* m_commandMenu = nullptr;
     QAction *m_searchAction = nullptr, *m_findNextAction = nullptr, *m_settingsAction = nullptr,
             *m_calculateCostsAction = nullptr, *m_listAllAction = nullptr, *m_listExpiredAction = nullptr,

@@ -103,7 +103,7 @@ QString withFreeMnemonic(const QString& text, QString& taken) {
 SettingsDialog::SettingsDialog(Messages& messages, QWidget* parent) : QDialog(parent), m_messages(messages) {
     setObjectName(QStringLiteral("settingsDialog"));
     setFont(tahomaFont(8));
-    setFixedSize(439, 319);
+    setFixedSize(439, 367);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     m_dataFolderLabel = new QLabel(this);
@@ -160,9 +160,25 @@ SettingsDialog::SettingsDialog(Messages& messages, QWidget* parent) : QDialog(pa
     m_warnDaysSpin->setGeometry(16, 172, 150, 23);
     m_warnDaysLabel->setBuddy(m_warnDaysSpin);
 
+    // Where the licence records are kept: a shared register's address, or empty for the
+    // licence file. Test tries the address typed.
+    m_sharedRegisterLabel = new QLabel(this);
+    m_sharedRegisterLabel->setObjectName(QStringLiteral("sharedRegisterLabel"));
+    m_sharedRegisterLabel->setGeometry(16, 204, 401, 15);
+    m_sharedRegisterEdit = new QLineEdit(this);
+    m_sharedRegisterEdit->setObjectName(QStringLiteral("sharedRegisterEdit"));
+    m_sharedRegisterEdit->setGeometry(16, 220, 316, 23);
+    m_sharedRegisterEdit->setClearButtonEnabled(true);
+    m_sharedRegisterLabel->setBuddy(m_sharedRegisterEdit);
+    QFrame* testPanel = nullptr;
+    m_testRegisterButton = panelButton(this, QStringLiteral("testRegisterButton"), &testPanel);
+    testPanel->setGeometry(340, 218, 77, 27);
+    m_testRegisterButton->setAutoDefault(true);
+    m_testRegisterButton->setEnabled(false);
+
     m_languageGroup = new QGroupBox(this);
     m_languageGroup->setObjectName(QStringLiteral("languageGroup"));
-    m_languageGroup->setGeometry(16, 204, 401, 48);
+    m_languageGroup->setGeometry(16, 252, 401, 48);
     m_languageButtons = new QButtonGroup(this);
     // The buttons share the group's width: two languages stand at 12 and 208.
     const QList<InterfaceLanguage>& languages = interfaceLanguages();
@@ -177,10 +193,10 @@ SettingsDialog::SettingsDialog(Messages& messages, QWidget* parent) : QDialog(pa
 
     QFrame* savePanel = nullptr;
     m_saveButton = panelButton(this, QStringLiteral("saveButton"), &savePanel);
-    savePanel->setGeometry(16, 270, 121, 33);
+    savePanel->setGeometry(16, 318, 121, 33);
     QFrame* closePanel = nullptr;
     m_closeButton = panelButton(this, QStringLiteral("closeButton"), &closePanel);
-    closePanel->setGeometry(296, 270, 121, 33);
+    closePanel->setGeometry(296, 318, 121, 33);
     // Enter saves; on a focused button it presses that button.
     m_saveButton->setAutoDefault(true);
     m_closeButton->setAutoDefault(true);
@@ -193,6 +209,8 @@ SettingsDialog::SettingsDialog(Messages& messages, QWidget* parent) : QDialog(pa
     connect(m_backupButton, &QToolButton::clicked, this, &SettingsDialog::onOpenBackupClicked);
     connect(m_mailClientChoice, &QComboBox::currentIndexChanged, this, &SettingsDialog::onMailClientChoiceChanged);
     connect(m_mailClientBrowseButton, &QToolButton::clicked, this, &SettingsDialog::onMailClientBrowseClicked);
+    connect(m_testRegisterButton, &QPushButton::clicked, this, &SettingsDialog::onTestRegisterClicked);
+    connect(m_sharedRegisterEdit, &QLineEdit::textChanged, this, &SettingsDialog::onRegisterEdited);
 
     retranslate();
 }
@@ -223,8 +241,11 @@ void SettingsDialog::paintEvent(QPaintEvent*) {
 void SettingsDialog::prepareToShow() {
     m_cancelled = false;
     m_dataRestored = false;
+    m_registerChanged = false;
     if (fileIsPresent(m_settingsFilePath))
         readFile();
+    m_sharedRegisterEdit->setText(m_sharedRegister); // not what a cancelled showing left there
+    m_sharedRegisterEdit->setCursorPosition(0);        // the beginning of a long address shows
     m_dataFolderEdit->setText(trimBlanks(folderOfPath(m_settingsFilePath)));
     selectItem(m_language);
 }
@@ -241,6 +262,12 @@ void SettingsDialog::retranslate() {
     m_mailClientEdit->setAccessibleName(tr("Mail program"));
     m_warnDaysLabel->setText(tr("&Warn days before expiry"));
     m_warnDaysSpin->setSpecialValueText(tr("No warnings"));
+    m_sharedRegisterLabel->setText(tr("Shared &register (PostgreSQL)"));
+    m_sharedRegisterEdit->setPlaceholderText(tr("postgresql://user@host/licences?sslmode=require"));
+    m_sharedRegisterEdit->setToolTip(tr("Leave empty to keep the records in the licence file"));
+    m_sharedRegisterEdit->setAccessibleDescription(tr("Leave empty to keep the records in the licence file"));
+    m_testRegisterButton->setText(tr("&Test"));
+    m_testRegisterButton->setAccessibleDescription(tr("Connects to the shared register at the address typed"));
     m_languageGroup->setTitle(tr("&Language"));
     m_saveButton->setText(tr("&Save"));
     m_closeButton->setText(tr("&Close"));
@@ -249,7 +276,8 @@ void SettingsDialog::retranslate() {
     QString taken;
     for (const QString& text :
          {m_dataFolderLabel->text(), m_licenseeLabel->text(), m_mailClientLabel->text(), m_warnDaysLabel->text(),
-          m_languageGroup->title(), m_saveButton->text(), m_closeButton->text()})
+          m_sharedRegisterLabel->text(), m_testRegisterButton->text(), m_languageGroup->title(), m_saveButton->text(),
+          m_closeButton->text()})
         if (const QChar letter = mnemonicLetter(text); !letter.isNull())
             taken.append(letter);
     const QList<InterfaceLanguage>& languages = interfaceLanguages();
@@ -280,9 +308,11 @@ void SettingsDialog::readFile() {
     m_reserved5 = s.reserved5;
     m_reserved6 = s.reserved6;
     m_lastRestore = s.lastRestore;
+    m_sharedRegister = s.sharedRegister;
+    m_sharedRegisterEdit->setText(m_sharedRegister);
 }
 
-void SettingsDialog::writeFile() {
+void SettingsDialog::writeFile(const QString& sharedRegister) {
     Settings s;
     s.mailClientPath = shownMailClient();
     s.reserved1 = m_reserved1;
@@ -294,9 +324,11 @@ void SettingsDialog::writeFile() {
     s.lastRestore = m_lastRestore;
     s.backupFolder = m_backupFolder;
     s.warnDays = m_warnDaysSpin->value();
+    s.sharedRegister = sharedRegister;
     writeSettingsFile(m_store, m_settingsFilePath, s);
     m_mailClientPath = s.mailClientPath;
     m_warnDays = s.warnDays;
+    m_sharedRegister = s.sharedRegister;
 }
 
 void SettingsDialog::writeBackupFolder(const QString& folder) {
@@ -344,8 +376,55 @@ void SettingsDialog::onLanguageClicked() {
 }
 
 void SettingsDialog::onSaveClicked() {
-    if (runGuarded(this, m_messages, [this] { writeFile(); }))
-        accept();
+    // An address that cannot be read is refused before anything is written, and only the
+    // address without its password goes into the file.
+    const QString typed = trimBlanks(m_sharedRegisterEdit->text());
+    RegisterAddress address{typed, false};
+    if (!typed.isEmpty() && m_readRegisterAddress) {
+        try {
+            address = m_readRegisterAddress(typed);
+        } catch (const Error& e) {
+            m_messages.warn(this, e.message());
+            m_sharedRegisterEdit->setFocus();
+            return;
+        }
+    }
+    const bool changed = address.withoutPassword != m_sharedRegister || address.hadPassword;
+    bool saved = false;
+    runGuarded(this, m_messages, [&] {
+        if (changed && m_beforeRegisterChange && !m_beforeRegisterChange())
+            return;
+        writeFile(address.withoutPassword);
+        saved = true;
+    });
+    if (!saved)
+        return;
+    m_registerChanged = changed;
+    m_registerForThisRun = address.hadPassword ? typed : address.withoutPassword;
+    if (address.hadPassword)
+        m_messages.inform(this, tr("The password is not saved with the settings. Keep it in the PostgreSQL password "
+                                   "file ~/.pgpass, or Quilo asks for it when it connects."));
+    accept();
+}
+
+void SettingsDialog::onRegisterEdited() {
+    m_testRegisterButton->setEnabled(!trimBlanks(m_sharedRegisterEdit->text()).isEmpty());
+}
+
+void SettingsDialog::onTestRegisterClicked() {
+    const QString typed = trimBlanks(m_sharedRegisterEdit->text());
+    if (typed.isEmpty() || !m_testRegister)
+        return;
+    runGuarded(this, m_messages, [&] {
+        QString where;
+        try {
+            where = m_testRegister(typed);
+        } catch (const Error& e) {
+            m_messages.warn(this, e.message());
+            return;
+        }
+        m_messages.inform(this, tr("The connection to the shared register %1 works.").arg(where));
+    });
 }
 
 void SettingsDialog::onCloseClicked() {
@@ -383,7 +462,7 @@ void SettingsDialog::onOpenBackupClicked() {
         }
         m_lastRestore = m_backupDialog->lastRestore();
         m_backupFolder = backupFolder; // the folder in use, not the one the restored file names
-        writeFile();
+        writeFile(m_sharedRegister);
     });
 }
 

@@ -24,7 +24,7 @@ class Messages;
 class BackupDialog;
 
 // The settings dialog: shows the data directory, edits the default licensee, the mail
-// client and the interface language, and writes ini.dat itself. Created once and reused: the opener
+// client, the warning days, the shared register and the interface language, and writes ini.dat itself. Created once and reused: the opener
 // sets the settings file path and the language flag, shows it modally, then reads
 // wasCancelled() and chosenLanguage(). Picking a language makes the interface speak it at
 // once; the opener decides afterwards which language stays.
@@ -60,6 +60,35 @@ public:
     // Handed to the backup window: asked before a restore replaces the data files.
     void setBeforeRestore(std::function<bool()> beforeRestore) { m_beforeRestore = std::move(beforeRestore); }
 
+    // The shared register as the file holds it after the last read or save (line 10): an
+    // address without a password, or empty for the licence file.
+    QString sharedRegister() const { return m_sharedRegister; }
+    // True when the last Save named another shared register than the file held (or typed a
+    // password with it): the opener then switches to registerForThisRun().
+    bool registerChanged() const { return m_registerChanged; }
+    // The address the last Save named, with the password typed in it when there was one: for
+    // this run only, it is never written. Empty for the licence file.
+    QString registerForThisRun() const { return m_registerForThisRun; }
+
+    // A shared register's address as read by the opener: what the settings file may keep of
+    // it (the address without its password), and whether it held a password.
+    struct RegisterAddress {
+        QString withoutPassword;
+        bool hadPassword = false;
+    };
+    // Reads a typed address; throws an Error (the message to show) when it is no address.
+    // Without a reader the address is kept as typed.
+    void setReadRegisterAddress(std::function<RegisterAddress(const QString& address)> read) {
+        m_readRegisterAddress = std::move(read);
+    }
+    // Connects to the shared register at an address as a test (setting up its tables when it
+    // is new) and returns the address without password; throws an Error (the message to show)
+    // when it cannot. Without it the Test button does nothing.
+    void setTestRegister(std::function<QString(const QString& address)> test) { m_testRegister = std::move(test); }
+    // Asked before a Save that changes the shared register: false (or an Error) keeps the
+    // dialog open with nothing written.
+    void setBeforeRegisterChange(std::function<bool()> before) { m_beforeRegisterChange = std::move(before); }
+
     // The backup and restore window the backup button opens; not owned (give it this
     // dialog as parent). Without one, the backup button does nothing.
     void setBackupDialog(BackupDialog* dialog) { m_backupDialog = dialog; }
@@ -72,6 +101,8 @@ public Q_SLOTS:
     void onOpenBackupClicked();
     void onMailClientChoiceChanged();
     void onMailClientBrowseClicked();
+    void onTestRegisterClicked();
+    void onRegisterEdited();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -86,8 +117,9 @@ private:
     void retranslate();
     // Reads the settings file into the dialog; throws FileError.
     void readFile();
-    // Writes the settings file from the dialog, all-or-nothing; throws FileError.
-    void writeFile();
+    // Writes the settings file from the dialog, all-or-nothing, with `sharedRegister` as line
+    // 10; throws FileError.
+    void writeFile(const QString& sharedRegister);
     // Writes the settings file as it stands on disk with `folder` as its backup folder;
     // what is not yet saved in the dialog is not written. Throws FileError.
     void writeBackupFolder(const QString& folder);
@@ -119,6 +151,13 @@ private:
     QString m_mailClientPath, m_reserved1, m_reserved2, m_reserved5, m_reserved6, m_backupFolder;
     // Line 9 as last read or written.
     int m_warnDays = DefaultWarnDays;
+    // Line 10 as last read or written; what the last Save did with it.
+    QString m_sharedRegister;
+    bool m_registerChanged = false;
+    QString m_registerForThisRun;
+    std::function<RegisterAddress(const QString&)> m_readRegisterAddress;
+    std::function<QString(const QString&)> m_testRegister;
+    std::function<bool()> m_beforeRegisterChange;
 
     QLabel* m_dataFolderLabel = nullptr;
     QLineEdit* m_dataFolderEdit = nullptr;
@@ -132,6 +171,9 @@ private:
     QToolButton* m_mailClientBrowseButton = nullptr;
     QLabel* m_warnDaysLabel = nullptr;
     QSpinBox* m_warnDaysSpin = nullptr;
+    QLabel* m_sharedRegisterLabel = nullptr;
+    QLineEdit* m_sharedRegisterEdit = nullptr;
+    QPushButton* m_testRegisterButton = nullptr;
     QGroupBox* m_languageGroup = nullptr;
     QButtonGroup* m_languageButtons = nullptr;
     // One button per interface language, in the order of interfaceLanguages(); each is

@@ -287,10 +287,10 @@ void TestAccessibility::tabFollowsTheLayout_data() {
                            << QStringList{"priceEdit", "usersEdit", "pricePerUserEdit", "totalEdit", "calculateButton",
                                           "closeButton"};
     // The language buttons are one stop, at the language chosen (English here); the arrow keys
-    // move between them.
+    // move between them. The Test button is greyed while no shared register is typed.
     QTest::newRow("settings") << "settingsDialog"
                               << QStringList{"dataFolderEdit", "backupButton", "licenseeEdit", "mailClientChoice", "warnDaysSpin",
-                                             "englishRadio", "saveButton", "closeButton"};
+                                             "sharedRegisterEdit", "englishRadio", "saveButton", "closeButton"};
     QTest::newRow("backup") << "backupDialog"
                             << QStringList{"dataFolderEdit", "openFolderButton", "backupFolderEdit", "browseButton",
                                            "backUpButton",   "backupList",       "restoreButton",    "closeButton"};

@@ -1,3 +1,4 @@
+#include "platform/Errors.h"
 #include "platform/Paths.h"
 #include "settings/InterfaceLanguage.h"
 #include "records/LicenceLine.h"
@@ -23,9 +24,11 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 using namespace quilo;
 using namespace quilo::test;
@@ -33,6 +36,17 @@ using namespace quilo::test;
 namespace {
 
 const QByteArray kFile("  mail  \r\n r1 \r\n\tr2\r\n ACME \r\n1\r\n  r5  \r\n\tr6 \r\n  note  \r\n");
+
+// Reads a shared register's address as the main window does, for the dialog: a postgresql://
+// address without its password; anything else is refused.
+SettingsDialog::RegisterAddress readAddress(const QString& text) {
+    QUrl url(text, QUrl::StrictMode);
+    if (url.scheme() != QLatin1String("postgresql"))
+        throw quilo::Error(QStringLiteral("\"%1\" is no PostgreSQL address").arg(text));
+    const bool hadPassword = !url.password().isEmpty();
+    url.setPassword(QString());
+    return {url.toString(), hadPassword};
+}
 
 } // namespace
 
@@ -62,6 +76,12 @@ private Q_SLOTS:
     void openingTheBackupWindowWritesNothing();
     void backupFolderIsRemembered();
     void warnDaysRowRoundTrips();
+    void sharedRegisterRowRoundTrips_data();
+    void sharedRegisterRowRoundTrips();
+    void unreadableRegisterAddressIsRefused();
+    void registerChangeWaitsForTheOpener();
+    void testButtonReportsTheOutcome_data();
+    void testButtonReportsTheOutcome();
 
 private:
     // Shows the dialog modally and runs `whileOpen` inside it; returns whether the
@@ -117,7 +137,7 @@ bool TestSettingsDialog::Run(const std::function<void()>& whileOpen) {
 void TestSettingsDialog::layoutAndLook() {
     WriteBytes(Ini(), kFile);
     Run([&] {
-        QCOMPARE(m_dialog->size(), QSize(439, 319));
+        QCOMPARE(m_dialog->size(), QSize(439, 367));
         QCOMPARE(m_dialog->minimumSize(), m_dialog->maximumSize());
         auto* data = Child<QLineEdit>("dataFolderEdit");
         QCOMPARE(data->text(), m_paths->dataDir());
@@ -153,6 +173,16 @@ void TestSettingsDialog::layoutAndLook() {
         QVERIFY(warnDays->geometry().bottom() < Child<QGroupBox>("languageGroup")->y());
         QCOMPARE(warnDays->minimum(), 0);
         QCOMPARE(warnDays->maximum(), 3650);
+        // The shared register below them: the address and its Test button on one line.
+        auto* address = Child<QLineEdit>("sharedRegisterEdit");
+        auto* testPanel = Child<QPushButton>("testRegisterButton")->parentWidget();
+        QCOMPARE(testPanel->objectName(), QStringLiteral("testRegisterPanel"));
+        QCOMPARE(Child<QLabel>("sharedRegisterLabel")->buddy(), address);
+        QVERIFY(address->y() > warnDays->geometry().bottom());
+        QVERIFY(testPanel->geometry().bottom() < Child<QGroupBox>("languageGroup")->y());
+        QVERIFY(address->geometry().right() < testPanel->x());
+        QCOMPARE(address->geometry().center().y(), testPanel->geometry().center().y());
+        QVERIFY(address->placeholderText().startsWith(QStringLiteral("postgresql://")));
         // Every control lies inside the window.
         for (QWidget* w : m_dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             QVERIFY2(m_dialog->rect().contains(w->geometry()), qPrintable(w->objectName()));
@@ -166,11 +196,12 @@ void TestSettingsDialog::textsFollowTheFlag_data() {
     const QStringList german{
         "Einstellungen", "Datenverzeichnis", "Sprache",    "Deutsch",
         "Englisch",      "Speichern",        "Schliessen", "Datenverzeichnis öffnen/Daten sichern",
-        "Unternehmen/Lizenznehmer", "Mail-Programm", "Desktop-Standard", "Programm", "Mail-Programm wählen"};
+        "Unternehmen/Lizenznehmer", "Mail-Programm", "Desktop-Standard", "Programm", "Mail-Programm wählen",
+        "Gemeinsames Register (PostgreSQL)", "Testen"};
     const QStringList english{"Settings", "Data directory", "Language", "German",
                               "English",  "Save",           "Close",    "Open data directory/Backup files",
                               "Company/License holder", "Mail client", "Desktop default", "Program",
-                              "Choose the mail program"};
+                              "Choose the mail program", "Shared register (PostgreSQL)", "Test"};
     QTest::newRow("0 German") << 0 << german;
     QTest::newRow("1 English") << 1 << english;
     QTest::newRow("2 English") << 2 << english;
@@ -195,7 +226,9 @@ void TestSettingsDialog::textsFollowTheFlag() {
                           Child<QLabel>("mailClientLabel")->text(),
                           Child<QComboBox>("mailClientChoice")->itemText(0),
                           Child<QComboBox>("mailClientChoice")->itemText(1),
-                          Child<QToolButton>("mailClientBrowseButton")->toolTip()};
+                          Child<QToolButton>("mailClientBrowseButton")->toolTip(),
+                          Child<QLabel>("sharedRegisterLabel")->text(),
+                          Child<QPushButton>("testRegisterButton")->text()};
         // As they read: without the "&" of their Alt keys.
         for (QString& text : shown)
             text.remove(QLatin1Char('&'));
@@ -617,6 +650,171 @@ void TestSettingsDialog::warnDaysRowRoundTrips() {
         Click(Child<QPushButton>("saveButton"));
     });
     QCOMPARE(ReadBytes(Ini()), asWritten);
+}
+
+// Line 10 names the shared register: shown, written back as the opener reads the address (never
+// with its password), and only when set.
+void TestSettingsDialog::sharedRegisterRowRoundTrips_data() {
+    QTest::addColumn<QByteArray>("line10"); // in the file before; empty: no line 10
+    QTest::addColumn<QString>("typed");     // null: left as shown
+    QTest::addColumn<QByteArray>("written");
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<QString>("forThisRun");
+    const QString address = QStringLiteral("postgresql://quilo@db.example.com:5432/licences?sslmode=require");
+    const QString withPassword = QStringLiteral("postgresql://quilo:s%3Bcret@db.example.com:5432/licences?sslmode=require");
+    QTest::newRow("none, left") << QByteArray() << QString() << QByteArray() << false << QString();
+    QTest::newRow("set") << QByteArray() << address << address.toUtf8() << true << address;
+    QTest::newRow("set, blanks around") << QByteArray() << "  " + address + " " << address.toUtf8() << true << address;
+    QTest::newRow("kept") << address.toUtf8() << QString() << address.toUtf8() << false << address;
+    QTest::newRow("emptied: the licence file") << address.toUtf8() << "" << QByteArray() << true << QString();
+    QTest::newRow("blanks only: the licence file") << address.toUtf8() << "   " << QByteArray() << true << QString();
+    QTest::newRow("password left out") << QByteArray() << withPassword << address.toUtf8() << true << withPassword;
+    QTest::newRow("password for the register in use")
+        << address.toUtf8() << withPassword << address.toUtf8() << true << withPassword;
+}
+
+void TestSettingsDialog::sharedRegisterRowRoundTrips() {
+    QFETCH(QByteArray, line10);
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, written);
+    QFETCH(bool, changed);
+    QFETCH(QString, forThisRun);
+    const QByteArray eight("  mail  \r\n r1 \r\n\tr2\r\nACME\r\n1\r\nr5\r\nr6\r\nnote\r\n");
+    // Lines 8 and 9 hold their defaults when line 10 follows them.
+    const auto withLine10 = [&](const QByteArray& line) { return line.isEmpty() ? eight : eight + "\r\n30\r\n" + line + "\r\n"; };
+    WriteBytes(Ini(), withLine10(line10));
+    m_dialog->setReadRegisterAddress(readAddress);
+    int asked = 0;
+    m_dialog->setBeforeRegisterChange([&] {
+        ++asked;
+        return true;
+    });
+    const bool closed = Run([&] {
+        auto* edit = Child<QLineEdit>("sharedRegisterEdit");
+        QCOMPARE(edit->text(), QString::fromUtf8(line10));
+        QCOMPARE(Child<QPushButton>("testRegisterButton")->isEnabled(), !line10.isEmpty());
+        if (!typed.isNull()) {
+            edit->clear();
+            QTest::keyClicks(edit, typed);
+        }
+        Click(Child<QPushButton>("saveButton"));
+    });
+    QVERIFY(closed);
+    QCOMPARE(ReadBytes(Ini()), withLine10(written));
+    QVERIFY(!ReadBytes(Ini()).contains("cret"));
+    QCOMPARE(m_dialog->sharedRegister(), QString::fromUtf8(written));
+    QCOMPARE(m_dialog->registerChanged(), changed);
+    QCOMPARE(asked, changed ? 1 : 0);
+    QCOMPARE(m_dialog->registerForThisRun(), forThisRun);
+    // A password typed is named once: it is not kept.
+    const bool hadPassword = forThisRun.contains(QStringLiteral("cret"));
+    QCOMPARE(m_messages.texts(ScriptedMessages::Inform).size(), hadPassword ? 1 : 0);
+    if (hadPassword)
+        QVERIFY(m_messages.texts(ScriptedMessages::Inform).first().contains(QStringLiteral("~/.pgpass")));
+
+    // Shown again from the file as written; the file's own value is what a new showing starts from.
+    m_messages.clear();
+    Run([&] {
+        QCOMPARE(Child<QLineEdit>("sharedRegisterEdit")->text(), QString::fromUtf8(written));
+        Child<QLineEdit>("sharedRegisterEdit")->setText(QStringLiteral("postgresql://other@elsewhere/db"));
+        Click(Child<QPushButton>("closeButton"));
+    });
+    Run([&] {
+        QCOMPARE(Child<QLineEdit>("sharedRegisterEdit")->text(), QString::fromUtf8(written));
+        Click(Child<QPushButton>("closeButton"));
+    });
+    QCOMPARE(ReadBytes(Ini()), withLine10(written));
+}
+
+void TestSettingsDialog::unreadableRegisterAddressIsRefused() {
+    WriteBytes(Ini(), kFile);
+    m_dialog->setReadRegisterAddress(readAddress);
+    m_dialog->setBeforeRegisterChange([] {
+        qWarning("asked before a register that is not saved");
+        return false;
+    });
+    const bool closed = Run([&] {
+        auto* edit = Child<QLineEdit>("sharedRegisterEdit");
+        edit->setText(QStringLiteral("mysql://db.example.com/licences"));
+        Child<QLineEdit>("licenseeEdit")->setText(QStringLiteral("Not saved"));
+        Click(Child<QPushButton>("saveButton"));
+        QVERIFY(m_dialog->isVisible());
+        QCOMPARE(m_messages.texts(ScriptedMessages::Warn),
+                 QStringList{"\"mysql://db.example.com/licences\" is no PostgreSQL address"});
+        QCOMPARE(m_dialog->focusWidget(), edit);
+        Click(Child<QPushButton>("closeButton"));
+    });
+    QVERIFY(closed);
+    QCOMPARE(ReadBytes(Ini()), kFile);
+}
+
+// The opener is asked before a Save that changes the register; a No keeps the dialog open
+// and writes nothing, as does an error it reports.
+void TestSettingsDialog::registerChangeWaitsForTheOpener() {
+    WriteBytes(Ini(), kFile);
+    m_dialog->setReadRegisterAddress(readAddress);
+    QList<bool> answers{false, true};
+    bool fail = true;
+    m_dialog->setBeforeRegisterChange([&] {
+        if (std::exchange(fail, false))
+            throw quilo::Error(QStringLiteral("the record could not be saved"));
+        return answers.takeFirst();
+    });
+    const bool closed = Run([&] {
+        Child<QLineEdit>("sharedRegisterEdit")->setText(QStringLiteral("postgresql://q@h/l"));
+        Click(Child<QPushButton>("saveButton"));
+        QVERIFY(m_dialog->isVisible());
+        QCOMPARE(m_messages.texts(ScriptedMessages::Stop), QStringList{"the record could not be saved"});
+        Click(Child<QPushButton>("saveButton"));
+        QVERIFY(m_dialog->isVisible());
+        QCOMPARE(ReadBytes(Ini()), kFile);
+        Click(Child<QPushButton>("saveButton"));
+    });
+    QVERIFY(closed);
+    QVERIFY(answers.isEmpty());
+    QVERIFY(m_dialog->registerChanged());
+    QVERIFY(ReadBytes(Ini()).endsWith("\r\n\r\n30\r\npostgresql://q@h/l\r\n"));
+}
+
+void TestSettingsDialog::testButtonReportsTheOutcome_data() {
+    QTest::addColumn<bool>("works");
+    QTest::addColumn<int>("flag");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("works, English") << true << 1
+                                    << "The connection to the shared register postgresql://q@h/l works.";
+    QTest::newRow("works, German") << true << 0 << "Die Verbindung zum gemeinsamen Register postgresql://q@h/l funktioniert.";
+    QTest::newRow("fails") << false << 1 << "Cannot connect: the server refused";
+}
+
+void TestSettingsDialog::testButtonReportsTheOutcome() {
+    QFETCH(bool, works);
+    QFETCH(int, flag);
+    QFETCH(QString, message);
+    WriteBytes(Ini(), kFile);
+    m_dialog->setChosenLanguage(flag);
+    setInterfaceLanguage(flag);
+    QStringList tried;
+    m_dialog->setTestRegister([&](const QString& address) {
+        tried.append(address);
+        if (!works)
+            throw quilo::Error(QStringLiteral("Cannot connect: the server refused"));
+        return QStringLiteral("postgresql://q@h/l");
+    });
+    const bool closed = Run([&] {
+        auto* button = Child<QPushButton>("testRegisterButton");
+        QVERIFY(!button->isEnabled()); // nothing to test in the licence file
+        Child<QLineEdit>("sharedRegisterEdit")->setText(QStringLiteral(" postgresql://q:secret@h/l "));
+        QVERIFY(button->isEnabled());
+        Click(button);
+        QVERIFY(m_dialog->isVisible());
+        Click(Child<QPushButton>("closeButton"));
+    });
+    QVERIFY(closed);
+    QCOMPARE(tried, QStringList{"postgresql://q:secret@h/l"}); // as typed, password and all
+    QCOMPARE(m_messages.shown().size(), 1);
+    QCOMPARE(m_messages.shown().first().kind, works ? ScriptedMessages::Inform : ScriptedMessages::Warn);
+    QCOMPARE(m_messages.shown().first().text, message);
+    QCOMPARE(ReadBytes(Ini()), kFile); // a test writes nothing
 }
 
 void TestSettingsDialog::backupButtonWithoutBackupWindowDoesNothing() {

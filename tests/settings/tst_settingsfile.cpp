@@ -35,6 +35,10 @@ private Q_SLOTS:
     void warnDaysLine_data();
     void warnDaysLine();
     void warnDaysAreATenthLineOnlyWhenSet();
+    void sharedRegisterIsRead_data();
+    void sharedRegisterIsRead();
+    void sharedRegisterIsAnEleventhLineOnlyWhenSet_data();
+    void sharedRegisterIsAnEleventhLineOnlyWhenSet();
     void roundTripKeepsEncoding_data();
     void roundTripKeepsEncoding();
     void lineBreakInValueCannotShiftLines();
@@ -246,6 +250,75 @@ void TestSettingsFile::warnDaysAreATenthLineOnlyWhenSet() {
     QCOMPARE(ReadBytes(ini()), eight + "/mnt/b\r\n");
     s.backupFolder.clear();
     file.saveSettings(ini(), s);
+    QCOMPARE(ReadBytes(ini()), eight);
+}
+
+void TestSettingsFile::sharedRegisterIsRead_data() {
+    QTest::addColumn<QByteArray>("after8"); // the lines after line 7
+    QTest::addColumn<QString>("sharedRegister");
+    QTest::addColumn<int>("warnDays");
+    QTest::newRow("no line 10") << QByteArray("/b\r\n7\r\n") << QString() << 7;
+    QTest::newRow("no lines after 7") << QByteArray() << QString() << 30;
+    QTest::newRow("empty line 10") << QByteArray("\r\n\r\n\r\n") << QString() << 30;
+    QTest::newRow("line 10") << QByteArray("\r\n30\r\npostgresql://q@h/l\r\n") << "postgresql://q@h/l" << 30;
+    QTest::newRow("blanks around, no final break")
+        << QByteArray("\r\n14\r\n \t postgresql://q@h/l  ") << "postgresql://q@h/l" << 14;
+    QTest::newRow("lines after 10 ignored") << QByteArray("\r\n\r\npostgresql://q@h/l\r\nmore\r\n")
+                                            << "postgresql://q@h/l" << 30;
+}
+
+void TestSettingsFile::sharedRegisterIsRead() {
+    QFETCH(QByteArray, after8);
+    QFETCH(QString, sharedRegister);
+    QFETCH(int, warnDays);
+    WriteBytes(ini(), "m\r\n\r\n\r\nlic\r\n0\r\n\r\n\r\nnote\r\n" + after8);
+    SettingsFile file;
+    const Settings s = file.loadSettings(ini());
+    QCOMPARE(s.sharedRegister, sharedRegister);
+    QCOMPARE(s.warnDays, warnDays);
+    QCOMPARE(s.lastRestore, QStringLiteral("note"));
+}
+
+void TestSettingsFile::sharedRegisterIsAnEleventhLineOnlyWhenSet_data() {
+    QTest::addColumn<QString>("backupFolder");
+    QTest::addColumn<int>("warnDays");
+    QTest::addColumn<QString>("sharedRegister");
+    QTest::addColumn<QByteArray>("after8"); // what follows line 7
+    QTest::newRow("none") << QString() << 30 << QString() << QByteArray();
+    QTest::newRow("only the register: lines 8 and 9 hold their defaults")
+        << QString() << 30 << "postgresql://q@h/l" << QByteArray("\r\n30\r\npostgresql://q@h/l\r\n");
+    QTest::newRow("all three") << "/mnt/b" << 0 << "postgres://q@h/l?sslmode=require"
+                               << QByteArray("/mnt/b\r\n0\r\npostgres://q@h/l?sslmode=require\r\n");
+    QTest::newRow("line break in the address") << QString() << 30 << "postgresql://q@h/l\r\nx"
+                                               << QByteArray("\r\n30\r\npostgresql://q@h/l  x\r\n");
+    QTest::newRow("warning days, no register") << QString() << 7 << QString() << QByteArray("\r\n7\r\n");
+}
+
+void TestSettingsFile::sharedRegisterIsAnEleventhLineOnlyWhenSet() {
+    QFETCH(QString, backupFolder);
+    QFETCH(int, warnDays);
+    QFETCH(QString, sharedRegister);
+    QFETCH(QByteArray, after8);
+    const QByteArray eight(" mail \r\n r1\r\nr2 \r\n ACME \r\n0\r\nr5\r\n\r\nnote\r\n");
+    WriteBytes(ini(), eight);
+    SettingsFile file;
+    Settings s = file.loadSettings(ini());
+    s.backupFolder = backupFolder;
+    s.warnDays = warnDays;
+    s.sharedRegister = sharedRegister;
+    file.saveSettings(ini(), s);
+    QCOMPARE(ReadBytes(ini()), eight + after8);
+
+    // Read back as written; the register set empty again takes its line (and the defaults before it) away.
+    SettingsFile fresh;
+    s = fresh.loadSettings(ini());
+    QCOMPARE(s.sharedRegister, QString(sharedRegister).replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    QCOMPARE(s.warnDays, warnDays);
+    QCOMPARE(s.backupFolder, backupFolder);
+    s.sharedRegister.clear();
+    s.backupFolder.clear();
+    s.warnDays = DefaultWarnDays;
+    fresh.saveSettings(ini(), s);
     QCOMPARE(ReadBytes(ini()), eight);
 }
 
