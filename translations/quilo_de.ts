@@ -201,12 +201,6 @@ Die vorherigen Daten liegen in der Sicherung %1.</translation>
 %2</translation>
     </message>
     <message>
-        <source>The shared register %1 did not carry out the command; nothing was changed by it. Try again: the next command connects anew.
-%2</source>
-        <translation>Das gemeinsame Register %1 hat den Befehl nicht ausgeführt; er hat nichts geändert. Versuchen Sie es erneut: Der nächste Befehl verbindet sich neu.
-%2</translation>
-    </message>
-    <message>
         <source>The shared register %1 was set up by a newer version of Quilo.</source>
         <translation>Das gemeinsame Register %1 wurde von einer neueren Version von Quilo eingerichtet.</translation>
     </message>
@@ -217,6 +211,12 @@ Die vorherigen Daten liegen in der Sicherung %1.</translation>
     <message>
         <source>&quot;%1&quot; is no PostgreSQL address: %2</source>
         <translation>„%1“ ist keine PostgreSQL-Adresse: %2</translation>
+    </message>
+    <message>
+        <source>The command could not be completed in the shared register %1. Reload (F5) shows what the register holds now.
+%2</source>
+        <translation>Der Befehl konnte im gemeinsamen Register %1 nicht ausgeführt werden. „Neu laden“ (F5) zeigt, was das Register jetzt enthält.
+%2</translation>
     </message>
 </context>
 <context>
