@@ -41,7 +41,8 @@ public:
     // The address of the test's database for `user`.
     QString address(const QString& user = Owner) const {
         QString text = server.address(database);
-        return text.replace(QStringLiteral("postgresql://%1@").arg(Owner), QStringLiteral("postgresql://%1@").arg(user));
+        return text.replace(QStringLiteral("postgresql://%1@").arg(Owner),
+                            QStringLiteral("postgresql://%1@").arg(user));
     }
 
     // A store of `user` on the test's database, with the records read (the tables are set up
@@ -81,7 +82,8 @@ public:
     QString snapshot() {
         return sql(QStringLiteral(
             "SELECT 'records: ' || coalesce((SELECT string_agg(t::text, E'\\n' ORDER BY id) FROM quilo_licences t), '')"
-            " || E'\\ndeleted: ' || coalesce((SELECT string_agg(d::text, E'\\n' ORDER BY id) FROM quilo_deleted d), '')"));
+            " || E'\\ndeleted: ' || coalesce((SELECT string_agg(d::text, E'\\n' ORDER BY id) FROM quilo_deleted d), "
+            "'')"));
     }
 
     // The lines as a store that reads them now gets them.

@@ -154,7 +154,8 @@ private Q_SLOTS:
         mine->add({Line(QStringLiteral("Acme"))});
         QVERIFY(m_db.letOtherIn());
 
-        QProcess* other = startHelper(QStringLiteral("save"), Other, Line(QStringLiteral("Acme"), QStringLiteral("Theirs")));
+        QProcess* other =
+            startHelper(QStringLiteral("save"), Other, Line(QStringLiteral("Acme"), QStringLiteral("Theirs")));
         QVERIFY(other);
         QVERIFY(release({other}));
         QCOMPARE(other->exitCode(), HelperSaved);
@@ -168,7 +169,8 @@ private Q_SLOTS:
 
         // The other program has read the record when this one saves over it: its save is refused.
         mine->replace(0, Line(QStringLiteral("Acme"), QStringLiteral("Mine")), true);
-        other = startHelper(QStringLiteral("save"), Other, Line(QStringLiteral("Acme"), QStringLiteral("Theirs again")));
+        other =
+            startHelper(QStringLiteral("save"), Other, Line(QStringLiteral("Acme"), QStringLiteral("Theirs again")));
         QVERIFY(other);
         mine->replace(0, Line(QStringLiteral("Acme"), QStringLiteral("Mine, later")));
         QVERIFY(release({other}));
@@ -226,7 +228,8 @@ private Q_SLOTS:
     void importThenExportGivesTheSameBytes() {
         const QByteArray licences =
             // an ordinary record, with non-ASCII text
-            "Acme GmbH;Hauptstra\xc3\x9f" "e 1;info@acme.example;01.01.2024;31.12.2030;Office;DE;https://acme.example;"
+            "Acme GmbH;Hauptstra\xc3\x9f"
+            "e 1;info@acme.example;01.01.2024;31.12.2030;Office;DE;https://acme.example;"
             "12345;M\xc3\xbcnchen;+49 89 1;;99,90;5;J\xc3\xb6rg M\xc3\xbcller;ABCD-1234\r\n"
             // quoted fields with the separator and with doubled quotes
             "\"Semi;colon Ltd\";Road 2;sales@semi.example;;31.12.2029;\"He said \"\"hi\"\"\";UK;;;;;;;;;"
@@ -271,8 +274,8 @@ private Q_SLOTS:
                  0);
         const QString before = m_db.snapshot();
         QString errors;
-        QCOMPARE(runQuilo({QStringLiteral("--import"), file(QStringLiteral("second.csv")),
-                           QStringLiteral("--database"), m_db.address()},
+        QCOMPARE(runQuilo({QStringLiteral("--import"), file(QStringLiteral("second.csv")), QStringLiteral("--database"),
+                           m_db.address()},
                           &errors),
                  1);
         QVERIFY(errors.contains(QLatin1String("already holds records")));

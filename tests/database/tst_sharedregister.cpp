@@ -93,7 +93,8 @@ private Q_SLOTS:
         QVERIFY2(conflict, "the second save went over the first");
         QVERIFY(!conflict->wasDeleted());
         QCOMPARE(conflict->changedBy(), Other);
-        QCOMPARE(conflict->changedAt().toSecsSinceEpoch(), serverMoment("quilo_licences", "changed_at", mine->keyAt(0)));
+        QCOMPARE(conflict->changedAt().toSecsSinceEpoch(),
+                 serverMoment("quilo_licences", "changed_at", mine->keyAt(0)));
         QVERIFY(conflict->message().contains(Other));
         // Nothing lost: the refused store still has what it read, the register has theirs.
         QCOMPARE(mine->get(0), read);
@@ -103,7 +104,8 @@ private Q_SLOTS:
         mine->replace(0, myLine, true);
         QCOMPARE(mine->get(0), myLine);
         QCOMPARE(m_db.storedLines(), (QStringList{myLine, Line(QStringLiteral("Beta"))}));
-        const auto back = ConflictOf([&] { theirs->replace(0, Line(QStringLiteral("Acme"), QStringLiteral("Again"))); });
+        const auto back =
+            ConflictOf([&] { theirs->replace(0, Line(QStringLiteral("Acme"), QStringLiteral("Again"))); });
         QVERIFY(back);
         QCOMPARE(back->changedBy(), Owner);
         QCOMPARE(m_db.storedLines().first(), myLine);
@@ -191,7 +193,7 @@ private Q_SLOTS:
         QTest::newRow("placeholders") << QStringLiteral("? ?? $1 $2 :name %s %1");
         QTest::newRow("dollar quoting") << QStringLiteral("$$; DROP TABLE quilo_deleted; $$");
         QTest::newRow("non-ASCII") << QString::fromUtf8("Gr\u00fc\u00dfe \u00c6r\u00f8 \u65e5\u672c\u8a9e \U0001F600 "
-                                                         "\u200b\u00a0z");
+                                                        "\u200b\u00a0z");
         QTest::newRow("control characters") << QStringLiteral("tab\there \x01\x1f");
         QTest::newRow("long") << QStringLiteral("x';--\\\u00e4").repeated(40000);
     }
@@ -215,7 +217,8 @@ private Q_SLOTS:
         QCOMPARE(read.at(FieldCount), stored);
 
         // The columns hold the value itself (not as the line quotes it), in both rows.
-        const QString digest = QString::fromLatin1(QCryptographicHash::hash(stored.toUtf8(), QCryptographicHash::Md5).toHex());
+        const QString digest =
+            QString::fromLatin1(QCryptographicHash::hash(stored.toUtf8(), QCryptographicHash::Md5).toHex());
         QCOMPARE(m_db.sql(QStringLiteral("SELECT string_agg(md5(vendor) || md5(software) || md5(licensee) ||"
                                          " md5(product_key), ',' ORDER BY id) FROM quilo_licences")),
                  QStringList(2, digest.repeated(4)).join(QLatin1Char(',')));
@@ -372,7 +375,8 @@ private Q_SLOTS:
         const auto state = [this, withRecords] {
             return m_db.sql(QStringLiteral("SELECT string_agg(tablename, ',' ORDER BY tablename) FROM pg_tables"
                                            " WHERE schemaname = 'public'")) +
-                   QLatin1Char('/') + m_db.sql(QStringLiteral("SELECT string_agg(version::text, ',') FROM quilo_schema")) +
+                   QLatin1Char('/') +
+                   m_db.sql(QStringLiteral("SELECT string_agg(version::text, ',') FROM quilo_schema")) +
                    QLatin1Char('/') + (withRecords ? m_db.snapshot() : QString());
         };
         const QString before = state();
