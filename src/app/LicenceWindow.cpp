@@ -870,16 +870,22 @@ void LicenceWindow::showAfterReload() {
     updateExpiryNotice();
 }
 
-void LicenceWindow::reloadRecords() {
-    if (!maybeSave())
-        return;
+void LicenceWindow::readAgainAndShow() {
     try {
         m_editor.reload();
     } catch (const Error&) {
-        showAfterReload(); // no records: the window says so before the error is reported
+        // No records: the window says so before the error is reported, so that no edit goes
+        // to a record the store no longer holds.
+        showAfterReload();
         throw;
     }
     showAfterReload();
+}
+
+void LicenceWindow::reloadRecords() {
+    if (!maybeSave())
+        return;
+    readAgainAndShow();
 }
 
 void LicenceWindow::onReloadTriggered() {
@@ -889,8 +895,7 @@ void LicenceWindow::onReloadTriggered() {
 void LicenceWindow::refreshSharedRecords() {
     if (!m_editor.store().isShared() || m_editor.hasUnsavedChanges())
         return;
-    m_editor.reload();
-    showAfterReload();
+    readAgainAndShow();
 }
 
 bool LicenceWindow::resolveSaveConflict(const RecordConflict& conflict, const QStringList& values,
@@ -911,8 +916,7 @@ bool LicenceWindow::resolveSaveConflict(const RecordConflict& conflict, const QS
     }
     if (choice == 0 && m_services.messages.ask(this, tr("Discard your changes to this record?"))) {
         m_editor.discardChanges();
-        m_editor.reload();
-        showAfterReload();
+        readAgainAndShow();
     }
     return false;
 }
@@ -981,12 +985,20 @@ void LicenceWindow::onDeleteClicked() {
         if (!m_services.messages.ask(this, tr("Delete record?")))
             return;
         try {
-            m_editor.deleteCurrent();
-        } catch (const RecordConflict& conflict) {
-            // Someone else changed the record since it was read: deleted only when asked again.
-            if (!m_services.messages.ask(this, conflict.message() + QLatin1String("\n\n") + tr("Delete it anyway?")))
-                return;
-            m_editor.deleteCurrent(true);
+            try {
+                m_editor.deleteCurrent();
+            } catch (const RecordConflict& conflict) {
+                // Someone else changed the record since it was read: deleted only when asked again.
+                if (!m_services.messages.ask(this,
+                                             conflict.message() + QLatin1String("\n\n") + tr("Delete it anyway?")))
+                    return;
+                m_editor.deleteCurrent(true);
+            }
+        } catch (const Error&) {
+            // Deleted, but the records could not be read again: the window shows none.
+            if (m_editor.count() == 0)
+                showAfterReload();
+            throw;
         }
         if (m_editor.count() == 0) {
             // As at a first start: a new record, position and count 0.

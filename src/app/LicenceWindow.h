@@ -195,6 +195,9 @@ private:
     // After the records were read anew: the record at index() (a new one keeps its typing),
     // the record count, the notice.
     void showAfterReload();
+    // Reads the records anew and shows them; when that fails, the window shows no records
+    // (a new record) before the error goes on.
+    void readAgainAndShow();
     // A shared register is read anew before a list is filled, unless the record on screen has
     // unsaved changes (its row version must stay the one it was read at).
     void refreshSharedRecords();

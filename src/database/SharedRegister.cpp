@@ -104,6 +104,8 @@ bool DatabaseAddress::parse(const QString& text, DatabaseAddress& address, QStri
     result.password = url.password(QUrl::FullyDecoded);
     result.host = url.host(QUrl::FullyDecoded);
     result.port = url.port(-1);
+    if (result.port == 0)
+        return refuse(QStringLiteral("the port is not a number from 1 to 65535"));
     result.database = url.path(QUrl::FullyDecoded).mid(1);
     if (result.database.isEmpty() || result.database.contains(QLatin1Char('/')))
         return refuse(QStringLiteral("it names no database"));
@@ -152,7 +154,8 @@ QString DatabaseAddress::withoutPassword() const {
         query.addQueryItem(key, QString::fromLatin1(QUrl::toPercentEncoding(value)));
     if (!query.isEmpty())
         url.setQuery(query);
-    return url.toString();
+    // A blank stays encoded, or the address would not read back (a socket folder or an option with one).
+    return url.toString(QUrl::EncodeSpaces);
 }
 
 // The server's and the driver's text, one trimmed line each (libpq indents its hints with tabs).

@@ -1,54 +1,398 @@
-#include "database/SharedRegister.h"
-#include "records/LicenceLine.h"
-#include "support/PostgresCluster.h"
+// The shared register's store against a real server: what two people see when they change
+// the same record, what is stored of hostile values, what a lost connection leaves behind,
+// and a register set up by a newer program.
 
+#include "RegisterFixture.h"
+
+#include "records/LicenceLine.h"
+
+#include <QCryptographicHash>
 #include <QTest>
 
-using namespace quilo;
-using quilo::test::PostgresCluster;
+#include <optional>
 
-// The shared register's store against a real server: what two people see when they change
-// the same record, and what is stored.
+using namespace quilo;
+using namespace quilo::test;
+
+namespace {
+
+// A licence line of sixteen fields.
+QString Line(const QString& vendor, const QString& software = QStringLiteral("Office")) {
+    QStringList f(FieldCount);
+    f[FieldVendor] = vendor;
+    f[FieldEmail] = QStringLiteral("info@%1.example").arg(vendor.toLower());
+    f[FieldEndDate] = QStringLiteral("31.12.2030");
+    f[FieldSoftware] = software;
+    return joinFields(f);
+}
+
+// The conflict `command` ends with, if it ends with one.
+template <typename Command> std::optional<RecordConflict> ConflictOf(Command&& command) {
+    try {
+        command();
+    } catch (const RecordConflict& conflict) {
+        return conflict;
+    }
+    return std::nullopt;
+}
+
+// The error `command` ends with, if it ends with a DatabaseError.
+template <typename Command> std::optional<DatabaseError> DatabaseErrorOf(Command&& command) {
+    try {
+        command();
+    } catch (const DatabaseError& error) {
+        return error;
+    }
+    return std::nullopt;
+}
+
+enum Operation { Replace, Add, Remove, Import, OverruleDeleted };
+
+} // namespace
+
 class TestSharedRegister : public QObject {
     Q_OBJECT
 
-    PostgresCluster m_server;
+    RegisterFixture m_db;
 
-    // A store on the database `name`, connected.
-    std::unique_ptr<SharedRegister> openStore(const QString& name) {
-        DatabaseAddress address;
-        if (!DatabaseAddress::parse(m_server.address(name), address))
-            return nullptr;
-        auto store = std::make_unique<SharedRegister>(address);
-        store->reload();
-        return store;
+    // The moment the server noted for the change (or the deletion) of the record `id`.
+    qint64 serverMoment(const char* table, const char* column, qint64 id) {
+        return m_db
+            .sql(QStringLiteral("SELECT floor(extract(epoch FROM %1))::bigint FROM %2 WHERE id = %3")
+                     .arg(QLatin1String(column), QLatin1String(table))
+                     .arg(id))
+            .toLongLong();
     }
 
 private Q_SLOTS:
     void initTestCase() {
-        if (!m_server.start())
-            QSKIP(qPrintable(QStringLiteral("no PostgreSQL server could be started: ") + m_server.error()));
+        QString why;
+        if (!m_db.startServer(&why))
+            QSKIP(qPrintable(why));
     }
 
-    void secondSaveOfTheSameRecordIsRefused() {
-        QVERIFY2(m_server.createDatabase(QStringLiteral("conflict")), qPrintable(m_server.error()));
-        auto first = openStore(QStringLiteral("conflict"));
-        first->add({QStringLiteral("Acme;;a@b.c;;31.12.2030")});
-        auto second = openStore(QStringLiteral("conflict"));
-        QCOMPARE(second->count(), 1);
+    void init() { QVERIFY2(m_db.freshDatabase(), qPrintable(m_db.server.error())); }
 
-        first->replace(0, QStringLiteral("Acme;;first@b.c;;31.12.2030"));
-        try {
-            second->replace(0, QStringLiteral("Acme;;second@b.c;;31.12.2030"));
-            QFAIL("the second save overwrote the first");
-        } catch (const RecordConflict& conflict) {
-            QVERIFY(!conflict.wasDeleted());
-            QCOMPARE(conflict.changedBy(), QStringLiteral("quilo"));
-            QVERIFY(conflict.changedAt().isValid());
+    void cleanup() {
+        if (!m_db.server.isRunning())
+            QVERIFY2(m_db.server.start(), qPrintable(m_db.server.error()));
+    }
+
+    void saveOverAChangedRecordIsRefused() {
+        auto mine = m_db.open();
+        mine->add({Line(QStringLiteral("Acme")), Line(QStringLiteral("Beta"))});
+        QVERIFY(m_db.letOtherIn());
+        auto theirs = m_db.open(Other);
+        QCOMPARE(theirs->lines(), mine->lines());
+
+        const QString theirLine = Line(QStringLiteral("Acme"), QStringLiteral("Theirs"));
+        theirs->replace(0, theirLine);
+        const QString myLine = Line(QStringLiteral("Acme"), QStringLiteral("Mine"));
+        const QString read = mine->get(0);
+        const auto conflict = ConflictOf([&] { mine->replace(0, myLine); });
+        QVERIFY2(conflict, "the second save went over the first");
+        QVERIFY(!conflict->wasDeleted());
+        QCOMPARE(conflict->changedBy(), Other);
+        QCOMPARE(conflict->changedAt().toSecsSinceEpoch(),
+                 serverMoment("quilo_licences", "changed_at", mine->keyAt(0)));
+        QVERIFY(conflict->message().contains(Other));
+        // Nothing lost: the refused store still has what it read, the register has theirs.
+        QCOMPARE(mine->get(0), read);
+        QCOMPARE(m_db.storedLines(), (QStringList{theirLine, Line(QStringLiteral("Beta"))}));
+
+        // "Save mine anyway": mine replaces theirs, and now they are the ones told.
+        mine->replace(0, myLine, true);
+        QCOMPARE(mine->get(0), myLine);
+        QCOMPARE(m_db.storedLines(), (QStringList{myLine, Line(QStringLiteral("Beta"))}));
+        const auto back =
+            ConflictOf([&] { theirs->replace(0, Line(QStringLiteral("Acme"), QStringLiteral("Again"))); });
+        QVERIFY(back);
+        QCOMPARE(back->changedBy(), Owner);
+        QCOMPARE(m_db.storedLines().first(), myLine);
+
+        // A store's own saves one after another are no conflict.
+        const QString next = Line(QStringLiteral("Acme"), QStringLiteral("Mine, later"));
+        mine->replace(0, next);
+        QCOMPARE(m_db.storedLines().first(), next);
+    }
+
+    void deleteOfAChangedRecordIsRefused() {
+        auto mine = m_db.open();
+        mine->add({Line(QStringLiteral("Acme")), Line(QStringLiteral("Beta"))});
+        QVERIFY(m_db.letOtherIn());
+        auto theirs = m_db.open(Other);
+        const QString theirLine = Line(QStringLiteral("Beta"), QStringLiteral("Theirs"));
+        theirs->replace(1, theirLine);
+
+        const QString before = m_db.snapshot();
+        const auto conflict = ConflictOf([&] { mine->remove(1); });
+        QVERIFY2(conflict, "a record someone changed was deleted unasked");
+        QVERIFY(!conflict->wasDeleted());
+        QCOMPARE(conflict->changedBy(), Other);
+        QCOMPARE(mine->count(), 2);
+        QCOMPARE(m_db.snapshot(), before);
+
+        mine->remove(1, true);
+        QCOMPARE(mine->lines(), QStringList{Line(QStringLiteral("Acme"))});
+        QCOMPARE(m_db.storedLines(), QStringList{Line(QStringLiteral("Acme"))});
+    }
+
+    void saveOfADeletedRecordIsRefused() {
+        auto mine = m_db.open();
+        mine->add({Line(QStringLiteral("Acme")), Line(QStringLiteral("Beta"))});
+        QVERIFY(m_db.letOtherIn());
+        auto theirs = m_db.open(Other);
+        const qint64 key = mine->keyAt(0);
+        theirs->remove(0);
+
+        const QString myLine = Line(QStringLiteral("Acme"), QStringLiteral("Mine"));
+        const QString before = m_db.snapshot();
+        const auto conflict = ConflictOf([&] { mine->replace(0, myLine); });
+        QVERIFY2(conflict, "a save of a deleted record was passed over");
+        QVERIFY(conflict->wasDeleted());
+        QCOMPARE(conflict->changedBy(), Other);
+        QCOMPARE(conflict->changedAt().toSecsSinceEpoch(), serverMoment("quilo_deleted", "deleted_at", key));
+        QCOMPARE(mine->get(0), Line(QStringLiteral("Acme")));
+        QCOMPARE(m_db.snapshot(), before);
+
+        // "Save mine anyway": it comes back as a record of its own, behind the others.
+        mine->replace(0, myLine, true);
+        QCOMPARE(mine->get(0), myLine);
+        QVERIFY(mine->keyAt(0) != key);
+        QCOMPARE(m_db.storedLines(), (QStringList{Line(QStringLiteral("Beta")), myLine}));
+        // The store knows the new record's version: the next save goes through.
+        const QString later = Line(QStringLiteral("Acme"), QStringLiteral("Mine, later"));
+        mine->replace(0, later);
+        QCOMPARE(m_db.storedLines(), (QStringList{Line(QStringLiteral("Beta")), later}));
+    }
+
+    void deleteOfADeletedRecordIsQuiet() {
+        auto mine = m_db.open();
+        mine->add({Line(QStringLiteral("Acme")), Line(QStringLiteral("Beta")), Line(QStringLiteral("Gamma"))});
+        QVERIFY(m_db.letOtherIn());
+        auto theirs = m_db.open(Other);
+        theirs->remove(1);
+
+        mine->remove(1); // what the user wanted has happened
+        const QStringList left{Line(QStringLiteral("Acme")), Line(QStringLiteral("Gamma"))};
+        QCOMPARE(mine->lines(), left);
+        QCOMPARE(m_db.storedLines(), left);
+    }
+
+    // Every statement binds its values: what a field holds is stored as it is, in its column
+    // and in the line, and runs nothing.
+    void hostileValuesComeBackUnchanged_data() {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("quotes") << QStringLiteral("O'Brien \"Ltd\" '' \"\"");
+        QTest::newRow("separators") << QStringLiteral("a;b;;c;");
+        QTest::newRow("leading quote") << QStringLiteral("\"quoted\" and ;");
+        QTest::newRow("comment") << QStringLiteral("-- not a comment /* nor this */");
+        QTest::newRow("backslashes") << QStringLiteral("back\\slash \\' \\\\ \\x41 \\0 E'\\n'");
+        QTest::newRow("drop table") << QStringLiteral("'); DROP TABLE quilo_licences; --");
+        QTest::newRow("delete all") << QStringLiteral("x' OR '1'='1'); DELETE FROM quilo_licences WHERE ('1'='1");
+        QTest::newRow("placeholders") << QStringLiteral("? ?? $1 $2 :name %s %1");
+        QTest::newRow("dollar quoting") << QStringLiteral("$$; DROP TABLE quilo_deleted; $$");
+        QTest::newRow("non-ASCII") << QString::fromUtf8("Gr\u00fc\u00dfe \u00c6r\u00f8 \u65e5\u672c\u8a9e \U0001F600 "
+                                                        "\u200b\u00a0z");
+        QTest::newRow("control characters") << QStringLiteral("tab\there \x01\x1f");
+        QTest::newRow("long") << QStringLiteral("x';--\\\u00e4").repeated(40000);
+    }
+
+    void hostileValuesComeBackUnchanged() {
+        QFETCH(QString, value);
+        QStringList fields(FieldCount, QStringLiteral("plain"));
+        for (const int field : {int(FieldVendor), int(FieldSoftware), int(FieldLicensee), int(FieldProductKey)})
+            fields[field] = value;
+        // A field of another tool behind the sixteenth, too.
+        const QString line = joinFields(fields) + QLatin1Char(';') + storedField(value);
+        const QString stored = splitFields(line).at(FieldVendor); // the value as a field holds it
+
+        auto mine = m_db.open();
+        mine->add({line, Line(QStringLiteral("Beta"))});
+        mine->replace(1, line);
+        QCOMPARE(m_db.storedLines(), (QStringList{line, line}));
+        const QStringList read = splitFields(m_db.storedLines().first());
+        for (const int field : {int(FieldVendor), int(FieldSoftware), int(FieldLicensee), int(FieldProductKey)})
+            QCOMPARE(read.at(field), stored);
+        QCOMPARE(read.at(FieldCount), stored);
+
+        // The columns hold the value itself (not as the line quotes it), in both rows.
+        const QString digest =
+            QString::fromLatin1(QCryptographicHash::hash(stored.toUtf8(), QCryptographicHash::Md5).toHex());
+        QCOMPARE(m_db.sql(QStringLiteral("SELECT string_agg(md5(vendor) || md5(software) || md5(licensee) ||"
+                                         " md5(product_key), ',' ORDER BY id) FROM quilo_licences")),
+                 QStringList(2, digest.repeated(4)).join(QLatin1Char(',')));
+        QCOMPARE(m_db.sql(QStringLiteral("SELECT string_agg(tablename, ',' ORDER BY tablename) FROM pg_tables"
+                                         " WHERE schemaname = 'public'")),
+                 QStringLiteral("quilo_deleted,quilo_licences,quilo_schema"));
+    }
+
+    // A command whose connection is lost (the server stops, or ends the session) fails with
+    // the register's error; the store in memory and the register stay as they were, and once
+    // the server is back the next command connects anew and works.
+    void interruptedCommandChangesNothing_data() {
+        QTest::addColumn<bool>("stopServer");
+        QTest::addColumn<int>("operation");
+        for (const bool stop : {true, false}) {
+            const char* how = stop ? "server stopped" : "session ended";
+            QTest::addRow("%s: save", how) << stop << int(Replace);
+            QTest::addRow("%s: add", how) << stop << int(Add);
+            QTest::addRow("%s: delete", how) << stop << int(Remove);
+            QTest::addRow("%s: import", how) << stop << int(Import);
         }
-        QCOMPARE(second->get(0), QStringLiteral("Acme;;a@b.c;;31.12.2030")); // unchanged in memory
-        second->reload();
-        QCOMPARE(second->get(0), QStringLiteral("Acme;;first@b.c;;31.12.2030"));
+    }
+
+    void interruptedCommandChangesNothing() {
+        QFETCH(bool, stopServer);
+        QFETCH(int, operation);
+        auto mine = m_db.open();
+        const QStringList records{Line(QStringLiteral("Acme")), Line(QStringLiteral("Beta"))};
+        if (operation != Import)
+            mine->add(records);
+        const QStringList read = mine->lines();
+        const QString changed = Line(QStringLiteral("Beta"), QStringLiteral("Changed"));
+        const auto command = [&] {
+            switch (operation) {
+            case Replace:
+                mine->replace(1, changed);
+                break;
+            case Add:
+                mine->add({changed});
+                break;
+            case Remove:
+                mine->remove(1);
+                break;
+            case Import:
+                mine->importLines(records);
+                break;
+            }
+        };
+        const QString before = m_db.snapshot();
+
+        if (stopServer)
+            QVERIFY2(m_db.server.stop(), qPrintable(m_db.server.error()));
+        else
+            QVERIFY(m_db.cutConnections());
+        auto error = DatabaseErrorOf(command);
+        QVERIFY2(error, "a command on a lost connection reported no error");
+        QCOMPARE(error->kind(), DatabaseError::Failed);
+        QVERIFY(error->message().contains(mine->where()));
+        QCOMPARE(mine->lines(), read);
+        if (stopServer) {
+            // Tried again while the server is away: it cannot connect, and still nothing changes.
+            error = DatabaseErrorOf(command);
+            QVERIFY(error);
+            QCOMPARE(error->kind(), DatabaseError::CannotConnect);
+            QCOMPARE(mine->lines(), read);
+            QVERIFY2(m_db.server.start(), qPrintable(m_db.server.error()));
+        }
+        QCOMPARE(m_db.snapshot(), before);
+
+        command(); // connects anew
+        QStringList expected = operation == Import ? records : read;
+        if (operation == Replace)
+            expected[1] = changed;
+        else if (operation == Add)
+            expected.append(changed);
+        else if (operation == Remove)
+            expected.removeAt(1);
+        QCOMPARE(mine->lines(), expected);
+        QCOMPARE(m_db.storedLines(), expected);
+    }
+
+    // A command of several statements whose session ends halfway (here: by a trigger of the
+    // test, at a chosen record) leaves nothing of itself behind.
+    void commandCutOffHalfwayChangesNothing_data() {
+        QTest::addColumn<int>("operation");
+        QTest::newRow("add of many records") << int(Add);
+        QTest::newRow("import") << int(Import);
+        QTest::newRow("save of a deleted record anyway") << int(OverruleDeleted);
+    }
+
+    void commandCutOffHalfwayChangesNothing() {
+        QFETCH(int, operation);
+        auto mine = m_db.open();
+        if (operation != Import)
+            mine->add({Line(QStringLiteral("Acme")), Line(QStringLiteral("Beta"))});
+        QVERIFY(m_db.letOtherIn());
+        if (operation == OverruleDeleted)
+            m_db.open(Other)->remove(1);
+        // More records than go into one statement, the one that ends the session far behind the first.
+        QStringList lines;
+        for (int i = 0; i < 1200; ++i)
+            lines.append(Line(QStringLiteral("Vendor%1").arg(i)));
+        const int cut = operation == OverruleDeleted ? 0 : 1100;
+        lines[cut] = Line(QStringLiteral("Cut"));
+        if (operation == OverruleDeleted)
+            lines = lines.mid(0, 1);
+        m_db.sql(QStringLiteral(
+            "CREATE FUNCTION cut_session() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
+            " IF NEW.vendor = 'Cut' THEN PERFORM pg_terminate_backend(pg_backend_pid()); END IF; RETURN NEW; END $$;"
+            "CREATE TRIGGER cut_session BEFORE INSERT ON quilo_licences FOR EACH ROW EXECUTE FUNCTION cut_session()"));
+        const auto command = [&] {
+            if (operation == Add)
+                mine->add(lines);
+            else if (operation == Import)
+                mine->importLines(lines);
+            else
+                mine->replace(1, lines.first(), true);
+        };
+        const QStringList read = mine->lines();
+        const QString before = m_db.snapshot();
+
+        const auto error = DatabaseErrorOf(command);
+        QVERIFY2(error, "the cut-off command reported no error");
+        QCOMPARE(error->kind(), DatabaseError::Failed);
+        QCOMPARE(mine->lines(), read);
+        QCOMPARE(m_db.snapshot(), before);
+
+        m_db.sql(QStringLiteral("DROP TRIGGER cut_session ON quilo_licences"));
+        command();
+        QStringList expected = read;
+        if (operation == OverruleDeleted)
+            expected = QStringList{Line(QStringLiteral("Acme")), lines.first()};
+        else
+            expected.append(lines);
+        QCOMPARE(m_db.storedLines(), expected);
+    }
+
+    // A register that a newer program set up is neither read nor changed.
+    void newerSchemaIsLeftAlone_data() {
+        QTest::addColumn<bool>("withRecords");
+        QTest::newRow("no tables but the version") << false;
+        QTest::newRow("register with records") << true;
+    }
+
+    void newerSchemaIsLeftAlone() {
+        QFETCH(bool, withRecords);
+        if (withRecords) {
+            m_db.open()->add({Line(QStringLiteral("Acme"))});
+            m_db.sql(QStringLiteral("UPDATE quilo_schema SET version = 99"));
+        } else {
+            m_db.sql(QStringLiteral("CREATE TABLE quilo_schema (version integer NOT NULL);"
+                                    "INSERT INTO quilo_schema VALUES (99)"));
+        }
+        const auto state = [this, withRecords] {
+            return m_db.sql(QStringLiteral("SELECT string_agg(tablename, ',' ORDER BY tablename) FROM pg_tables"
+                                           " WHERE schemaname = 'public'")) +
+                   QLatin1Char('/') +
+                   m_db.sql(QStringLiteral("SELECT string_agg(version::text, ',') FROM quilo_schema")) +
+                   QLatin1Char('/') + (withRecords ? m_db.snapshot() : QString());
+        };
+        const QString before = state();
+        QVERIFY(before.contains(QLatin1String("/99/")));
+
+        DatabaseAddress address;
+        QVERIFY(DatabaseAddress::parse(m_db.address(), address));
+        SharedRegister store(address);
+        const auto error = DatabaseErrorOf([&] { store.reload(); });
+        QVERIFY2(error, "a register of a newer program was opened");
+        QCOMPARE(error->kind(), DatabaseError::NewerSchema);
+        QCOMPARE(store.count(), 0);
+        QCOMPARE(state(), before);
+        // Nor does a save get through on a second try.
+        QVERIFY(DatabaseErrorOf([&] { store.add({Line(QStringLiteral("Beta"))}); }));
+        QCOMPARE(state(), before);
     }
 };
 

@@ -1,0 +1,366 @@
+// The licence window on a shared register, with a second person changing the same records
+// through a store of their own: the conflict question and each of its answers, a delete of
+// a record someone changed, Reload, and a connection lost in the middle of a save.
+
+#include "RegisterFixture.h"
+
+#include "records/LicenceLine.h"
+#include "support/Controls.h"
+#include "support/LicenceWindowTest.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+
+using namespace quilo;
+using namespace quilo::test;
+
+namespace {
+
+const QDate Today(2025, 3, 10);
+
+QString Line(const QString& vendor, const QString& software = QStringLiteral("Office")) {
+    QStringList f(FieldCount);
+    f[FieldVendor] = vendor;
+    f[FieldEmail] = QStringLiteral("info@example.org");
+    f[FieldStartDate] = QStringLiteral("01.01.2025");
+    f[FieldEndDate] = QStringLiteral("31.12.2030");
+    f[FieldSoftware] = software;
+    return joinFields(f);
+}
+
+const QString Acme = Line(QStringLiteral("Acme"));
+const QString Beta = Line(QStringLiteral("Beta"));
+// The other person's version of Acme.
+const QString TheirAcme = Line(QStringLiteral("Acme"), QStringLiteral("Theirs"));
+// What the user types over the vendor of the record on screen.
+const QString Typed = QStringLiteral("Mine Corp");
+
+} // namespace
+
+class TestRegisterWindow : public LicenceWindowTest {
+    Q_OBJECT
+public:
+    TestRegisterWindow() : LicenceWindowTest(Today) {}
+
+private:
+    RegisterFixture m_db;
+    // The other person's store on the same register.
+    std::unique_ptr<SharedRegister> m_theirs;
+
+    // Opens the window of `user` on a register that holds `lines`; the other person (the
+    // other login) reads them too.
+    LicenceWindow& openOn(const QStringList& lines, const QString& user = Owner) {
+        m_db.open()->importLines(lines);
+        if (!m_db.letOtherIn())
+            qFatal("the second login gets no rights: %s", qPrintable(m_db.server.error()));
+        WriteBytes(m_paths->settingsFile(), "\r\n\r\n\r\n\r\n0\r\n\r\n\r\n\r\n");
+        m_window = std::make_unique<LicenceWindow>(Services{m_messages, m_shell, m_clock, *m_paths});
+        m_window->setDatabaseAddress(m_db.address(user));
+        m_window->show();
+        QApplication::setActiveWindow(m_window.get());
+        QCoreApplication::processEvents(); // start-up runs once the window is shown
+        m_theirs = m_db.open(user == Owner ? Other : Owner);
+        return *m_window;
+    }
+
+    QLineEdit* field(int which) const { return control<QLineEdit>(*m_window, LicenceWindow::fieldEditName(which)); }
+    QString recordCount() const { return control<QLabel>(*m_window, "recordCountLabel")->text(); }
+    void click(const char* button) { control<QToolButton>(*m_window, button)->click(); }
+    void type(int which, const QString& text) {
+        QLineEdit* edit = field(which);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
+    // Every answer queued was asked for, and nothing else.
+    void checkAnswersUsed() {
+        QVERIFY(!m_messages.unexpectedQuestion());
+        QCOMPARE(m_messages.pendingAnswers(), 0);
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        QString why;
+        if (!m_db.startServer(&why))
+            QSKIP(qPrintable(why));
+    }
+
+    void init() {
+        freshFolder();
+        QVERIFY2(m_db.freshDatabase(), qPrintable(m_db.server.error()));
+    }
+
+    void cleanup() {
+        m_theirs.reset();
+        if (!m_db.server.isRunning())
+            QVERIFY2(m_db.server.start(), qPrintable(m_db.server.error()));
+        closeWindowAndFolder();
+    }
+
+    void windowShowsTheRegister() {
+        LicenceWindow& w = openOn({Acme, Beta});
+        QCOMPARE(w.sharedRegister(), m_db.address());
+        QVERIFY(m_messages.shown().isEmpty());
+        QCOMPARE(recordCount(), QStringLiteral("2"));
+        QCOMPARE(field(FieldVendor)->text(), QStringLiteral("Acme"));
+        QVERIFY(!QFileInfo::exists(m_paths->licenceFile()));
+    }
+
+    // The other person saved the record on screen while the user typed: the user is told who
+    // and chooses.
+    void conflictChoices_data() {
+        QTest::addColumn<int>("choice"); // 0 show theirs, 1 save mine anyway, -1 cancel
+        QTest::addColumn<bool>("discard");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("show theirs, discard mine") << 0 << true << "theirs";
+        QTest::newRow("show theirs, keep typing") << 0 << false << "typing";
+        QTest::newRow("save mine anyway") << 1 << false << "mine";
+        QTest::newRow("cancel") << -1 << false << "typing";
+    }
+
+    void conflictChoices() {
+        QFETCH(int, choice);
+        QFETCH(bool, discard);
+        QFETCH(QString, outcome);
+        LicenceWindow& w = openOn({Acme, Beta});
+        type(FieldVendor, Typed);
+        QVERIFY(w.isModified());
+        m_theirs->replace(0, TheirAcme);
+        const QString theirState = m_db.snapshot();
+
+        m_messages.answerChoice(choice);
+        if (choice == 0)
+            m_messages.answer(discard);
+        click("saveButton");
+        checkAnswersUsed();
+        QCOMPARE(m_messages.texts(ScriptedMessages::Choose).size(), 1);
+        QVERIFY(m_messages.texts(ScriptedMessages::Choose).first().contains(Other));
+        QVERIFY(m_messages.texts(ScriptedMessages::Stop).isEmpty());
+
+        if (outcome == QLatin1String("theirs")) {
+            QCOMPARE(field(FieldVendor)->text(), QStringLiteral("Acme"));
+            QCOMPARE(field(FieldSoftware)->text(), QStringLiteral("Theirs"));
+            QVERIFY(!w.isModified());
+            QCOMPARE(m_db.snapshot(), theirState);
+            // Saved now, theirs is what is saved: no question, no conflict.
+            type(FieldCity, QStringLiteral("Berlin"));
+            click("saveButton");
+            QCOMPARE(m_messages.texts(ScriptedMessages::Choose).size(), 1);
+            QCOMPARE(splitFields(m_db.storedLines().first()).at(FieldSoftware), QStringLiteral("Theirs"));
+        } else if (outcome == QLatin1String("typing")) {
+            QCOMPARE(field(FieldVendor)->text(), Typed);
+            QCOMPARE(field(FieldSoftware)->text(), QStringLiteral("Office"));
+            QVERIFY(w.isModified());
+            QCOMPARE(m_db.snapshot(), theirState);
+        } else {
+            QCOMPARE(field(FieldVendor)->text(), Typed);
+            QVERIFY(!w.isModified());
+            const QStringList stored = splitFields(m_db.storedLines().first());
+            QCOMPARE(stored.at(FieldVendor), Typed);
+            QCOMPARE(stored.at(FieldSoftware), QStringLiteral("Office")); // mine, whole, replaces theirs
+            QCOMPARE(m_db.storedLines().at(1), Beta);
+        }
+    }
+
+    // The other person deleted the record on screen while the user typed.
+    void saveOfADeletedRecord_data() {
+        QTest::addColumn<int>("choice");
+        QTest::newRow("show theirs, discard mine") << 0;
+        QTest::newRow("save mine anyway") << 1;
+    }
+
+    void saveOfADeletedRecord() {
+        QFETCH(int, choice);
+        LicenceWindow& w = openOn({Acme, Beta});
+        type(FieldVendor, Typed);
+        m_theirs->remove(0);
+
+        m_messages.answerChoice(choice);
+        if (choice == 0)
+            m_messages.answer(true);
+        click("saveButton");
+        checkAnswersUsed();
+        QVERIFY(m_messages.texts(ScriptedMessages::Stop).isEmpty());
+        QVERIFY(!w.isModified());
+        if (choice == 0) {
+            QCOMPARE(m_db.storedLines(), QStringList{Beta});
+            QCOMPARE(recordCount(), QStringLiteral("1"));
+            QCOMPARE(field(FieldVendor)->text(), QStringLiteral("Beta"));
+        } else {
+            QCOMPARE(m_db.storedLines().size(), 2);
+            QCOMPARE(m_db.storedLines().first(), Beta);
+            QCOMPARE(splitFields(m_db.storedLines().at(1)).at(FieldVendor), Typed);
+            QCOMPARE(field(FieldVendor)->text(), Typed);
+        }
+    }
+
+    // A delete of a record the other person changed (or deleted) meanwhile.
+    void deleteOfARecordChangedMeanwhile_data() {
+        QTest::addColumn<bool>("theyDelete");
+        QTest::addColumn<QList<bool>>("answers");
+        QTest::addColumn<QStringList>("stored");
+        QTest::newRow("changed, deleted anyway") << false << QList<bool>{true, true} << QStringList{Beta};
+        QTest::newRow("changed, kept") << false << QList<bool>{true, false} << QStringList{TheirAcme, Beta};
+        QTest::newRow("deleted already") << true << QList<bool>{true} << QStringList{Beta};
+    }
+
+    void deleteOfARecordChangedMeanwhile() {
+        QFETCH(bool, theyDelete);
+        QFETCH(QList<bool>, answers);
+        QFETCH(QStringList, stored);
+        openOn({Acme, Beta});
+        if (theyDelete)
+            m_theirs->remove(0);
+        else
+            m_theirs->replace(0, TheirAcme);
+
+        for (const bool answer : answers)
+            m_messages.answer(answer);
+        click("deleteButton");
+        checkAnswersUsed();
+        const QStringList asked = m_messages.texts(ScriptedMessages::Ask);
+        QCOMPARE(asked.size(), answers.size());
+        if (asked.size() == 2)
+            QVERIFY(asked.at(1).contains(Other)); // the second question says who changed it
+        QVERIFY(m_messages.texts(ScriptedMessages::Stop).isEmpty());
+        QCOMPARE(m_db.storedLines(), stored);
+        QCOMPARE(recordCount(), QString::number(stored.size()));
+    }
+
+    // Reload (F5 or the menu) shows what the other person added, changed and deleted; the
+    // record on screen stays on screen wherever it now stands.
+    void reloadShowsOtherChanges_data() {
+        QTest::addColumn<bool>("key");
+        QTest::newRow("F5") << true;
+        QTest::newRow("menu") << false;
+    }
+
+    void reloadShowsOtherChanges() {
+        QFETCH(bool, key);
+        LicenceWindow& w = openOn({Acme, Beta});
+        click("nextButton");
+        QCOMPARE(field(FieldVendor)->text(), QStringLiteral("Beta"));
+        m_theirs->remove(0);
+        m_theirs->replace(0, Line(QStringLiteral("Beta"), QStringLiteral("Theirs")));
+        m_theirs->add({Line(QStringLiteral("Gamma"))});
+        QCOMPARE(field(FieldSoftware)->text(), QStringLiteral("Office"));
+
+        if (key)
+            QTest::keyClick(w.windowHandle(), Qt::Key_F5);
+        else
+            control<QAction>(w, "reloadAction")->trigger();
+        QVERIFY(m_messages.shown().isEmpty());
+        QCOMPARE(recordCount(), QStringLiteral("2"));
+        QCOMPARE(control<QLabel>(w, "recordNumberLabel")->text(), QStringLiteral("1"));
+        QCOMPARE(field(FieldVendor)->text(), QStringLiteral("Beta"));
+        QCOMPARE(field(FieldSoftware)->text(), QStringLiteral("Theirs"));
+        QVERIFY(!w.isModified());
+        click("lastButton");
+        QCOMPARE(field(FieldVendor)->text(), QStringLiteral("Gamma"));
+    }
+
+    // A command that reads the records anew after a change (a list, a delete, "show theirs")
+    // and cannot: the window shows no records, as after a failed Reload, so that no edit goes
+    // to a record the store no longer holds. What is typed next is stored as a new record, and
+    // Reload brings the records back. (The read fails because the window's login loses its
+    // right to read the records in between: a stand-in, at a moment a test can choose, for a
+    // connection lost between the change and the read.)
+    void failedReadAfterAChangeShowsNoRecords_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QStringList>("stored");
+        QTest::newRow("list") << "list" << QStringList{Acme, Beta};
+        QTest::newRow("delete") << "delete" << QStringList{Beta};
+        QTest::newRow("show theirs") << "show theirs" << QStringList{TheirAcme, Beta};
+    }
+
+    void failedReadAfterAChangeShowsNoRecords() {
+        QFETCH(QString, command);
+        QFETCH(QStringList, stored);
+        LicenceWindow& w = openOn({Acme, Beta}, Other);
+        if (command == QLatin1String("show theirs"))
+            m_theirs->replace(0, TheirAcme);
+        // Enough to find, change and delete a record and to name who changed it; not to read it.
+        m_db.sql(QStringLiteral("REVOKE SELECT ON quilo_licences FROM %1;"
+                                "GRANT SELECT (id, row_version, changed_by, changed_at) ON quilo_licences TO %1")
+                     .arg(Other));
+        if (command == QLatin1String("list")) {
+            control<QAction>(w, "listAllAction")->trigger();
+        } else if (command == QLatin1String("delete")) {
+            m_messages.answer(true);
+            click("deleteButton");
+        } else {
+            type(FieldVendor, Typed);
+            m_messages.answerChoice(0);
+            m_messages.answer(true);
+            click("saveButton");
+        }
+        checkAnswersUsed();
+        QCOMPARE(m_messages.texts(ScriptedMessages::Stop).size(), 1);
+        QCOMPARE(m_db.storedLines(), stored);
+        QCOMPARE(recordCount(), QStringLiteral("0"));
+        QVERIFY(w.isNew());
+        QVERIFY(field(FieldVendor)->text().isEmpty());
+
+        m_db.sql(QStringLiteral("GRANT SELECT ON quilo_licences TO %1").arg(Other));
+        m_messages.clear();
+        type(FieldVendor, Typed);
+        type(FieldEmail, QStringLiteral("mine@example.org"));
+        click("saveButton");
+        QVERIFY(m_messages.shown().isEmpty());
+        QVERIFY(!w.isModified());
+        const QStringList now = m_db.storedLines();
+        QCOMPARE(now.size(), stored.size() + 1);
+        QCOMPARE(now.mid(0, stored.size()), stored);
+        QCOMPARE(splitFields(now.last()).at(FieldVendor), Typed);
+
+        control<QAction>(w, "reloadAction")->trigger();
+        QCOMPARE(recordCount(), QString::number(now.size()));
+        QVERIFY(m_messages.shown().isEmpty());
+    }
+
+    // The connection is lost when the user saves: the error is shown, the typing stays on
+    // screen and the record stays modified; the next save, with the server back, stores it.
+    void lostConnectionKeepsTheTyping_data() {
+        QTest::addColumn<bool>("stopServer");
+        QTest::newRow("server stopped") << true;
+        QTest::newRow("session ended") << false;
+    }
+
+    void lostConnectionKeepsTheTyping() {
+        QFETCH(bool, stopServer);
+        LicenceWindow& w = openOn({Acme, Beta});
+        type(FieldVendor, Typed);
+        const QString before = m_db.snapshot();
+        if (stopServer)
+            QVERIFY2(m_db.server.stop(), qPrintable(m_db.server.error()));
+        else
+            QVERIFY(m_db.cutConnections());
+
+        click("saveButton");
+        const QStringList stops = m_messages.texts(ScriptedMessages::Stop);
+        QCOMPARE(stops.size(), 1);
+        QVERIFY2(stops.first().contains(w.sharedRegister()), qPrintable(stops.first()));
+        QCOMPARE(field(FieldVendor)->text(), Typed);
+        QVERIFY(w.isModified());
+        QCOMPARE(w.index(), 0);
+        if (stopServer)
+            QVERIFY2(m_db.server.start(), qPrintable(m_db.server.error()));
+        QCOMPARE(m_db.snapshot(), before);
+
+        m_messages.clear();
+        click("saveButton");
+        QVERIFY(m_messages.shown().isEmpty());
+        QVERIFY(!w.isModified());
+        QCOMPARE(splitFields(m_db.storedLines().first()).at(FieldVendor), Typed);
+        QCOMPARE(m_db.storedLines().at(1), Beta);
+    }
+};
+
+QTEST_MAIN(TestRegisterWindow)
+#include "tst_registerwindow.moc"
