@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QRegularExpression>
 #include <QUrl>
 #include <QUrlQuery>
 #include <QVariant>
@@ -169,8 +170,18 @@ QString tidyServerText(const QString& text) {
     return lines.join(QLatin1Char('\n'));
 }
 
+// An address as it may be shown: any password in it is left out, also when the address
+// cannot be read as a whole.
+QString addressWithoutPassword(const QString& text) {
+    static const QRegularExpression password(QStringLiteral("^([^:/?#]*://[^/?#@:]*):[^?#]*@"));
+    QString shown = text.trimmed();
+    shown.replace(password, QStringLiteral("\\1@"));
+    return shown;
+}
+
 DatabaseError::DatabaseError(Kind kind, QString where, QString serverText)
-    : m_kind(kind), m_where(std::move(where)), m_serverText(tidyServerText(serverText)) {
+    : m_kind(kind), m_where(kind == BadAddress ? addressWithoutPassword(where) : std::move(where)),
+      m_serverText(tidyServerText(serverText)) {
     setWhat(QStringLiteral("%1: %2").arg(m_where, m_serverText));
 }
 

@@ -116,6 +116,9 @@ void TestDatabaseAddress::refusedAddresses_data() {
     QTest::newRow("port too big") << "postgresql://anna@db:70000/licences";
     QTest::newRow("port 0") << "postgresql://anna@db:0/licences";
     QTest::newRow("port not a number") << "postgresql://anna@db:54x/licences";
+    QTest::newRow("password, no database") << "postgresql://anna:s3cr%40t@db";
+    QTest::newRow("password with @ and /, bad port") << "postgresql://anna:s3cr@t/x@db:54x/licences";
+    QTest::newRow("password, unknown option") << "postgresql://anna:s3cr%40t@db/licences?evil=1";
 }
 
 void TestDatabaseAddress::refusedAddresses() {
@@ -126,6 +129,10 @@ void TestDatabaseAddress::refusedAddresses() {
     QVERIFY2(!DatabaseAddress::parse(text, address, &problem), qPrintable(address.withoutPassword()));
     QVERIFY(!problem.isEmpty());
     QCOMPARE(address.database, QStringLiteral("untouched")); // a refused address changes nothing
+    // The message that names the refused address never shows a password in it.
+    const DatabaseError error(DatabaseError::BadAddress, text, problem);
+    QVERIFY2(!error.message().contains(QLatin1String("s3cr")), qPrintable(error.message()));
+    QVERIFY(!QString::fromUtf8(error.what()).contains(QLatin1String("s3cr")));
 }
 
 QTEST_GUILESS_MAIN(TestDatabaseAddress)
