@@ -265,7 +265,7 @@ private Q_SLOTS:
         QCOMPARE(field(FieldVendor)->text(), QStringLiteral("Gamma"));
     }
 
-    // A command that reads the records anew after a change (a list, a delete, "show theirs")
+    // A command that reads the records anew after a change (a list, "show theirs")
     // and cannot: the window shows no records, as after a failed Reload, so that no edit goes
     // to a record the store no longer holds. What is typed next is stored as a new record, and
     // Reload brings the records back. (The read fails because the window's login loses its
@@ -275,7 +275,6 @@ private Q_SLOTS:
         QTest::addColumn<QString>("command");
         QTest::addColumn<QStringList>("stored");
         QTest::newRow("list") << "list" << QStringList{Acme, Beta};
-        QTest::newRow("delete") << "delete" << QStringList{Beta};
         QTest::newRow("show theirs") << "show theirs" << QStringList{TheirAcme, Beta};
     }
 
@@ -324,8 +323,10 @@ private Q_SLOTS:
         QVERIFY(m_messages.shown().isEmpty());
     }
 
-    // The connection is lost when the user saves: the error is shown, the typing stays on
-    // screen and the record stays modified; the next save, with the server back, stores it.
+    // The server is away when the user saves: the error is shown, the typing stays on screen
+    // and the record stays modified; the next save, with the server back, stores it. A session
+    // the server ended while the window was idle is replaced before the save runs: the save
+    // simply works.
     void lostConnectionKeepsTheTyping_data() {
         QTest::addColumn<bool>("stopServer");
         QTest::newRow("server stopped") << true;
@@ -337,23 +338,22 @@ private Q_SLOTS:
         LicenceWindow& w = openOn({Acme, Beta});
         type(FieldVendor, Typed);
         const QString before = m_db.snapshot();
-        if (stopServer)
+        if (stopServer) {
             QVERIFY2(m_db.server.stop(), qPrintable(m_db.server.error()));
-        else
-            QVERIFY(m_db.cutConnections());
-
-        click("saveButton");
-        const QStringList stops = m_messages.texts(ScriptedMessages::Stop);
-        QCOMPARE(stops.size(), 1);
-        QVERIFY2(stops.first().contains(w.sharedRegister()), qPrintable(stops.first()));
-        QCOMPARE(field(FieldVendor)->text(), Typed);
-        QVERIFY(w.isModified());
-        QCOMPARE(w.index(), 0);
-        if (stopServer)
+            click("saveButton");
+            const QStringList stops = m_messages.texts(ScriptedMessages::Stop);
+            QCOMPARE(stops.size(), 1);
+            QVERIFY2(stops.first().contains(w.sharedRegister()), qPrintable(stops.first()));
+            QCOMPARE(field(FieldVendor)->text(), Typed);
+            QVERIFY(w.isModified());
+            QCOMPARE(w.index(), 0);
             QVERIFY2(m_db.server.start(), qPrintable(m_db.server.error()));
-        QCOMPARE(m_db.snapshot(), before);
+            QCOMPARE(m_db.snapshot(), before);
+            m_messages.clear();
+        } else {
+            QVERIFY(m_db.cutConnections());
+        }
 
-        m_messages.clear();
         click("saveButton");
         QVERIFY(m_messages.shown().isEmpty());
         QVERIFY(!w.isModified());

@@ -227,9 +227,11 @@ private Q_SLOTS:
                  QStringLiteral("quilo_deleted,quilo_licences,quilo_schema"));
     }
 
-    // A command whose connection is lost (the server stops, or ends the session) fails with
-    // the register's error; the store in memory and the register stay as they were, and once
-    // the server is back the next command connects anew and works.
+    // A connection lost while the register is idle: a session the server ended is found before
+    // the command's statements run and replaced, and the command runs once; a server that is
+    // away fails the command with the register's error, the store in memory and the register
+    // stay as they were, and once the server is back the next command connects anew and works.
+    // (A connection lost in the middle of a command: commandCutOffHalfwayChangesNothing.)
     void interruptedCommandChangesNothing_data() {
         QTest::addColumn<bool>("stopServer");
         QTest::addColumn<int>("operation");
@@ -269,24 +271,20 @@ private Q_SLOTS:
         };
         const QString before = m_db.snapshot();
 
-        if (stopServer)
-            QVERIFY2(m_db.server.stop(), qPrintable(m_db.server.error()));
-        else
-            QVERIFY(m_db.cutConnections());
-        auto error = DatabaseErrorOf(command);
-        QVERIFY2(error, "a command on a lost connection reported no error");
-        QCOMPARE(error->kind(), DatabaseError::Failed);
-        QVERIFY(error->message().contains(mine->where()));
-        QCOMPARE(mine->lines(), read);
         if (stopServer) {
-            // Tried again while the server is away: it cannot connect, and still nothing changes.
-            error = DatabaseErrorOf(command);
-            QVERIFY(error);
-            QCOMPARE(error->kind(), DatabaseError::CannotConnect);
-            QCOMPARE(mine->lines(), read);
+            QVERIFY2(m_db.server.stop(), qPrintable(m_db.server.error()));
+            for (int attempt = 0; attempt < 2; ++attempt) {
+                auto error = DatabaseErrorOf(command);
+                QVERIFY2(error, "a command without a server reported no error");
+                QCOMPARE(error->kind(), DatabaseError::CannotConnect);
+                QVERIFY(error->message().contains(mine->where()));
+                QCOMPARE(mine->lines(), read);
+            }
             QVERIFY2(m_db.server.start(), qPrintable(m_db.server.error()));
+            QCOMPARE(m_db.snapshot(), before);
+        } else {
+            QVERIFY(m_db.cutConnections());
         }
-        QCOMPARE(m_db.snapshot(), before);
 
         command(); // connects anew
         QStringList expected = operation == Import ? records : read;
