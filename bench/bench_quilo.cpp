@@ -505,6 +505,15 @@ QString Mebibytes(double mib) {
     return QString::number(mib, 'f', mib >= 100 ? 0 : 1) + QStringLiteral(" MiB");
 }
 
+// A reason for one cell of the table: its first and its last line (a tool's error output
+// says what it is doing first and what went wrong last).
+QString OneLine(const QString& text) {
+    const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (lines.size() <= 2)
+        return lines.join(QLatin1Char(' ')).simplified();
+    return (lines.constFirst() + QStringLiteral(" … ") + lines.constLast()).simplified();
+}
+
 struct Figure {
     double value = NAN;
     double baseline = NAN;
@@ -805,7 +814,7 @@ int main(int argc, char* argv[]) {
     const auto verdict = [&](const Row& row) -> QString {
         if (!row.notMeasured.isEmpty()) {
             ++misses;
-            return QStringLiteral("**NOT MEASURED**: ") + row.notMeasured;
+            return QStringLiteral("**NOT MEASURED**: ") + OneLine(row.notMeasured);
         }
         if (!has100k)
             return QStringLiteral("–");
