@@ -40,7 +40,7 @@ std::vector<std::string> Environment(const QHash<QString, QString>& replace) {
 } // namespace
 
 std::optional<ProbeResult> RunProbe(const QString& probe, const QString& dataHome, const QString& scratch,
-                                    QString& error) {
+                                    QString& error, const QString& database) {
     QDir().mkpath(scratch + QStringLiteral("/runtime"));
     QFile::setPermissions(scratch + QStringLiteral("/runtime"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -62,7 +62,14 @@ std::optional<ProbeResult> RunProbe(const QString& probe, const QString& dataHom
     const std::string program = probe.toStdString();
     const std::string out = outPath.toStdString();
     const std::string err = errPath.toStdString();
-    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    const std::string databaseOption = "--database";
+    const std::string address = database.toStdString();
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    if (!database.isEmpty()) {
+        argv.push_back(const_cast<char*>(databaseOption.c_str()));
+        argv.push_back(const_cast<char*>(address.c_str()));
+    }
+    argv.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -71,7 +78,7 @@ std::optional<ProbeResult> RunProbe(const QString& probe, const QString& dataHom
 
     pid_t pid = 0;
     const long long spawned = SteadyNanoseconds();
-    const int spawnError = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+    const int spawnError = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawnError != 0) {
         error = QStringLiteral("could not start %1").arg(probe);

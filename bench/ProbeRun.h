@@ -19,8 +19,9 @@ struct ProbeResult {
 
 // Starts `probe` with XDG_DATA_HOME = `dataHome` (its licence file, if any, in
 // `dataHome`/licenses/) on the offscreen platform, waits for it and reads what it
-// printed. `scratch` is a folder for its output. On failure `error` says why.
+// printed. `scratch` is a folder for its output. With a `database` address the program
+// works on that shared register instead of the licence file. On failure `error` says why.
 std::optional<ProbeResult> RunProbe(const QString& probe, const QString& dataHome, const QString& scratch,
-                                    QString& error);
+                                    QString& error, const QString& database = QString());
 
 } // namespace quilo::bench

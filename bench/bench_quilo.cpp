@@ -8,6 +8,11 @@
 // memory. Budgets are checked for 100,000 records, and the growth from 100,000 to
 // 1,000,000 when both are measured.
 //
+// The same records are then imported (quilo --import, timed) into a shared register on a
+// throwaway PostgreSQL server (initdb and pg_ctl in the temporary folder, Unix socket only),
+// and reading the register and the whole program on it are measured beside the licence
+// file. When no server can be started, those rows say so and count as missed.
+//
 //   bench_quilo [--sizes=1000,10000,100000] [--probe-runs=3] [--repetitions=5]
 //               [--no-probe] [--benchmark_filter=...]
 
@@ -15,6 +20,7 @@
 #include "ProbeRun.h"
 
 #include "app/LicenceWindow.h"
+#include "database/SharedRegister.h"
 #include "lists/LicenceReport.h"
 #include "lists/ListRowsModel.h"
 #include "lists/ListSort.h"
@@ -27,11 +33,13 @@
 #include "records/LineStore.h"
 #include "records/RecordEditor.h"
 #include "records/RecordSearch.h"
+#include "support/PostgresCluster.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -74,6 +82,9 @@ struct DataSet {
     LineStore store;    // the file, loaded
     QStringList lines;  // store.lines()
     QByteArray encoded; // what saving the store writes
+    QString database;   // a shared register holding the same records
+    // The seconds quilo --import took to fill it.
+    double imported = NAN;
 };
 
 struct Options {
@@ -331,6 +342,75 @@ void RegisterCore(DataSet& d, int reps) {
     }
 }
 
+// ---- the shared register ---------------------------------------------------------------------
+
+// Reading every record from the register (what the window does at start, on Reload and before
+// each list); the baseline loads the licence file of the same records into the store.
+void RegisterSharedRegister(DataSet& d, int reps) {
+    Register(Key("db-reload", d.records), reps, [&d](benchmark::State& state) {
+        DatabaseAddress address;
+        if (!DatabaseAddress::parse(d.database, address)) {
+            state.SkipWithError("the register's address does not read");
+            return;
+        }
+        SharedRegister shared(address);
+        try {
+            shared.connect();
+            for (auto _ : state) {
+                shared.reload();
+                benchmark::DoNotOptimize(shared.count());
+            }
+        } catch (const Error& error) {
+            state.SkipWithError(qPrintable(error.message()));
+            return;
+        }
+        if (shared.count() != d.records)
+            state.SkipWithError("the register does not hold the records of the file");
+    });
+    Register(BaseKey("db-reload", d.records), reps, [&d](benchmark::State& state) {
+        LineStore store;
+        for (auto _ : state) {
+            store.loadFromFile(d.file);
+            benchmark::DoNotOptimize(store.count());
+            state.PauseTiming();
+            store.clear();
+            state.ResumeTiming();
+        }
+    });
+}
+
+// Makes a database for `d` on `server` and copies the licence file into it with the program's
+// own --import, timed from start to end. Empty when it worked, else what went wrong.
+QString ImportIntoRegister(test::PostgresCluster& server, DataSet& d) {
+    const QString name = QStringLiteral("quilo_bench_%1").arg(d.records);
+    if (!server.createDatabase(name))
+        return QStringLiteral("could not make the database %1: %2").arg(name, server.error());
+    d.database = server.address(name);
+    QProcess program;
+    QElapsedTimer timer;
+    timer.start();
+    program.start(QStringLiteral(QUILO_PROGRAM),
+                  {QStringLiteral("--import"), d.file, QStringLiteral("--database"), d.database});
+    if (!program.waitForFinished(30 * 60 * 1000) || program.exitStatus() != QProcess::NormalExit ||
+        program.exitCode() != 0)
+        return QStringLiteral("quilo --import of %1 records failed: %2")
+            .arg(d.records)
+            .arg(QString::fromUtf8(program.readAllStandardError()).trimmed() + program.errorString());
+    d.imported = double(timer.nsecsElapsed()) / 1e9;
+    // The register must hold exactly the file's records, in its order.
+    DatabaseAddress address;
+    DatabaseAddress::parse(d.database, address);
+    SharedRegister shared(address);
+    try {
+        shared.reload();
+    } catch (const Error& error) {
+        return QStringLiteral("the imported register cannot be read: %1").arg(error.message());
+    }
+    if (shared.lines() != d.lines)
+        return QStringLiteral("the register does not read back the %1 records of the file").arg(d.records);
+    return {};
+}
+
 // ---- showing one record ----------------------------------------------------------------------
 
 class QuietMessages : public Messages {
@@ -340,6 +420,8 @@ public:
     void warn(QWidget*, const QString&) override {}
     void error(QWidget*, const QString&) override {}
     void stop(QWidget*, const QString& text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
+    int choose(QWidget*, const QString&, const QStringList&) override { return -1; }
+    QString askPassword(QWidget*, const QString&) override { return {}; }
 };
 
 class ReferenceClock : public Clock {
@@ -423,6 +505,15 @@ QString Mebibytes(double mib) {
     return QString::number(mib, 'f', mib >= 100 ? 0 : 1) + QStringLiteral(" MiB");
 }
 
+// A reason for one cell of the table: its first and its last line (a tool's error output
+// says what it is doing first and what went wrong last).
+QString OneLine(const QString& text) {
+    const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (lines.size() <= 2)
+        return lines.join(QLatin1Char(' ')).simplified();
+    return (lines.constFirst() + QStringLiteral(" … ") + lines.constLast()).simplified();
+}
+
 struct Figure {
     double value = NAN;
     double baseline = NAN;
@@ -444,6 +535,7 @@ struct Row {
     bool memoryBudget = false;
     bool growthBudget = true;     // 1,000,000 at most about 12 times 100,000
     bool baselineIsLinear = true; // the baseline's own work grows with the data
+    QString notMeasured;          // why the row could not be measured (counts as missed)
 };
 
 QString Cell(const Row& row, const Figure& f) {
@@ -530,6 +622,24 @@ int main(int argc, char* argv[]) {
     }
     const QString emptyHome = scratch.path() + QStringLiteral("/data-none");
     QDir().mkpath(emptyHome);
+    // The whole program on a shared register: no licence file, settings of its own.
+    const QString registerHome = scratch.path() + QStringLiteral("/data-register");
+    QDir().mkpath(registerHome);
+
+    // The shared register: each licence file imported into a database of its own.
+    test::PostgresCluster server;
+    QString noRegister; // why the register's rows cannot be measured; empty when they can
+    std::fprintf(stderr, "Starting a PostgreSQL server and importing the licence files ...\n");
+    if (!server.start())
+        noRegister = QStringLiteral("no PostgreSQL server could be started: ") + server.error();
+    for (auto& d : sets) {
+        if (!noRegister.isEmpty())
+            break;
+        noRegister = ImportIntoRegister(server, *d);
+    }
+    if (!noRegister.isEmpty())
+        std::fprintf(stderr, "The shared register is not measured: %s\n", qPrintable(noRegister));
+    const bool withRegister = noRegister.isEmpty();
 
     // The main window for ShowRecord, shown and started with no licence file.
     Window w;
@@ -541,6 +651,8 @@ int main(int argc, char* argv[]) {
     for (auto& d : sets) {
         RegisterCore(*d, options.repetitions);
         RegisterShowRecord(w, *d, options.repetitions);
+        if (withRegister)
+            RegisterSharedRegister(*d, options.repetitions);
     }
     std::fprintf(stderr, "Running the benchmarks ");
     Collector collector;
@@ -549,26 +661,35 @@ int main(int argc, char* argv[]) {
     w.window->hide();
 
     // The whole program, with each file and without one, taking turns.
-    std::map<int, std::vector<ProbeResult>> withFile, withoutFile;
+    std::map<int, std::vector<ProbeResult>> withFile, withoutFile, onRegister;
     if (options.probe) {
         const QString probe = QCoreApplication::applicationDirPath() + QStringLiteral("/quilo_probe");
         std::fprintf(stderr, "Running the whole program ");
         for (auto& d : sets) {
             QString error;
             RunProbe(probe, d->folder, scratch.path(), error); // warm-up: libraries and fonts in the cache
+            if (withRegister)
+                RunProbe(probe, registerHome, scratch.path(), error, d->database); // and the server's cache
+            enum class Source { File, None, Register };
             for (int run = 0; run < options.probeRuns; ++run) {
-                for (bool loaded : {true, false}) {
-                    const auto result = RunProbe(probe, loaded ? d->folder : emptyHome, scratch.path(), error);
+                for (Source source : {Source::File, Source::None, Source::Register}) {
+                    if (source == Source::Register && !withRegister)
+                        continue;
+                    const bool shared = source == Source::Register;
+                    const QString home = shared ? registerHome : source == Source::File ? d->folder : emptyHome;
+                    const auto result = RunProbe(probe, home, scratch.path(), error, shared ? d->database : QString());
                     if (!result) {
-                        std::fprintf(stderr, "\nthe whole-program run failed: %s\n", qPrintable(error));
+                        std::fprintf(stderr, "\nthe whole-program run failed%s: %s\n",
+                                     shared ? " on the shared register" : "", qPrintable(error));
                         return 1;
                     }
-                    if (loaded && (result->records != d->records || result->rows != d->records)) {
+                    if (source != Source::None && (result->records != d->records || result->rows != d->records)) {
                         std::fprintf(stderr, "\nthe program loaded %d records and listed %d, not %d\n", result->records,
                                      result->rows, d->records);
                         return 1;
                     }
-                    (loaded ? withFile : withoutFile)[d->records].push_back(*result);
+                    auto& results = shared ? onRegister : source == Source::File ? withFile : withoutFile;
+                    results[d->records].push_back(*result);
                     std::fputc('.', stderr);
                     std::fflush(stderr);
                 }
@@ -646,6 +767,42 @@ int main(int argc, char* argv[]) {
         rows.push_back(memory);
     }
 
+    // The shared register, beside the licence file of the same records.
+    {
+        Row import(QStringLiteral("Shared register: quilo --import of the licence file (the whole program)"),
+                   QStringLiteral("save the same records to the licence file"));
+        import.growthBudget = false; // one run each: a figure to report, not a budget
+        import.notMeasured = noRegister;
+        for (auto& d : sets)
+            import.figures[d->records] = Figure{d->imported, micro("save", d->records).value};
+        rows.push_back(import);
+        addMicro("db-reload", QStringLiteral("Shared register: read every record (SharedRegister::reload)"),
+                 QStringLiteral("load the licence file into the store"), NAN, NAN);
+        rows.back().notMeasured = noRegister;
+    }
+    if (options.probe) {
+        const auto onRegisterRow = [&](double ProbeResult::*field, QString name, double maxSeconds,
+                                       Unit unit = Unit::Time) {
+            Row row(std::move(name), QStringLiteral("the same from the licence file"), unit);
+            row.baselineIsLinear = false;
+            row.maxSeconds = maxSeconds;
+            row.notMeasured = noRegister;
+            for (auto& d : sets) {
+                std::vector<double> a, b;
+                for (const ProbeResult& r : onRegister[d->records])
+                    a.push_back(r.*field);
+                for (const ProbeResult& r : withFile[d->records])
+                    b.push_back(r.*field);
+                row.figures[d->records] = Figure{Median(a), Median(b)};
+            }
+            rows.push_back(row);
+        };
+        onRegisterRow(&ProbeResult::startSeconds, QStringLiteral("Shared register: start to first record shown"), 1.0);
+        onRegisterRow(&ProbeResult::openAllSeconds,
+                      QStringLiteral("Shared register: open \"All\" (reads the register anew, then fills)"), 1.0);
+        onRegisterRow(&ProbeResult::peakMemoryMiB, QStringLiteral("Shared register: peak memory"), NAN, Unit::Memory);
+    }
+
     // ---- checks ----
     const bool has100k = std::count(options.sizes.begin(), options.sizes.end(), 100000) > 0;
     const bool has1M = has100k && std::count(options.sizes.begin(), options.sizes.end(), 1000000) > 0;
@@ -655,6 +812,10 @@ int main(int argc, char* argv[]) {
     const double fileMiB100k = has100k ? fileMiB[100000] : NAN;
     int misses = 0;
     const auto verdict = [&](const Row& row) -> QString {
+        if (!row.notMeasured.isEmpty()) {
+            ++misses;
+            return QStringLiteral("**NOT MEASURED**: ") + OneLine(row.notMeasured);
+        }
         if (!has100k)
             return QStringLiteral("–");
         QStringList budget, missed;
@@ -732,6 +893,8 @@ int main(int argc, char* argv[]) {
         out +=
             QStringLiteral("Growth from 100,000 to 1,000,000 records holds when it is at most about 12×, or no more "
                            "than 1.15 times its baseline's own growth (a baseline is linear work on the same data). ");
+    out += QStringLiteral("Shared register: the same records imported once (quilo --import, timed) into a throwaway "
+                          "PostgreSQL server on this machine (Unix socket), each figure beside the licence file's. ");
     out += QStringLiteral("Micro steps: %1 interleaved repetitions; whole program: median of %2 runs.\n\n")
                .arg(options.repetitions)
                .arg(options.probeRuns);
@@ -754,10 +917,9 @@ int main(int argc, char* argv[]) {
         ++misses;
     }
     std::fputs(qPrintable(out), stdout);
-    std::fputs(has100k
-                   ? (misses == 0 ? "\nEvery budget holds.\n" : "\nSome budgets are missed (see the last column).\n")
-                   : "\n",
-               stdout);
+    const char* summary =
+        misses == 0 ? "\nEvery budget holds.\n" : "\nSome budgets are missed or not measured (see the last column).\n";
+    std::fputs(has100k ? summary : "\n", stdout);
     benchmark::Shutdown();
     return 0;
 }

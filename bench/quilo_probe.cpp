@@ -4,8 +4,10 @@
 //   "All" opened until its rows are on screen,
 //   one click on the "Software" header until the sorted rows are on screen,
 //   the list closed, then quitting.
-// bench_quilo starts this program with the licence file in place and reads the moments
-// it prints (steady clock, nanoseconds) from its standard output, one per line:
+// bench_quilo starts this program with the licence file in place (or with `--database
+// <address>`: the records in that shared register, which the window reads at start and
+// again for the list) and reads the moments it prints (steady clock, nanoseconds) from its
+// standard output, one per line:
 //   moment <name> <ns> <peak memory so far, KiB>
 // The starting program's own clock gives the moment the process was started, and
 // its wait for the exit gives the end; the program reports its own peak memory.
@@ -70,6 +72,8 @@ public:
     void warn(QWidget*, const QString& text) override { Shown("warning", text); }
     void error(QWidget*, const QString& text) override { Shown("error", text); }
     void stop(QWidget*, const QString& text) override { Shown("error report", text); }
+    int choose(QWidget*, const QString& text, const QStringList&) override { return Shown("choice", text), -1; }
+    QString askPassword(QWidget*, const QString& text) override { return Shown("password", text), QString(); }
 
 private:
     static void Shown(const char* kind, const QString& text) {
@@ -187,6 +191,13 @@ int main(int argc, char* argv[]) {
     quilo::SystemPaths paths; // the data folder comes from XDG_DATA_HOME
 
     quilo::LicenceWindow window(quilo::Services{messages, shell, clock, paths});
+    const QStringList arguments = QCoreApplication::arguments();
+    const qsizetype database = arguments.indexOf(QStringLiteral("--database"));
+    if (database > 0) {
+        if (database + 1 >= arguments.size())
+            Fail("--database needs an address");
+        window.setDatabaseAddress(arguments.at(database + 1));
+    }
     Session session(window);
     QTimer watchdog;
     watchdog.setSingleShot(true);

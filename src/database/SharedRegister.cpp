@@ -11,6 +11,9 @@
 #include <QUrlQuery>
 #include <QVariant>
 
+#include <algorithm>
+#include <numeric>
+
 namespace quilo {
 
 namespace {
@@ -51,6 +54,28 @@ QStringList columnValues(const QString& line) {
     fields.resize(FieldCount);
     fields.append(fieldsAfter(line, FieldCount));
     return fields;
+}
+
+// Whether `line` reads as the sixteen `fields` and the text `after` them. Most lines are the
+// fields joined by ";" with nothing quoted: those are checked in place, without splitting.
+bool holdsColumns(const QString& line, const QStringList& fields, const QString& after) {
+    const QStringView text(line);
+    qsizetype pos = 0;
+    bool plain = after.isEmpty() || after.startsWith(FieldSeparator);
+    for (qsizetype i = 0; plain && i < fields.size(); ++i) {
+        const QString& field = fields.at(i);
+        // A quote at the start or a ";" inside makes the splitter read it otherwise.
+        plain = !field.startsWith(QLatin1Char('"')) && !field.contains(FieldSeparator);
+        if (plain && i > 0)
+            plain = pos < text.size() && text.at(pos++) == FieldSeparator;
+        plain = plain && text.mid(pos, field.size()) == field;
+        pos += field.size();
+    }
+    if (plain && text.mid(pos) == after)
+        return true;
+    QStringList read = splitFields(line);
+    read.resize(FieldCount);
+    return read == fields && fieldsAfter(line, FieldCount) == after;
 }
 
 // A text bound as a value: an empty one as '' (Qt binds a null text as NULL).
@@ -335,8 +360,11 @@ void SharedRegister::reload() {
     connect();
     QSqlQuery query(database());
     query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT id, row_version, line, more_fields, %1 FROM quilo_licences ORDER BY id")
-                        .arg(columnList())))
+    // The rows are put in the order of their ids here: ORDER BY would have the server sort
+    // the whole table (on disk, for a large register) whenever it has no statistics of it,
+    // as right after an import.
+    if (!query.exec(
+            QStringLiteral("SELECT id, row_version, line, more_fields, %1 FROM quilo_licences").arg(columnList())))
         fail(query.lastError().text());
     QStringList lines;
     QList<Row> rows;
@@ -345,6 +373,7 @@ void SharedRegister::reload() {
         rows.reserve(query.size());
     }
     QStringList fields;
+    fields.reserve(FieldCount);
     while (query.next()) {
         fields.clear();
         for (int i = 0; i < FieldCount; ++i)
@@ -352,14 +381,29 @@ void SharedRegister::reload() {
         const QString moreFields = query.value(3).toString();
         // The line as it was written, while it still holds what the columns hold (a change
         // made to the columns by other means is written anew from them).
-        QString line = query.value(2).toString();
-        if (query.value(2).isNull() || columnValues(line) != fields + QStringList{moreFields})
+        const QVariant written = query.value(2);
+        QString line = written.toString();
+        if (written.isNull() || !holdsColumns(line, fields, moreFields))
             line = joinFields(fields) + moreFields;
-        lines.append(line);
+        lines.append(std::move(line));
         rows.append({query.value(0).toLongLong(), query.value(1).toInt()});
     }
     if (query.lastError().isValid())
         fail(query.lastError().text());
+    const auto byId = [](const Row& a, const Row& b) { return a.id < b.id; };
+    if (!std::is_sorted(rows.cbegin(), rows.cend(), byId)) {
+        QList<qsizetype> order(rows.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(),
+                  [&rows](qsizetype a, qsizetype b) { return rows.at(a).id < rows.at(b).id; });
+        m_lines.reserve(lines.size());
+        m_rows.reserve(rows.size());
+        for (qsizetype i : std::as_const(order)) {
+            m_lines.append(std::move(lines[i]));
+            m_rows.append(rows.at(i));
+        }
+        return;
+    }
     m_lines = std::move(lines);
     m_rows = std::move(rows);
     m_loaded = true;

@@ -8,6 +8,7 @@
 #include "info/Version.h"
 #include "info/VersionBlock.h"
 #include "platform/InstanceLock.h"
+#include "support/PostgresCluster.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -113,6 +114,13 @@ private Q_SLOTS:
     void listPrintsRecords_data();
     void listPrintsRecords();
     void listOfAFileThatCannotBeRead();
+    void databaseCommandThatFails_data();
+    void databaseCommandThatFails();
+    void listOfTheSharedRegister_data();
+    void listOfTheSharedRegister();
+    void exportReplacesTheFile_data();
+    void exportReplacesTheFile();
+    void importOnlyIntoAnEmptyRegister();
 
 private:
     // A user whose home is m_home (empty) and who has no display; with `offscreen` the
@@ -123,9 +131,21 @@ private:
     QString expand(const QString& text) const;
     QStringList expand(const QStringList& texts) const;
 
+    // The PostgreSQL server of the shared-register tests, started on first use; null when it
+    // cannot start (serverProblem() says why).
+    quilo::test::PostgresCluster* server();
+    QString serverProblem() const { return m_server ? m_server->error() : QString(); }
+    // Makes the database `name` anew on the server and, with `licenceFile`, copies those
+    // records into it with quilo --import. Its address, or an empty text (and a failed check).
+    QString registerWith(const QString& name, const QByteArray& licenceFile);
+    // Runs the program to its end with `arguments`, with no display, in the folder "here".
+    QProcess* run(const QStringList& arguments);
+
     std::unique_ptr<QTemporaryDir> m_home;
     std::unique_ptr<QTemporaryDir> m_work;
     QList<QProcess*> m_programs;
+    std::unique_ptr<quilo::test::PostgresCluster> m_server;
+    bool m_serverRuns = false;
 };
 
 void TestCommandLine::init() {
@@ -250,6 +270,39 @@ void TestCommandLine::answersWithoutWindow_data() {
             << QStringLiteral("^quilo: --days needs a whole number of 0 or more, not '%1'\\.")
                        .arg(QRegularExpression::escape(QLatin1String(days))) +
                    tryHelp;
+    // --import and --export need a register; each of them, and --list, is a command of its own.
+    const QString address = QStringLiteral("--database=postgresql://quilo@/quilo");
+    QTest::newRow("--import without --database")
+        << QStringList{QStringLiteral("--import"), QStringLiteral("licences.csv")} << UsageExitCode << nothing
+        << QStringLiteral("^quilo: --import goes with --database\\.") + tryHelp;
+    QTest::newRow("--export without --database")
+        << QStringList{QStringLiteral("--export=licences.csv")} << UsageExitCode << nothing
+        << QStringLiteral("^quilo: --export goes with --database\\.") + tryHelp;
+    QTest::newRow("--export with --data-dir but without --database")
+        << QStringList{QStringLiteral("--export=licences.csv"), QStringLiteral("--data-dir=register")} << UsageExitCode
+        << nothing << QStringLiteral("^quilo: --export goes with --database\\.") + tryHelp;
+    QTest::newRow("--import with --list")
+        << QStringList{QStringLiteral("--list=all"), QStringLiteral("--import=licences.csv"), address} << UsageExitCode
+        << nothing << QStringLiteral("^quilo: --import, --export and --list go one at a time\\.") + tryHelp;
+    QTest::newRow("--import with --export")
+        << QStringList{QStringLiteral("--import=a.csv"), QStringLiteral("--export=b.csv"), address} << UsageExitCode
+        << nothing << QStringLiteral("^quilo: --import, --export and --list go one at a time\\.") + tryHelp;
+    for (const char* value : {"", "   "})
+        QTest::addRow("--database with the value '%s'", value)
+            << QStringList{QStringLiteral("--database=") + QLatin1String(value)} << UsageExitCode << nothing
+            << QStringLiteral("^quilo: --database needs the address of a PostgreSQL database\\.") + tryHelp;
+    QTest::newRow("--database without a value")
+        << QStringList{QStringLiteral("--database")} << UsageExitCode << nothing
+        << QStringLiteral("^quilo: Missing value after '--database'\\.") + tryHelp;
+    QTest::newRow("--import with an empty file name")
+        << QStringList{QStringLiteral("--import="), address} << UsageExitCode << nothing
+        << QStringLiteral("^quilo: --import needs the name of a licence file\\.") + tryHelp;
+    QTest::newRow("--days with --import")
+        << QStringList{QStringLiteral("--import=licences.csv"), address, QStringLiteral("--days=7")} << UsageExitCode
+        << nothing << QStringLiteral("^quilo: --days goes with --list\\.") + tryHelp;
+    QTest::newRow("--format with --export")
+        << QStringList{QStringLiteral("--export=licences.csv"), address, QStringLiteral("--format=csv")}
+        << UsageExitCode << nothing << QStringLiteral("^quilo: --format goes with --list\\.") + tryHelp;
     // A folder named without --data-dir would otherwise open the per-user register.
     QTest::newRow("a folder without --data-dir")
         << QStringList{QStringLiteral("register")} << UsageExitCode << nothing
@@ -570,6 +623,259 @@ void TestCommandLine::listOfAFileThatCannotBeRead() {
     QVERIFY2(err.startsWith(QStringLiteral("quilo: ")) && err.contains(registerFolder + QStringLiteral("/license.csv")) &&
                  err.endsWith(QLatin1Char('\n')),
              qPrintable(err));
+}
+
+quilo::test::PostgresCluster* TestCommandLine::server() {
+    if (!m_server) {
+        m_server = std::make_unique<quilo::test::PostgresCluster>();
+        m_serverRuns = m_server->start();
+    }
+    return m_serverRuns ? m_server.get() : nullptr;
+}
+
+QProcess* TestCommandLine::run(const QStringList& arguments) {
+    QProcessEnvironment env = environment(false);
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
+    QProcess* program = start(arguments, env, m_work->filePath(QStringLiteral("here")));
+    program->waitForFinished(60000);
+    return program;
+}
+
+QString TestCommandLine::registerWith(const QString& name, const QByteArray& licenceFile) {
+    quilo::test::PostgresCluster* pg = server();
+    if (!pg || !pg->createDatabase(name)) {
+        qWarning("the database %s cannot be made: %s", qPrintable(name), qPrintable(serverProblem()));
+        return {};
+    }
+    const QString address = pg->address(name);
+    if (licenceFile.isNull())
+        return address;
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("license.csv")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(licenceFile) != licenceFile.size())
+        return {};
+    file.close();
+    QProcess* program = run({QStringLiteral("--import"), file.fileName(), QStringLiteral("--database"), address});
+    const QByteArray expected =
+        QByteArray::number(licenceFile.count('\n')) + " records copied into " + address.toUtf8() + '\n';
+    if (program->exitStatus() != QProcess::NormalExit || program->exitCode() != 0 ||
+        program->readAllStandardOutput() != expected) {
+        qWarning("quilo --import failed: %s", program->readAllStandardError().constData());
+        return {};
+    }
+    return address;
+}
+
+// Commands on a register that cannot be used end without doing anything: --import and
+// --export with exit code 1, --list with 2 (as for a licence file that cannot be read), a
+// message on standard error that names the address without its password, nothing on
+// standard output, no folder made and no file written. No server is needed.
+void TestCommandLine::databaseCommandThatFails_data() {
+    QTest::addColumn<QStringList>("arguments"); // {work} stands for the work folder
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("error"); // a pattern for standard error
+
+    struct Address {
+        const char* name;
+        QString address;
+        QString error;
+    };
+    const QList<Address> addresses{
+        {"another scheme", QStringLiteral("mysql://quilo@localhost/quilo"),
+         QStringLiteral("^quilo: \"mysql://quilo@localhost/quilo\" is no PostgreSQL address: it does not begin with "
+                        "postgresql://\\n\\z")},
+        {"no database", QStringLiteral("postgresql://quilo@localhost/"),
+         QStringLiteral("^quilo: \"postgresql://quilo@localhost/\" is no PostgreSQL address: it names no "
+                        "database\\n\\z")},
+        {"an option of its own", QStringLiteral("postgresql://quilo@localhost/quilo?options=-csearch_path%3Devil"),
+         QStringLiteral("^quilo: \"[^\"]+\" is no PostgreSQL address: the option \"options\" is not known\\n\\z")},
+        // No server listens in that folder; the password stays unseen.
+        {"no server", QStringLiteral("postgresql://quilo:secret@/quilo?host={work}/no-server"),
+         QStringLiteral(
+             "^quilo: Cannot connect to the shared register postgresql://quilo@/quilo\\?host=\\S+/no-server\\.\\n"
+             "(?![\\s\\S]*secret)[\\s\\S]*\\S[\\s\\S]*\\n\\z")},
+    };
+    for (const Address& a : addresses) {
+        const QString database = QStringLiteral("--database=") + a.address;
+        QTest::addRow("--import, %s", a.name)
+            << QStringList{QStringLiteral("--import=licences.csv"), database} << 1 << a.error;
+        QTest::addRow("--export, %s", a.name)
+            << QStringList{QStringLiteral("--export=out.csv"), database} << 1 << a.error;
+        QTest::addRow("--list, %s", a.name)
+            << QStringList{QStringLiteral("--list=all"), database} << UsageExitCode << a.error;
+    }
+    // The file is looked for before the register.
+    QTest::newRow("--import of a file that is not there")
+        << QStringList{QStringLiteral("--import=missing.csv"),
+                       QStringLiteral("--database=postgresql://quilo@/quilo?host={work}/no-server")}
+        << 1 << QStringLiteral("^quilo: [^\\n]*/here/missing\\.csv[^\\n]*\\n\\z");
+}
+
+void TestCommandLine::databaseCommandThatFails() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, error);
+
+    QFile licences(m_work->filePath(QStringLiteral("here/licences.csv")));
+    QVERIFY(licences.open(QIODevice::WriteOnly));
+    licences.write("Acme;;a@acme.example;;31.12.2030;Acme CAD;;;;;;;;;;\r\n");
+    licences.close();
+    const QStringList work = Snapshot(m_work->path());
+
+    QProcess* program = run(arguments.replaceInStrings(QStringLiteral("{work}"), m_work->path()));
+    const QString err = QString::fromUtf8(program->readAllStandardError());
+    QVERIFY2(program->exitStatus() == QProcess::NormalExit, qPrintable(err));
+    QCOMPARE(program->exitCode(), exitCode);
+    QCOMPARE(program->readAllStandardOutput(), QByteArray());
+    const QString problem = Matches(err, error);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QCOMPARE(Snapshot(m_work->path()), work);
+    QCOMPARE(Contents(m_home->path()), QStringList());
+}
+
+// --list --database prints the records of the shared register as it prints those of a licence
+// file: in the order they were added, each as its columns hold it now (also after a change made
+// to them by other means than Quilo), and nothing is made in the data folder.
+void TestCommandLine::listOfTheSharedRegister_data() {
+    QTest::addColumn<QByteArray>("records"); // imported first; a null one imports nothing
+    QTest::addColumn<QString>("sql");        // run on the register after the import
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("output");
+
+    const QByteArray records("Acme;;a@acme.example;;31.12.2099;Acme CAD;;;;;;;100;2;Ops;\r\n"
+                             "Beta;;b@beta.example;;01.01.2001;Beta Mail;;;;;;;;;;\r\n"
+                             "Gamma;;g@g.example;;15.06.2098;Gamma;;;;;;;;;;\r\n");
+    const QByteArray allText("Record  Software   Expires     Vendor  Price  Users  Licensee\n"
+                             "1       Acme CAD   31.12.2099  Acme    100    2      Ops\n"
+                             "2       Beta Mail  01.01.2001  Beta\n"
+                             "3       Gamma      15.06.2098  Gamma\n");
+    QTest::newRow("all, text") << records << QString() << QStringList{QStringLiteral("--list=all")} << allText;
+    QTest::newRow("expired, csv")
+        << records << QString() << QStringList{QStringLiteral("--list=expired"), QStringLiteral("--format=csv")}
+        << QByteArray("record,vendor,street,email,startDate,endDate,software,country,web,postcode,city,phone,fax,"
+                      "price,users,licensee,productKey\r\n"
+                      "2,Beta,,b@beta.example,,01.01.2001,Beta Mail,,,,,,,,,,\r\n");
+    // The changed row comes back from the server after the others, and is listed first all the same.
+    QTest::newRow("a record changed by other means")
+        << records << QStringLiteral("UPDATE quilo_licences SET price = '120' WHERE id = 1")
+        << QStringList{QStringLiteral("--list=all")} << QByteArray(allText).replace("100    2", "120    2");
+    // The file's field "Acme" in quotes is read as Acme; set to "Acme" with its quotes by
+    // other means, it is listed with them.
+    QByteArray quoted = records;
+    quoted.replace("Acme;", "\"Acme\";");
+    QTest::newRow("a vendor set in quotes by other means")
+        << quoted << QStringLiteral("UPDATE quilo_licences SET vendor = '\"Acme\"' WHERE id = 1")
+        << QStringList{QStringLiteral("--list=all")}
+        << QByteArray("Record  Software   Expires     Vendor  Price  Users  Licensee\n"
+                      "1       Acme CAD   31.12.2099  \"Acme\"  100    2      Ops\n"
+                      "2       Beta Mail  01.01.2001  Beta\n"
+                      "3       Gamma      15.06.2098  Gamma\n");
+    QTest::newRow("a quoted vendor as imported")
+        << quoted << QString() << QStringList{QStringLiteral("--list=all")} << allText;
+    QTest::newRow("an empty register") << QByteArray() << QString() << QStringList{QStringLiteral("--list=all")}
+                                       << QByteArray("Record  Software  Expires  Vendor  Price  Users  Licensee\n");
+}
+
+void TestCommandLine::listOfTheSharedRegister() {
+    QFETCH(QByteArray, records);
+    QFETCH(QString, sql);
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, output);
+    if (!server())
+        QSKIP(qPrintable(QStringLiteral("no PostgreSQL server could be started: ") + serverProblem()));
+
+    const QString address = registerWith(QStringLiteral("list"), records);
+    QVERIFY(!address.isEmpty());
+    if (!sql.isEmpty()) {
+        bool ok = false;
+        server()->psql(QStringLiteral("list"), sql, &ok);
+        QVERIFY2(ok, qPrintable(serverProblem()));
+    }
+    const QStringList work = Snapshot(m_work->path());
+    QProcess* program = run(arguments + QStringList{QStringLiteral("--database"), address});
+    const QByteArray err = program->readAllStandardError();
+    QVERIFY2(program->exitStatus() == QProcess::NormalExit, err.constData());
+    QCOMPARE(program->exitCode(), 0);
+    QCOMPARE(program->readAllStandardOutput(), output);
+    QCOMPARE(err, QByteArray());
+    QCOMPARE(Snapshot(m_work->path()), work);
+    QCOMPARE(Contents(m_home->path()), QStringList());
+}
+
+// --export writes the register's records as a licence file in place of whatever file was
+// there, whole: an empty register gives an empty file, and nothing of a longer old file is
+// left at its end. Nothing else is left in the folder.
+void TestCommandLine::exportReplacesTheFile_data() {
+    QTest::addColumn<QByteArray>("records"); // imported first; a null one imports nothing
+    QTest::addColumn<QByteArray>("before");  // the file before the export; null: there is none
+
+    const QByteArray records("Acme;;a@acme.example;;31.12.2099;Acme CAD;;;;;;;100;2;Ops;\r\n"
+                             "Beta;;b@beta.example;;01.01.2001;Beta Mail;;;;;;;;;;\r\n");
+    QByteArray longer;
+    for (int i = 0; i < 200; ++i)
+        longer += "Old;;old@old.example;;31.12.2030;An old licence that is longer than the new ones;;;;;;;;;;\r\n";
+    QTest::newRow("an empty register, no file") << QByteArray() << QByteArray();
+    QTest::newRow("an empty register over a file") << QByteArray() << longer;
+    QTest::newRow("records over a longer file") << records << longer;
+    QTest::newRow("records over a shorter file") << records << QByteArray("x\r\n");
+}
+
+void TestCommandLine::exportReplacesTheFile() {
+    QFETCH(QByteArray, records);
+    QFETCH(QByteArray, before);
+    if (!server())
+        QSKIP(qPrintable(QStringLiteral("no PostgreSQL server could be started: ") + serverProblem()));
+
+    const QString address = registerWith(QStringLiteral("export"), records);
+    QVERIFY(!address.isEmpty());
+    const QString folder = m_work->filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString target = folder + QStringLiteral("/license.csv");
+    if (!before.isNull()) {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(before), before.size());
+    }
+
+    QProcess* program =
+        run({QStringLiteral("--export"), QStringLiteral("../out/license.csv"), QStringLiteral("--database"), address});
+    const QByteArray err = program->readAllStandardError();
+    QVERIFY2(program->exitStatus() == QProcess::NormalExit, err.constData());
+    QCOMPARE(program->exitCode(), 0);
+    QCOMPARE(err, QByteArray());
+    QCOMPARE(QString::fromUtf8(program->readAllStandardOutput()),
+             QStringLiteral("%1 records written to %2\n").arg(records.count('\n')).arg(target));
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), records.isNull() ? QByteArray("") : records);
+    QCOMPARE(Contents(folder), QStringList{QStringLiteral("license.csv")});
+    QCOMPARE(Contents(m_home->path()), QStringList());
+}
+
+// --import fills an empty register only: into one that holds records it adds nothing, ends
+// with exit code 1 and says why.
+void TestCommandLine::importOnlyIntoAnEmptyRegister() {
+    if (!server())
+        QSKIP(qPrintable(QStringLiteral("no PostgreSQL server could be started: ") + serverProblem()));
+    const QString address =
+        registerWith(QStringLiteral("import"), "Acme;;a@acme.example;;31.12.2099;Acme CAD;;;;;;;;;;\r\n");
+    QVERIFY(!address.isEmpty());
+    QFile second(m_work->filePath(QStringLiteral("here/second.csv")));
+    QVERIFY(second.open(QIODevice::WriteOnly));
+    second.write("Beta;;b@beta.example;;01.01.2001;Beta Mail;;;;;;;;;;\r\n");
+    second.close();
+
+    QProcess* program = run({QStringLiteral("--import=second.csv"), QStringLiteral("--database"), address});
+    QCOMPARE(program->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program->exitCode(), 1);
+    QCOMPARE(program->readAllStandardOutput(), QByteArray());
+    QCOMPARE(QString::fromUtf8(program->readAllStandardError()),
+             QStringLiteral("quilo: The shared register %1 already holds records; an import only fills an empty one.\n")
+                 .arg(address));
+    bool ok = false;
+    QCOMPARE(server()->psql(QStringLiteral("import"), QStringLiteral("SELECT vendor FROM quilo_licences"), &ok),
+             QStringLiteral("Acme\n"));
+    QVERIFY(ok);
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)
