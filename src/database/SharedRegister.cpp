@@ -11,6 +11,8 @@
 #include <QUrlQuery>
 #include <QVariant>
 
+#include <array>
+
 #include <algorithm>
 #include <numeric>
 
@@ -76,6 +78,18 @@ bool holdsColumns(const QString& line, const QStringList& fields, const QString&
     QStringList read = splitFields(line);
     read.resize(FieldCount);
     return read == fields && fieldsAfter(line, FieldCount) == after;
+}
+
+// Appends a text to an array literal as one quoted element: every element is quoted (so that
+// no text reads as NULL), a double quote and a backslash inside it escaped with a backslash.
+void appendArrayElement(QString& array, const QString& text) {
+    array += QLatin1Char('"');
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('\\'))
+            array += QLatin1Char('\\');
+        array += c;
+    }
+    array += QLatin1Char('"');
 }
 
 // A text bound as a value: an empty one as '' (Qt binds a null text as NULL).
@@ -436,22 +450,37 @@ QList<SharedRegister::Row> SharedRegister::insertLines(const QStringList& lines)
         rows.append({query.value(0).toLongLong(), 1});
     if (rows.size() != lines.size())
         fail(query.lastError().text());
-    // Many rows to a statement: a hundred thousand records go in within seconds.
-    constexpr int RowsPerStatement = 500;
-    const QString rowPlaceholders =
-        QLatin1Char('(') + QStringList(FieldCount + 3, QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
+    // Many rows to a statement, each column bound as one array that the server takes apart
+    // (unnest): one statement of nineteen values for thousands of records.
+    constexpr qsizetype RowsPerStatement = 5000;
+    QStringList casts;
+    casts.append(QStringLiteral("CAST(? AS bigint[])"));
+    for (int column = 0; column < FieldCount + 2; ++column)
+        casts.append(QStringLiteral("CAST(? AS text[])"));
+    const QString statement = QStringLiteral("INSERT INTO quilo_licences (id, line, more_fields, %1)"
+                                             " SELECT * FROM unnest(%2)")
+                                  .arg(columnList(), casts.join(QLatin1String(", ")));
     for (qsizetype first = 0; first < lines.size(); first += RowsPerStatement) {
         const qsizetype count = std::min<qsizetype>(RowsPerStatement, lines.size() - first);
-        query.prepare(QStringLiteral("INSERT INTO quilo_licences (id, line, more_fields, %1) VALUES %2")
-                          .arg(columnList(), QStringList(count, rowPlaceholders).join(QLatin1Char(','))));
+        QString ids;
+        std::array<QString, FieldCount + 2> columns; // line, more_fields, the sixteen fields
         for (qsizetype i = first; i < first + count; ++i) {
+            if (i > first) {
+                ids += QLatin1Char(',');
+                for (QString& column : columns)
+                    column += QLatin1Char(',');
+            }
+            ids += QString::number(rows.at(i).id);
             const QStringList values = columnValues(lines.at(i));
-            query.addBindValue(rows.at(i).id);
-            query.addBindValue(textValue(lines.at(i)));
-            query.addBindValue(textValue(values.at(FieldCount)));
+            appendArrayElement(columns[0], lines.at(i));
+            appendArrayElement(columns[1], values.at(FieldCount));
             for (int field = 0; field < FieldCount; ++field)
-                query.addBindValue(textValue(values.at(field)));
+                appendArrayElement(columns[2 + field], values.at(field));
         }
+        query.prepare(statement);
+        query.addBindValue(QLatin1Char('{') + ids + QLatin1Char('}'));
+        for (const QString& column : columns)
+            query.addBindValue(QLatin1Char('{') + column + QLatin1Char('}'));
         if (!query.exec())
             fail(query.lastError().text());
     }
