@@ -177,7 +177,7 @@ LicenceWindow::LicenceWindow(Services services, QWidget* parent)
     });
     // Saving another register switches to it (unless the command line named one): the record
     // on screen gets the save question first, while the dialog can still stay open.
-    m_settingsDialog->setBeforeRegisterChange([this] { return !m_databaseOverride.isEmpty() || maybeSave(); });
+    m_settingsDialog->setBeforeRegisterChange([this] { return !m_databaseOverride.isEmpty() || settleEditedRecord(); });
     m_searchDialog = new SearchDialog(this);
     m_searchDialog->setObjectName(QStringLiteral("searchDialog"));
     m_costCalculatorDialog = new CostCalculatorDialog(m_services.messages, this);
@@ -883,7 +883,7 @@ void LicenceWindow::readAgainAndShow() {
 }
 
 void LicenceWindow::reloadRecords() {
-    if (!maybeSave())
+    if (!settleEditedRecord())
         return;
     readAgainAndShow();
 }
@@ -919,6 +919,16 @@ bool LicenceWindow::resolveSaveConflict(const RecordConflict& conflict, const QS
         readAgainAndShow();
     }
     return false;
+}
+
+bool LicenceWindow::settleEditedRecord() {
+    if (!m_editor.isModified())
+        return true;
+    if (!m_services.messages.ask(this, tr("Save changes?"))) {
+        m_editor.discardChanges();
+        return true;
+    }
+    return saveRecord();
 }
 
 bool LicenceWindow::maybeSave() {

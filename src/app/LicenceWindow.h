@@ -188,6 +188,9 @@ private:
     // False when the save was refused: the record and its typing stay on screen. A file
     // that cannot be written throws FileError, with the same effect.
     bool maybeSave();
+    // The same question when the records are read anew or the register changes, asked only
+    // about an edited record (as on closing): a new record nobody typed in is not worth it.
+    bool settleEditedRecord();
     // Someone else changed or deleted the record being saved: the user sees who and when and
     // chooses to see theirs (after a second question; returns false) or to save theirs over it
     // (returns true). Cancel keeps the typing on screen (false).

@@ -265,6 +265,28 @@ private Q_SLOTS:
         QCOMPARE(field(FieldVendor)->text(), QStringLiteral("Gamma"));
     }
 
+    // Reload asks about an edited record (No drops the edit and shows the record as stored),
+    // never about a new record nobody typed in.
+    void reloadAsksOnlyAboutAnEdit() {
+        LicenceWindow& w = openOn({Acme, Beta});
+        type(FieldVendor, Typed);
+        m_theirs->replace(0, TheirAcme);
+        m_messages.answer(false);
+        control<QAction>(w, "reloadAction")->trigger();
+        checkAnswersUsed();
+        QCOMPARE(m_messages.texts(ScriptedMessages::Ask).size(), 1);
+        QCOMPARE(w.store().get(0), TheirAcme);
+        QCOMPARE(field(FieldSoftware)->text(), QStringLiteral("Theirs"));
+        QCOMPARE(m_db.storedLines().first(), TheirAcme);
+        QVERIFY(!w.isModified());
+
+        m_messages.clear();
+        click("newButton");
+        control<QAction>(w, "reloadAction")->trigger();
+        QVERIFY(m_messages.shown().isEmpty());
+        QVERIFY(w.isNew());
+    }
+
     // A command that reads the records anew after a change (a list, "show theirs")
     // and cannot: the window shows no records, as after a failed Reload, so that no edit goes
     // to a record the store no longer holds. What is typed next is stored as a new record, and

@@ -113,13 +113,12 @@ void TestRegisterSwitch::emptyAddressGoesBackToTheLicenceFile() {
     QCOMPARE(registerLabel()->toolTip(), Unreachable);
 
     m_messages.clear();
-    m_messages.answer(false); // the empty record on screen is not saved
     inSettings([&](SettingsDialog& dialog) {
         control<QLineEdit>(dialog, "sharedRegisterEdit")->clear();
         control<QPushButton>(dialog, "saveButton")->click();
     });
-    QCOMPARE(m_messages.texts(ScriptedMessages::Ask), QStringList{"Save changes?"});
-    QCOMPARE(m_messages.shown().size(), 1);
+    // The empty record on screen, which nobody typed in, is not worth a question.
+    QVERIFY(m_messages.shown().isEmpty());
     QCOMPARE(window.sharedRegister(), QString());
     QVERIFY(!window.store().isShared());
     QCOMPARE(window.store().count(), 1);
