@@ -416,6 +416,7 @@ void SharedRegister::reload() {
             m_lines.append(std::move(lines[i]));
             m_rows.append(rows.at(i));
         }
+        m_loaded = true;
         return;
     }
     m_lines = std::move(lines);
