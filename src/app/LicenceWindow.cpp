@@ -579,6 +579,10 @@ void LicenceWindow::startUp() {
         }
     });
 
+    // The settings' language from here on, so that what the records' loading reports is
+    // worded in it.
+    setLanguage(m_settings.language);
+
     // A first record whose end date does not convert is reported; start-up goes on. So does a
     // shared register that cannot be reached: Reload tries again.
     const QString sharedRegister = m_databaseOverride.isEmpty() ? m_settings.sharedRegister : m_databaseOverride;
@@ -588,7 +592,6 @@ void LicenceWindow::startUp() {
         newRecord(); // anew, now that the settings name the default licensee
     }
 
-    setLanguage(m_settings.language);
     // Licences that end soon or ended lately are named in a notice above the fields, not in
     // a dialog that would stand in the way at every start.
     updateExpiryNotice();

@@ -107,6 +107,8 @@ void TestRegisterSwitch::emptyAddressGoesBackToTheLicenceFile() {
     // The register of the settings cannot be reached: reported, and no records shown.
     QCOMPARE(m_messages.texts(ScriptedMessages::Stop).size(), 1);
     QVERIFY(m_messages.texts(ScriptedMessages::Stop).first().contains(Unreachable));
+    // Worded in the language of the settings (English), not in the German the window opens in.
+    QVERIFY(m_messages.texts(ScriptedMessages::Stop).first().startsWith(u"Cannot connect to the shared register"));
     QCOMPARE(window.sharedRegister(), Unreachable);
     QCOMPARE(window.store().count(), 0);
     QVERIFY(registerLabel()->isVisible());
