@@ -104,15 +104,6 @@ QList<QKeySequence> keysWithAnyModifiers(Qt::Key key, Qt::KeyboardModifiers requ
     return keys;
 }
 
-// Reads a shared register's address; throws DatabaseError when it is none.
-DatabaseAddress readDatabaseAddress(const QString& text) {
-    DatabaseAddress address;
-    QString problem;
-    if (!DatabaseAddress::parse(text, address, &problem))
-        throw DatabaseError(DatabaseError::BadAddress, text, problem);
-    return address;
-}
-
 } // namespace
 
 // A status bar panel that shows as much of its text as fits, cut at the end.
@@ -163,17 +154,13 @@ LicenceWindow::LicenceWindow(Services services, QWidget* parent)
     // The dialog reaches the shared register through the window: it keeps an address without
     // its password, and Test connects as the window would.
     m_settingsDialog->setReadRegisterAddress([](const QString& text) {
-        const DatabaseAddress address = readDatabaseAddress(text);
+        const DatabaseAddress address = DatabaseAddress::read(text);
         return SettingsDialog::RegisterAddress{address.withoutPassword(), !address.password.isEmpty()};
     });
     m_settingsDialog->setTestRegister([this](const QString& text) {
-        SharedRegister shared(readDatabaseAddress(text));
-        shared.setPasswordPrompt([this](const QString& where) {
-            return m_services.messages.askPassword(m_settingsDialog,
-                                                   tr("Password for the shared register %1:").arg(where));
-        });
-        shared.connect();
-        return shared.where();
+        const std::unique_ptr<SharedRegister> shared = sharedRegisterAt(text, m_settingsDialog);
+        shared->connect();
+        return shared->where();
     });
     // Saving another register switches to it (unless the command line named one): the record
     // on screen gets the save question first, while the dialog can still stay open.
@@ -836,6 +823,14 @@ void LicenceWindow::loadLicenceFile() {
     showCurrentRecord();
 }
 
+std::unique_ptr<SharedRegister> LicenceWindow::sharedRegisterAt(const QString& address, QWidget* parent) {
+    auto shared = std::make_unique<SharedRegister>(DatabaseAddress::read(address));
+    shared->setPasswordPrompt([this, parent](const QString& where) {
+        return m_services.messages.askPassword(parent, tr("Password for the shared register %1:").arg(where));
+    });
+    return shared;
+}
+
 void LicenceWindow::openRegister(const QString& address) {
     if (address.isEmpty()) {
         m_sharedRegister.clear();
@@ -846,10 +841,7 @@ void LicenceWindow::openRegister(const QString& address) {
         }
         m_editor.setStore(std::make_unique<LicenceFileStore>(m_licenceFile));
     } else {
-        auto shared = std::make_unique<SharedRegister>(readDatabaseAddress(address));
-        shared->setPasswordPrompt([this](const QString& where) {
-            return m_services.messages.askPassword(this, tr("Password for the shared register %1:").arg(where));
-        });
+        std::unique_ptr<SharedRegister> shared = sharedRegisterAt(address, this);
         m_sharedRegister = shared->where();
         showRegisterInStatusBar();
         m_editor.setStore(std::move(shared));
@@ -873,9 +865,9 @@ void LicenceWindow::showAfterReload() {
     updateExpiryNotice();
 }
 
-void LicenceWindow::readAgainAndShow() {
+template <typename Load> void LicenceWindow::loadAndShow(Load&& load) {
     try {
-        m_editor.reload();
+        load();
     } catch (const Error&) {
         // No records: the window says so before the error is reported, so that no edit goes
         // to a record the store no longer holds.
@@ -883,6 +875,10 @@ void LicenceWindow::readAgainAndShow() {
         throw;
     }
     showAfterReload();
+}
+
+void LicenceWindow::readAgainAndShow() {
+    loadAndShow([this] { m_editor.reload(); });
 }
 
 void LicenceWindow::reloadRecords() {
@@ -1140,13 +1136,7 @@ void LicenceWindow::switchRegister(const QString& address) {
         return;
     }
     // The record on screen was settled before the dialog saved (setBeforeRegisterChange).
-    try {
-        openRegister(address);
-    } catch (const Error&) {
-        showAfterReload(); // no records: the window says so before the error is reported
-        throw;
-    }
-    showAfterReload();
+    loadAndShow([this, &address] { openRegister(address); });
 }
 
 void LicenceWindow::showRegisterInStatusBar() {

@@ -38,6 +38,7 @@ class ImportDialog;
 class LicenceListWindow;
 class SearchDialog;
 class SettingsDialog;
+class SharedRegister;
 
 // The outside services the main window works through; tests replace each of them.
 struct Services {
@@ -201,6 +202,12 @@ private:
     // Reads the records anew and shows them; when that fails, the window shows no records
     // (a new record) before the error goes on.
     void readAgainAndShow();
+    // Runs a command that loads the records, then shows them; when it throws, shows that
+    // there are none before the error goes on.
+    template <typename Load> void loadAndShow(Load&& load);
+    // A shared register at `address` whose password is asked for in a box over `parent`.
+    // Throws DatabaseError when the address cannot be read.
+    std::unique_ptr<SharedRegister> sharedRegisterAt(const QString& address, QWidget* parent);
     // A shared register is read anew before a list is filled, unless the record on screen has
     // unsaved changes (its row version must stay the one it was read at).
     void refreshSharedRecords();

@@ -102,11 +102,7 @@ QString askPasswordOnTerminal(const QString& address) {
 
 // The shared register named on the command line, asking for its password on the terminal.
 std::unique_ptr<quilo::SharedRegister> sharedRegisterOf(const QString& text) {
-    quilo::DatabaseAddress address;
-    QString problem;
-    if (!quilo::DatabaseAddress::parse(text, address, &problem))
-        throw quilo::DatabaseError(quilo::DatabaseError::BadAddress, text, problem);
-    auto shared = std::make_unique<quilo::SharedRegister>(address);
+    auto shared = std::make_unique<quilo::SharedRegister>(quilo::DatabaseAddress::read(text));
     shared->setPasswordPrompt(askPasswordOnTerminal);
     return shared;
 }

@@ -173,6 +173,14 @@ bool DatabaseAddress::parse(const QString& text, DatabaseAddress& address, QStri
     return true;
 }
 
+DatabaseAddress DatabaseAddress::read(const QString& text) {
+    DatabaseAddress address;
+    QString problem;
+    if (!parse(text, address, &problem))
+        throw DatabaseError(DatabaseError::BadAddress, text, problem);
+    return address;
+}
+
 QString DatabaseAddress::withoutPassword() const {
     QUrl url;
     url.setScheme(QStringLiteral("postgresql"));

@@ -30,6 +30,8 @@ struct DatabaseAddress {
 
     // Reads `text`; `problem` tells what is wrong with it (in English) when it returns false.
     static bool parse(const QString& text, DatabaseAddress& address, QString* problem = nullptr);
+    // The address `text` names; throws DatabaseError (BadAddress) when parse refuses it.
+    static DatabaseAddress read(const QString& text);
     // The address as the user may see and the settings file may keep it: without the password.
     QString withoutPassword() const;
 };
