@@ -1290,15 +1290,18 @@ void LicenceWindow::importRecords() {
     if (m_chooseImportFile) {
         path = m_chooseImportFile();
     } else {
-        path = QFileDialog::getOpenFileName(this, tr("Import licences"),
-                                            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+        path = QFileDialog::getOpenFileName(this, tr("Import licences"), ImportDialog::startFolder(),
                                             tr("CSV files (*.csv *.txt);;All files (*)"));
     }
     if (path.isEmpty())
         return;
     const CsvTable table = readCsv(readWholeFile(path));
+    if (const QString refusal = ImportDialog::unreadableText(table, QFileInfo(path).fileName()); !refusal.isEmpty()) {
+        m_services.messages.warn(this, refusal);
+        return;
+    }
     m_importDialog->setImport(
-        CsvImport(table.rows, m_editor.store().lines(), m_editor.dateFormat(), m_services.clock.today()));
+        CsvImport(table, m_editor.store().lines(), m_editor.dateFormat(), m_services.clock.today()));
     if (m_importDialog->exec() != QDialog::Accepted)
         return;
     const QStringList lines = m_importDialog->linesToAppend();

@@ -262,10 +262,8 @@ DateFormat detectDateFormat(const QStringList& endDates, const QDate& today, con
     for (const QString& text : endDates)
         if (!trimmedView(text).isEmpty())
             dates.append(text);
-    const DateFormat own = DateFormat::ofLocale(locale);
-    const DateFormat candidates[] = {
-        own, DateFormat::ofPattern(QStringLiteral("dd.MM.yyyy")), DateFormat::ofPattern(QStringLiteral("yyyy-MM-dd")),
-        DateFormat::ofPattern(QStringLiteral("dd/MM/yyyy")), DateFormat::ofPattern(QStringLiteral("MM/dd/yyyy"))};
+    const QList<DateFormat> candidates = candidateDateFormats(locale);
+    const DateFormat& own = candidates.first();
     // First a format in which every date is written, separators included; then one that
     // at least reads every date (hand-typed dates with other separators).
     for (const bool exact : {true, false}) {
@@ -278,6 +276,12 @@ DateFormat detectDateFormat(const QStringList& endDates, const QDate& today, con
         }
     }
     return own;
+}
+
+QList<DateFormat> candidateDateFormats(const QLocale& locale) {
+    return {DateFormat::ofLocale(locale), DateFormat::ofPattern(QStringLiteral("dd.MM.yyyy")),
+            DateFormat::ofPattern(QStringLiteral("yyyy-MM-dd")), DateFormat::ofPattern(QStringLiteral("dd/MM/yyyy")),
+            DateFormat::ofPattern(QStringLiteral("MM/dd/yyyy"))};
 }
 
 QString decimalSeparator(const QLocale& locale) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QList>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
@@ -54,6 +55,10 @@ private:
 // whose separators every date also uses goes before one that merely reads them (a file of
 // 01/02/2025 is dd/MM/yyyy, not dd.MM.yyyy). No dates at all: the locale's format.
 DateFormat detectDateFormat(const QStringList& endDates, const QDate& today, const QLocale& locale = QLocale());
+
+// The formats detectDateFormat tries, in its order: the locale's short format, dd.MM.yyyy,
+// yyyy-MM-dd, dd/MM/yyyy, MM/dd/yyyy.
+QList<DateFormat> candidateDateFormats(const QLocale& locale = QLocale());
 
 // Date to text and back in a given format, by the rules of the functions below.
 QString dateToText(const QDate& date, const DateFormat& format);

@@ -2,6 +2,11 @@
 
 #include "platform/TextRules.h"
 
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+#include <algorithm>
+
 namespace quilo {
 
 namespace {
@@ -19,14 +24,33 @@ public:
     bool next(QStringList& cells) {
         while (m_pos < m_text.size()) {
             bool quoted = false;
+            m_rowLine = lineAt(m_pos);
             readRow(cells, quoted);
-            if (quoted || cells.size() != 1 || !trimBlanks(cells.constFirst()).isEmpty())
+            if (quoted || cells.size() != 1 || !trimBlanks(cells.constFirst()).isEmpty()) {
+                ++m_rows;
                 return true;
+            }
         }
         return false;
     }
 
+    // The line the row next() gave last begins on (1 is the first).
+    int rowLine() const { return m_rowLine; }
+    // The first quote that took in rows, among the rows read so far.
+    const std::optional<CsvRunawayQuote>& runawayQuote() const { return m_runaway; }
+
 private:
+    // The line of the text that `pos` stands in; positions asked for never go back.
+    int lineAt(qsizetype pos) {
+        while (m_counted < pos) {
+            const QChar c = m_text.at(m_counted++);
+            // CR LF is one line break, and so are a lone CR and a lone LF.
+            if (c == Lf || (c == Cr && !(m_counted < m_text.size() && m_text.at(m_counted) == Lf)))
+                ++m_line;
+        }
+        return m_line;
+    }
+
     // Reads one row from m_pos (which is not at the end) and moves behind its line break.
     // `quoted` tells whether any cell of it was quoted.
     void readRow(QStringList& cells, bool& quoted) {
@@ -63,13 +87,15 @@ private:
     // the end of the text when it is never closed).
     void readQuoted(QString& cell) {
         const qsizetype n = m_text.size();
+        const int firstLine = lineAt(m_pos);
         ++m_pos;
+        bool closed = false;
         for (;;) {
             const qsizetype quote = m_text.indexOf(Quote, m_pos);
             if (quote < 0) {
                 cell += QStringView(m_text).mid(m_pos);
                 m_pos = n;
-                return;
+                break;
             }
             cell += QStringView(m_text).mid(m_pos, quote - m_pos);
             m_pos = quote + 1;
@@ -78,14 +104,75 @@ private:
                 ++m_pos;
                 continue;
             }
-            return;
+            closed = true;
+            break;
         }
+        // An unclosed quote also takes the text's final line break, which begins no line.
+        qsizetype end = m_pos;
+        while (!closed && end > 0 && (m_text.at(end - 1) == Cr || m_text.at(end - 1) == Lf))
+            --end;
+        const int lines = lineAt(end) - firstLine;
+        if (m_runaway || lines == 0)
+            return;
+        if (closed) {
+            // A note of several lines is no mistake; lines that read like rows are.
+            if (lines < 2)
+                return;
+            int rowLike = 0;
+            const QList<QStringView> parts = QStringView(cell).split(QRegularExpression(QStringLiteral("\\r\\n|\\r|\\n")));
+            for (qsizetype i = 1; i < parts.size(); ++i)
+                if (parts.at(i).contains(m_separator))
+                    ++rowLike;
+            if (2 * rowLike <= lines)
+                return;
+        }
+        m_runaway = CsvRunawayQuote{m_rows, firstLine, lines, closed};
     }
 
     const QString& m_text;
     const QChar m_separator;
     qsizetype m_pos = 0;
+    qsizetype m_counted = 0; // lineAt has counted the line breaks before this position
+    int m_line = 1;
+    int m_rowLine = 1;
+    int m_rows = 0; // the rows given so far
+    std::optional<CsvRunawayQuote> m_runaway;
 };
+
+// A character that has no place in a text table: a control character other than tab, line
+// feed, form feed and carriage return (C0 or C1), or one the decoder could not read.
+bool isForeign(QChar c) {
+    const char16_t u = c.unicode();
+    if (u < 0x20)
+        return u != '\t' && u != '\n' && u != '\f' && u != '\r';
+    return (u >= 0x7F && u <= 0x9F) || u == QChar::ReplacementCharacter;
+}
+
+// Bytes without a byte-order mark that are UTF-16: in the first 64 KiB, at least a third of
+// the bytes at one parity are zero and almost none at the other (text in Latin script has a
+// zero beside every ASCII character). 0 when not, else the encoding.
+QStringConverter::Encoding unmarkedUtf16(const QByteArray& bytes, bool& found) {
+    const qsizetype n = std::min<qsizetype>(bytes.size(), 65536) & ~qsizetype(1);
+    found = false;
+    if (n < 4)
+        return QStringConverter::Utf16LE;
+    qsizetype zeros[2] = {0, 0};
+    for (qsizetype i = 0; i < n; ++i)
+        if (bytes.at(i) == 0)
+            ++zeros[i % 2];
+    const qsizetype pairs = n / 2;
+    const auto many = [pairs](qsizetype z) { return 3 * z >= pairs; };
+    const auto few = [pairs](qsizetype z) { return 20 * z <= pairs; };
+    if (many(zeros[1]) && few(zeros[0])) {
+        found = true;
+        return QStringConverter::Utf16LE;
+    }
+    if (many(zeros[0]) && few(zeros[1])) {
+        found = true;
+        return QStringConverter::Utf16BE;
+    }
+    return QStringConverter::Utf16LE;
+}
 
 constexpr int RowsLookedAt = 100;
 
@@ -143,12 +230,20 @@ QByteArray writeCsv(const QList<QStringList>& rows, QChar separator) {
 }
 
 QList<QStringList> parseCsv(const QString& text, QChar separator) {
-    QList<QStringList> rows;
+    return parseCsvTable(text, separator).rows;
+}
+
+CsvTable parseCsvTable(const QString& text, QChar separator) {
+    CsvTable table;
+    table.separator = separator;
     RowReader reader(text, separator);
     QStringList cells;
-    while (reader.next(cells))
-        rows.append(cells);
-    return rows;
+    while (reader.next(cells)) {
+        table.rows.append(cells);
+        table.rowLines.append(reader.rowLine());
+    }
+    table.runawayQuote = reader.runawayQuote();
+    return table;
 }
 
 QChar detectCsvSeparator(const QString& text) {
@@ -167,11 +262,40 @@ QChar detectCsvSeparator(const QString& text) {
 }
 
 CsvTable readCsv(const QByteArray& bytes) {
-    const DecodedText decoded = decodeText(bytes);
+    DecodedText decoded;
+    bool utf16 = false;
+    const QStringConverter::Encoding wide = startsLikeAMark(bytes) ? QStringConverter::Utf8 : unmarkedUtf16(bytes, utf16);
+    if (utf16) {
+        QStringDecoder decoder(wide, QStringConverter::Flag::Stateless);
+        decoded.text = decoder.decode(QByteArrayView(bytes).first(bytes.size() & ~qsizetype(1)));
+        if (bytes.size() % 2)
+            decoded.text += QChar(QChar::ReplacementCharacter);
+        decoded.encoding = wide == QStringConverter::Utf16LE ? TextEncoding::Utf16LE : TextEncoding::Utf16BE;
+    } else {
+        decoded = decodeText(bytes);
+    }
+
     CsvTable table;
+    qsizetype foreign = 0;
+    qsizetype firstForeign = -1;
+    for (qsizetype i = 0; i < decoded.text.size(); ++i) {
+        if (isForeign(decoded.text.at(i))) {
+            if (firstForeign < 0)
+                firstForeign = i;
+            ++foreign;
+        }
+    }
+    if (foreign >= 8 && foreign * 50 > decoded.text.size()) {
+        table.encoding = decoded.encoding;
+        table.unreadable = CsvTable::Unreadable::Binary;
+        const QStringView before = QStringView(decoded.text).first(firstForeign);
+        table.unreadableLine = 1 + int(before.count(Lf)) + int(before.count(Cr)) -
+                               int(before.count(QStringLiteral("\r\n")));
+        return table;
+    }
+    table = parseCsvTable(decoded.text, detectCsvSeparator(decoded.text));
     table.encoding = decoded.encoding;
-    table.separator = detectCsvSeparator(decoded.text);
-    table.rows = parseCsv(decoded.text, table.separator);
+    table.unmarkedUtf16 = utf16;
     return table;
 }
 

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace quilo {
 
 // Spreadsheet exchange in the comma-separated form of RFC 4180, with the separators the
@@ -27,12 +29,38 @@ constexpr QChar CsvSemicolon = QLatin1Char(';');
 constexpr QChar CsvComma = QLatin1Char(',');
 constexpr QChar CsvTab = QLatin1Char('\t');
 
-// What a spreadsheet file held: its rows of cells (the first is the header; rows may differ
-// in length), the separator it was read with and the encoding of its bytes.
+// A quoted cell that took in lines which look like rows of their own: its opening quote is
+// never closed (it takes the rest of the text), or it runs over more than one line break and
+// most of the lines it took hold the separator. Such a quote is nearly always a mistake in
+// the file, and the rows it swallowed are missing from the table.
+struct CsvRunawayQuote {
+    int row = 0;       // the table row (0 is the first) whose cell the quote opens
+    int line = 0;      // the line of the text the quote stands in (1 is the first)
+    int lines = 0;     // the line breaks inside the cell: how many lines it took in
+    bool closed = false; // a later quote closed it
+};
+
+// What a spreadsheet file held: its rows of cells (rows may differ in length), the
+// separator it was read with and the encoding of its bytes.
 struct CsvTable {
+    // Why a file is not read as a table at all.
+    enum class Unreadable {
+        No,
+        Binary, // control characters all through it: not a text file
+    };
+
     QList<QStringList> rows;
+    // The line of the text each row begins on (1 is the first); what the user sees in an
+    // editor, so that a row can be named.
+    QList<int> rowLines;
     QChar separator = CsvSemicolon;
     TextEncoding encoding = TextEncoding::Utf8Bom;
+    // UTF-16 recognised by its zero bytes, without a byte-order mark.
+    bool unmarkedUtf16 = false;
+    // The first quote that took in rows, if any.
+    std::optional<CsvRunawayQuote> runawayQuote;
+    Unreadable unreadable = Unreadable::No;
+    int unreadableLine = 0; // the line of the first control character of a binary file
 };
 
 // One cell as written between separators: quoted (inner quotes doubled) when it holds the
@@ -58,9 +86,16 @@ QList<QStringList> parseCsv(const QString& text, QChar separator);
 // splits gives ";".
 QChar detectCsvSeparator(const QString& text);
 
+// The rows of decoded text with the line each begins on and the first runaway quote.
+CsvTable parseCsvTable(const QString& text, QChar separator);
+
 // Reads a spreadsheet file's bytes: decodes them as decodeText does (a byte-order mark for
 // UTF-8 or UTF-16 LE/BE decides; else UTF-8 where the bytes are valid UTF-8, Windows-1252
-// where not), finds the separator with detectCsvSeparator and splits the rows.
+// where not), finds the separator with detectCsvSeparator and splits the rows. Bytes
+// without a mark whose every other byte is mostly zero are UTF-16 (little-endian when the
+// zeros come second). Text in which more than one character in 50 (and at least 8) is a
+// control character (other than tab, line feed, form feed and carriage return) or could not
+// be decoded is binary: Unreadable::Binary, and no rows.
 CsvTable readCsv(const QByteArray& bytes);
 
 } // namespace quilo

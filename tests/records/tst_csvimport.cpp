@@ -101,6 +101,12 @@ private Q_SLOTS:
     void rowsTheEditorWouldRefuse_data();
     void rowsTheEditorWouldRefuse();
     void cellsAreStoredAsTheLicenceFileHoldsThem();
+    void dateColumns_data();
+    void dateColumns();
+    void eachDateColumnHasItsOwnFormat();
+    void licenceFileWithoutHeader();
+    void firstRowTakenAsData();
+    void controlCharactersNeverReachTheFile();
     void failedAppendLeavesTheFileAsItWas_data();
     void failedAppendLeavesTheFileAsItWas();
 };
@@ -292,8 +298,10 @@ void TestCsvImport::rowsTheEditorWouldRefuse_data() {
                                << "31.12.2027";
     QTest::newRow("no e-mail") << QStringList{"A", "", "", "31.12.2027"} << int(Refusal::Incomplete) << ""
                                << "31.12.2027";
-    QTest::newRow("end date no date") << QStringList{"A", "a@x", "", "2027-12-31"} << int(Refusal::InvalidEndDate)
-                                      << "" << "2027-12-31";
+    QTest::newRow("ISO end date") << QStringList{"A", "a@x", "", "2027-12-31"} << int(Refusal::None) << ""
+                                  << "31.12.2027";
+    QTest::newRow("end date no date") << QStringList{"A", "a@x", "", "someday"} << int(Refusal::InvalidEndDate) << ""
+                                      << "someday";
     QTest::newRow("end date blank") << QStringList{"A", "a@x", "", ""} << int(Refusal::InvalidEndDate) << "" << "";
     QTest::newRow("start date no date") << QStringList{"A", "a@x", "soon", "31.12.2027"}
                                         << int(Refusal::InvalidStartDate) << "soon" << "31.12.2027";
@@ -326,6 +334,176 @@ void TestCsvImport::cellsAreStoredAsTheLicenceFileHoldsThem() {
     QCOMPARE(line, QStringLiteral("\"ACME; Inc\";\"\"\"Alte\"\" Mühle 3\";a@x;;31.12.2027;Line one two;;;;;;;;;;"));
     QCOMPARE(splitFields(line), import.rows().at(0).values);
     QCOMPARE(import.rows().at(0).values.at(FieldVendor), QStringLiteral("ACME; Inc"));
+}
+
+void TestCsvImport::dateColumns_data() {
+    QTest::addColumn<QStringList>("ends");      // the end dates of the column, one row each
+    QTest::addColumn<QString>("registerFormat"); // the register's date format
+    QTest::addColumn<QString>("locale");        // the locale whose format the detection tries first
+    QTest::addColumn<QStringList>("choices");   // the formats offered, the chosen one first
+    QTest::addColumn<QStringList>("stored");    // the end dates as appended ("" for a refused row)
+    const QString german = QStringLiteral("dd.MM.yyyy");
+    const QString us = QStringLiteral("MM/dd/yyyy");
+    const QStringList usDates = {"05/01/2028", "01/13/2024", "12/31/2027"};
+    QTest::newRow("US dates, German register")
+        << usDates << german << "de_DE" << QStringList{us} << QStringList{"01.05.2028", "13.01.2024", "31.12.2027"};
+    QTest::newRow("US dates, US register") << usDates << us << "en_US" << QStringList{"M/d/yyyy"} << usDates;
+    QTest::newRow("US dates, US register, German locale") << usDates << us << "de_DE" << QStringList{us} << usDates;
+    const QStringList iso = {"2027-05-01", "2028-12-31"};
+    QTest::newRow("ISO, German register") << iso << german << "de_DE" << QStringList{"yyyy-MM-dd"}
+                                          << QStringList{"01.05.2027", "31.12.2028"};
+    QTest::newRow("ISO, US register") << iso << us << "en_US" << QStringList{"yyyy-MM-dd"}
+                                      << QStringList{"05/01/2027", "12/31/2028"};
+    QTest::newRow("German dates, US register")
+        << QStringList{"1.5.2028", "31.12.2027"} << us << "en_US" << QStringList{german}
+        << QStringList{"05/01/2028", "12/31/2027"};
+    // Nothing in the column tells day and month apart: the locale's order first, the other
+    // offered.
+    const QStringList either = {"05/01/2028", "06/02/2027", " "};
+    QTest::newRow("ambiguous, German locale")
+        << either << german << "de_DE" << QStringList{"dd/MM/yyyy", us} << QStringList{"05.01.2028", "06.02.2027", ""};
+    QTest::newRow("ambiguous, US locale")
+        << either << german << "en_US" << QStringList{"M/d/yyyy", "dd/MM/yyyy"}
+        << QStringList{"01.05.2028", "02.06.2027", ""};
+    QTest::newRow("day equals month: one reading") << QStringList{"05/05/2028", "01/01/2027"} << german << "de_DE"
+                                                   << QStringList{"dd/MM/yyyy"}
+                                                   << QStringList{"05.05.2028", "01.01.2027"};
+    // Day-first and month-first dates mixed: the format that reads most first, the
+    // dates it does not read refused; a text no format reads does not count.
+    QTest::newRow("mixed orders")
+        << QStringList{"13/01/2024", "01/14/2024", "15/01/2024", "soon"} << german << "en_US"
+        << QStringList{"dd/MM/yyyy", "M/d/yyyy"} << QStringList{"13.01.2024", "", "15.01.2024", ""};
+}
+
+void TestCsvImport::dateColumns() {
+    QFETCH(QStringList, ends);
+    QFETCH(QString, registerFormat);
+    QFETCH(QString, locale);
+    QFETCH(QStringList, choices);
+    QFETCH(QStringList, stored);
+    Rows rows;
+    for (const QString& end : ends)
+        rows.append({"V", "v@example.com", end});
+    const CsvImport import(Table({"Hersteller/Vertrieb", "Email", "Lizenzende"}, rows), {},
+                           DateFormat::ofPattern(registerFormat), Today, QLocale(locale));
+    const CsvImport::DateColumn dates = import.dateColumn(FieldEndDate);
+    QCOMPARE(dates.column, 2);
+    QStringList offered;
+    for (const DateFormat& format : dates.choices)
+        offered.append(format.pattern());
+    QCOMPARE(offered, choices);
+    QCOMPARE(dates.format.pattern(), choices.first());
+    QCOMPARE(dates.ambiguous(), choices.size() > 1);
+    QStringList appended;
+    for (const CsvImport::Row& row : import.rows())
+        appended.append(row.canBeIncluded() ? row.values.at(FieldEndDate) : QString());
+    QCOMPARE(appended, stored);
+}
+
+void TestCsvImport::eachDateColumnHasItsOwnFormat() {
+    // ISO licence dates, ambiguous end dates; the user says the end dates are month first.
+    const Rows table = Table({"Manufacturer/Vendor", "Email", "License date", "Expiration date"},
+                             {{"A", "a@x", "2024-01-02", "05/01/2028"}, {"B", "b@x", "", "06/02/2027"}});
+    CsvImport import(table, {}, Dates, Today, QLocale(QLocale::German, QLocale::Germany));
+    QCOMPARE(import.dateColumn(FieldStartDate).format.pattern(), QStringLiteral("yyyy-MM-dd"));
+    QVERIFY(!import.dateColumn(FieldStartDate).ambiguous());
+    QVERIFY(import.dateColumn(FieldEndDate).ambiguous());
+    QVERIFY(!import.dateColumn(FieldVendor).ambiguous());
+    QCOMPARE(import.dateColumn(FieldVendor).column, -1);
+    QCOMPARE(import.rows().at(0).values.at(FieldEndDate), QStringLiteral("05.01.2028"));
+
+    // Only a format the column offers is taken.
+    QVERIFY(!import.setDateFormat(FieldEndDate, DateFormat::ofPattern(QStringLiteral("yyyy-MM-dd"))));
+    QVERIFY(!import.setDateFormat(FieldStartDate, DateFormat::ofPattern(QStringLiteral("MM/dd/yyyy"))));
+    QVERIFY(import.setDateFormat(FieldEndDate, DateFormat::ofPattern(QStringLiteral("MM/dd/yyyy"))));
+    QCOMPARE(import.linesToAppend().value(0), QStringLiteral("A;;a@x;02.01.2024;01.05.2028;;;;;;;;;;;"));
+    QCOMPARE(import.rows().at(1).values.at(FieldEndDate), QStringLiteral("02.06.2027"));
+    // A mapping that keeps the column keeps the choice; a column chosen anew is looked at anew.
+    import.setMapping({FieldVendor, FieldEmail, No, FieldEndDate});
+    QCOMPARE(import.dateColumn(FieldEndDate).format.pattern(), QStringLiteral("MM/dd/yyyy"));
+    QCOMPARE(import.dateColumn(FieldStartDate).column, -1);
+    import.setMapping({FieldVendor, FieldEmail, FieldEndDate, FieldStartDate});
+    QCOMPARE(import.dateColumn(FieldEndDate).format.pattern(), QStringLiteral("yyyy-MM-dd"));
+    QCOMPARE(import.dateColumn(FieldStartDate).format.pattern(), QStringLiteral("dd/MM/yyyy"));
+    QCOMPARE(import.rows().at(1).refusal, Refusal::InvalidEndDate); // no end date
+}
+
+void TestCsvImport::licenceFileWithoutHeader() {
+    // The licence file itself: no header, sixteen fields, a value quoted for its ";".
+    const Rows records = HostileRecords();
+    const QByteArray file = Lines(records).join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
+    const CsvTable table = readCsv(file);
+    QCOMPARE(table.separator, CsvSemicolon);
+    CsvImport import(table, {}, Dates, Today);
+    QVERIFY(import.hasLicenceFileShape());
+    QVERIFY(!import.firstRowIsHeader());
+    QVERIFY(import.header().isEmpty());
+    Mapping byPosition;
+    for (int field = 0; field < FieldCount; ++field)
+        byPosition.append(field);
+    QCOMPARE(import.mapping(), byPosition);
+    QCOMPARE(import.rows().size(), 3);
+    QCOMPARE(import.rows().at(0).tableRow, 0);
+    QCOMPARE(import.linesToAppend(), Lines(records));
+
+    // Taken as a header, its first record names no field: nothing is mapped.
+    import.setFirstRowIsHeader(true);
+    QCOMPARE(import.mapping(), Mapping(FieldCount, No));
+    QCOMPARE(import.rows().size(), 2);
+    import.setFirstRowIsHeader(false);
+    QCOMPARE(import.mapping(), byPosition);
+    QCOMPARE(import.linesToAppend(), Lines(records));
+}
+
+void TestCsvImport::firstRowTakenAsData() {
+    // Sixteen columns with a header the program knows: a header, mapped by it.
+    QStringList header = English;
+    std::reverse(header.begin(), header.end());
+    QStringList record = Record(QStringLiteral("A"), QStringLiteral("K"));
+    std::reverse(record.begin(), record.end());
+    CsvImport import(Table(header, {record}), {}, Dates, Today);
+    QVERIFY(import.firstRowIsHeader());
+    QVERIFY(!import.hasLicenceFileShape());
+    const Mapping mapped = import.mapping();
+    QCOMPARE(mapped.first(), int(FieldProductKey));
+    // Sixteen columns of no known caption whose fifth is no date: a header too.
+    QStringList unknown;
+    for (int i = 0; i < FieldCount; ++i)
+        unknown.append(QStringLiteral("c%1").arg(i));
+    QVERIFY(CsvImport(Table(unknown, {Record("A", "K")}), {}, Dates, Today).firstRowIsHeader());
+
+    // A header that is data after all: its row becomes a record, the mapping stays.
+    const Rows noHeader = {{"First", "f@example.com", "31.12.2027"}, {"Second", "s@example.com", "1.1.2028"}};
+    CsvImport data(noHeader, {}, Dates, Today);
+    QVERIFY(data.firstRowIsHeader());
+    data.setMapping({FieldVendor, FieldEmail, FieldEndDate});
+    QCOMPARE(data.rows().size(), 1);
+    data.setFirstRowIsHeader(false);
+    QCOMPARE(data.mapping(), (Mapping{FieldVendor, FieldEmail, FieldEndDate}));
+    QCOMPARE(data.rows().size(), 2);
+    QCOMPARE(fieldAt(data.linesToAppend().value(0), FieldVendor), QStringLiteral("First"));
+    QVERIFY(data.header().isEmpty());
+}
+
+void TestCsvImport::controlCharactersNeverReachTheFile() {
+    const QString nul = QString(QChar(0));
+    const Rows table = Table({"Hersteller/Vertrieb", "Email", "Lizenzende", "Notiz"},
+                             {{"Ven" + nul + "dor", "a@x", "31.12.2027", ""},
+                              {"Bell", "b@x", "31.12.2027\x07", ""},
+                              {"Fine", "c@x", "31.12.2027", "n" + nul + "ot imported"},
+                              {"Tab\tok", "d@x", "31.12.2027", ""}});
+    CsvImport import(table, {}, Dates, Today);
+    QList<bool> marked;
+    for (const CsvImport::Row& row : import.rows())
+        marked.append(row.controlCharacter);
+    QCOMPARE(marked, (QList<bool>{true, true, false, false}));
+    QVERIFY(!import.rows().at(0).include);
+    QVERIFY(!import.setIncluded(0, true));
+    QVERIFY(!import.rows().at(0).include);
+    const QStringList lines = import.linesToAppend();
+    QCOMPARE(lines.size(), 2);
+    for (const QString& line : lines)
+        QVERIFY(!line.contains(QChar(0)));
 }
 
 void TestCsvImport::failedAppendLeavesTheFileAsItWas_data() {

@@ -1,5 +1,6 @@
 #include "records/CsvTable.h"
 
+#include <QRandomGenerator>
 #include <QStringEncoder>
 #include <QTest>
 
@@ -8,6 +9,7 @@ using namespace quilo;
 using Rows = QList<QStringList>;
 
 Q_DECLARE_METATYPE(quilo::TextEncoding)
+Q_DECLARE_METATYPE(QStringConverter::Encoding)
 
 namespace {
 
@@ -46,6 +48,13 @@ private Q_SLOTS:
     void separatorDetection();
     void encodingsAndSeparators_data();
     void encodingsAndSeparators();
+    void rowsNamedByTheirLine();
+    void runawayQuotes_data();
+    void runawayQuotes();
+    void binaryFilesAreRefused_data();
+    void binaryFilesAreRefused();
+    void utf16WithoutMark_data();
+    void utf16WithoutMark();
 };
 
 void TestCsvTable::hostileCellsRoundTrip_data() {
@@ -183,6 +192,116 @@ void TestCsvTable::encodingsAndSeparators() {
     const CsvTable table = readCsv(bytes);
     QCOMPARE(table.encoding, encoding);
     QCOMPARE(table.separator, separator);
+    QCOMPARE(table.rows, rows);
+}
+
+void TestCsvTable::rowsNamedByTheirLine() {
+    // Blank lines are no rows, and a quoted line break keeps its row on the line it began.
+    const CsvTable table = readCsv("a;b\r\n\r\n\"one\r\ntwo\";c\nd;e\rf;g");
+    QCOMPARE(table.rows, (Rows{{"a", "b"}, {"one\r\ntwo", "c"}, {"d", "e"}, {"f", "g"}}));
+    QCOMPARE(table.rowLines, (QList<int>{1, 3, 5, 6}));
+    QVERIFY(!table.runawayQuote);
+}
+
+void TestCsvTable::runawayQuotes_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("row"); // -1: no runaway quote
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<int>("rows");
+    QByteArray body;
+    for (int i = 0; i < 1000; ++i)
+        body += "Vendor " + QByteArray::number(i) + ";v@example.com;31.12.2027\r\n";
+    const QByteArray header = "Hersteller/Vertrieb;Email;Lizenzende\r\n";
+    QTest::newRow("never closed, in the first data row")
+        << header + "\"ACME;a@example.com;31.12.2027\r\n" + body << 1 << 2 << 1000 << false << 2;
+    QTest::newRow("closed by a quote a thousand lines on")
+        << header + "\"ACME;a@example.com;31.12.2027\r\n" + body + "x\";y;z\r\nLast;l@example.com;1.1.2028\r\n"
+        << 1 << 2 << 1001 << true << 3;
+    QTest::newRow("never closed, in the header") << "\"Hersteller;Email\r\n" + body << 0 << 1 << 1000 << false << 1;
+    // Notes of several lines are what quotes are for.
+    QTest::newRow("a note of three lines") << header + "A;\"first\r\nsecond\r\nthird\";31.12.2027\r\n" + body
+                                           << -1 << 0 << 0 << false << 1002;
+    QTest::newRow("a note with a semicolon on one of two lines")
+        << header + "A;\"first\r\nsecond; third\";31.12.2027\r\n" << -1 << 0 << 0 << false << 2;
+    QTest::newRow("unclosed in the last line") << header + "A;\"open" << -1 << 0 << 0 << false << 2;
+}
+
+void TestCsvTable::runawayQuotes() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, row);
+    QFETCH(int, line);
+    QFETCH(int, lines);
+    QFETCH(bool, closed);
+    QFETCH(int, rows);
+    const CsvTable table = readCsv(bytes);
+    QCOMPARE(table.rows.size(), rows);
+    QCOMPARE(table.runawayQuote.has_value(), row >= 0);
+    if (row < 0)
+        return;
+    QCOMPARE(table.runawayQuote->row, row);
+    QCOMPARE(table.runawayQuote->line, line);
+    QCOMPARE(table.runawayQuote->lines, lines);
+    QCOMPARE(table.runawayQuote->closed, closed);
+}
+
+void TestCsvTable::binaryFilesAreRefused_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("binary");
+    QTest::addColumn<int>("line");
+    QByteArray noise(1 << 20, Qt::Uninitialized);
+    QRandomGenerator random(4711);
+    random.fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+    QTest::newRow("1 MB of noise") << noise << true << 1;
+    QByteArray program = "line one\nline two\n";
+    for (int i = 0; i < 2000; ++i)
+        program += QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0", 16);
+    QTest::newRow("text, then a program's bytes") << program << true << 3;
+    // A text table with a NUL or two is read: the rows that hold them are the import's matter.
+    QByteArray text = "Hersteller/Vertrieb;Email;Lizenzende\r\n";
+    for (int i = 0; i < 20; ++i)
+        text += "Vendor;v@example.com;31.12.2027\r\n";
+    text += QByteArray("Ven\0dor;v@example.com;31.12.2027\r\n", 33);
+    QTest::newRow("a NUL in a text table") << text << false << 0;
+}
+
+void TestCsvTable::binaryFilesAreRefused() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, binary);
+    QFETCH(int, line);
+    const CsvTable table = readCsv(bytes);
+    QCOMPARE(table.unreadable == CsvTable::Unreadable::Binary, binary);
+    QCOMPARE(table.unreadableLine, line);
+    if (binary)
+        QVERIFY(table.rows.isEmpty());
+    else
+        QCOMPARE(table.rows.last().first(), QString::fromUtf8("Ven\0dor", 7));
+}
+
+void TestCsvTable::utf16WithoutMark_data() {
+    QTest::addColumn<QStringConverter::Encoding>("encoding");
+    QTest::addColumn<TextEncoding>("read");
+    QTest::newRow("little-endian") << QStringConverter::Utf16LE << TextEncoding::Utf16LE;
+    QTest::newRow("big-endian") << QStringConverter::Utf16BE << TextEncoding::Utf16BE;
+}
+
+void TestCsvTable::utf16WithoutMark() {
+    QFETCH(QStringConverter::Encoding, encoding);
+    QFETCH(TextEncoding, read);
+    const Rows rows = {{"Hersteller/Vertrieb", "Email", "Lizenzende"}, {"Müller", "m@example.com", "31.12.2027"},
+                       {"Ölwerk €", "o@example.com", "01.01.2028"}};
+    QString text;
+    for (const QStringList& row : rows)
+        text += row.join(QLatin1Char('\t')) + QStringLiteral("\r\n");
+    QStringEncoder encoder(encoding); // no byte-order mark
+    const QByteArray bytes = encoder.encode(text);
+    QVERIFY(!bytes.startsWith("\xFF\xFE") && !bytes.startsWith("\xFE\xFF"));
+    const CsvTable table = readCsv(bytes);
+    QCOMPARE(table.unreadable, CsvTable::Unreadable::No);
+    QCOMPARE(table.encoding, read);
+    QVERIFY(table.unmarkedUtf16);
+    QCOMPARE(table.separator, CsvTab);
     QCOMPARE(table.rows, rows);
 }
 
