@@ -489,6 +489,34 @@ Die vorherigen Daten liegen in der Sicherung %1.</translation>
         <source>Totals of the listed records</source>
         <translation>Summen der aufgelisteten Datensätze</translation>
     </message>
+    <message numerus="yes">
+        <source>%n price not counted</source>
+        <translation>
+            <numerusform>%n Preis nicht gezählt</numerusform>
+            <numerusform>%n Preise nicht gezählt</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n prices not counted</source>
+        <translation>
+            <numerusform>%n Preis nicht gezählt</numerusform>
+            <numerusform>%n Preise nicht gezählt</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n user count not counted</source>
+        <translation>
+            <numerusform>%n Nutzerzahl nicht gezählt</numerusform>
+            <numerusform>%n Nutzerzahlen nicht gezählt</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n user counts not counted</source>
+        <translation>
+            <numerusform>%n Nutzerzahl nicht gezählt</numerusform>
+            <numerusform>%n Nutzerzahlen nicht gezählt</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>quilo::LicenceWindow</name>
@@ -836,6 +864,39 @@ Meine trotzdem speichern: Ihre Fassung ersetzt die andere.</translation>
     <message>
         <source>Shared register</source>
         <translation>Gemeinsames Register</translation>
+    </message>
+    <message>
+        <source>d MMMM yyyy</source>
+        <comment>a date in words in the note on a typed date</comment>
+        <translation>d. MMMM yyyy</translation>
+    </message>
+    <message>
+        <source>%1: %2? Read as %3</source>
+        <translation>%1: %2? Gelesen als %3</translation>
+    </message>
+    <message>
+        <source>%1: &quot;%2&quot; was read as %3 (%4, the register&apos;s date format); written as your system writes dates it would be %5. It is stored as %6.</source>
+        <translation>%1: „%2“ wurde als %3 gelesen (%4, das Datumsformat des Registers); so, wie Ihr System Daten schreibt, wäre es der %5. Gespeichert wird %6.</translation>
+    </message>
+    <message>
+        <source>year-month-day</source>
+        <translation>Jahr-Monat-Tag</translation>
+    </message>
+    <message>
+        <source>%1: %2 (read as %3)</source>
+        <translation>%1: %2 (gelesen als %3)</translation>
+    </message>
+    <message>
+        <source>%1: &quot;%2&quot; was read as %3 (%4, as your system writes dates). It is stored as %5, in the register&apos;s date format %6.</source>
+        <translation>%1: „%2“ wurde als %3 gelesen (%4, wie Ihr System Daten schreibt). Gespeichert wird %5, im Datumsformat des Registers %6.</translation>
+    </message>
+    <message>
+        <source>%1: &quot;%2&quot; was read as %3 (year-month-day). It is stored as %4, in the register&apos;s date format %5.</source>
+        <translation>%1: „%2“ wurde als %3 gelesen (Jahr-Monat-Tag). Gespeichert wird %4, im Datumsformat des Registers %5.</translation>
+    </message>
+    <message>
+        <source>Save the record with this date?</source>
+        <translation>Den Datensatz mit diesem Datum speichern?</translation>
     </message>
 </context>
 <context>

@@ -233,6 +233,15 @@ void LicenceWindow::buildFrame() {
     registerPanel->hide();
     m_statusBar->addWidget(registerPanel, 1);
     m_registerStatusLabel = registerPanel;
+    auto* dateNote = new ElidedLabel(m_statusBar);
+    dateNote->setObjectName(QStringLiteral("dateNoteLabel"));
+    dateNote->setFrameShape(QFrame::Panel);
+    dateNote->setFrameShadow(QFrame::Sunken);
+    dateNote->setContentsMargins(2, 0, 2, 0);
+    dateNote->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    dateNote->hide();
+    m_statusBar->addWidget(dateNote, 2);
+    m_dateNoteLabel = dateNote;
 
     m_focusButton = new QPushButton(this);
     m_focusButton->setObjectName(QStringLiteral("focusButton"));
@@ -284,6 +293,16 @@ void LicenceWindow::buildFields() {
     // never from the program filling a field.
     for (QLineEdit* edit : m_fieldEdits)
         connect(edit, &QLineEdit::textEdited, this, &LicenceWindow::markModified);
+    // A typed date shows as it will be stored as soon as the user leaves the field.
+    for (const int field : {FieldStartDate, FieldEndDate})
+        connect(m_fieldEdits[field], &QLineEdit::editingFinished, this, [this, field] {
+            run([this, field] {
+                settleTypedDate(field);
+                if (field == FieldEndDate)
+                    colourEndDate(
+                        tryTextToDate(m_endDateEdit->text(), m_services.clock.today(), m_editor.dateFormat()));
+            });
+        });
 
     // The small buttons beside the e-mail and web fields.
     auto small = [this](const char* name, const QString& icon, int x, int y) {
@@ -762,6 +781,7 @@ void LicenceWindow::showRecord(const QString& line) {
     if (trimBlanks(m_licenseeEdit->text()).isEmpty() && !trimBlanks(m_settings.defaultLicensee).isEmpty())
         m_licenseeEdit->setText(m_settings.defaultLicensee);
 
+    markDatesSettled();
     const QDate end = textToDate(m_endDateEdit->text(), today, m_editor.dateFormat());
     colourEndDate(end);
     setRecordNumber(m_editor.index() + 1);
@@ -777,13 +797,89 @@ void LicenceWindow::newRecord() {
     const QDate today = m_services.clock.today();
     m_startDateEdit->setText(dateToText(today, m_editor.dateFormat()));
     m_endDateEdit->setText(dateToText(today.addDays(365), m_editor.dateFormat()));
+    markDatesSettled();
     setEndDateColor(Qt::black);
     // A new record names the default licensee; filling it in is no edit of the user's.
     if (!trimBlanks(m_settings.defaultLicensee).isEmpty())
         m_licenseeEdit->setText(m_settings.defaultLicensee);
 }
 
+void LicenceWindow::markDatesSettled() {
+    m_settledDates[0] = m_startDateEdit->text();
+    m_settledDates[1] = m_endDateEdit->text();
+    m_dateNoteLabel->setFullText(QString());
+    m_dateNoteLabel->setToolTip(QString());
+    m_dateNoteLabel->hide();
+}
+
+void LicenceWindow::showDateNote(const QString& shortText, const QString& fullText) {
+    m_dateNoteLabel->setFullText(shortText);
+    m_dateNoteLabel->setToolTip(fullText);
+    m_dateNoteLabel->setAccessibleName(fullText);
+    m_dateNoteLabel->show();
+}
+
+bool LicenceWindow::settleTypedDate(int field) {
+    QLineEdit* edit = m_fieldEdits[field];
+    QString& settled = m_settledDates[field == FieldStartDate ? 0 : 1];
+    const QString typed = edit->text();
+    if (m_heldValues[field] || typed == settled || trimBlanks(typed).isEmpty())
+        return false;
+    const DateFormat& format = m_editor.dateFormat();
+    const TypedDate read = readTypedDate(typed, m_services.clock.today(), format);
+    if (!read.date.isValid())
+        return false; // the save names what is wrong with it
+    const QString stored = dateToText(read.date, format);
+    const bool changed = stored != typed;
+    if (changed)
+        edit->setText(stored);
+    settled = stored;
+    if (read.reading == TypedDate::FileFormat && !read.ambiguous)
+        return false;
+    // The date in words, so that a day and a month that changed places cannot pass unseen.
+    const QLocale words(QString::fromLatin1(languageOfFlag(m_language).code));
+    const QString wordsPattern = tr("d MMMM yyyy", "a date in words in the note on a typed date");
+    const auto inWords = [&](const QDate& date) { return words.toString(date, wordsPattern); };
+    const QString typedText = trimBlanks(typed);
+    QString shortText;
+    QString fullText;
+    if (read.ambiguous) {
+        shortText = tr("%1: %2? Read as %3").arg(fieldName(field), inWords(read.date), format.pattern());
+        fullText = tr("%1: \"%2\" was read as %3 (%4, the register's date format); written as your system writes "
+                      "dates it would be %5. It is stored as %6.")
+                       .arg(fieldName(field), typedText, inWords(read.date), format.pattern(), inWords(read.otherDate),
+                            stored);
+    } else {
+        const QString how = read.reading == TypedDate::Iso ? tr("year-month-day")
+                                                           : DateFormat::ofLocale(QLocale()).pattern();
+        shortText = tr("%1: %2 (read as %3)").arg(fieldName(field), inWords(read.date), how);
+        fullText = tr("%1: \"%2\" was read as %3 (%4, as your system writes dates). It is stored as %5, in the "
+                      "register's date format %6.")
+                       .arg(fieldName(field), typedText, inWords(read.date), how, stored, format.pattern());
+        if (read.reading == TypedDate::Iso)
+            fullText = tr("%1: \"%2\" was read as %3 (year-month-day). It is stored as %4, in the register's date "
+                          "format %5.")
+                           .arg(fieldName(field), typedText, inWords(read.date), stored, format.pattern());
+    }
+    showDateNote(shortText, fullText);
+    return read.ambiguous;
+}
+
 bool LicenceWindow::saveRecord() {
+    // A date still being typed is read as it would be on leaving its field; one that could
+    // have meant another date is not stored before the user has seen how it was read.
+    bool ambiguous = false;
+    int ambiguousField = -1;
+    for (const int field : {FieldStartDate, FieldEndDate})
+        if (settleTypedDate(field) && !ambiguous) {
+            ambiguous = true;
+            ambiguousField = field;
+        }
+    if (ambiguous && !m_services.messages.ask(this, m_dateNoteLabel->toolTip() + QLatin1String("\n\n") +
+                                                        tr("Save the record with this date?"))) {
+        m_fieldEdits[ambiguousField]->setFocus();
+        return false;
+    }
     QStringList values;
     values.reserve(FieldCount);
     for (int i = 0; i < FieldCount; ++i)
@@ -811,6 +907,7 @@ bool LicenceWindow::saveRecord() {
     }
     setRecordNumber(m_editor.index() + 1);
     setRecordCount(m_editor.count());
+    markDatesSettled();
     return true;
 }
 

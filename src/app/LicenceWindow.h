@@ -227,6 +227,15 @@ private:
     void colourEndDate(const QDate& end);
     // The date fields' tool tips name the format of the file's dates.
     void showDateFormat();
+    // Reads what the user typed into a date field (readTypedDate) and puts the date back in
+    // the register's format, as it will be stored; a reading other than the register's own,
+    // or one that could have meant another date, is named in the status bar. Returns true when
+    // the text was read now and could have meant another date. A text the program put there
+    // (or already settled) is left alone.
+    bool settleTypedDate(int field);
+    // The date fields now hold what the program put there: nothing of theirs is typed.
+    void markDatesSettled();
+    void showDateNote(const QString& shortText, const QString& fullText);
     // A navigation command: the save question, then the record the step leads to.
     void step(RecordEditor::Step step);
     void buildFrame();
@@ -282,6 +291,10 @@ private:
     QLabel *m_recordCaptionLabel = nullptr, *m_recordNumberLabel = nullptr, *m_ofLabel = nullptr,
            *m_recordCountLabel = nullptr;
     ElidedLabel* m_registerStatusLabel = nullptr;
+    // How the last typed date was read; hidden when there is nothing to say.
+    ElidedLabel* m_dateNoteLabel = nullptr;
+    // The text of each date field as the program last put it there (start, end).
+    QString m_settledDates[2];
     QMenu* m_commandMenu = nullptr;
     QAction *m_searchAction = nullptr, *m_findNextAction = nullptr, *m_settingsAction = nullptr,
             *m_calculateCostsAction = nullptr, *m_listAllAction = nullptr, *m_listExpiredAction = nullptr,

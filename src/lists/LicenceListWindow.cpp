@@ -229,14 +229,25 @@ int LicenceListWindow::fillExpiringRows(const QStringList& lines, const QDate& t
 }
 
 void LicenceListWindow::updateTotals() {
-    m_totals = sumListedRecords(m_lines, m_rows.recordOrder());
+    m_priceMark = priceMarkOf(m_lines);
+    m_totals = sumListedRecords(m_lines, m_rows.recordOrder(), m_priceMark);
     showTotals();
 }
 
 void LicenceListWindow::showTotals() {
     const QLocale locale;
-    m_totalsLabel->setText(tr("Total: %1 · Users: %2")
-                               .arg(locale.toString(m_totals.price, 'f', 2), locale.toString(m_totals.users)));
+    QString text =
+        tr("Total: %1 · Users: %2").arg(locale.toString(m_totals.price, 'f', 2), locale.toString(m_totals.users));
+    // What the sums leave out is said where the sums stand, not only in the tool tip.
+    const int unreadPrices = int(m_totals.unreadPrices.size());
+    const int unreadUsers = int(m_totals.unreadUsers.size());
+    if (unreadPrices > 0)
+        text += QStringLiteral(" · ") + (unreadPrices == 1 ? tr("%n price not counted", nullptr, unreadPrices)
+                                                           : tr("%n prices not counted", nullptr, unreadPrices));
+    if (unreadUsers > 0)
+        text += QStringLiteral(" · ") + (unreadUsers == 1 ? tr("%n user count not counted", nullptr, unreadUsers)
+                                                          : tr("%n user counts not counted", nullptr, unreadUsers));
+    m_totalsLabel->setText(text);
     const auto numbers = [](const QList<int>& records) {
         QStringList texts;
         for (const int record : records)

@@ -147,6 +147,8 @@ private:
     // The licence lines the rows were filled from (the export reads every field of them).
     QStringList m_lines;
     ListTotals m_totals;
+    // How the register writes its prices, decided from all of them when the list is filled.
+    DecimalMark m_priceMark = decimalMarkOf();
 
     QWidget* m_toolBar = nullptr;
     QWidget* m_toolBarIndent = nullptr;

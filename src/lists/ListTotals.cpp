@@ -6,14 +6,14 @@
 
 namespace quilo {
 
-ListTotals sumListedRecords(const QStringList& lines, const QList<int>& recordIndexes, const QLocale& locale) {
+ListTotals sumListedRecords(const QStringList& lines, const QList<int>& recordIndexes, DecimalMark mark) {
     ListTotals totals;
     for (const int record : recordIndexes) {
         const QString line = lines.value(record);
         const QString price = trimBlanks(fieldAt(line, FieldPrice));
         if (!price.isEmpty()) {
             double value = 0;
-            if (readDecimal(normalisePrice(price), value, locale))
+            if (readPrice(price, mark, value))
                 totals.price += value;
             else
                 totals.unreadPrices.append(record);
@@ -28,6 +28,14 @@ ListTotals sumListedRecords(const QStringList& lines, const QList<int>& recordIn
         }
     }
     return totals;
+}
+
+DecimalMark priceMarkOf(const QStringList& lines, const QLocale& locale) {
+    QStringList prices;
+    prices.reserve(lines.size());
+    for (const QString& line : lines)
+        prices.append(fieldAt(line, FieldPrice));
+    return detectDecimalMark(prices, locale);
 }
 
 } // namespace quilo

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/NumberText.h"
+
 #include <QList>
 #include <QLocale>
 #include <QString>
@@ -19,11 +21,13 @@ struct ListTotals {
 };
 
 // Sums the price and users fields of the licence lines at `recordIndexes`. A price is read
-// as the cost calculator takes it from a record (normalisePrice, then readDecimal in the
-// locale), users as a whole number of at least 0. An empty field (or one the line does not
-// have) counts as 0 and is not reported; any other field that does not read is listed in
-// unreadPrices or unreadUsers.
-ListTotals sumListedRecords(const QStringList& lines, const QList<int>& recordIndexes,
-                            const QLocale& locale = QLocale());
+// by readPrice with the register's decimal mark (a negative price counts as negative), users
+// as a whole number of at least 0. An empty field (or one the line does not have) counts as 0
+// and is not reported; any other field that does not read is listed in unreadPrices or
+// unreadUsers.
+ListTotals sumListedRecords(const QStringList& lines, const QList<int>& recordIndexes, DecimalMark mark);
+
+// The decimal mark of the prices of all `lines` (detectDecimalMark).
+DecimalMark priceMarkOf(const QStringList& lines, const QLocale& locale = QLocale());
 
 } // namespace quilo

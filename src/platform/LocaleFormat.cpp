@@ -284,6 +284,45 @@ QList<DateFormat> candidateDateFormats(const QLocale& locale) {
             DateFormat::ofPattern(QStringLiteral("MM/dd/yyyy"))};
 }
 
+TypedDate readTypedDate(const QString& text, const QDate& today, const DateFormat& file, const QLocale& locale) {
+    TypedDate result;
+    const DateFormat own = DateFormat::ofLocale(locale);
+    const bool inFile = file.isWrittenIn(text, today);
+    const bool inLocale = own.isWrittenIn(text, today);
+    if (inFile != inLocale) {
+        // The separators settle it.
+        result.date = tryTextToDate(text, today, inFile ? file : own);
+        result.reading = inFile ? TypedDate::FileFormat : TypedDate::LocaleOrder;
+        return result;
+    }
+    const QDate fileDate = tryTextToDate(text, today, file);
+    const QDate localeDate = tryTextToDate(text, today, own);
+    if (fileDate.isValid()) {
+        result.date = fileDate;
+        if (localeDate.isValid() && localeDate != fileDate) {
+            result.ambiguous = true;
+            result.otherDate = localeDate;
+        }
+        return result;
+    }
+    if (localeDate.isValid()) {
+        result.date = localeDate;
+        result.reading = TypedDate::LocaleOrder;
+        return result;
+    }
+    // Year-month-day, unmistakable with its four-digit year in front.
+    const QString trimmed = trimmedView(text).toString();
+    int leadingDigits = 0;
+    while (leadingDigits < trimmed.size() && trimmed.at(leadingDigits).unicode() >= '0' &&
+           trimmed.at(leadingDigits).unicode() <= '9')
+        ++leadingDigits;
+    if (leadingDigits == 4) {
+        result.date = tryTextToDate(trimmed, today, DateFormat::ofPattern(QStringLiteral("yyyy-MM-dd")));
+        result.reading = TypedDate::Iso;
+    }
+    return result;
+}
+
 QString decimalSeparator(const QLocale& locale) {
     return locale.decimalPoint();
 }

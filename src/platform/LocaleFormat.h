@@ -65,6 +65,32 @@ QString dateToText(const QDate& date, const DateFormat& format);
 QDate textToDate(const QString& text, const QDate& today, const DateFormat& format);
 QDate tryTextToDate(const QString& text, const QDate& today, const DateFormat& format);
 
+// How a date the user typed was read (readTypedDate).
+struct TypedDate {
+    enum Reading {
+        FileFormat,  // in the register's own format
+        LocaleOrder, // in the order of the user's locale
+        Iso,         // as year-month-day
+    };
+    QDate date; // invalid: the text is no date in any of the readings
+    Reading reading = FileFormat;
+    // The text is a date in the register's format and in the locale's order, the two give
+    // different dates, and the separators do not settle which was meant: `date` is the
+    // register format's reading, `otherDate` the locale's.
+    bool ambiguous = false;
+    QDate otherDate;
+};
+
+// Reads a date as the user typed it into a register whose dates are written in `file`. A text
+// written in the register's format (its separators) is read in it; one written as the locale
+// writes dates (its separators and order) is read in the locale's order; one that is neither
+// is read leniently in the register's format, else in the locale's order, else as
+// year-month-day with a four-digit year first. A text both the register's format and the
+// locale read, as different dates, with separators that both share or neither uses, is read
+// in the register's format and marked ambiguous.
+TypedDate readTypedDate(const QString& text, const QDate& today, const DateFormat& file,
+                        const QLocale& locale = QLocale());
+
 // Date to text by the locale's short date pattern with a four-digit year.
 QString dateToText(const QDate& date, const QLocale& locale = QLocale());
 

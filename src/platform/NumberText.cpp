@@ -107,6 +107,43 @@ bool readDecimal(const QString& text, double& value, const QLocale& locale) {
     return true;
 }
 
+DecimalMark decimalMarkOf(const QLocale& locale) {
+    return locale.decimalPoint() == QLatin1String(",") ? DecimalMark::Comma : DecimalMark::Point;
+}
+
+bool readPrice(const QString& text, DecimalMark mark, double& value) {
+    bool negative = false;
+    for (const QChar c : text) {
+        if (isDigit(c))
+            break;
+        if (c == QLatin1Char('-') || c == QChar(0x2212))
+            negative = true;
+    }
+    // Fixed locales whose separators are exactly the two marks.
+    static const QLocale comma(QLocale::German, QLocale::Germany);
+    static const QLocale point = QLocale::c();
+    double read = 0;
+    if (!readDecimal(normalisePrice(text), read, mark == DecimalMark::Comma ? comma : point))
+        return false;
+    value = negative && read != 0 ? -read : read;
+    return true;
+}
+
+DecimalMark detectDecimalMark(const QStringList& prices, const QLocale& locale) {
+    int difference = 0; // prices that read with a comma only, less those that read with a point only
+    for (const QString& price : prices) {
+        if (trimBlanks(price).isEmpty())
+            continue;
+        double value = 0;
+        const bool withComma = readPrice(price, DecimalMark::Comma, value);
+        const bool withPoint = readPrice(price, DecimalMark::Point, value);
+        difference += int(withComma) - int(withPoint);
+    }
+    if (difference == 0)
+        return decimalMarkOf(locale);
+    return difference > 0 ? DecimalMark::Comma : DecimalMark::Point;
+}
+
 bool readWholeNumber(const QString& text, qint32& value) {
     const QString trimmed = trimBlanks(text);
     qsizetype pos = 0;

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 
 namespace quilo {
 
@@ -22,6 +23,24 @@ QString normalisePrice(const QString& text);
 // "1.234,5.6" in German), exponents and any other character are refused, as is a
 // number too large for a double. Returns false when the text is no such number.
 bool readDecimal(const QString& text, double& value, const QLocale& locale = QLocale());
+
+// How a register writes the decimals of its prices: "1.234,50" (a comma before the decimals,
+// points between thousands) or "1,234.50" (the other way round).
+enum class DecimalMark { Comma, Point };
+
+// The mark of the locale's decimal separator (a comma for German, a point for English and C).
+DecimalMark decimalMarkOf(const QLocale& locale = QLocale());
+
+// Reads a price as a register holds it: blanks, currency signs and names, apostrophes and
+// other characters are left out (normalisePrice); a minus before the first digit ("-30",
+// "EUR -30", "−30") makes it negative; the rest is read by readDecimal with `mark` as the
+// decimal separator and the other mark between groups of thousands.
+bool readPrice(const QString& text, DecimalMark mark, double& value);
+
+// The mark the prices of a register are written with, decided from all of them as a file's
+// date format is: the mark under which more of them read (prices such as "10.000" or "5",
+// which read under both, decide nothing); the locale's when that does not settle it.
+DecimalMark detectDecimalMark(const QStringList& prices, const QLocale& locale = QLocale());
 
 // Reads a whole number of users: blanks around it, an optional sign, ASCII digits only,
 // within the range of a 32-bit signed integer.

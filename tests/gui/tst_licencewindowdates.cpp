@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QTest>
@@ -49,6 +50,9 @@ private Q_SLOTS:
     void germanFileWorksUnderAnyLocale_data();
     void germanFileWorksUnderAnyLocale();
     void newFileTakesTheLocaleFormat();
+    void typedDatesAreStoredAsMeant_data();
+    void typedDatesAreStoredAsMeant();
+    void anAmbiguousDateIsNotSavedUnseen();
     void endDateColourFollowsTheWarningDays_data();
     void endDateColourFollowsTheWarningDays();
 
@@ -109,10 +113,10 @@ void TestLicenceWindowDates::germanFileWorksUnderAnyLocale() {
     QCOMPARE(endDate(), QStringLiteral("10.03.2026"));
     control<QLineEdit>(w, "vendorEdit")->setText(QStringLiteral("Vendor4"));
     control<QLineEdit>(w, "emailEdit")->setText(QStringLiteral("v4@example.com"));
-    control<QLineEdit>(w, "endDateEdit")->setText(QStringLiteral("2026-02-01"));
+    control<QLineEdit>(w, "endDateEdit")->setText(QStringLiteral("32.1.2026"));
     w.onSaveClicked();
     QCOMPARE(m_messages.texts(ScriptedMessages::Warn),
-             QStringList{QStringLiteral("Expiration date: \"2026-02-01\" is not a valid date.\n"
+             QStringList{QStringLiteral("Expiration date: \"32.1.2026\" is not a valid date.\n"
                                         "Please enter the date as dd.MM.yyyy (for example 31.12.2025).")});
     QCOMPARE(ReadBytes(m_paths->licenceFile()), file);
     control<QLineEdit>(w, "endDateEdit")->setText(QStringLiteral("1.2.26"));
@@ -161,6 +165,121 @@ void TestLicenceWindowDates::newFileTakesTheLocaleFormat() {
     LicenceWindow& w = start(QByteArray());
     QCOMPARE(endDate(), QStringLiteral("3/10/2026"));
     QCOMPARE(control<QLineEdit>(w, "endDateEdit")->toolTip(), QStringLiteral("Date format: M/d/yyyy"));
+}
+
+namespace {
+
+// One record whose dates are written in the given form.
+QString DatedLine(const QString& start, const QString& end) {
+    QStringList f(FieldCount);
+    f[FieldVendor] = QStringLiteral("Vendor");
+    f[FieldEmail] = QStringLiteral("v@example.com");
+    f[FieldStartDate] = start;
+    f[FieldEndDate] = end;
+    return f.join(QLatin1Char(';'));
+}
+
+} // namespace
+
+// A date typed into a register of another date format than the user's habit is read as the
+// user meant it, shown in the register's format on leaving the field, stored so, and the
+// reading named in the status bar whenever it was not the register's own.
+void TestLicenceWindowDates::typedDatesAreStoredAsMeant_data() {
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("startDate"); // the record's start date, in the file's format
+    QTest::addColumn<QString>("end");       // the record's end date, in the file's format
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("note"); // the status bar's note in full, empty: none
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const QLocale de(QLocale::German, QLocale::Germany);
+    const auto read = [](const char* typed, const char* words, const char* how, const char* stored,
+                         const char* file) {
+        return QStringLiteral("Expiration date: \"%1\" was read as %2 (%3, as your system writes dates). It is "
+                              "stored as %4, in the register's date format %5.")
+            .arg(QLatin1String(typed), QLatin1String(words), QLatin1String(how), QLatin1String(stored),
+                 QLatin1String(file));
+    };
+    QTest::newRow("German file, en_US, US date")
+        << us << "01.01.2024" << "31.12.2030" << "1/2/2028" << "02.01.2028"
+        << read("1/2/2028", "2 January 2028", "M/d/yyyy", "02.01.2028", "dd.MM.yyyy");
+    QTest::newRow("German file, en_US, US-only date")
+        << us << "01.01.2024" << "31.12.2030" << "12/31/2027" << "31.12.2027"
+        << read("12/31/2027", "31 December 2027", "M/d/yyyy", "31.12.2027", "dd.MM.yyyy");
+    QTest::newRow("German file, en_US, German date") << us << "01.01.2024" << "31.12.2030" << "1.2.28"
+                                                      << "01.02.2028" << "";
+    QTest::newRow("German file, de_DE") << de << "01.01.2024" << "31.12.2030" << "1.2.2028" << "01.02.2028" << "";
+    QTest::newRow("US file, de_DE, German date")
+        << de << "01/01/2024" << "12/31/2030" << "1.2.2028" << "02/01/2028"
+        << read("1.2.2028", "1 February 2028", "dd.MM.yyyy", "02/01/2028", "MM/dd/yyyy");
+    QTest::newRow("US file, de_DE, US date") << de << "01/01/2024" << "12/31/2030" << "1/2/2028" << "01/02/2028"
+                                              << "";
+    QTest::newRow("ISO file, de_DE") << de << "2024-01-01" << "2030-12-31" << "1.2.2028" << "2028-02-01"
+                                      << read("1.2.2028", "1 February 2028", "dd.MM.yyyy", "2028-02-01", "yyyy-MM-dd");
+    QTest::newRow("ISO file, en_US") << us << "2024-01-01" << "2030-12-31" << "1/2/2028" << "2028-01-02"
+                                      << read("1/2/2028", "2 January 2028", "M/d/yyyy", "2028-01-02", "yyyy-MM-dd");
+    QTest::newRow("ISO file, C") << QLocale::c() << "2024-01-01" << "2030-12-31" << "2028-1-2" << "2028-01-02" << "";
+    QTest::newRow("German file, C, ISO date")
+        << QLocale::c() << "01.01.2024" << "31.12.2030" << "2028-01-02" << "02.01.2028"
+        << read("2028-01-02", "2 January 2028", "yyyy-MM-dd", "02.01.2028", "dd.MM.yyyy");
+    QTest::newRow("German file, en_US, ISO date")
+        << us << "01.01.2024" << "31.12.2030" << "2028-01-02" << "02.01.2028"
+        << QStringLiteral("Expiration date: \"2028-01-02\" was read as 2 January 2028 (year-month-day). It is "
+                          "stored as 02.01.2028, in the register's date format dd.MM.yyyy.");
+    QTest::newRow("German file, en_US, dashes (ambiguous)")
+        << us << "01.01.2024" << "31.12.2030" << "1-2-2028" << "01.02.2028"
+        << QStringLiteral("Expiration date: \"1-2-2028\" was read as 1 February 2028 (dd.MM.yyyy, the register's "
+                          "date format); written as your system writes dates it would be 2 January 2028. It is "
+                          "stored as 01.02.2028.");
+}
+
+void TestLicenceWindowDates::typedDatesAreStoredAsMeant() {
+    QFETCH(QLocale, locale);
+    QFETCH(QString, startDate);
+    QFETCH(QString, end);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QFETCH(QString, note);
+    QLocale::setDefault(locale);
+    LicenceWindow& w = start(DatedLine(startDate, end).toUtf8() + "\r\n");
+    QVERIFY2(m_messages.shown().isEmpty(), qPrintable(m_messages.shown().value(0).text));
+    auto* edit = control<QLineEdit>(w, "endDateEdit");
+    auto* noteLabel = control<QLabel>(w, "dateNoteLabel");
+    edit->selectAll();
+    QTest::keyClicks(edit, typed);
+    QTest::keyClick(edit, Qt::Key_Return); // leaves the field as far as the field knows
+    QCOMPARE(edit->text(), stored);
+    QCOMPARE(noteLabel->isVisibleTo(&w) ? noteLabel->toolTip() : QString(), note);
+    QCOMPARE(noteLabel->isVisibleTo(&w), !noteLabel->text().isEmpty());
+    w.onSaveClicked();
+    QVERIFY2(m_messages.shown().isEmpty(), qPrintable(m_messages.shown().value(0).text));
+    QCOMPARE(ReadBytes(m_paths->licenceFile()), DatedLine(startDate, stored).toUtf8() + "\r\n");
+    QVERIFY(!noteLabel->isVisibleTo(&w));
+}
+
+// Typed and saved at once, a date that could have meant another day is saved only after the
+// user has seen how it was read.
+void TestLicenceWindowDates::anAmbiguousDateIsNotSavedUnseen() {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const QByteArray file = DatedLine(QStringLiteral("01.01.2024"), QStringLiteral("31.12.2030")).toUtf8() + "\r\n";
+    LicenceWindow& w = start(file);
+    auto* edit = control<QLineEdit>(w, "startDateEdit");
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("3 4 2027"));
+    m_messages.answer(false);
+    w.onSaveClicked();
+    QCOMPARE(m_messages.texts(ScriptedMessages::Ask),
+             QStringList{QStringLiteral(
+                 "License date: \"3 4 2027\" was read as 3 April 2027 (dd.MM.yyyy, the register's date format); "
+                 "written as your system writes dates it would be 4 March 2027. It is stored as 03.04.2027.\n\n"
+                 "Save the record with this date?")});
+    QCOMPARE(ReadBytes(m_paths->licenceFile()), file);
+    QCOMPARE(edit->text(), QStringLiteral("03.04.2027"));
+    // Seen: the next save asks nothing.
+    w.onSaveClicked();
+    QCOMPARE(m_messages.texts(ScriptedMessages::Ask).size(), 1);
+    QCOMPARE(ReadBytes(m_paths->licenceFile()),
+             DatedLine(QStringLiteral("03.04.2027"), QStringLiteral("31.12.2030")).toUtf8() + "\r\n");
 }
 
 QTEST_MAIN(TestLicenceWindowDates)

@@ -646,10 +646,10 @@ void TestLicenceListWindow::totalsOfTheListedRows_data() {
     QTest::addColumn<int>("language");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("toolTip");
-    QTest::newRow("all, English") << false << 1 << QString::fromUtf8("Total: 13.345,50 · Users: 105")
+    QTest::newRow("all, English") << false << 1 << QString::fromUtf8("Total: 13.345,50 · Users: 105 · 2 prices not counted · 1 user count not counted")
                                   << "Prices that could not be read: 2 (records 1, 4)\n"
                                      "User counts that could not be read: 1 (records 1)";
-    QTest::newRow("expired, German") << true << 0 << QString::fromUtf8("Summe: 12.300,00 · Nutzer: 100")
+    QTest::newRow("expired, German") << true << 0 << QString::fromUtf8("Summe: 12.300,00 · Nutzer: 100 · 1 Preis nicht gezählt · 1 Nutzerzahl nicht gezählt")
                                      << QString::fromUtf8("Nicht lesbare Preise: 1 (Datensätze 1)\n"
                                                           "Nicht lesbare Nutzerzahlen: 1 (Datensätze 1)");
 }

@@ -24,6 +24,8 @@ class TestListTotals : public QObject {
 private Q_SLOTS:
     void sums_data();
     void sums();
+    void findsTheRegistersDecimalMark_data();
+    void findsTheRegistersDecimalMark();
 };
 
 void TestListTotals::sums_data() {
@@ -46,9 +48,13 @@ void TestListTotals::sums_data() {
                               << QList<int>{1, 4} << QList<int>{3, 4};
     QTest::newRow("listed rows only, in the order shown")
         << mixed << QList<int>{4, 0, 1} << 1234.5 << qint64(15) << QList<int>{4, 1} << QList<int>{4};
-    QTest::newRow("English separators do not read in German")
+    QTest::newRow("English separators do not read with a comma mark")
         << QStringList{Line("1,234.50", "1"), Line("7.50", "2")} << QList<int>{0, 1} << 0.0 << qint64(3)
         << QList<int>{0, 1} << QList<int>{};
+    QTest::newRow("negative prices count as negative")
+        << QStringList{Line("100", "1"), Line("-30", "1"), Line(QString::fromUtf8("EUR \u221210,50"), "1"),
+                       Line("99,-", "1")}
+        << QList<int>{0, 1, 2, 3} << 158.5 << qint64(4) << QList<int>{} << QList<int>{};
     QTest::newRow("users beyond 32 bits") << QStringList{Line("", "2147483648"), Line("", "2147483647"), Line("", "1")}
                                           << QList<int>{0, 1, 2} << 0.0 << qint64(2147483648) << QList<int>{}
                                           << QList<int>{0};
@@ -58,11 +64,46 @@ void TestListTotals::sums_data() {
 void TestListTotals::sums() {
     QFETCH(QStringList, lines);
     QFETCH(QList<int>, listed);
-    const ListTotals totals = sumListedRecords(lines, listed, QLocale(QLocale::German, QLocale::Germany));
+    const ListTotals totals = sumListedRecords(lines, listed, DecimalMark::Comma);
     QTEST(totals.price, "price");
     QTEST(totals.users, "users");
     QTEST(totals.unreadPrices, "unreadPrices");
     QTEST(totals.unreadUsers, "unreadUsers");
+}
+
+// A register's prices are read with the decimal mark its prices are written with, whatever the
+// locale; only prices that read either way leave it to the locale.
+void TestListTotals::findsTheRegistersDecimalMark_data() {
+    QTest::addColumn<QStringList>("prices");
+    QTest::addColumn<double>("germanTotal"); // the sum under de_DE
+    QTest::addColumn<double>("englishTotal"); // the sum under en_US
+    QTest::addColumn<int>("unread");
+    const QStringList german{"1.234,50", "10.000", "99,95", "5"};
+    QTest::newRow("German prices") << german << 11339.45 << 11339.45 << 0;
+    const QStringList english{"1,234.50", "10,000", "99.95", "5"};
+    QTest::newRow("English prices") << english << 11339.45 << 11339.45 << 0;
+    QTest::newRow("mostly German, one English")
+        << QStringList{"1.234,50", "2,5", "7.50 EUR"} << 1237.0 << 1237.0 << 1;
+    QTest::newRow("nothing settles it: the locale decides")
+        << QStringList{"10.000", "5"} << 10005.0 << 15.0 << 0;
+}
+
+void TestListTotals::findsTheRegistersDecimalMark() {
+    QFETCH(QStringList, prices);
+    QStringList lines;
+    QList<int> all;
+    for (const QString& price : prices) {
+        all.append(int(lines.size()));
+        lines.append(Line(price, "1"));
+    }
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const ListTotals underGerman = sumListedRecords(lines, all, priceMarkOf(lines, german));
+    const ListTotals underEnglish = sumListedRecords(lines, all, priceMarkOf(lines, english));
+    QTEST(underGerman.price, "germanTotal");
+    QTEST(underEnglish.price, "englishTotal");
+    QTEST(int(underGerman.unreadPrices.size()), "unread");
+    QTEST(int(underEnglish.unreadPrices.size()), "unread");
 }
 
 QTEST_GUILESS_MAIN(TestListTotals)

@@ -23,6 +23,8 @@ private Q_SLOTS:
     void detectsTheFileFormat();
     void fileFormatsIgnoreTheLocale_data();
     void fileFormatsIgnoreTheLocale();
+    void readsTypedDatesAsMeant_data();
+    void readsTypedDatesAsMeant();
 };
 
 static const QDate kToday(2026, 12, 12);
@@ -189,6 +191,68 @@ void TestLocaleFormat::fileFormatsIgnoreTheLocale() {
     QLocale::setDefault(before);
     QCOMPARE(text, written);
     QCOMPARE(typedDate, QDate(2025, 1, 5));
+}
+
+// A typed date is read in the register's format when written in it, in the locale's order when
+// written as the locale writes dates; when neither separator settles two different readings,
+// the register's wins and the reading is marked ambiguous.
+void TestLocaleFormat::readsTypedDatesAsMeant_data() {
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<int>("reading");
+    QTest::addColumn<bool>("ambiguous");
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const QLocale de(QLocale::German, QLocale::Germany);
+    const QLocale c = QLocale::c();
+    const int File = TypedDate::FileFormat, Locale = TypedDate::LocaleOrder, Iso = TypedDate::Iso;
+    // German-dated register.
+    QTest::newRow("German file, en_US, US form") << us << "dd.MM.yyyy" << "1/2/2028" << QDate(2028, 1, 2) << Locale << false;
+    QTest::newRow("German file, en_US, US-only date") << us << "dd.MM.yyyy" << "12/31/2027" << QDate(2027, 12, 31) << Locale << false;
+    QTest::newRow("German file, en_US, file form") << us << "dd.MM.yyyy" << "1.2.2028" << QDate(2028, 2, 1) << File << false;
+    QTest::newRow("German file, en_US, dashes") << us << "dd.MM.yyyy" << "1-2-2028" << QDate(2028, 2, 1) << File << true;
+    QTest::newRow("German file, en_US, dashes, one reading") << us << "dd.MM.yyyy" << "13-2-2028" << QDate(2028, 2, 13) << File << false;
+    QTest::newRow("German file, en_US, ISO") << us << "dd.MM.yyyy" << "2028-01-02" << QDate(2028, 1, 2) << Iso << false;
+    QTest::newRow("German file, de_DE") << de << "dd.MM.yyyy" << "1.2.28" << QDate(2028, 2, 1) << File << false;
+    QTest::newRow("German file, de_DE, slashes") << de << "dd.MM.yyyy" << "1/2/2028" << QDate(2028, 2, 1) << File << false;
+    QTest::newRow("German file, C, ISO") << c << "dd.MM.yyyy" << "2028-01-02" << QDate(2028, 1, 2) << Locale << false;
+    QTest::newRow("German file, C, file form") << c << "dd.MM.yyyy" << "1.2.2028" << QDate(2028, 2, 1) << File << false;
+    // US-dated register.
+    QTest::newRow("US file, de_DE, German form") << de << "MM/dd/yyyy" << "1.2.2028" << QDate(2028, 2, 1) << Locale << false;
+    QTest::newRow("US file, de_DE, file form") << de << "MM/dd/yyyy" << "1/2/2028" << QDate(2028, 1, 2) << File << false;
+    QTest::newRow("US file, de_DE, blanks") << de << "MM/dd/yyyy" << "1 2 2028" << QDate(2028, 1, 2) << File << true;
+    QTest::newRow("US file, de_DE, German-only date") << de << "MM/dd/yyyy" << "31 12 2027" << QDate(2027, 12, 31) << Locale << false;
+    QTest::newRow("US file, en_US") << us << "MM/dd/yyyy" << "12/31/2027" << QDate(2027, 12, 31) << File << false;
+    QTest::newRow("US file, C, ISO") << c << "MM/dd/yyyy" << "2028-02-01" << QDate(2028, 2, 1) << Locale << false;
+    // ISO-dated register.
+    QTest::newRow("ISO file, de_DE, German form") << de << "yyyy-MM-dd" << "1.2.2028" << QDate(2028, 2, 1) << Locale << false;
+    QTest::newRow("ISO file, en_US, US form") << us << "yyyy-MM-dd" << "1/2/2028" << QDate(2028, 1, 2) << Locale << false;
+    QTest::newRow("ISO file, en_US, file form") << us << "yyyy-MM-dd" << "2028-1-2" << QDate(2028, 1, 2) << File << false;
+    QTest::newRow("ISO file, C") << c << "yyyy-MM-dd" << "2028-01-02" << QDate(2028, 1, 2) << File << false;
+    // A British register under en_US: both write slashes, so only the values can settle it.
+    QTest::newRow("British file, en_US, both read") << us << "dd/MM/yyyy" << "1/2/2028" << QDate(2028, 2, 1) << File << true;
+    QTest::newRow("British file, en_US, one reads") << us << "dd/MM/yyyy" << "12/31/2027" << QDate(2027, 12, 31) << Locale << false;
+    QTest::newRow("British file, en_US, same date") << us << "dd/MM/yyyy" << "3/3/2028" << QDate(2028, 3, 3) << File << false;
+    // No date in any reading.
+    QTest::newRow("no date") << us << "dd.MM.yyyy" << "31.31.2028" << QDate() << File << false;
+    QTest::newRow("empty") << de << "dd.MM.yyyy" << "" << QDate() << File << false;
+}
+
+void TestLocaleFormat::readsTypedDatesAsMeant() {
+    QFETCH(QLocale, locale);
+    QFETCH(QString, file);
+    QFETCH(QString, typed);
+    QFETCH(QDate, date);
+    QFETCH(int, reading);
+    QFETCH(bool, ambiguous);
+    const TypedDate read = readTypedDate(typed, kToday, DateFormat::ofPattern(file), locale);
+    QCOMPARE(read.date, date);
+    if (date.isValid())
+        QCOMPARE(int(read.reading), reading);
+    QCOMPARE(read.ambiguous, ambiguous);
+    if (ambiguous)
+        QVERIFY(read.otherDate.isValid() && read.otherDate != read.date);
 }
 
 QTEST_GUILESS_MAIN(TestLocaleFormat)
