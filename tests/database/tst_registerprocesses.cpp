@@ -220,7 +220,7 @@ private Q_SLOTS:
                 QVERIFY2(program->exitCode() == HelperSaved, program->readAllStandardError().constData());
             QCOMPARE(m_db.storedLines().size(), Programs);
             QCOMPARE(m_db.sql(QStringLiteral("SELECT string_agg(version::text, ',') FROM quilo_schema")),
-                     QStringLiteral("1"));
+                     QString::number(SharedRegister::SchemaVersion));
         }
     }
 

@@ -287,20 +287,18 @@ private Q_SLOTS:
         QVERIFY(w.isNew());
     }
 
-    // A command that reads the records anew after a change (a list, "show theirs")
-    // and cannot: the window shows no records, as after a failed Reload, so that no edit goes
-    // to a record the store no longer holds. What is typed next is stored as a new record, and
-    // Reload brings the records back. (The read fails because the window's login loses its
-    // right to read the records in between: a stand-in, at a moment a test can choose, for a
-    // connection lost between the change and the read.)
-    void failedReadAfterAChangeShowsNoRecords_data() {
+    // A read that fails (here the role may no longer read the records; a server that is down
+    // does the same) keeps what the window showed: the records read before and the record on
+    // screen, with one error. Once the register can be read, Reload shows it, and a save
+    // works as usual.
+    void failedReadKeepsWhatWasShown_data() {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QStringList>("stored");
         QTest::newRow("list") << "list" << QStringList{Acme, Beta};
         QTest::newRow("show theirs") << "show theirs" << QStringList{TheirAcme, Beta};
     }
 
-    void failedReadAfterAChangeShowsNoRecords() {
+    void failedReadKeepsWhatWasShown() {
         QFETCH(QString, command);
         QFETCH(QStringList, stored);
         LicenceWindow& w = openOn({Acme, Beta}, Other);
@@ -312,9 +310,6 @@ private Q_SLOTS:
                      .arg(Other));
         if (command == QLatin1String("list")) {
             control<QAction>(w, "listAllAction")->trigger();
-        } else if (command == QLatin1String("delete")) {
-            m_messages.answer(true);
-            click("deleteButton");
         } else {
             type(FieldVendor, Typed);
             m_messages.answerChoice(0);
@@ -323,26 +318,25 @@ private Q_SLOTS:
         }
         checkAnswersUsed();
         QCOMPARE(m_messages.texts(ScriptedMessages::Stop).size(), 1);
+        QVERIFY2(m_messages.texts(ScriptedMessages::Stop).first().contains(QStringLiteral("GRANT SELECT ON "
+                                                                                         "quilo_licences TO anna")),
+                 qPrintable(m_messages.texts(ScriptedMessages::Stop).first()));
         QCOMPARE(m_db.storedLines(), stored);
-        QCOMPARE(recordCount(), QStringLiteral("0"));
-        QVERIFY(w.isNew());
-        QVERIFY(field(FieldVendor)->text().isEmpty());
+        QCOMPARE(recordCount(), QStringLiteral("2"));
+        QVERIFY(!w.isNew());
+        QCOMPARE(field(FieldVendor)->text(), QStringLiteral("Acme"));
 
         m_db.sql(QStringLiteral("GRANT SELECT ON quilo_licences TO %1").arg(Other));
         m_messages.clear();
+        control<QAction>(w, "reloadAction")->trigger();
+        QVERIFY(m_messages.shown().isEmpty());
+        QCOMPARE(recordCount(), QStringLiteral("2"));
+        QCOMPARE(field(FieldSoftware)->text(), splitFields(stored.first()).at(FieldSoftware));
         type(FieldVendor, Typed);
-        type(FieldEmail, QStringLiteral("mine@example.org"));
         click("saveButton");
         QVERIFY(m_messages.shown().isEmpty());
         QVERIFY(!w.isModified());
-        const QStringList now = m_db.storedLines();
-        QCOMPARE(now.size(), stored.size() + 1);
-        QCOMPARE(now.mid(0, stored.size()), stored);
-        QCOMPARE(splitFields(now.last()).at(FieldVendor), Typed);
-
-        control<QAction>(w, "reloadAction")->trigger();
-        QCOMPARE(recordCount(), QString::number(now.size()));
-        QVERIFY(m_messages.shown().isEmpty());
+        QCOMPARE(splitFields(m_db.storedLines().first()).at(FieldVendor), Typed);
     }
 
     // The server is away when the user saves: the error is shown, the typing stays on screen

@@ -155,14 +155,15 @@ private Q_SLOTS:
         QCOMPARE(mine->get(0), Line(QStringLiteral("Acme")));
         QCOMPARE(m_db.snapshot(), before);
 
-        // "Save mine anyway": it comes back as a record of its own, behind the others.
+        // "Save mine anyway": it comes back as a record of its own, behind the others, where
+        // the store has it at once (not only after the next read).
         mine->replace(0, myLine, true);
-        QCOMPARE(mine->get(0), myLine);
-        QVERIFY(mine->keyAt(0) != key);
+        QCOMPARE(mine->lines(), (QStringList{Line(QStringLiteral("Beta")), myLine}));
+        QVERIFY(mine->keyAt(1) != key);
         QCOMPARE(m_db.storedLines(), (QStringList{Line(QStringLiteral("Beta")), myLine}));
         // The store knows the new record's version: the next save goes through.
         const QString later = Line(QStringLiteral("Acme"), QStringLiteral("Mine, later"));
-        mine->replace(0, later);
+        mine->replace(1, later);
         QCOMPARE(m_db.storedLines(), (QStringList{Line(QStringLiteral("Beta")), later}));
     }
 
@@ -201,6 +202,7 @@ private Q_SLOTS:
     void hostileValuesComeBackUnchanged() {
         QFETCH(QString, value);
         QStringList fields(FieldCount, QStringLiteral("plain"));
+        fields[FieldEndDate] = QStringLiteral("31.12.2030");
         for (const int field : {int(FieldVendor), int(FieldSoftware), int(FieldLicensee), int(FieldProductKey)})
             fields[field] = value;
         // A field of another tool behind the sixteenth, too.
@@ -224,7 +226,7 @@ private Q_SLOTS:
                  QStringList(2, digest.repeated(4)).join(QLatin1Char(',')));
         QCOMPARE(m_db.sql(QStringLiteral("SELECT string_agg(tablename, ',' ORDER BY tablename) FROM pg_tables"
                                          " WHERE schemaname = 'public'")),
-                 QStringLiteral("quilo_deleted,quilo_licences,quilo_schema"));
+                 QStringLiteral("quilo_deleted,quilo_licences,quilo_schema,quilo_settings"));
     }
 
     // A connection lost while the register is idle: a session the server ended is found before
