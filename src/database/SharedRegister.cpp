@@ -476,6 +476,7 @@ public:
     // Called from the waiting thread: wakes a worker that waits for a server that does not
     // answer (its socket is shut, so that libpq's wait ends with an error at once).
     void interrupt() {
+        m_interrupted = true;
         const int socket = m_socket.load();
         if (socket >= 0)
             ::shutdown(socket, SHUT_RDWR);
@@ -483,7 +484,16 @@ public:
 
     // --- on the worker's thread ---
 
-    void begin(Call* call) { m_call = call; touch(); }
+    void begin(Call* call) {
+        m_call = call;
+        m_interrupted = false;
+        touch();
+    }
+    // Ends the command when the caller gave up on it: nothing more is sent.
+    void checkInterrupted() const {
+        if (m_interrupted)
+            throw DatabaseError(DatabaseError::NoAnswer, m_where, {}, {}, m_wait);
+    }
     void end() { m_call = nullptr; }
     // The server answered: the wait for it starts anew.
     void touch() {
@@ -511,12 +521,14 @@ public:
 
     // Whether the open connection still answers (a restart or a timeout may have ended it).
     bool answers() {
+        checkInterrupted();
         const Result result(PQexec(m_conn, "SELECT 1"));
         touch();
         return PQresultStatus(result.get()) == PGRES_TUPLES_OK;
     }
 
     void open(const DatabaseAddress& address, const QString& password) {
+        checkInterrupted();
         QList<QByteArray> keys;
         QList<QByteArray> values;
         const auto set = [&](const char* key, const QString& value) {
@@ -573,12 +585,13 @@ public:
         // The server ends a wait for another session's lock, and a statement, before the
         // caller gives up on it, so that the message can say which it was.
         const int ms = std::max(1000, m_wait * 1000 - 1000);
-        exec(QStringLiteral("SET lock_timeout = %1; SET statement_timeout = %1").arg(ms));
+        exec(QStringLiteral("SET lock_timeout = %1; SET statement_timeout = %2").arg(ms).arg(ms + 500));
     }
 
     // Runs a statement with its values bound; throws on failure. `privilege` is what it needs
     // on quilo_licences (for the message when a grant is missing).
     Result exec(const QString& sql, const QList<QByteArray>& params = {}, const char* privilege = "SELECT") {
+        checkInterrupted();
         std::vector<const char*> values;
         values.reserve(params.size());
         for (const QByteArray& value : params)
@@ -900,6 +913,7 @@ private:
     bool m_tablesReady = false;
     Call* m_call = nullptr;
     std::atomic<int> m_socket{-1};
+    std::atomic<bool> m_interrupted{false};
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<std::function<void()>> m_tasks;
