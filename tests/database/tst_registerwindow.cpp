@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
+#include <QUrl>
 
 using namespace quilo;
 using namespace quilo::test;
@@ -197,6 +198,67 @@ private Q_SLOTS:
             QCOMPARE(m_db.storedLines().first(), Beta);
             QCOMPARE(splitFields(m_db.storedLines().at(1)).at(FieldVendor), Typed);
             QCOMPARE(field(FieldVendor)->text(), Typed);
+            // It is the last record now, at once, not only after a reload.
+            QCOMPARE(control<QLabel>(w, "recordNumberLabel")->text(), QStringLiteral("2"));
+            QCOMPARE(recordCount(), QStringLiteral("2"));
+            control<QAction>(w, "reloadAction")->trigger();
+            QCOMPARE(control<QLabel>(w, "recordNumberLabel")->text(), QStringLiteral("2"));
+            QCOMPARE(field(FieldVendor)->text(), Typed);
+        }
+    }
+
+    // The record number and count panels show 10,000 and more in full.
+    void largeCountsFitTheirPanels() {
+        QStringList lines;
+        for (int i = 0; i < 12345; ++i)
+            lines.append(Line(QStringLiteral("Vendor %1").arg(i)));
+        LicenceWindow& w = openOn(lines);
+        control<QAction>(w, "lastAction")->trigger();
+        for (const char* name : {"recordNumberLabel", "recordCountLabel"}) {
+            auto* panel = control<QLabel>(w, name);
+            QCOMPARE(panel->text(), QStringLiteral("12345"));
+            const int needed = panel->fontMetrics().horizontalAdvance(panel->text()) + panel->contentsMargins().left() +
+                               panel->contentsMargins().right() + 2 * panel->frameWidth();
+            QVERIFY2(needed <= panel->width(), qPrintable(QStringLiteral("%1: %2 > %3").arg(name).arg(needed).arg(panel->width())));
+        }
+    }
+
+    // A password in the address never shows in the window, whatever characters it holds.
+    void noPasswordInTheWindow_data() {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("encoded");
+        for (const QString& password : {QStringLiteral("se#cret"), QStringLiteral("pa?ss"), QStringLiteral("p@ss/wd"),
+                                        QStringLiteral("pa%ss"), QStringLiteral("pa ss'\""),
+                                        QString::fromUtf8("p\u00e4ss\u20ac")}) {
+            QTest::newRow(qPrintable(password)) << password << false;
+            QTest::newRow(qPrintable(password + QStringLiteral(", encoded"))) << password << true;
+        }
+    }
+
+    void noPasswordInTheWindow() {
+        QFETCH(QString, password);
+        QFETCH(bool, encoded);
+        const QString given = encoded ? QString::fromLatin1(QUrl::toPercentEncoding(password)) : password;
+        const QString socket = QString::fromLatin1(QUrl::toPercentEncoding(m_db.server.socketFolder(), "/"));
+        for (const QString& user : {QStringLiteral("ben"), Owner}) {
+            WriteBytes(m_paths->settingsFile(), "\r\n\r\n\r\n\r\n0\r\n\r\n\r\n\r\n");
+            m_messages.clear();
+            m_window = std::make_unique<LicenceWindow>(Services{m_messages, m_shell, m_clock, *m_paths});
+            m_window->setDatabaseAddress(
+                QStringLiteral("postgresql://%1:%2@/%3?host=%4").arg(user, given, m_db.database, socket));
+            m_window->show();
+            QCoreApplication::processEvents();
+            QStringList seen;
+            for (const auto& shown : m_messages.shown())
+                seen << shown.text;
+            QVERIFY(!seen.isEmpty() || user == Owner);
+            for (const QLabel* label : m_window->findChildren<QLabel*>())
+                seen << label->text() << label->toolTip();
+            seen << m_window->sharedRegister() << m_window->windowTitle();
+            const QString all = seen.join(QLatin1Char('\n'));
+            for (const QString& secret : {password, QString::fromLatin1(QUrl::toPercentEncoding(password))})
+                QVERIFY2(!all.contains(secret), qPrintable(all));
+            m_window.reset();
         }
     }
 
