@@ -270,6 +270,21 @@ private Q_SLOTS:
         QCOMPARE(ReadBytes(file(QStringLiteral("out.csv"))), licences);
     }
 
+    // A line break another tool wrote into a field is exported as a blank: the licence file
+    // keeps one record a line.
+    void exportOfLineBreaksKeepsOneRecordALine() {
+        m_db.open()->importLines({Line(QStringLiteral("Acme")), Line(QStringLiteral("Beta"))});
+        m_db.sql(QStringLiteral("UPDATE quilo_licences SET licensee = E'two\\r\\nlines' WHERE vendor = 'Acme'"));
+        QCOMPARE(runQuilo({QStringLiteral("--export"), file(QStringLiteral("out.csv")), QStringLiteral("--database"),
+                           m_db.address()}),
+                 0);
+        QStringList expected{Line(QStringLiteral("Acme")), Line(QStringLiteral("Beta"))};
+        QStringList fields = splitFields(expected.first());
+        fields[FieldLicensee] = QStringLiteral("two lines");
+        expected.first() = joinFields(fields);
+        QCOMPARE(ReadBytes(file(QStringLiteral("out.csv"))), (expected.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+    }
+
     // An import goes only into an empty register: into one with records it is refused and
     // changes nothing.
     void importIntoAFilledRegisterIsRefused() {
