@@ -83,8 +83,10 @@ struct DataSet {
     QStringList lines;  // store.lines()
     QByteArray encoded; // what saving the store writes
     QString database;   // a shared register holding the same records
-    // The seconds quilo --import took to fill it.
+    // The seconds quilo --import took to fill it, and psql's \copy of the same rows into the
+    // same (emptied) table.
     double imported = NAN;
+    double copied = NAN;
 };
 
 struct Options {
@@ -381,11 +383,77 @@ void RegisterSharedRegister(DataSet& d, int reps) {
 
 // Makes a database for `d` on `server` and copies the licence file into it with the program's
 // own --import, timed from start to end. Empty when it worked, else what went wrong.
-QString ImportIntoRegister(test::PostgresCluster& server, DataSet& d) {
+// A value in COPY's text format.
+QByteArray CopyValue(const QString& text) {
+    QByteArray value = text.toUtf8();
+    value.replace("\\", "\\\\").replace("\t", "\\t").replace("\n", "\\n").replace("\r", "\\r");
+    return value;
+}
+
+// The baseline of the import: psql's \copy of the same rows (the line, the text after the
+// sixteenth field, the sixteen fields) into the same table, emptied again afterwards. The
+// seconds it took, or NaN with `error` set.
+double CopyWithPsql(test::PostgresCluster& server, const QString& name, const DataSet& d, const QString& folder,
+                    QString& error) {
+    QByteArray rows;
+    for (const QString& line : d.lines) {
+        QStringList fields = splitFields(line);
+        fields.resize(FieldCount);
+        rows += CopyValue(line) + '\t' + CopyValue(fieldsAfter(line, FieldCount));
+        for (const QString& field : std::as_const(fields))
+            rows += '\t' + CopyValue(field);
+        rows += '\n';
+    }
+    const QString path = folder + QStringLiteral("/copy-%1.txt").arg(d.records);
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(rows) != rows.size()) {
+        error = QStringLiteral("could not write %1").arg(path);
+        return NAN;
+    }
+    out.close();
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadOther | QFileDevice::ReadGroup);
+    QElapsedTimer timer;
+    timer.start();
+    bool ok = false;
+    server.psql(name,
+                QStringLiteral("\\copy quilo_licences (line, more_fields, vendor, street, email, start_date, end_date,"
+                               " software, country, web, postcode, city, phone, fax, price, users, licensee,"
+                               " product_key) FROM '%1'")
+                    .arg(path),
+                &ok);
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    if (!ok) {
+        error = QStringLiteral("psql \\copy failed: %1").arg(server.error());
+        return NAN;
+    }
+    server.psql(name, QStringLiteral("TRUNCATE quilo_licences"), &ok);
+    if (!ok) {
+        error = server.error();
+        return NAN;
+    }
+    return seconds;
+}
+
+QString ImportIntoRegister(test::PostgresCluster& server, DataSet& d, const QString& folder) {
     const QString name = QStringLiteral("quilo_bench_%1").arg(d.records);
     if (!server.createDatabase(name))
         return QStringLiteral("could not make the database %1: %2").arg(name, server.error());
     d.database = server.address(name);
+    {
+        // The tables, made as the program makes them.
+        DatabaseAddress address;
+        DatabaseAddress::parse(d.database, address);
+        SharedRegister shared(address);
+        try {
+            shared.connect();
+        } catch (const Error& error) {
+            return QStringLiteral("the register cannot be set up: %1").arg(error.message());
+        }
+    }
+    QString copyError;
+    d.copied = CopyWithPsql(server, name, d, folder, copyError);
+    if (std::isnan(d.copied))
+        return copyError;
     QProcess program;
     QElapsedTimer timer;
     timer.start();
@@ -635,7 +703,7 @@ int main(int argc, char* argv[]) {
     for (auto& d : sets) {
         if (!noRegister.isEmpty())
             break;
-        noRegister = ImportIntoRegister(server, *d);
+        noRegister = ImportIntoRegister(server, *d, scratch.path());
     }
     if (!noRegister.isEmpty())
         std::fprintf(stderr, "The shared register is not measured: %s\n", qPrintable(noRegister));
@@ -770,11 +838,13 @@ int main(int argc, char* argv[]) {
     // The shared register, beside the licence file of the same records.
     {
         Row import(QStringLiteral("Shared register: quilo --import of the licence file (the whole program)"),
-                   QStringLiteral("save the same records to the licence file"));
-        import.growthBudget = false; // one run each: a figure to report, not a budget
+                   QStringLiteral("psql \\copy of the same rows into the same table"));
+        import.growthBudget = false; // one run each
+        import.baselineIsLinear = false;
+        import.maxRatio = 1.5;
         import.notMeasured = noRegister;
         for (auto& d : sets)
-            import.figures[d->records] = Figure{d->imported, micro("save", d->records).value};
+            import.figures[d->records] = Figure{d->imported, d->copied};
         rows.push_back(import);
         addMicro("db-reload", QStringLiteral("Shared register: read every record (SharedRegister::reload)"),
                  QStringLiteral("load the licence file into the store"), NAN, NAN);
@@ -798,8 +868,10 @@ int main(int argc, char* argv[]) {
             rows.push_back(row);
         };
         onRegisterRow(&ProbeResult::startSeconds, QStringLiteral("Shared register: start to first record shown"), 1.0);
+        rows.back().maxRatio = 1.5;
         onRegisterRow(&ProbeResult::openAllSeconds,
                       QStringLiteral("Shared register: open \"All\" (reads the register anew, then fills)"), 1.0);
+        rows.back().maxRatio = 1.5;
         onRegisterRow(&ProbeResult::peakMemoryMiB, QStringLiteral("Shared register: peak memory"), NAN, Unit::Memory);
     }
 

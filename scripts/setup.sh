@@ -10,8 +10,8 @@ packages=(
     qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
     # the help files (chmcmd) and the help viewer (chmlib)
     fp-utils libchm-dev
-    # the shared register: Qt's PostgreSQL driver; the tests start their own server
-    libqt6sql6-psql postgresql
+    # the shared register: PostgreSQL's client library (libpq); the tests start their own server
+    libpq-dev postgresql
     # window tests, printouts (pdftotext) and make run without a display (Xvfb, screenshot)
     fonts-dejavu-core fonts-liberation
     xvfb xauth xdotool x11-utils imagemagick poppler-utils

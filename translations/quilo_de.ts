@@ -209,14 +209,48 @@ Die vorherigen Daten liegen in der Sicherung %1.</translation>
         <translation>Das gemeinsame Register %1 enthält bereits Datensätze; ein Import füllt nur ein leeres Register.</translation>
     </message>
     <message>
-        <source>&quot;%1&quot; is no PostgreSQL address: %2</source>
-        <translation>„%1“ ist keine PostgreSQL-Adresse: %2</translation>
+        <source>The command could not be completed in the shared register %1; the register holds all of it or none.</source>
+        <translation>Der Befehl konnte im gemeinsamen Register %1 nicht ausgeführt werden; das Register enthält ihn ganz oder gar nicht.</translation>
     </message>
     <message>
-        <source>The command could not be completed in the shared register %1. Reload (F5) shows what the register holds now.
-%2</source>
-        <translation>Der Befehl konnte im gemeinsamen Register %1 nicht ausgeführt werden. „Neu laden“ (F5) zeigt, was das Register jetzt enthält.
-%2</translation>
+        <source>&quot;%1&quot; is no PostgreSQL address: %2. Characters such as # ? / @ and blanks in a user name or password are written percent-encoded; better still, keep the password in ~/.pgpass.</source>
+        <translation>„%1“ ist keine PostgreSQL-Adresse: %2. Zeichen wie # ? / @ und Leerzeichen in Benutzername oder Passwort werden prozentkodiert geschrieben; besser steht das Passwort in ~/.pgpass.</translation>
+    </message>
+    <message>
+        <source>The shared register %1 waited %2 seconds for a lock that another session holds (an open transaction in another program); nothing of the command was written. Try again when that session has ended.</source>
+        <translation>Das gemeinsame Register %1 hat %2 Sekunden auf eine Sperre gewartet, die eine andere Sitzung hält (eine offene Transaktion in einem anderen Programm); vom Befehl wurde nichts geschrieben. Versuchen Sie es erneut, wenn diese Sitzung beendet ist.</translation>
+    </message>
+    <message>
+        <source>The server of the shared register %1 did not answer within %2 seconds; nothing of the command was written.</source>
+        <translation>Der Server des gemeinsamen Registers %1 hat nicht innerhalb von %2 Sekunden geantwortet; vom Befehl wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>Your login role lacks a grant in the shared register %1: %2. The register&apos;s owner can give it.</source>
+        <translation>Ihrer Anmelderolle fehlt ein Recht im gemeinsamen Register %1: %2. Der Eigentümer des Registers kann es erteilen.</translation>
+    </message>
+    <message>
+        <source>The records of the shared register %1 have not been read yet, so nothing was written into it. Reload the records first.</source>
+        <translation>Die Datensätze des gemeinsamen Registers %1 wurden noch nicht gelesen, deshalb wurde nichts hineingeschrieben. Laden Sie die Datensätze zuerst neu.</translation>
+    </message>
+    <message>
+        <source>Nothing was written into the shared register %1: %2 holds a NUL character, which a register cannot keep.</source>
+        <translation>In das gemeinsame Register %1 wurde nichts geschrieben: %2 enthält ein NUL-Zeichen, das ein Register nicht speichern kann.</translation>
+    </message>
+    <message>
+        <source>Nothing was written into the shared register %1: it keeps its dates as %2, and &quot;%3&quot; is not written so. Reload the records and save again.</source>
+        <translation>In das gemeinsame Register %1 wurde nichts geschrieben: Es führt seine Datumsangaben als %2, und „%3“ ist nicht so geschrieben. Laden Sie die Datensätze neu und speichern Sie erneut.</translation>
+    </message>
+    <message>
+        <source>The tables of the shared register %1 must be brought up to date for this version of Quilo by a role that may change them (their owner): start Quilo once as that role.</source>
+        <translation>Die Tabellen des gemeinsamen Registers %1 müssen für diese Version von Quilo von einer Rolle aktualisiert werden, die sie ändern darf (ihrem Eigentümer): Starten Sie Quilo einmal als diese Rolle.</translation>
+    </message>
+    <message>
+        <source>the fields after the last</source>
+        <translation>die Felder nach dem letzten</translation>
+    </message>
+    <message>
+        <source>record %1, field &quot;%2&quot;</source>
+        <translation>Datensatz %1, Feld „%2“</translation>
     </message>
 </context>
 <context>
@@ -897,6 +931,10 @@ Meine trotzdem speichern: Ihre Fassung ersetzt die andere.</translation>
     <message>
         <source>Save the record with this date?</source>
         <translation>Den Datensatz mit diesem Datum speichern?</translation>
+    </message>
+    <message>
+        <source>Waiting for the shared register…</source>
+        <translation>Warte auf das gemeinsame Register…</translation>
     </message>
 </context>
 <context>

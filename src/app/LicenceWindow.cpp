@@ -925,6 +925,16 @@ std::unique_ptr<SharedRegister> LicenceWindow::sharedRegisterAt(const QString& a
     shared->setPasswordPrompt([this, parent](const QString& where) {
         return m_services.messages.askPassword(parent, tr("Password for the shared register %1:").arg(where));
     });
+    // A command that takes a while shows it; the window keeps painting meanwhile.
+    shared->setBusyIndicator([this](bool busy) {
+        if (busy) {
+            QApplication::setOverrideCursor(Qt::BusyCursor);
+            m_statusBar->showMessage(tr("Waiting for the shared register…"));
+        } else {
+            m_statusBar->clearMessage();
+            QApplication::restoreOverrideCursor();
+        }
+    });
     return shared;
 }
 
@@ -1250,17 +1260,30 @@ void LicenceWindow::markModified() {
 
 // ---- status bar and colours -------------------------------------------------------------
 
+namespace {
+// Puts a number into its status bar panel, widening the panel when the number needs it
+// (10,000 records and more).
+void setPanelNumber(QLabel* panel, const QString& number) {
+    panel->setText(number);
+    const QMargins margins = panel->contentsMargins();
+    const int needed = panel->fontMetrics().horizontalAdvance(number) + margins.left() + margins.right() +
+                       2 * panel->frameWidth() + 4;
+    if (needed > panel->width())
+        panel->setFixedWidth(needed);
+}
+} // namespace
+
 void LicenceWindow::setStatusNumbers(const QString& number, const QString& count) {
-    m_recordNumberLabel->setText(number);
-    m_recordCountLabel->setText(count);
+    setPanelNumber(m_recordNumberLabel, number);
+    setPanelNumber(m_recordCountLabel, count);
 }
 
 void LicenceWindow::setRecordNumber(int number) {
-    m_recordNumberLabel->setText(QString::number(number));
+    setPanelNumber(m_recordNumberLabel, QString::number(number));
 }
 
 void LicenceWindow::setRecordCount(int count) {
-    m_recordCountLabel->setText(QString::number(count));
+    setPanelNumber(m_recordCountLabel, QString::number(count));
 }
 
 void LicenceWindow::colourEndDate(const QDate& end) {

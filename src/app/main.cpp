@@ -11,6 +11,7 @@
 #include "platform/Messages.h"
 #include "platform/Paths.h"
 #include "platform/Shell.h"
+#include "records/LicenceLine.h"
 #include "records/RecordEditor.h"
 #include "settings/InterfaceLanguage.h"
 
@@ -126,7 +127,12 @@ int transferRecords(const quilo::CommandLine& commandLine, char* argv[]) {
         } else {
             shared->reload();
             quilo::LineStore file;
-            const QStringList& lines = shared->lines();
+            QStringList lines = shared->lines();
+            // A line break another tool wrote into a field cannot stand in a licence file.
+            for (QString& line : lines) {
+                if (line.contains(QLatin1Char('\n')) || line.contains(QLatin1Char('\r')))
+                    line = quilo::joinFields(quilo::splitFields(line));
+            }
             file.setText(lines.isEmpty() ? QString() : lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n"));
             file.saveToFile(commandLine.transferFile);
             std::printf("%lld records written to %s\n", static_cast<long long>(lines.size()),

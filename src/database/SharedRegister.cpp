@@ -1,20 +1,30 @@
 #include "database/SharedRegister.h"
 
+#include "platform/LocaleFormat.h"
+#include "records/FieldCaptions.h"
 #include "records/LicenceLine.h"
 
-#include <QAtomicInt>
 #include <QCoreApplication>
-#include <QSqlError>
-#include <QSqlQuery>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QThread>
+#include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
-#include <QVariant>
 
-#include <array>
+#include <libpq-fe.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <numeric>
+#include <thread>
+
+#include <sys/socket.h>
 
 namespace quilo {
 
@@ -36,18 +46,20 @@ const QStringList& allowedOptions() {
     return options;
 }
 
-// A value for the driver's option list, quoted as libpq reads it.
-QString quotedOption(QString value) {
-    value.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    value.replace(QLatin1Char('\''), QLatin1String("\\'"));
-    return QLatin1Char('\'') + value + QLatin1Char('\'');
-}
-
 QString columnList() {
     QStringList columns;
     for (const char* column : FieldColumns)
         columns.append(QLatin1String(column));
     return columns.join(QLatin1String(", "));
+}
+
+// The text after the sixteenth field as the more_fields column keeps it: the fields behind
+// the sixteenth, each after a ";" (as the line has them). A value another tool wrote without
+// the leading ";" gets one, so that it never glues onto the product key.
+QString withSeparatorBefore(const QString& moreFields) {
+    if (moreFields.isEmpty() || moreFields.startsWith(FieldSeparator))
+        return moreFields;
+    return FieldSeparator + moreFields;
 }
 
 // The sixteen fields of a line (missing ones empty) and the text behind them.
@@ -56,6 +68,28 @@ QStringList columnValues(const QString& line) {
     fields.resize(FieldCount);
     fields.append(fieldsAfter(line, FieldCount));
     return fields;
+}
+
+// One value as it goes into a line without being changed: quoted (inner quotes doubled) only
+// where the splitter would read it otherwise, so that blanks and line breaks another tool
+// wrote stay as they are.
+QString keptField(const QString& value) {
+    if (!value.contains(FieldSeparator) && !value.startsWith(QLatin1Char('"')))
+        return value;
+    QString text = value;
+    text.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+// The line of a record whose columns were changed by other means: the columns as they are.
+QString lineOfColumns(const QStringList& fields, const QString& moreFields) {
+    QString line;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            line += FieldSeparator;
+        line += keptField(fields.at(i));
+    }
+    return line + withSeparatorBefore(moreFields);
 }
 
 // Whether `line` reads as the sixteen `fields` and the text `after` them. Most lines are the
@@ -80,21 +114,45 @@ bool holdsColumns(const QString& line, const QStringList& fields, const QString&
     return read == fields && fieldsAfter(line, FieldCount) == after;
 }
 
-// Appends a text to an array literal as one quoted element: every element is quoted (so that
-// no text reads as NULL), a double quote and a backslash inside it escaped with a backslash.
-void appendArrayElement(QString& array, const QString& text) {
-    array += QLatin1Char('"');
-    for (const QChar c : text) {
-        if (c == QLatin1Char('"') || c == QLatin1Char('\\'))
-            array += QLatin1Char('\\');
-        array += c;
+// A value for COPY's text format: a backslash, tab, line feed and carriage return escaped.
+void appendCopyValue(QByteArray& out, const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    for (const char c : bytes) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        default: out += c;
+        }
     }
-    array += QLatin1Char('"');
 }
 
-// A text bound as a value: an empty one as '' (Qt binds a null text as NULL).
-QVariant textValue(const QString& text) {
-    return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
+// A value of COPY's text format (from `begin` to `end`); `null` tells whether it is \N.
+QString copyValue(const char* begin, const char* end, bool* null = nullptr) {
+    if (null)
+        *null = end - begin == 2 && begin[0] == '\\' && begin[1] == 'N';
+    const char* slash = static_cast<const char*>(std::memchr(begin, '\\', size_t(end - begin)));
+    if (!slash)
+        return QString::fromUtf8(begin, end - begin);
+    QByteArray bytes;
+    bytes.reserve(end - begin);
+    for (const char* p = begin; p < end; ++p) {
+        if (*p != '\\' || p + 1 == end) {
+            bytes += *p;
+            continue;
+        }
+        switch (*++p) {
+        case 'b': bytes += '\b'; break;
+        case 'f': bytes += '\f'; break;
+        case 'n': bytes += '\n'; break;
+        case 'r': bytes += '\r'; break;
+        case 't': bytes += '\t'; break;
+        case 'v': bytes += '\v'; break;
+        default: bytes += *p;
+        }
+    }
+    return QString::fromUtf8(bytes);
 }
 
 // The layout of each schema version, from the one before (the first from nothing).
@@ -117,13 +175,43 @@ const char* const SchemaSteps[SharedRegister::SchemaVersion] = {
     " id bigint PRIMARY KEY,"
     " deleted_by text NOT NULL DEFAULT current_user,"
     " deleted_at timestamptz NOT NULL DEFAULT now())",
+    // 2: the server moves the row version on and notes who changed or deleted a row when,
+    // whoever writes; the register's settings (its date format). Everyone who may connect
+    // reads the settings and may set one that is not set yet.
+    "CREATE TABLE quilo_settings (name text PRIMARY KEY, value text NOT NULL);"
+    "GRANT SELECT, INSERT ON quilo_settings TO PUBLIC;"
+    "CREATE FUNCTION quilo_note_change() RETURNS trigger LANGUAGE plpgsql AS $$"
+    " BEGIN"
+    "  NEW.row_version := OLD.row_version + 1;"
+    "  NEW.changed_by := current_user;"
+    "  NEW.changed_at := now();"
+    "  RETURN NEW;"
+    " END $$;"
+    "CREATE TRIGGER quilo_note_change BEFORE UPDATE ON quilo_licences"
+    " FOR EACH ROW EXECUTE FUNCTION quilo_note_change();"
+    "CREATE FUNCTION quilo_note_deletion() RETURNS trigger LANGUAGE plpgsql AS $$"
+    " BEGIN"
+    "  INSERT INTO quilo_deleted (id) VALUES (OLD.id)"
+    "   ON CONFLICT (id) DO UPDATE SET deleted_by = current_user, deleted_at = now();"
+    "  RETURN OLD;"
+    " END $$;"
+    "CREATE TRIGGER quilo_note_deletion AFTER DELETE ON quilo_licences"
+    " FOR EACH ROW EXECUTE FUNCTION quilo_note_deletion()",
 };
+
+// The key of the advisory lock taken while the tables are made or brought up to date.
+constexpr const char* SetUpLockKey = "7137690";
 
 // A moment as the server gives it in UTC ("YYYY-MM-DDTHH:MM:SSZ").
 const char UtcMoment[] = "to_char(%1 AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"')";
 
 QString translated(const char* text) {
     return QCoreApplication::translate("quilo::DatabaseError", text);
+}
+
+// The date format of end dates, by the rule the licence file uses.
+QString patternOfEndDates(const QStringList& endDates) {
+    return detectDateFormat(endDates, QDate::currentDate()).pattern();
 }
 
 } // namespace
@@ -181,29 +269,34 @@ DatabaseAddress DatabaseAddress::read(const QString& text) {
     return address;
 }
 
+
 QString DatabaseAddress::withoutPassword() const {
-    QUrl url;
-    url.setScheme(QStringLiteral("postgresql"));
-    url.setUserName(user);
+    // Written by hand: QUrl drops the "//" of an address without a host (postgresql:///db).
+    const auto encoded = [](const QString& text, const char* keep = "") {
+        return QString::fromLatin1(QUrl::toPercentEncoding(text, keep));
+    };
+    QString text = QStringLiteral("postgresql://");
+    if (!user.isEmpty())
+        text += encoded(user) + QLatin1Char('@');
     // A socket folder goes into the query: a path is no host name.
     const bool socketFolder = host.startsWith(QLatin1Char('/'));
-    if (!socketFolder)
-        url.setHost(host);
-    if (port > 0 && !socketFolder)
-        url.setPort(port);
-    url.setPath(QLatin1Char('/') + database);
-    QUrlQuery query;
-    if (socketFolder) {
-        query.addQueryItem(QStringLiteral("host"), QString::fromLatin1(QUrl::toPercentEncoding(host, "/")));
+    if (!socketFolder) {
+        text += host.contains(QLatin1Char(':')) ? QLatin1Char('[') + host + QLatin1Char(']') : encoded(host, ".");
         if (port > 0)
-            query.addQueryItem(QStringLiteral("port"), QString::number(port));
+            text += QLatin1Char(':') + QString::number(port);
+    }
+    text += QLatin1Char('/') + encoded(database);
+    QStringList query;
+    if (socketFolder) {
+        query.append(QStringLiteral("host=") + encoded(host, "/"));
+        if (port > 0)
+            query.append(QStringLiteral("port=") + QString::number(port));
     }
     for (const auto& [key, value] : options)
-        query.addQueryItem(key, QString::fromLatin1(QUrl::toPercentEncoding(value)));
+        query.append(key + QLatin1Char('=') + encoded(value));
     if (!query.isEmpty())
-        url.setQuery(query);
-    // A blank stays encoded, or the address would not read back (a socket folder or an option with one).
-    return url.toString(QUrl::EncodeSpaces);
+        text += QLatin1Char('?') + query.join(QLatin1Char('&'));
+    return text;
 }
 
 // The server's and the driver's text, one trimmed line each (libpq indents its hints with tabs).
@@ -217,31 +310,43 @@ QString tidyServerText(const QString& text) {
     return lines.join(QLatin1Char('\n'));
 }
 
-// An address as it may be shown: any password in it is left out, also when the address
-// cannot be read as a whole.
 QString addressWithoutPassword(const QString& text) {
-    static const QRegularExpression password(QStringLiteral("^([^:/?#]*://[^/?#@:]*):[^?#]*@"));
     QString shown = text.trimmed();
-    shown.replace(password, QStringLiteral("\\1@"));
+    // The password stands between the first ":" behind "//" and the last "@"; it may hold any
+    // character (also "#", "?", "/" and "@" that were not encoded), so nothing else marks its end.
+    const qsizetype authority = shown.indexOf(QLatin1String("//"));
+    const qsizetype at = shown.lastIndexOf(QLatin1Char('@'));
+    if (authority >= 0 && at > authority) {
+        const qsizetype colon = shown.indexOf(QLatin1Char(':'), authority + 2);
+        if (colon >= 0 && colon < at)
+            shown.remove(colon, at - colon);
+    }
+    // A password given as an option.
+    static const QRegularExpression option(QStringLiteral("(password=)[^&]*"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    shown.replace(option, QStringLiteral("\\1…"));
     return shown;
 }
 
-DatabaseError::DatabaseError(Kind kind, QString where, QString serverText)
+DatabaseError::DatabaseError(Kind kind, QString where, QString serverText, QString detail, int seconds)
     : m_kind(kind), m_where(kind == BadAddress ? addressWithoutPassword(where) : std::move(where)),
-      m_serverText(tidyServerText(serverText)) {
-    setWhat(QStringLiteral("%1: %2").arg(m_where, m_serverText));
+      m_serverText(tidyServerText(serverText)), m_detail(std::move(detail)), m_seconds(seconds) {
+    setWhat(QStringLiteral("%1: %2 %3").arg(m_where, m_detail, m_serverText).simplified());
 }
 
 QString DatabaseError::message() const {
+    const auto withServerText = [this](const QString& text) {
+        return m_serverText.isEmpty() ? text : text + QLatin1Char('\n') + m_serverText;
+    };
     switch (m_kind) {
     case CannotConnect:
         return translated(QT_TRANSLATE_NOOP("quilo::DatabaseError", "Cannot connect to the shared register %1.\n%2"))
             .arg(m_where, m_serverText);
     case Failed:
-        return translated(QT_TRANSLATE_NOOP("quilo::DatabaseError",
-                                            "The command could not be completed in the shared register %1. "
-                                            "Reload (F5) shows what the register holds now.\n%2"))
-            .arg(m_where, m_serverText);
+        return withServerText(translated(QT_TRANSLATE_NOOP("quilo::DatabaseError",
+                                                           "The command could not be completed in the shared "
+                                                           "register %1; the register holds all of it or none."))
+                                  .arg(m_where));
     case NewerSchema:
         return translated(QT_TRANSLATE_NOOP("quilo::DatabaseError",
                                             "The shared register %1 was set up by a newer version of Quilo."))
@@ -252,183 +357,777 @@ QString DatabaseError::message() const {
                                             "an empty one."))
             .arg(m_where);
     case BadAddress:
-        return translated(QT_TRANSLATE_NOOP("quilo::DatabaseError", "\"%1\" is no PostgreSQL address: %2"))
+        return translated(QT_TRANSLATE_NOOP("quilo::DatabaseError",
+                                            "\"%1\" is no PostgreSQL address: %2. Characters such as # ? / @ "
+                                            "and blanks in a user name or password are written percent-encoded; "
+                                            "better still, keep the password in ~/.pgpass."))
             .arg(m_where, m_serverText);
+    case LockWait:
+        return translated(QT_TRANSLATE_NOOP("quilo::DatabaseError",
+                                            "The shared register %1 waited %2 seconds for a lock that another "
+                                            "session holds (an open transaction in another program); nothing of "
+                                            "the command was written. Try again when that session has ended."))
+            .arg(m_where)
+            .arg(m_seconds);
+    case NoAnswer:
+        return translated(QT_TRANSLATE_NOOP("quilo::DatabaseError",
+                                            "The server of the shared register %1 did not answer within %2 "
+                                            "seconds; nothing of the command was written."))
+            .arg(m_where)
+            .arg(m_seconds);
+    case MissingGrant:
+        return withServerText(translated(QT_TRANSLATE_NOOP("quilo::DatabaseError",
+                                                           "Your login role lacks a grant in the shared register "
+                                                           "%1: %2. The register's owner can give it."))
+                                  .arg(m_where, m_detail));
+    case NotRead:
+        return translated(QT_TRANSLATE_NOOP("quilo::DatabaseError",
+                                            "The records of the shared register %1 have not been read yet, so "
+                                            "nothing was written into it. Reload the records first."))
+            .arg(m_where);
+    case BadCharacter:
+        return translated(QT_TRANSLATE_NOOP("quilo::DatabaseError",
+                                            "Nothing was written into the shared register %1: %2 holds a NUL "
+                                            "character, which a register cannot keep."))
+            .arg(m_where, m_detail);
+    case OtherDateFormat:
+        return translated(QT_TRANSLATE_NOOP("quilo::DatabaseError",
+                                            "Nothing was written into the shared register %1: it keeps its dates "
+                                            "as %2, and \"%3\" is not written so. Reload the records and save "
+                                            "again."))
+            .arg(m_where, m_detail, m_serverText);
+    case NeedsOwner:
+        return withServerText(translated(QT_TRANSLATE_NOOP("quilo::DatabaseError",
+                                                           "The tables of the shared register %1 must be brought up "
+                                                           "to date for this version of Quilo by a role that may "
+                                                           "change them (their owner): start Quilo once as that "
+                                                           "role."))
+                                  .arg(m_where));
     }
     return m_serverText;
 }
 
-SharedRegister::SharedRegister(DatabaseAddress address) : m_address(std::move(address)) {
-    static QAtomicInt counter;
-    m_connectionName = QStringLiteral("quilo-register-%1").arg(counter.fetchAndAddRelaxed(1));
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connectionName);
-    db.setHostName(m_address.host);
-    db.setPort(m_address.port);
-    db.setDatabaseName(m_address.database);
-    db.setUserName(m_address.user);
-    db.setPassword(m_address.password);
-    QStringList options;
-    bool timeoutGiven = false;
-    for (const auto& [key, value] : m_address.options) {
-        options.append(key + QLatin1Char('=') + quotedOption(value));
-        timeoutGiven = timeoutGiven || key == QLatin1String("connect_timeout");
+// ---------------------------------------------------------------------------------------
+// The worker: a thread with the register's connection. The calling thread hands it one
+// command at a time and waits for it with its events running (SharedRegister::run).
+
+namespace {
+
+// What the calling thread and the worker share about one command.
+struct Call {
+    Call() { clock.start(); }
+    bool isDone() {
+        std::lock_guard lock(mutex);
+        return done;
     }
-    if (!timeoutGiven) // a server that does not answer must not hold the window for long
-        options.append(QStringLiteral("connect_timeout=10"));
-    db.setConnectOptions(options.join(QLatin1Char(';')));
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    std::exception_ptr error;
+    QElapsedTimer clock;                 // started when the command was handed over
+    std::atomic<qint64> lastActivity{0}; // when the worker last heard from the server (ms of clock)
+    QEventLoop* loop = nullptr;          // the caller's wait (used on the calling thread only)
+};
+
+// The server wants a password and none was given.
+struct PasswordWanted {
+    QString text;
+};
+
+struct ResultFree {
+    void operator()(PGresult* result) const { PQclear(result); }
+};
+using Result = std::unique_ptr<PGresult, ResultFree>;
+
+void ignoreNotice(void*, const char*) {
+    // Server notices (warnings about the session's settings and the like) tell the user of
+    // a licence register nothing; they are not printed.
 }
 
-SharedRegister::~SharedRegister() {
-    {
-        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(m_connectionName);
+QByteArray utf8(const QString& text) {
+    return text.toUtf8();
 }
 
-QSqlDatabase SharedRegister::database() const {
-    return QSqlDatabase::database(m_connectionName, false);
+} // namespace
+
+class SharedRegister::Worker {
+public:
+    Worker(QString where, int waitSeconds) : m_where(std::move(where)), m_wait(waitSeconds) {
+        m_thread = std::thread([this] { loop(); });
+    }
+    ~Worker() {
+        post([this] { close(); });
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+
+    void post(std::function<void()> task) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_tasks.push_back(std::move(task));
+        }
+        m_wake.notify_all();
+    }
+
+    // Called from the waiting thread: wakes a worker that waits for a server that does not
+    // answer (its socket is shut, so that libpq's wait ends with an error at once).
+    void interrupt() {
+        m_interrupted = true;
+        const int socket = m_socket.load();
+        if (socket >= 0)
+            ::shutdown(socket, SHUT_RDWR);
+    }
+
+    // --- on the worker's thread ---
+
+    void begin(Call* call) {
+        m_call = call;
+        m_interrupted = false;
+        touch();
+    }
+    // Ends the command when the caller gave up on it: nothing more is sent.
+    void checkInterrupted() const {
+        if (m_interrupted)
+            throw DatabaseError(DatabaseError::NoAnswer, m_where, {}, {}, m_wait);
+    }
+    void end() { m_call = nullptr; }
+    // The server answered: the wait for it starts anew.
+    void touch() {
+        if (m_call)
+            m_call->lastActivity = m_call->clock.elapsed();
+    }
+
+    bool isOpen() const { return m_conn != nullptr; }
+    bool tablesReady() const { return m_tablesReady; }
+
+    // After a failed command: a connection in the middle of something is not trusted again
+    // (the server rolls back what it had begun when it goes); the next command connects anew.
+    void afterFailure() {
+        if (m_conn && (PQstatus(m_conn) != CONNECTION_OK || PQtransactionStatus(m_conn) != PQTRANS_IDLE))
+            close();
+    }
+
+    void close() {
+        m_socket = -1;
+        if (m_conn)
+            PQfinish(m_conn);
+        m_conn = nullptr;
+        m_tablesReady = false;
+    }
+
+    // Whether the open connection still answers (a restart or a timeout may have ended it).
+    bool answers() {
+        checkInterrupted();
+        const Result result(PQexec(m_conn, "SELECT 1"));
+        touch();
+        return PQresultStatus(result.get()) == PGRES_TUPLES_OK;
+    }
+
+    void open(const DatabaseAddress& address, const QString& password) {
+        checkInterrupted();
+        QList<QByteArray> keys;
+        QList<QByteArray> values;
+        const auto set = [&](const char* key, const QString& value) {
+            keys.append(key);
+            values.append(utf8(value));
+        };
+        if (!address.host.isEmpty())
+            set("host", address.host);
+        if (address.port > 0)
+            set("port", QString::number(address.port));
+        set("dbname", address.database);
+        if (!address.user.isEmpty())
+            set("user", address.user);
+        if (!password.isEmpty())
+            set("password", password);
+        bool named = false;
+        for (const auto& [key, value] : address.options) {
+            set(key.toLatin1().constData(), value);
+            named = named || key == QLatin1String("application_name");
+        }
+        if (!named)
+            set("application_name", QStringLiteral("quilo"));
+        set("connect_timeout", QString::number(m_wait));
+        set("client_encoding", QStringLiteral("UTF8"));
+        // A server that stops answering over TCP (a cable pulled) is given up after the wait.
+        set("keepalives", QStringLiteral("1"));
+        set("keepalives_idle", QString::number(std::max(1, m_wait / 2)));
+        set("keepalives_interval", QStringLiteral("1"));
+        set("keepalives_count", QString::number(std::max(1, m_wait / 2)));
+        set("tcp_user_timeout", QString::number(m_wait * 1000));
+        std::vector<const char*> k;
+        std::vector<const char*> v;
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            k.push_back(keys.at(i).constData());
+            v.push_back(values.at(i).constData());
+        }
+        k.push_back(nullptr);
+        v.push_back(nullptr);
+        PGconn* conn = PQconnectdbParams(k.data(), v.data(), 0);
+        touch();
+        if (!conn)
+            throw DatabaseError(DatabaseError::CannotConnect, m_where, QStringLiteral("out of memory"));
+        if (PQstatus(conn) != CONNECTION_OK) {
+            const QString reason = QString::fromUtf8(PQerrorMessage(conn));
+            const bool wantsPassword = PQconnectionNeedsPassword(conn) && password.isEmpty();
+            PQfinish(conn);
+            if (wantsPassword)
+                throw PasswordWanted{reason};
+            throw DatabaseError(DatabaseError::CannotConnect, m_where, reason);
+        }
+        PQsetNoticeProcessor(conn, ignoreNotice, nullptr);
+        m_conn = conn;
+        m_socket = PQsocket(conn);
+        // The server ends a wait for another session's lock, and a statement, before the
+        // caller gives up on it, so that the message can say which it was.
+        const int ms = std::max(1000, m_wait * 1000 - 1000);
+        exec(QStringLiteral("SET lock_timeout = %1; SET statement_timeout = %2").arg(ms).arg(ms + 500));
+    }
+
+    // Runs a statement with its values bound; throws on failure. `privilege` is what it needs
+    // on quilo_licences (for the message when a grant is missing).
+    Result exec(const QString& sql, const QList<QByteArray>& params = {}, const char* privilege = "SELECT") {
+        checkInterrupted();
+        std::vector<const char*> values;
+        values.reserve(params.size());
+        for (const QByteArray& value : params)
+            values.push_back(value.constData());
+        const QByteArray statement = utf8(sql);
+        Result result(params.isEmpty()
+                          ? PQexec(m_conn, statement.constData())
+                          : PQexecParams(m_conn, statement.constData(), int(values.size()), nullptr, values.data(),
+                                         nullptr, nullptr, 0));
+        touch();
+        const ExecStatusType status = PQresultStatus(result.get());
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_COPY_IN &&
+            status != PGRES_COPY_OUT)
+            fail(result.get(), privilege);
+        return result;
+    }
+
+    [[noreturn]] void fail(const PGresult* result, const char* privilege = "SELECT") {
+        const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+        const QString text = QString::fromUtf8(result && *PQresultErrorMessage(result) ? PQresultErrorMessage(result)
+                                                                                       : PQerrorMessage(m_conn));
+        const QByteArray code = state ? QByteArray(state) : QByteArray();
+        if (code == "55P03")
+            throw DatabaseError(DatabaseError::LockWait, m_where, {}, {}, m_wait);
+        if (code == "57014")
+            throw DatabaseError(DatabaseError::NoAnswer, m_where, {}, {}, m_wait);
+        if (code == "42501")
+            throw DatabaseError(DatabaseError::MissingGrant, m_where, text, missingGrant(text, privilege));
+        throw DatabaseError(DatabaseError::Failed, m_where, text);
+    }
+
+    // The grant a refusal by the server names, as the statement that gives it.
+    QString missingGrant(const QString& serverText, const char* privilege) const {
+        static const QRegularExpression object(QStringLiteral("permission denied for (table|sequence|schema) (\\S+)"));
+        const QRegularExpressionMatch match = object.match(serverText);
+        QString what = QStringLiteral("%1 ON quilo_licences").arg(QLatin1String(privilege));
+        if (match.hasMatch()) {
+            const QString kind = match.captured(1);
+            const QString name = match.captured(2);
+            if (kind == QLatin1String("sequence"))
+                what = QStringLiteral("USAGE ON SEQUENCE %1").arg(name);
+            else if (kind == QLatin1String("schema"))
+                what = QStringLiteral("USAGE ON SCHEMA %1").arg(name);
+            else if (name == QLatin1String("quilo_deleted"))
+                what = QStringLiteral("INSERT, UPDATE ON quilo_deleted");
+            else if (name == QLatin1String("quilo_licences"))
+                what = QStringLiteral("%1 ON quilo_licences").arg(QLatin1String(privilege));
+            else
+                what = QStringLiteral("SELECT ON %1").arg(name);
+        }
+        return QStringLiteral("GRANT %1 TO %2").arg(what, QString::fromUtf8(PQuser(m_conn)));
+    }
+
+    QString singleText(const QString& sql, const QList<QByteArray>& params = {}, bool* found = nullptr) {
+        const Result result = exec(sql, params);
+        const bool any = PQntuples(result.get()) > 0 && !PQgetisnull(result.get(), 0, 0);
+        if (found)
+            *found = any;
+        return any ? QString::fromUtf8(PQgetvalue(result.get(), 0, 0)) : QString();
+    }
+
+    // The register's date format; empty when none is kept yet.
+    QString datePattern() {
+        return singleText(QStringLiteral("SELECT value FROM quilo_settings WHERE name = 'date_format'"));
+    }
+
+    int schemaVersion() {
+        bool exists = false;
+        singleText(QStringLiteral("SELECT 1 WHERE to_regclass('quilo_schema') IS NOT NULL"), {}, &exists);
+        if (!exists)
+            return 0;
+        const QString version = singleText(QStringLiteral("SELECT max(version) FROM quilo_schema"));
+        return version.isEmpty() ? 0 : version.toInt();
+    }
+
+    // Makes the tables or brings them up to date. Only then the set-up lock is taken, and not
+    // waited for longer than the wait: anyone may hold it.
+    void setUp() {
+        int version = schemaVersion();
+        if (version > SchemaVersion)
+            throw DatabaseError(DatabaseError::NewerSchema, m_where);
+        if (version == SchemaVersion) {
+            m_tablesReady = true;
+            return;
+        }
+        // The lock is the session's (a transaction begun after it sees what the holder made);
+        // a failure closes the connection, which lets it go.
+        QElapsedTimer waited;
+        waited.start();
+        const qint64 most = std::max(1000, m_wait * 1000 - 1000);
+        while (singleText(QStringLiteral("SELECT pg_try_advisory_lock(%1)").arg(QLatin1String(SetUpLockKey))) !=
+               QLatin1String("t")) {
+            if (waited.elapsed() >= most) {
+                close();
+                throw DatabaseError(DatabaseError::LockWait, m_where, {}, {}, m_wait);
+            }
+            QThread::msleep(100);
+        }
+        try {
+            exec(QStringLiteral("BEGIN"));
+            // Another program may have done it meanwhile.
+            version = schemaVersion();
+            if (version > SchemaVersion)
+                throw DatabaseError(DatabaseError::NewerSchema, m_where);
+            if (version == 0)
+                exec(QStringLiteral("CREATE TABLE quilo_schema (version integer NOT NULL)"));
+            for (int step = version; step < SchemaVersion; ++step)
+                exec(QString::fromLatin1(SchemaSteps[step]));
+            if (version < SchemaVersion) {
+                exec(QStringLiteral("DELETE FROM quilo_schema"));
+                exec(QStringLiteral("INSERT INTO quilo_schema (version) VALUES ($1)"),
+                     {QByteArray::number(SchemaVersion)});
+            }
+            // A register that holds records from before it kept a date format gets theirs.
+            if (datePattern().isEmpty()) {
+                const Result result = exec(QStringLiteral("SELECT end_date FROM quilo_licences"));
+                QStringList endDates;
+                for (int row = 0; row < PQntuples(result.get()); ++row)
+                    endDates.append(QString::fromUtf8(PQgetvalue(result.get(), row, 0)));
+                if (!endDates.isEmpty())
+                    keepDatePattern(patternOfEndDates(endDates));
+            }
+            exec(QStringLiteral("COMMIT"));
+            exec(QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(QLatin1String(SetUpLockKey)));
+        } catch (const DatabaseError& error) {
+            close();
+            if (error.kind() == DatabaseError::MissingGrant)
+                throw DatabaseError(DatabaseError::NeedsOwner, m_where, error.serverText());
+            throw;
+        } catch (...) {
+            close();
+            throw;
+        }
+        m_tablesReady = true;
+    }
+
+    // Keeps `pattern` as the register's date format unless it has one; returns the one it keeps.
+    QString keepDatePattern(const QString& pattern, bool replace = false) {
+        exec(QStringLiteral("INSERT INTO quilo_settings (name, value) VALUES ('date_format', $1) ON CONFLICT (name) "
+                            "DO %1")
+                 .arg(replace ? QStringLiteral("UPDATE SET value = EXCLUDED.value") : QStringLiteral("NOTHING")),
+             {utf8(pattern)}, "INSERT");
+        return datePattern();
+    }
+
+    struct Records {
+        QStringList lines;
+        QList<Row> rows;
+        QString datePattern;
+    };
+
+    // Every record, in the order of their ids, and the date format, as of one moment.
+    Records readAll() {
+        Records records;
+        exec(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
+        // As long as rows come in, the read goes on; a lock it waits for does not.
+        exec(QStringLiteral("SET LOCAL statement_timeout = 0"));
+        records.datePattern = datePattern();
+        exec(QStringLiteral("COPY (SELECT id, row_version, line, more_fields, %1 FROM quilo_licences) TO STDOUT")
+                 .arg(columnList()));
+        QStringList fields;
+        fields.reserve(FieldCount);
+        const char* bounds[FieldCount + 5];
+        for (;;) {
+            char* buffer = nullptr;
+            const int size = PQgetCopyData(m_conn, &buffer, 0);
+            if (size < 0)
+                break;
+            const char* begin = buffer;
+            const char* end = buffer + size;
+            if (end > begin && end[-1] == '\n')
+                --end;
+            int count = 0;
+            bounds[count++] = begin;
+            for (const char* p = begin; p < end && count < FieldCount + 4; ++p) {
+                if (*p == '\t')
+                    bounds[count++] = p + 1;
+            }
+            bounds[count] = end + 1;
+            if (count == FieldCount + 4) {
+                const auto value = [&](int i, bool* null = nullptr) {
+                    return copyValue(bounds[i], bounds[i + 1] - 1, null);
+                };
+                fields.clear();
+                for (int i = 0; i < FieldCount; ++i)
+                    fields.append(value(4 + i));
+                const QString moreFields = value(3);
+                bool noLine = false;
+                QString line = value(2, &noLine);
+                // The line as it was written, while it still holds what the columns hold (a
+                // change made to the columns by other means is shown as the columns hold it).
+                if (noLine || !holdsColumns(line, fields, withSeparatorBefore(moreFields)))
+                    line = lineOfColumns(fields, moreFields);
+                records.lines.append(std::move(line));
+                records.rows.append({value(0).toLongLong(), value(1).toInt()});
+            }
+            PQfreemem(buffer);
+            if (records.rows.size() % 4096 == 0)
+                touch();
+        }
+        finishCopy("SELECT");
+        exec(QStringLiteral("COMMIT"));
+        const auto byId = [](const Row& a, const Row& b) { return a.id < b.id; };
+        if (!std::is_sorted(records.rows.cbegin(), records.rows.cend(), byId)) {
+            QList<qsizetype> order(records.rows.size());
+            std::iota(order.begin(), order.end(), 0);
+            std::sort(order.begin(), order.end(),
+                      [&](qsizetype a, qsizetype b) { return records.rows.at(a).id < records.rows.at(b).id; });
+            Records sorted;
+            sorted.datePattern = records.datePattern;
+            for (qsizetype i : std::as_const(order)) {
+                sorted.lines.append(std::move(records.lines[i]));
+                sorted.rows.append(records.rows.at(i));
+            }
+            return sorted;
+        }
+        return records;
+    }
+
+    // The end of a COPY: its result, which tells whether it worked.
+    void finishCopy(const char* privilege) {
+        bool failed = false;
+        Result failure;
+        while (PGresult* result = PQgetResult(m_conn)) {
+            touch();
+            if (!failed && PQresultStatus(result) != PGRES_COMMAND_OK) {
+                failed = true;
+                failure.reset(result);
+            } else {
+                PQclear(result);
+            }
+        }
+        if (failed)
+            fail(failure.get(), privilege);
+        if (PQstatus(m_conn) != CONNECTION_OK)
+            fail(nullptr, privilege);
+    }
+
+    // Inserts the lines in order (ids in that order) inside the open transaction, through
+    // COPY; returns their rows.
+    QList<Row> insertLines(const QStringList& lines) {
+        // Ids are taken first, in order, so that the records keep the order of the lines.
+        const Result ids = exec(
+            QStringLiteral("SELECT nextval(pg_get_serial_sequence('quilo_licences', 'id')) FROM generate_series(1, $1)"),
+            {QByteArray::number(lines.size())}, "INSERT");
+        QList<Row> rows;
+        rows.reserve(lines.size());
+        for (int i = 0; i < PQntuples(ids.get()); ++i)
+            rows.append({QByteArray(PQgetvalue(ids.get(), i, 0)).toLongLong(), 1});
+        if (rows.size() != lines.size())
+            fail(ids.get(), "INSERT");
+        exec(QStringLiteral("COPY quilo_licences (id, line, more_fields, %1) FROM STDIN").arg(columnList()), {},
+             "INSERT");
+        QByteArray buffer;
+        constexpr qsizetype Chunk = 1 << 18;
+        buffer.reserve(Chunk + 4096);
+        bool sent = true;
+        for (qsizetype i = 0; i < lines.size() && sent; ++i) {
+            const QString& line = lines.at(i);
+            buffer += QByteArray::number(rows.at(i).id);
+            buffer += '\t';
+            appendCopyValue(buffer, line);
+            const QStringList values = columnValues(line);
+            buffer += '\t';
+            appendCopyValue(buffer, values.at(FieldCount));
+            for (int field = 0; field < FieldCount; ++field) {
+                buffer += '\t';
+                appendCopyValue(buffer, values.at(field));
+            }
+            buffer += '\n';
+            if (buffer.size() >= Chunk) {
+                sent = PQputCopyData(m_conn, buffer.constData(), int(buffer.size())) == 1;
+                buffer.clear();
+                touch();
+            }
+        }
+        if (sent && !buffer.isEmpty())
+            sent = PQputCopyData(m_conn, buffer.constData(), int(buffer.size())) == 1;
+        if (sent)
+            PQputCopyEnd(m_conn, nullptr);
+        finishCopy("INSERT");
+        return rows;
+    }
+
+    // The conflict over the record `id` that a save or delete found changed or gone.
+    [[noreturn]] void throwConflict(qint64 id) {
+        const Result result = exec(
+            QStringLiteral("SELECT false, changed_by, %1 FROM quilo_licences WHERE id = $1"
+                           " UNION ALL SELECT true, deleted_by, %2 FROM quilo_deleted WHERE id = $1")
+                .arg(QString::fromLatin1(UtcMoment).arg(QStringLiteral("changed_at")),
+                     QString::fromLatin1(UtcMoment).arg(QStringLiteral("deleted_at"))),
+            {QByteArray::number(id)});
+        if (PQntuples(result.get()) == 0)
+            throw RecordConflict(true, QString(), QDateTime());
+        throw RecordConflict(QByteArray(PQgetvalue(result.get(), 0, 0)) == "t",
+                             QString::fromUtf8(PQgetvalue(result.get(), 0, 1)),
+                             QDateTime::fromString(QString::fromUtf8(PQgetvalue(result.get(), 0, 2)), Qt::ISODate));
+    }
+
+private:
+    void loop() {
+        for (;;) {
+            std::function<void()> task;
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_stopping || !m_tasks.empty(); });
+                if (m_tasks.empty())
+                    return;
+                task = std::move(m_tasks.front());
+                m_tasks.pop_front();
+            }
+            task();
+        }
+    }
+
+    const QString m_where;
+    const int m_wait;
+    PGconn* m_conn = nullptr;
+    bool m_tablesReady = false;
+    Call* m_call = nullptr;
+    std::atomic<int> m_socket{-1};
+    std::atomic<bool> m_interrupted{false};
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::function<void()>> m_tasks;
+    bool m_stopping = false;
+    std::thread m_thread;
+};
+
+// ---------------------------------------------------------------------------------------
+
+namespace {
+
+// The wait the address names (connect_timeout), else ten seconds; two at least.
+int waitSecondsOf(const DatabaseAddress& address) {
+    for (const auto& [key, value] : address.options) {
+        if (key == QLatin1String("connect_timeout")) {
+            bool ok = false;
+            const int seconds = value.toInt(&ok);
+            if (ok && seconds > 0)
+                return std::max(2, seconds);
+        }
+    }
+    return 10;
+}
+
+// Refuses, before anything is written, lines with a NUL character in a field: a register
+// cannot keep one. `firstNumber` is the record number of the first line.
+void refuseNulCharacters(const QStringList& lines, int firstNumber, const QString& where) {
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!lines.at(i).contains(QChar(0)))
+            continue;
+        const QStringList values = columnValues(lines.at(i));
+        int field = 0;
+        while (field < FieldCount && !values.at(field).contains(QChar(0)))
+            ++field;
+        const QString name = field < FieldCount
+                                 ? fieldCaption(field)
+                                 : QCoreApplication::translate("quilo::DatabaseError", "the fields after the last");
+        throw DatabaseError(
+            DatabaseError::BadCharacter, where, {},
+            QCoreApplication::translate("quilo::DatabaseError", "record %1, field \"%2\"").arg(firstNumber + i).arg(name));
+    }
+}
+
+// The first date among the changed start and end dates of `lines` that is written in another
+// format than `pattern` (empty when there is none); `before` holds what each line replaces.
+QString dateInOtherFormat(const QStringList& lines, const QString& pattern, const QStringList& before = {}) {
+    if (pattern.isEmpty())
+        return {};
+    const DateFormat format = DateFormat::ofPattern(pattern);
+    const QDate today = QDate::currentDate();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        for (const int field : {FieldStartDate, FieldEndDate}) {
+            const QString date = fieldAt(lines.at(i), field);
+            if (date.isEmpty() || (i < before.size() && fieldAt(before.at(i), field) == date))
+                continue;
+            if (format.isWrittenIn(date, today))
+                continue;
+            // A text that is no date in any form is no date written in another format.
+            for (const QString& other : {QStringLiteral("dd.MM.yyyy"), QStringLiteral("yyyy-MM-dd"),
+                                         QStringLiteral("dd/MM/yyyy"), QStringLiteral("MM/dd/yyyy"),
+                                         DateFormat().pattern()}) {
+                if (tryTextToDate(date, today, DateFormat::ofPattern(other)).isValid())
+                    return date;
+            }
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+SharedRegister::SharedRegister(DatabaseAddress address)
+    : m_address(std::move(address)), m_waitSeconds(waitSecondsOf(m_address)),
+      m_worker(std::make_unique<Worker>(m_address.withoutPassword(), m_waitSeconds)) {}
+
+SharedRegister::~SharedRegister() = default;
+
+void SharedRegister::run(const std::function<void()>& task) {
+    auto call = std::make_shared<Call>();
+    Worker* worker = m_worker.get();
+    worker->post([call, &task, worker] {
+        worker->begin(call.get());
+        try {
+            task();
+        } catch (...) {
+            call->error = std::current_exception();
+            worker->afterFailure();
+        }
+        worker->end();
+        {
+            std::lock_guard lock(call->mutex);
+            call->done = true;
+        }
+        call->finished.notify_all();
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                app,
+                [call] {
+                    if (call->loop)
+                        call->loop->quit();
+                },
+                Qt::QueuedConnection);
+    });
+    const qint64 limit = qint64(m_waitSeconds) * 1000;
+    bool busyShown = false;
+    bool gaveUp = false;
+    // Whether the command is over; shows that it is busy after half a second, and gives up on
+    // a server that has not answered for the wait.
+    const auto over = [&] {
+        if (call->isDone())
+            return true;
+        const qint64 now = call->clock.elapsed();
+        if (!busyShown && now >= 500 && m_busy) {
+            busyShown = true;
+            m_busy(true);
+        }
+        if (!gaveUp && now - call->lastActivity.load() > limit) {
+            gaveUp = true;
+            worker->interrupt();
+        }
+        return false;
+    };
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread() && !m_running) {
+        // The window keeps painting; what the user types waits until the command is over.
+        m_running = true;
+        QEventLoop loop;
+        call->loop = &loop;
+        QTimer tick;
+        tick.setInterval(50);
+        QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+            if (over())
+                loop.quit();
+        });
+        tick.start();
+        if (!over())
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+        call->loop = nullptr;
+        m_running = false;
+    } else {
+        std::unique_lock lock(call->mutex);
+        while (!call->done) {
+            lock.unlock();
+            over();
+            lock.lock();
+            call->finished.wait_for(lock, std::chrono::milliseconds(50));
+        }
+    }
+    if (busyShown)
+        m_busy(false);
+    if (call->error) {
+        if (gaveUp)
+            throw DatabaseError(DatabaseError::NoAnswer, where(), {}, {}, m_waitSeconds);
+        std::rethrow_exception(call->error);
+    }
+}
+
+void SharedRegister::ensureConnected() {
+    Worker& worker = *m_worker;
+    for (int attempt = 0;; ++attempt) {
+        bool wantsPassword = false;
+        QString reason;
+        const QString password = m_address.password.isEmpty() ? m_password : m_address.password;
+        try {
+            run([&] {
+                if (worker.isOpen() && !worker.answers())
+                    worker.close();
+                if (!worker.isOpen()) {
+                    try {
+                        worker.open(m_address, password);
+                    } catch (const PasswordWanted& wanted) {
+                        wantsPassword = true;
+                        reason = wanted.text;
+                        return;
+                    }
+                }
+                if (!worker.tablesReady())
+                    worker.setUp();
+            });
+        } catch (const DatabaseError& error) {
+            if (error.kind() == DatabaseError::CannotConnect)
+                m_password.clear(); // a wrong password is asked for again next time
+            throw;
+        }
+        if (!wantsPassword)
+            return;
+        if (attempt > 0 || !m_prompt || !password.isEmpty())
+            throw DatabaseError(DatabaseError::CannotConnect, where(), reason);
+        m_password = m_prompt(where());
+        if (m_password.isEmpty())
+            throw DatabaseError(DatabaseError::CannotConnect, where(), reason);
+    }
 }
 
 void SharedRegister::connect() {
-    QSqlDatabase db = database();
-    if (m_broken) {
-        // The connection of a failed command is not trusted again (the server rolls back what
-        // it had begun); this command connects anew.
-        db.close();
-        m_broken = false;
-    } else if (db.isOpen() && m_tablesReady) {
-        checkConnection();
-        return;
-    }
-    if (!db.isValid())
-        throw DatabaseError(DatabaseError::CannotConnect, where(),
-                            QStringLiteral("Qt's PostgreSQL driver (QPSQL) is not installed."));
-    if (!db.isOpen() && !db.open()) {
-        const QString reason = db.lastError().text();
-        const bool wantsPassword = reason.contains(QLatin1String("password"), Qt::CaseInsensitive);
-        if (!wantsPassword || !m_prompt || !db.password().isEmpty())
-            throw DatabaseError(DatabaseError::CannotConnect, where(), reason);
-        const QString password = m_prompt(where());
-        if (password.isEmpty())
-            throw DatabaseError(DatabaseError::CannotConnect, where(), reason);
-        db.setPassword(password);
-        if (!db.open()) {
-            db.setPassword(QString()); // a wrong password is asked for again next time
-            throw DatabaseError(DatabaseError::CannotConnect, where(), db.lastError().text());
-        }
-    }
-    if (!m_tablesReady)
-        setUpTables();
+    ensureConnected();
 }
 
-void SharedRegister::checkConnection() {
-    {
-        // A connection the server dropped meanwhile (a restart, a timeout) is found by a
-        // statement that changes nothing, before the command's own statements run.
-        QSqlQuery probe(database());
-        if (probe.exec(QStringLiteral("SELECT 1")))
-            return;
-    }
-    database().close();
-    connect();
-}
-
-void SharedRegister::fail(const QString& serverText) {
-    m_broken = true; // closed by the next command, once the statements of this one are gone
-    throw DatabaseError(DatabaseError::Failed, where(), serverText);
-}
-
-void SharedRegister::setUpTables() {
-    QSqlDatabase db = database();
-    QSqlQuery query(db);
-    if (!db.transaction())
-        fail(db.lastError().text());
-    // Two programs starting on a new register at once: the second waits for the first.
-    if (!query.exec(QStringLiteral("SELECT pg_advisory_xact_lock(7137690)")))
-        fail(query.lastError().text());
-    if (!query.exec(QStringLiteral("SELECT to_regclass('quilo_schema') IS NOT NULL")) || !query.next())
-        fail(query.lastError().text());
-    if (!query.value(0).toBool() &&
-        !query.exec(QStringLiteral("CREATE TABLE quilo_schema (version integer NOT NULL)")))
-        fail(query.lastError().text());
-    if (!query.exec(QStringLiteral("SELECT max(version) FROM quilo_schema")) || !query.next())
-        fail(query.lastError().text());
-    const int version = query.value(0).isNull() ? 0 : query.value(0).toInt();
-    if (version > SchemaVersion) {
-        db.rollback();
-        throw DatabaseError(DatabaseError::NewerSchema, where());
-    }
-    for (int step = version; step < SchemaVersion; ++step) {
-        if (!query.exec(QString::fromLatin1(SchemaSteps[step])))
-            fail(query.lastError().text());
-    }
-    if (version < SchemaVersion) {
-        if (!query.exec(QStringLiteral("DELETE FROM quilo_schema")))
-            fail(query.lastError().text());
-        query.prepare(QStringLiteral("INSERT INTO quilo_schema (version) VALUES (?)"));
-        query.addBindValue(SchemaVersion);
-        if (!query.exec())
-            fail(query.lastError().text());
-    }
-    if (!db.commit())
-        fail(db.lastError().text());
-    m_tablesReady = true;
+void SharedRegister::checkRead() const {
+    if (!m_loaded)
+        throw DatabaseError(DatabaseError::NotRead, where());
 }
 
 void SharedRegister::reload() {
-    m_lines.clear();
-    m_rows.clear();
-    connect();
-    QSqlQuery query(database());
-    query.setForwardOnly(true);
-    // The rows are put in the order of their ids here: ORDER BY would have the server sort
-    // the whole table (on disk, for a large register) whenever it has no statistics of it,
-    // as right after an import.
-    if (!query.exec(
-            QStringLiteral("SELECT id, row_version, line, more_fields, %1 FROM quilo_licences").arg(columnList())))
-        fail(query.lastError().text());
-    QStringList lines;
-    QList<Row> rows;
-    if (query.size() > 0) {
-        lines.reserve(query.size());
-        rows.reserve(query.size());
-    }
-    QStringList fields;
-    fields.reserve(FieldCount);
-    while (query.next()) {
-        fields.clear();
-        for (int i = 0; i < FieldCount; ++i)
-            fields.append(query.value(4 + i).toString());
-        const QString moreFields = query.value(3).toString();
-        // The line as it was written, while it still holds what the columns hold (a change
-        // made to the columns by other means is written anew from them).
-        const QVariant written = query.value(2);
-        QString line = written.toString();
-        if (written.isNull() || !holdsColumns(line, fields, moreFields))
-            line = joinFields(fields) + moreFields;
-        lines.append(std::move(line));
-        rows.append({query.value(0).toLongLong(), query.value(1).toInt()});
-    }
-    if (query.lastError().isValid())
-        fail(query.lastError().text());
-    const auto byId = [](const Row& a, const Row& b) { return a.id < b.id; };
-    if (!std::is_sorted(rows.cbegin(), rows.cend(), byId)) {
-        QList<qsizetype> order(rows.size());
-        std::iota(order.begin(), order.end(), 0);
-        std::sort(order.begin(), order.end(),
-                  [&rows](qsizetype a, qsizetype b) { return rows.at(a).id < rows.at(b).id; });
-        m_lines.reserve(lines.size());
-        m_rows.reserve(rows.size());
-        for (qsizetype i : std::as_const(order)) {
-            m_lines.append(std::move(lines[i]));
-            m_rows.append(rows.at(i));
-        }
-        m_loaded = true;
-        return;
-    }
-    m_lines = std::move(lines);
-    m_rows = std::move(rows);
+    // Records read before stay when a read fails (what is on screen stays there; a change
+    // to them is still checked against the register's row versions); before the first read
+    // the store is empty and refuses changes.
+    ensureConnected();
+    Worker::Records records;
+    Worker& worker = *m_worker;
+    run([&] { records = worker.readAll(); });
+    m_lines = std::move(records.lines);
+    m_rows = std::move(records.rows);
+    m_datePattern = records.datePattern;
     m_loaded = true;
 }
 
@@ -444,92 +1143,72 @@ int SharedRegister::indexOfKey(qint64 key) const {
     return -1;
 }
 
-QList<SharedRegister::Row> SharedRegister::insertLines(const QStringList& lines) {
-    QSqlDatabase db = database();
-    QSqlQuery query(db);
-    // Ids are taken first, in order, so that the records keep the order of the lines.
-    query.prepare(QStringLiteral(
-        "SELECT nextval(pg_get_serial_sequence('quilo_licences', 'id')) FROM generate_series(1, ?)"));
-    query.addBindValue(int(lines.size()));
-    if (!query.exec())
-        fail(query.lastError().text());
-    QList<Row> rows;
-    rows.reserve(lines.size());
-    while (query.next())
-        rows.append({query.value(0).toLongLong(), 1});
-    if (rows.size() != lines.size())
-        fail(query.lastError().text());
-    // Many rows to a statement, each column bound as one array that the server takes apart
-    // (unnest): one statement of nineteen values for thousands of records.
-    constexpr qsizetype RowsPerStatement = 5000;
-    QStringList casts;
-    casts.append(QStringLiteral("CAST(? AS bigint[])"));
-    for (int column = 0; column < FieldCount + 2; ++column)
-        casts.append(QStringLiteral("CAST(? AS text[])"));
-    const QString statement = QStringLiteral("INSERT INTO quilo_licences (id, line, more_fields, %1)"
-                                             " SELECT * FROM unnest(%2)")
-                                  .arg(columnList(), casts.join(QLatin1String(", ")));
-    for (qsizetype first = 0; first < lines.size(); first += RowsPerStatement) {
-        const qsizetype count = std::min<qsizetype>(RowsPerStatement, lines.size() - first);
-        QString ids;
-        std::array<QString, FieldCount + 2> columns; // line, more_fields, the sixteen fields
-        for (qsizetype i = first; i < first + count; ++i) {
-            if (i > first) {
-                ids += QLatin1Char(',');
-                for (QString& column : columns)
-                    column += QLatin1Char(',');
-            }
-            ids += QString::number(rows.at(i).id);
-            const QStringList values = columnValues(lines.at(i));
-            appendArrayElement(columns[0], lines.at(i));
-            appendArrayElement(columns[1], values.at(FieldCount));
-            for (int field = 0; field < FieldCount; ++field)
-                appendArrayElement(columns[2 + field], values.at(field));
-        }
-        query.prepare(statement);
-        query.addBindValue(QLatin1Char('{') + ids + QLatin1Char('}'));
-        for (const QString& column : columns)
-            query.addBindValue(QLatin1Char('{') + column + QLatin1Char('}'));
-        if (!query.exec())
-            fail(query.lastError().text());
-    }
-    return rows;
-}
-
 void SharedRegister::add(const QStringList& lines) {
     if (lines.isEmpty())
         return;
-    // Records added to a register that could not be read at first go behind the ones it holds.
-    if (!m_loaded)
-        reload();
-    connect();
-    QSqlDatabase db = database();
-    if (!db.transaction())
-        fail(db.lastError().text());
-    const QList<Row> rows = insertLines(lines);
-    if (!db.commit())
-        fail(db.lastError().text());
+    // A window that could not read the register does not know its date format.
+    checkRead();
+    refuseNulCharacters(lines, int(m_lines.size()) + 1, where());
+    ensureConnected();
+    Worker& worker = *m_worker;
+    QList<Row> rows;
+    QString pattern;
+    run([&] {
+        worker.exec(QStringLiteral("BEGIN"));
+        pattern = worker.datePattern();
+        if (pattern.isEmpty()) {
+            // The register's first records decide its date format.
+            QStringList endDates;
+            for (const QString& line : lines)
+                endDates.append(fieldAt(line, FieldEndDate));
+            pattern = worker.keepDatePattern(patternOfEndDates(endDates));
+        }
+        const QString other = dateInOtherFormat(lines, pattern);
+        if (!other.isEmpty())
+            throw DatabaseError(DatabaseError::OtherDateFormat, where(), other, pattern);
+        rows = worker.insertLines(lines);
+        worker.exec(QStringLiteral("COMMIT"));
+    });
+    m_datePattern = pattern;
     m_lines.append(lines);
     m_rows.append(rows);
 }
 
 void SharedRegister::importLines(const QStringList& lines) {
-    connect();
-    QSqlDatabase db = database();
-    QSqlQuery query(db);
-    if (!db.transaction())
-        fail(db.lastError().text());
-    // Nobody adds a record between the check and the import.
-    if (!query.exec(QStringLiteral("LOCK TABLE quilo_licences IN EXCLUSIVE MODE")) ||
-        !query.exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM quilo_licences)")) || !query.next())
-        fail(query.lastError().text());
-    if (query.value(0).toBool()) {
-        db.rollback();
+    refuseNulCharacters(lines, 1, where());
+    ensureConnected();
+    QStringList endDates;
+    endDates.reserve(lines.size());
+    for (const QString& line : lines)
+        endDates.append(fieldAt(line, FieldEndDate));
+    Worker& worker = *m_worker;
+    QList<Row> rows;
+    QString pattern;
+    bool filled = false;
+    run(
+        [&] {
+            worker.exec(QStringLiteral("BEGIN"));
+            // The copy may take longer than one statement may; a lock it waits for may not.
+            worker.exec(QStringLiteral("SET LOCAL statement_timeout = 0"));
+            // Nobody adds a record between the check and the import.
+            worker.exec(QStringLiteral("LOCK TABLE quilo_licences IN EXCLUSIVE MODE"), {}, "INSERT");
+            bool any = false;
+            worker.singleText(QStringLiteral("SELECT 1 FROM quilo_licences LIMIT 1"), {}, &any);
+            if (any) {
+                worker.exec(QStringLiteral("ROLLBACK"));
+                filled = true;
+                return;
+            }
+            // The licence file's date format becomes the register's.
+            pattern = lines.isEmpty() ? worker.datePattern()
+                                      : worker.keepDatePattern(patternOfEndDates(endDates), true);
+            if (!lines.isEmpty())
+                rows = worker.insertLines(lines);
+            worker.exec(QStringLiteral("COMMIT"));
+        });
+    if (filled)
         throw DatabaseError(DatabaseError::NotEmpty, where());
-    }
-    const QList<Row> rows = lines.isEmpty() ? QList<Row>() : insertLines(lines);
-    if (!db.commit())
-        fail(db.lastError().text());
+    m_datePattern = pattern;
     m_lines = lines;
     m_rows = rows;
     m_loaded = true;
@@ -538,90 +1217,102 @@ void SharedRegister::importLines(const QStringList& lines) {
 void SharedRegister::replace(int index, const QString& line, bool overrule) {
     if (index < 0 || index >= m_rows.size())
         return;
-    connect();
+    checkRead();
+    refuseNulCharacters({line}, index + 1, where());
+    const QString before = m_lines.at(index);
+    const QString other = dateInOtherFormat({line}, m_datePattern, {before});
+    if (!other.isEmpty())
+        throw DatabaseError(DatabaseError::OtherDateFormat, where(), other, m_datePattern);
+    // A field the user did not change keeps what another tool wrote into it (blanks, line
+    // breaks), which the window shows tidied.
+    QStringList values = columnValues(line);
+    QString kept = line;
+    {
+        const QStringList old = columnValues(before);
+        bool changed = false;
+        for (int field = 0; field < FieldCount; ++field) {
+            if (values.at(field) != old.at(field) && storedField(old.at(field)) == storedField(values.at(field))) {
+                values[field] = old.at(field);
+                changed = true;
+            }
+        }
+        if (changed)
+            kept = lineOfColumns(values.mid(0, FieldCount), values.at(FieldCount));
+    }
+    ensureConnected();
     const Row row = m_rows.at(index);
-    const QStringList values = columnValues(line);
-    QStringList assignments;
-    for (const char* column : FieldColumns)
-        assignments.append(QLatin1String(column) + QLatin1String(" = ?"));
-    QSqlQuery query(database());
-    query.prepare(QStringLiteral("UPDATE quilo_licences SET %1, more_fields = ?, line = ?,"
-                                 " row_version = row_version + 1, changed_by = current_user, changed_at = now()"
-                                 " WHERE id = ?%2 RETURNING row_version")
-                      .arg(assignments.join(QLatin1String(", ")),
-                           overrule ? QString() : QStringLiteral(" AND row_version = ?")));
-    for (int field = 0; field < FieldCount; ++field)
-        query.addBindValue(textValue(values.at(field)));
-    query.addBindValue(textValue(values.at(FieldCount)));
-    query.addBindValue(textValue(line));
-    query.addBindValue(row.id);
-    if (!overrule)
-        query.addBindValue(row.version);
-    if (!query.exec())
-        fail(query.lastError().text());
-    if (query.next()) {
-        m_lines[index] = line;
-        m_rows[index].version = query.value(0).toInt();
+    Worker& worker = *m_worker;
+    int version = 0;
+    QList<Row> added;
+    run([&] {
+        QStringList assignments;
+        QList<QByteArray> params;
+        for (int field = 0; field < FieldCount; ++field) {
+            assignments.append(QStringLiteral("%1 = $%2").arg(QLatin1String(FieldColumns[field])).arg(field + 1));
+            params.append(utf8(values.at(field)));
+        }
+        params.append(utf8(values.at(FieldCount)));
+        params.append(utf8(kept));
+        params.append(QByteArray::number(row.id));
+        if (!overrule)
+            params.append(QByteArray::number(row.version));
+        // The server moves the row version on and notes who and when.
+        const Result result = worker.exec(
+            QStringLiteral("UPDATE quilo_licences SET %1, more_fields = $17, line = $18 WHERE id = $19%2"
+                           " RETURNING row_version")
+                .arg(assignments.join(QLatin1String(", ")),
+                     overrule ? QString() : QStringLiteral(" AND row_version = $20")),
+            params, "UPDATE");
+        if (PQntuples(result.get()) > 0) {
+            version = QByteArray(PQgetvalue(result.get(), 0, 0)).toInt();
+            return;
+        }
+        if (!overrule)
+            worker.throwConflict(row.id);
+        // Deleted meanwhile, and the user keeps theirs: it comes back as a record of its own.
+        worker.exec(QStringLiteral("BEGIN"));
+        added = worker.insertLines({kept});
+        worker.exec(QStringLiteral("COMMIT"));
+    });
+    if (added.isEmpty()) {
+        m_lines[index] = kept;
+        m_rows[index].version = version;
         return;
     }
-    if (!overrule)
-        throwConflict(row.id);
-    // Deleted meanwhile, and the user keeps theirs: it comes back as a record of its own.
-    QSqlDatabase db = database();
-    if (!db.transaction())
-        fail(db.lastError().text());
-    const QList<Row> rows = insertLines({line});
-    if (!db.commit())
-        fail(db.lastError().text());
-    m_lines[index] = line;
-    m_rows[index] = rows.first();
+    // It is the register's last record now, as the next read shows it.
+    m_lines.removeAt(index);
+    m_rows.removeAt(index);
+    m_lines.append(kept);
+    m_rows.append(added.first());
 }
 
 void SharedRegister::remove(int index, bool overrule) {
     if (index < 0 || index >= m_rows.size())
         return;
-    connect();
+    checkRead();
+    ensureConnected();
     const Row row = m_rows.at(index);
-    QSqlQuery query(database());
-    // The deletion is noted (who, when) in the same statement, for whoever still has the record on screen.
-    query.prepare(QStringLiteral("WITH gone AS (DELETE FROM quilo_licences WHERE id = ?%1 RETURNING id)"
-                                 " INSERT INTO quilo_deleted (id) SELECT id FROM gone"
-                                 " ON CONFLICT (id) DO UPDATE SET deleted_by = current_user, deleted_at = now()"
-                                 " RETURNING id")
-                      .arg(overrule ? QString() : QStringLiteral(" AND row_version = ?")));
-    query.addBindValue(row.id);
-    if (!overrule)
-        query.addBindValue(row.version);
-    if (!query.exec())
-        fail(query.lastError().text());
-    if (!query.next() && !overrule) {
+    Worker& worker = *m_worker;
+    run([&] {
+        QList<QByteArray> params{QByteArray::number(row.id)};
+        if (!overrule)
+            params.append(QByteArray::number(row.version));
+        // The server notes the deletion (who, when), for whoever still has the record on screen.
+        const Result result =
+            worker.exec(QStringLiteral("DELETE FROM quilo_licences WHERE id = $1%1 RETURNING id")
+                            .arg(overrule ? QString() : QStringLiteral(" AND row_version = $2")),
+                        params, "DELETE");
+        if (PQntuples(result.get()) > 0 || overrule)
+            return;
         // Changed meanwhile: asked again. Deleted meanwhile: it is gone, as the user wanted.
-        QSqlQuery check(database());
-        check.prepare(QStringLiteral("SELECT 1 FROM quilo_licences WHERE id = ?"));
-        check.addBindValue(row.id);
-        if (!check.exec())
-            fail(check.lastError().text());
-        if (check.next())
-            throwConflict(row.id);
-    }
+        bool exists = false;
+        worker.singleText(QStringLiteral("SELECT 1 FROM quilo_licences WHERE id = $1"), {QByteArray::number(row.id)},
+                          &exists);
+        if (exists)
+            worker.throwConflict(row.id);
+    });
     m_lines.removeAt(index);
     m_rows.removeAt(index);
-}
-
-void SharedRegister::throwConflict(qint64 id) {
-    QSqlQuery query(database());
-    query.prepare(QStringLiteral("SELECT false, changed_by, %1 FROM quilo_licences WHERE id = ?"
-                                 " UNION ALL SELECT true, deleted_by, %2 FROM quilo_deleted WHERE id = ?")
-                      .arg(QString::fromLatin1(UtcMoment).arg(QStringLiteral("changed_at")),
-                           QString::fromLatin1(UtcMoment).arg(QStringLiteral("deleted_at"))));
-    query.addBindValue(id);
-    query.addBindValue(id);
-    if (!query.exec())
-        fail(query.lastError().text());
-    if (!query.next())
-        throw RecordConflict(true, QString(), QDateTime());
-    throw RecordConflict(query.value(0).toBool(), query.value(1).toString(),
-                         QDateTime::fromString(query.value(2).toString(), Qt::ISODate));
 }
 
 } // namespace quilo

@@ -5,11 +5,12 @@
 
 #include <QList>
 #include <QPair>
-#include <QSqlDatabase>
+#include <QAtomicInteger>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 namespace quilo {
 
@@ -45,28 +46,49 @@ public:
         NewerSchema,    // the register was set up by a newer program
         NotEmpty,       // an import into a register that holds records
         BadAddress,     // the address cannot be read
+        LockWait,       // another session held a lock longer than the register waits
+        NoAnswer,       // the server did not answer within the time the register waits
+        MissingGrant,   // the login role lacks a grant (`detail` names it)
+        NotRead,        // a change to a register whose records were not read
+        BadCharacter,   // a NUL character in a field (`detail` names record and field)
+        OtherDateFormat,// a date not written in the register's date format
+        NeedsOwner,     // the tables must be brought up to date by someone allowed to
     };
-    DatabaseError(Kind kind, QString where, QString serverText = {});
+    DatabaseError(Kind kind, QString where, QString serverText = {}, QString detail = {}, int seconds = 0);
     Kind kind() const { return m_kind; }
     QString message() const override;
+    const QString& serverText() const { return m_serverText; }
 
 private:
     Kind m_kind;
     QString m_where;
     QString m_serverText;
+    QString m_detail;
+    int m_seconds;
 };
 
-// The licence records of a team in a PostgreSQL database (through Qt SQL's QPSQL driver): one
-// row per record with the sixteen fields as text columns, the text after the sixteenth field,
-// the line as it was written, an id, a row version and who changed it when. Every statement
-// binds its values. A save or delete names the row version it read, so that nobody's change is
-// overwritten unseen (RecordConflict). A statement that fails ends the command with a
-// DatabaseError and leaves the records as they were; the connection is then closed, and the
-// next command connects anew. Nothing is ever tried twice.
+// An address as it may be shown: any password in it is left out, also when the address
+// cannot be read as a whole (whatever characters the password holds).
+QString addressWithoutPassword(const QString& text);
+
+// The licence records of a team in a PostgreSQL database (through libpq): one row per record
+// with the sixteen fields as text columns, the text after the sixteenth field, the line as it
+// was written, an id, a row version and who changed it when, and the register's date format.
+// Every statement binds its values. A save or delete names the row version it read, so that
+// nobody's change is overwritten unseen (RecordConflict); the server itself moves the row
+// version on (and notes who and when) whoever changes a row. A statement that fails ends the
+// command with a DatabaseError and leaves the records as they were; the connection is then
+// closed, and the next command connects anew. Nothing is ever tried twice.
+//
+// Nothing waits without a limit: the statements run on a thread of the register's own (with
+// its own connection) while the calling thread keeps its event loop running (windows paint;
+// what the user types waits until the command is over). A lock held by another session, a
+// statement, or a server that stops answering end the command after waitSeconds() (10, or
+// the address's connect_timeout).
 class SharedRegister : public RecordStore {
 public:
     // The current layout of the register's tables; an older one is brought up to it on connecting.
-    static constexpr int SchemaVersion = 1;
+    static constexpr int SchemaVersion = 2;
 
     explicit SharedRegister(DatabaseAddress address);
     ~SharedRegister() override;
@@ -75,15 +97,21 @@ public:
 
     // Asked for the password once when the server wants one and the address and the password
     // file (PGPASSFILE, ~/.pgpass) have none; an empty answer gives up. The answer is kept for
-    // the life of the register, in memory only.
+    // the life of the register, in memory only. Called on the thread that uses the register.
     void setPasswordPrompt(std::function<QString(const QString& address)> prompt) { m_prompt = std::move(prompt); }
+    // Told true when a command has run for half a second, false when it is over (a window
+    // shows that it is busy).
+    void setBusyIndicator(std::function<void(bool busy)> indicator) { m_busy = std::move(indicator); }
 
     // Connects (when not connected) and sets up or brings up to date the register's tables.
     // Throws DatabaseError.
     void connect();
     // The address, without a password.
     QString where() const { return m_address.withoutPassword(); }
+    // How long the register waits for the server, a lock or a statement, in seconds.
+    int waitSeconds() const { return m_waitSeconds; }
 
+    // A read that fails leaves the records read before (none before the first read).
     void reload() override;
     const QStringList& lines() const override { return m_lines; }
     qint64 keyAt(int index) const override;
@@ -92,34 +120,37 @@ public:
     void replace(int index, const QString& line, bool overrule = false) override;
     void remove(int index, bool overrule = false) override;
     bool isShared() const override { return true; }
+    // The date format the register keeps (read with the records); empty while it holds none.
+    QString datePattern() const override { return m_datePattern; }
 
     // Copies licence lines into the register when it holds no records, in one transaction:
-    // all of them or none. Throws DatabaseError (NotEmpty when it holds records).
+    // all of them or none. The date format of their end dates becomes the register's. Throws
+    // DatabaseError (NotEmpty when it holds records).
     void importLines(const QStringList& lines);
+
+    class Worker; // the thread that talks to the server
 
 private:
     struct Row {
         qint64 id;
         int version;
     };
-    QSqlDatabase database() const;
-    void setUpTables();
-    // Connects anew when the open connection no longer answers.
-    void checkConnection();
-    // Inserts the lines in order (ids in that order) inside the open transaction; returns their rows.
-    QList<Row> insertLines(const QStringList& lines);
-    // Throws the conflict over the record `id` that a save or delete found changed or gone.
-    [[noreturn]] void throwConflict(qint64 id);
-    // Marks the connection to be closed after a failure, so that the next command connects
-    // anew, and throws the failure.
-    [[noreturn]] void fail(const QString& serverText);
+    // Runs `task` on the worker, waiting for it with the calling thread's events running.
+    void run(const std::function<void()>& task);
+    // Connects on the worker when not connected (asks for the password here when needed).
+    void ensureConnected();
+    // Throws NotRead unless the records were read.
+    void checkRead() const;
 
     DatabaseAddress m_address;
-    QString m_connectionName;
+    QString m_password; // asked for (see setPasswordPrompt), for this run only
+    int m_waitSeconds = 10;
     std::function<QString(const QString&)> m_prompt;
-    bool m_tablesReady = false;
-    bool m_broken = false; // a command failed: the next one connects anew
+    std::function<void(bool)> m_busy;
+    std::unique_ptr<Worker> m_worker;
+    bool m_running = false;
     bool m_loaded = false; // the records have been read
+    QString m_datePattern;
     QStringList m_lines;
     QList<Row> m_rows; // one for each line
 };

@@ -34,12 +34,16 @@ void RecordEditor::load(const QDate& today) {
     endDates.reserve(m_store->count());
     for (const QString& line : m_store->lines())
         endDates.append(fieldAt(line, FieldEndDate));
-    m_dateFormat = detectDateFormat(endDates, today);
+    const QString kept = m_store->datePattern();
+    m_dateFormat = kept.isEmpty() ? detectDateFormat(endDates, today) : DateFormat::ofPattern(kept);
 }
 
 void RecordEditor::reload() {
     const qint64 key = m_isNew ? -1 : m_store->keyAt(m_index);
     m_store->reload();
+    // A store that keeps its own date format (read only now, perhaps) is written in no other.
+    if (const QString kept = m_store->datePattern(); !kept.isEmpty())
+        m_dateFormat = DateFormat::ofPattern(kept);
     if (m_isNew) {
         m_index = m_store->count();
         return;
@@ -94,8 +98,13 @@ RecordEditor::Refusal RecordEditor::save(const QStringList& values, const QDate&
         line += fieldsAfter(m_store->get(m_index), FieldCount);
     if (m_isNew)
         m_store->add({line});
-    else
+    else {
+        const qint64 key = m_store->keyAt(m_index);
         m_store->replace(m_index, line, overrule);
+        // A record someone deleted meanwhile comes back as a new one, behind the others.
+        if (overrule && m_store->keyAt(m_index) != key)
+            m_index = m_store->count() - 1;
+    }
     if (m_isNew)
         m_index = m_store->count() - 1;
     m_isNew = false;

@@ -45,6 +45,9 @@ public:
 
     // Whether other people may change the records while they are on screen.
     virtual bool isShared() const { return false; }
+    // The date format the store keeps for all its records, read with them (a shared register
+    // keeps one); empty when the format is to be found from the records' dates.
+    virtual QString datePattern() const { return {}; }
 };
 
 // A record that someone else changed or deleted after this store read it. Nothing was

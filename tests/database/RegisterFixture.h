@@ -7,6 +7,7 @@
 #include "database/SharedRegister.h"
 #include "support/PostgresCluster.h"
 
+#include <QProcess>
 #include <QTest>
 
 #include <memory>
@@ -98,6 +99,22 @@ public:
                                    " WHERE datname = current_database() AND pid <> pg_backend_pid()"),
                     &ok);
         return ok;
+    }
+
+    // A psql session of the owner on the test's database that has run `sql` and stays open
+    // (holding what it locked) until the process goes; null when it could not start.
+    std::unique_ptr<QProcess> holdSession(const QString& sql) {
+        auto session = std::make_unique<QProcess>();
+        session->start(server.psqlProgram(), server.psqlArguments(database));
+        if (!session->waitForStarted(10000))
+            return nullptr;
+        session->write((sql + QStringLiteral(";\n\\echo held\n")).toUtf8());
+        QByteArray output;
+        while (!output.contains("held") && session->waitForReadyRead(10000))
+            output += session->readAllStandardOutput();
+        if (!output.contains("held"))
+            return nullptr;
+        return session;
     }
 
     PostgresCluster server;

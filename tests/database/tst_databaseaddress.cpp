@@ -93,6 +93,9 @@ void TestDatabaseAddress::validAddresses() {
     QCOMPARE(again.port, port);
     QCOMPARE(again.database, database);
     QCOMPARE(again.options, options);
+    // An address without a host keeps its "//".
+    if (host.isEmpty() && user.isEmpty() && options.isEmpty())
+        QCOMPARE(shown, QStringLiteral("postgresql:///") + QString::fromLatin1(QUrl::toPercentEncoding(database)));
 }
 
 void TestDatabaseAddress::refusedAddresses_data() {
@@ -119,6 +122,14 @@ void TestDatabaseAddress::refusedAddresses_data() {
     QTest::newRow("password, no database") << "postgresql://anna:s3cr%40t@db";
     QTest::newRow("password with @ and /, bad port") << "postgresql://anna:s3cr@t/x@db:54x/licences";
     QTest::newRow("password, unknown option") << "postgresql://anna:s3cr%40t@db/licences?evil=1";
+    // Passwords with characters that end the address's parts when they are not encoded.
+    QTest::newRow("password with #") << "postgresql://ben:s3cr#et@db/licences";
+    QTest::newRow("password with ?") << "postgresql://ben:s3cr?et@db/licences";
+    QTest::newRow("password with %") << "postgresql://ben:s3cr%et@db/licences";
+    QTest::newRow("password with a blank") << "postgresql://ben:s3cr et@db/licences";
+    QTest::newRow("password with a quote") << "postgresql://ben:s3cr\"et@db/licences";
+    QTest::newRow("password with # and @, socket") << "postgresql://ben:s3cr#@t@/licences?host=/tmp";
+    QTest::newRow("password as a refused option") << "postgresql://ben@db/licences?password=s3cret&x=1";
 }
 
 void TestDatabaseAddress::refusedAddresses() {

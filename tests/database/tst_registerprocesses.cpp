@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <cstdio>
 #include <cstring>
@@ -110,14 +111,19 @@ class TestRegisterProcesses : public QObject {
         return done;
     }
 
-    // Runs the quilo program; its exit code, and what it wrote to standard error in `errors`.
-    int runQuilo(const QStringList& arguments, QString* errors = nullptr) {
+    // Runs the quilo program; its exit code, and what it wrote to standard error in `errors`
+    // (with `output`: both channels as one text).
+    int runQuilo(const QStringList& arguments, QString* errors = nullptr, QString* output = nullptr) {
         QProcess quilo;
+        if (output)
+            quilo.setProcessChannelMode(QProcess::MergedChannels);
         quilo.start(Program, arguments);
         if (!quilo.waitForFinished(120000) || quilo.exitStatus() != QProcess::NormalExit)
             return -1;
         if (errors)
             *errors = QString::fromUtf8(quilo.readAllStandardError());
+        if (output)
+            *output = QString::fromUtf8(quilo.readAll());
         return quilo.exitCode();
     }
 
@@ -220,7 +226,7 @@ private Q_SLOTS:
                 QVERIFY2(program->exitCode() == HelperSaved, program->readAllStandardError().constData());
             QCOMPARE(m_db.storedLines().size(), Programs);
             QCOMPARE(m_db.sql(QStringLiteral("SELECT string_agg(version::text, ',') FROM quilo_schema")),
-                     QStringLiteral("1"));
+                     QString::number(SharedRegister::SchemaVersion));
         }
     }
 
@@ -264,6 +270,21 @@ private Q_SLOTS:
         QCOMPARE(ReadBytes(file(QStringLiteral("out.csv"))), licences);
     }
 
+    // A line break another tool wrote into a field is exported as a blank: the licence file
+    // keeps one record a line.
+    void exportOfLineBreaksKeepsOneRecordALine() {
+        m_db.open()->importLines({Line(QStringLiteral("Acme")), Line(QStringLiteral("Beta"))});
+        m_db.sql(QStringLiteral("UPDATE quilo_licences SET licensee = E'two\\r\\nlines' WHERE vendor = 'Acme'"));
+        QCOMPARE(runQuilo({QStringLiteral("--export"), file(QStringLiteral("out.csv")), QStringLiteral("--database"),
+                           m_db.address()}),
+                 0);
+        QStringList expected{Line(QStringLiteral("Acme")), Line(QStringLiteral("Beta"))};
+        QStringList fields = splitFields(expected.first());
+        fields[FieldLicensee] = QStringLiteral("two lines");
+        expected.first() = joinFields(fields);
+        QCOMPARE(ReadBytes(file(QStringLiteral("out.csv"))), (expected.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+    }
+
     // An import goes only into an empty register: into one with records it is refused and
     // changes nothing.
     void importIntoAFilledRegisterIsRefused() {
@@ -280,6 +301,92 @@ private Q_SLOTS:
                  1);
         QVERIFY(errors.contains(QLatin1String("already holds records")));
         QCOMPARE(m_db.snapshot(), before);
+    }
+    // No password reaches standard output or standard error, whatever characters it holds and
+    // whether or not it was percent-encoded (an address that cannot be read included).
+    void noPasswordInAnyMessage_data() {
+        QTest::addColumn<QString>("password");
+        QTest::newRow("#") << QStringLiteral("se#cret");
+        QTest::newRow("?") << QStringLiteral("pa?ss");
+        QTest::newRow("@") << QStringLiteral("p@ssw0rd");
+        QTest::newRow("/") << QStringLiteral("pa/ss");
+        QTest::newRow("%") << QStringLiteral("pa%ss");
+        QTest::newRow("blank") << QStringLiteral("pa ss");
+        QTest::newRow("quotes") << QStringLiteral("pa'ss\"wd");
+        QTest::newRow(":") << QStringLiteral("pa:ss");
+        QTest::newRow("non-ASCII") << QString::fromUtf8("p\u00e4ssw\u00f6rt\u20ac");
+    }
+
+    void noPasswordInAnyMessage() {
+        QFETCH(QString, password);
+        WriteBytes(file(QStringLiteral("in.csv")), Line(QStringLiteral("Acme")).toUtf8() + "\r\n");
+        const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(password));
+        const QString socket = QString::fromLatin1(QUrl::toPercentEncoding(m_db.server.socketFolder(), "/"));
+        for (const QString& given : {password, encoded}) {
+            // A role that does not exist (the connection is refused) and one that does (the
+            // test server takes any password: the command goes on and reports what it did).
+            for (const QString& user : {QStringLiteral("ben"), Owner}) {
+                const QString address =
+                    QStringLiteral("postgresql://%1:%2@/%3?host=%4").arg(user, given, m_db.database, socket);
+                const QList<QStringList> commands{
+                    {QStringLiteral("--list"), QStringLiteral("all"), QStringLiteral("--database"), address},
+                    {QStringLiteral("--import"), file(QStringLiteral("in.csv")), QStringLiteral("--database"), address},
+                    {QStringLiteral("--export"), file(QStringLiteral("out.csv")), QStringLiteral("--database"),
+                     address}};
+                for (const QStringList& command : commands) {
+                    QString output;
+                    runQuilo(command, nullptr, &output);
+                    QVERIFY2(!output.isEmpty(), qPrintable(command.join(QLatin1Char(' '))));
+                    for (const QString& secret : {password, encoded})
+                        QVERIFY2(!output.contains(secret),
+                                 qPrintable(QStringLiteral("%1\n-> %2").arg(command.join(QLatin1Char(' ')), output)));
+                }
+            }
+        }
+    }
+
+    // The command line's words: a NUL character in a field is refused before anything is
+    // written, naming the record and the field; a missing grant is named; server notices are
+    // not printed; nothing mentions the window's keys.
+    void commandLineMessages() {
+        m_db.open(); // the tables
+        // A NUL character.
+        WriteBytes(file(QStringLiteral("nul.csv")), Line(QStringLiteral("Acme")).toUtf8() +
+                                                        "\r\nBeta;;b@x;;31.12.2030;Off" + QByteArray(1, '\0') +
+                                                        "ice;;;;;;;;;;\r\n");
+        QString errors;
+        QCOMPARE(runQuilo({QStringLiteral("--import"), file(QStringLiteral("nul.csv")), QStringLiteral("--database"),
+                           m_db.address()},
+                          &errors),
+                 1);
+        QVERIFY2(errors.contains(QLatin1String("record 2, field \"Software\"")), qPrintable(errors));
+        QCOMPARE(m_db.sql(QStringLiteral("SELECT count(*) FROM quilo_licences")), QStringLiteral("0"));
+
+        // Notices of the server (here a trigger of another tool that warns on each row).
+        m_db.sql(QStringLiteral(
+            "CREATE FUNCTION warn() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
+            " RAISE WARNING 'row of %', NEW.vendor; RETURN NEW; END $$;"
+            "CREATE TRIGGER warn BEFORE INSERT ON quilo_licences FOR EACH ROW EXECUTE FUNCTION warn()"));
+        WriteBytes(file(QStringLiteral("in.csv")),
+                   (Line(QStringLiteral("Acme")) + QStringLiteral("\r\n") + Line(QStringLiteral("Beta")) +
+                    QStringLiteral("\r\n"))
+                       .toUtf8());
+        QCOMPARE(runQuilo({QStringLiteral("--import"), file(QStringLiteral("in.csv")), QStringLiteral("--database"),
+                           m_db.address()},
+                          &errors),
+                 0);
+        QVERIFY2(errors.isEmpty(), qPrintable(errors));
+
+        // A member who may not read the records.
+        QVERIFY(m_db.letOtherIn());
+        m_db.sql(QStringLiteral("REVOKE SELECT ON quilo_licences FROM %1").arg(Other));
+        for (const QStringList& command :
+             {QStringList{QStringLiteral("--export"), file(QStringLiteral("out.csv"))},
+              QStringList{QStringLiteral("--list"), QStringLiteral("all")}}) {
+            QVERIFY(runQuilo(command + QStringList{QStringLiteral("--database"), m_db.address(Other)}, &errors) != 0);
+            QVERIFY2(errors.contains(QLatin1String("GRANT SELECT ON quilo_licences TO anna")), qPrintable(errors));
+            QVERIFY2(!errors.contains(QLatin1String("F5")), qPrintable(errors));
+        }
     }
 };
 

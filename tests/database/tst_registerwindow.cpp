@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
+#include <QUrl>
 
 using namespace quilo;
 using namespace quilo::test;
@@ -197,6 +198,67 @@ private Q_SLOTS:
             QCOMPARE(m_db.storedLines().first(), Beta);
             QCOMPARE(splitFields(m_db.storedLines().at(1)).at(FieldVendor), Typed);
             QCOMPARE(field(FieldVendor)->text(), Typed);
+            // It is the last record now, at once, not only after a reload.
+            QCOMPARE(control<QLabel>(w, "recordNumberLabel")->text(), QStringLiteral("2"));
+            QCOMPARE(recordCount(), QStringLiteral("2"));
+            control<QAction>(w, "reloadAction")->trigger();
+            QCOMPARE(control<QLabel>(w, "recordNumberLabel")->text(), QStringLiteral("2"));
+            QCOMPARE(field(FieldVendor)->text(), Typed);
+        }
+    }
+
+    // The record number and count panels show 10,000 and more in full.
+    void largeCountsFitTheirPanels() {
+        QStringList lines;
+        for (int i = 0; i < 12345; ++i)
+            lines.append(Line(QStringLiteral("Vendor %1").arg(i)));
+        LicenceWindow& w = openOn(lines);
+        control<QAction>(w, "lastAction")->trigger();
+        for (const char* name : {"recordNumberLabel", "recordCountLabel"}) {
+            auto* panel = control<QLabel>(w, name);
+            QCOMPARE(panel->text(), QStringLiteral("12345"));
+            const int needed = panel->fontMetrics().horizontalAdvance(panel->text()) + panel->contentsMargins().left() +
+                               panel->contentsMargins().right() + 2 * panel->frameWidth();
+            QVERIFY2(needed <= panel->width(), qPrintable(QStringLiteral("%1: %2 > %3").arg(name).arg(needed).arg(panel->width())));
+        }
+    }
+
+    // A password in the address never shows in the window, whatever characters it holds.
+    void noPasswordInTheWindow_data() {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("encoded");
+        for (const QString& password : {QStringLiteral("se#cret"), QStringLiteral("pa?ss"), QStringLiteral("p@ss/wd"),
+                                        QStringLiteral("pa%ss"), QStringLiteral("pa ss'\""),
+                                        QString::fromUtf8("p\u00e4ss\u20ac")}) {
+            QTest::newRow(qPrintable(password)) << password << false;
+            QTest::newRow(qPrintable(password + QStringLiteral(", encoded"))) << password << true;
+        }
+    }
+
+    void noPasswordInTheWindow() {
+        QFETCH(QString, password);
+        QFETCH(bool, encoded);
+        const QString given = encoded ? QString::fromLatin1(QUrl::toPercentEncoding(password)) : password;
+        const QString socket = QString::fromLatin1(QUrl::toPercentEncoding(m_db.server.socketFolder(), "/"));
+        for (const QString& user : {QStringLiteral("ben"), Owner}) {
+            WriteBytes(m_paths->settingsFile(), "\r\n\r\n\r\n\r\n0\r\n\r\n\r\n\r\n");
+            m_messages.clear();
+            m_window = std::make_unique<LicenceWindow>(Services{m_messages, m_shell, m_clock, *m_paths});
+            m_window->setDatabaseAddress(
+                QStringLiteral("postgresql://%1:%2@/%3?host=%4").arg(user, given, m_db.database, socket));
+            m_window->show();
+            QCoreApplication::processEvents();
+            QStringList seen;
+            for (const auto& shown : m_messages.shown())
+                seen << shown.text;
+            QVERIFY(!seen.isEmpty() || user == Owner);
+            for (const QLabel* label : m_window->findChildren<QLabel*>())
+                seen << label->text() << label->toolTip();
+            seen << m_window->sharedRegister() << m_window->windowTitle();
+            const QString all = seen.join(QLatin1Char('\n'));
+            for (const QString& secret : {password, QString::fromLatin1(QUrl::toPercentEncoding(password))})
+                QVERIFY2(!all.contains(secret), qPrintable(all));
+            m_window.reset();
         }
     }
 
@@ -287,20 +349,18 @@ private Q_SLOTS:
         QVERIFY(w.isNew());
     }
 
-    // A command that reads the records anew after a change (a list, "show theirs")
-    // and cannot: the window shows no records, as after a failed Reload, so that no edit goes
-    // to a record the store no longer holds. What is typed next is stored as a new record, and
-    // Reload brings the records back. (The read fails because the window's login loses its
-    // right to read the records in between: a stand-in, at a moment a test can choose, for a
-    // connection lost between the change and the read.)
-    void failedReadAfterAChangeShowsNoRecords_data() {
+    // A read that fails (here the role may no longer read the records; a server that is down
+    // does the same) keeps what the window showed: the records read before and the record on
+    // screen, with one error. Once the register can be read, Reload shows it, and a save
+    // works as usual.
+    void failedReadKeepsWhatWasShown_data() {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QStringList>("stored");
         QTest::newRow("list") << "list" << QStringList{Acme, Beta};
         QTest::newRow("show theirs") << "show theirs" << QStringList{TheirAcme, Beta};
     }
 
-    void failedReadAfterAChangeShowsNoRecords() {
+    void failedReadKeepsWhatWasShown() {
         QFETCH(QString, command);
         QFETCH(QStringList, stored);
         LicenceWindow& w = openOn({Acme, Beta}, Other);
@@ -312,9 +372,6 @@ private Q_SLOTS:
                      .arg(Other));
         if (command == QLatin1String("list")) {
             control<QAction>(w, "listAllAction")->trigger();
-        } else if (command == QLatin1String("delete")) {
-            m_messages.answer(true);
-            click("deleteButton");
         } else {
             type(FieldVendor, Typed);
             m_messages.answerChoice(0);
@@ -323,26 +380,25 @@ private Q_SLOTS:
         }
         checkAnswersUsed();
         QCOMPARE(m_messages.texts(ScriptedMessages::Stop).size(), 1);
+        QVERIFY2(m_messages.texts(ScriptedMessages::Stop).first().contains(QStringLiteral("GRANT SELECT ON "
+                                                                                         "quilo_licences TO anna")),
+                 qPrintable(m_messages.texts(ScriptedMessages::Stop).first()));
         QCOMPARE(m_db.storedLines(), stored);
-        QCOMPARE(recordCount(), QStringLiteral("0"));
-        QVERIFY(w.isNew());
-        QVERIFY(field(FieldVendor)->text().isEmpty());
+        QCOMPARE(recordCount(), QStringLiteral("2"));
+        QVERIFY(!w.isNew());
+        QCOMPARE(field(FieldVendor)->text(), QStringLiteral("Acme"));
 
         m_db.sql(QStringLiteral("GRANT SELECT ON quilo_licences TO %1").arg(Other));
         m_messages.clear();
+        control<QAction>(w, "reloadAction")->trigger();
+        QVERIFY(m_messages.shown().isEmpty());
+        QCOMPARE(recordCount(), QStringLiteral("2"));
+        QCOMPARE(field(FieldSoftware)->text(), splitFields(stored.first()).at(FieldSoftware));
         type(FieldVendor, Typed);
-        type(FieldEmail, QStringLiteral("mine@example.org"));
         click("saveButton");
         QVERIFY(m_messages.shown().isEmpty());
         QVERIFY(!w.isModified());
-        const QStringList now = m_db.storedLines();
-        QCOMPARE(now.size(), stored.size() + 1);
-        QCOMPARE(now.mid(0, stored.size()), stored);
-        QCOMPARE(splitFields(now.last()).at(FieldVendor), Typed);
-
-        control<QAction>(w, "reloadAction")->trigger();
-        QCOMPARE(recordCount(), QString::number(now.size()));
-        QVERIFY(m_messages.shown().isEmpty());
+        QCOMPARE(splitFields(m_db.storedLines().first()).at(FieldVendor), Typed);
     }
 
     // The server is away when the user saves: the error is shown, the typing stays on screen

@@ -5,11 +5,18 @@
 #include "RegisterFixture.h"
 
 #include "records/LicenceLine.h"
+#include "records/RecordEditor.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
 
 #include <optional>
+
+#include <csignal>
+#include <sys/types.h>
 
 using namespace quilo;
 using namespace quilo::test;
@@ -155,14 +162,15 @@ private Q_SLOTS:
         QCOMPARE(mine->get(0), Line(QStringLiteral("Acme")));
         QCOMPARE(m_db.snapshot(), before);
 
-        // "Save mine anyway": it comes back as a record of its own, behind the others.
+        // "Save mine anyway": it comes back as a record of its own, behind the others, where
+        // the store has it at once (not only after the next read).
         mine->replace(0, myLine, true);
-        QCOMPARE(mine->get(0), myLine);
-        QVERIFY(mine->keyAt(0) != key);
+        QCOMPARE(mine->lines(), (QStringList{Line(QStringLiteral("Beta")), myLine}));
+        QVERIFY(mine->keyAt(1) != key);
         QCOMPARE(m_db.storedLines(), (QStringList{Line(QStringLiteral("Beta")), myLine}));
         // The store knows the new record's version: the next save goes through.
         const QString later = Line(QStringLiteral("Acme"), QStringLiteral("Mine, later"));
-        mine->replace(0, later);
+        mine->replace(1, later);
         QCOMPARE(m_db.storedLines(), (QStringList{Line(QStringLiteral("Beta")), later}));
     }
 
@@ -201,6 +209,7 @@ private Q_SLOTS:
     void hostileValuesComeBackUnchanged() {
         QFETCH(QString, value);
         QStringList fields(FieldCount, QStringLiteral("plain"));
+        fields[FieldEndDate] = QStringLiteral("31.12.2030");
         for (const int field : {int(FieldVendor), int(FieldSoftware), int(FieldLicensee), int(FieldProductKey)})
             fields[field] = value;
         // A field of another tool behind the sixteenth, too.
@@ -224,7 +233,7 @@ private Q_SLOTS:
                  QStringList(2, digest.repeated(4)).join(QLatin1Char(',')));
         QCOMPARE(m_db.sql(QStringLiteral("SELECT string_agg(tablename, ',' ORDER BY tablename) FROM pg_tables"
                                          " WHERE schemaname = 'public'")),
-                 QStringLiteral("quilo_deleted,quilo_licences,quilo_schema"));
+                 QStringLiteral("quilo_deleted,quilo_licences,quilo_schema,quilo_settings"));
     }
 
     // A connection lost while the register is idle: a session the server ended is found before
@@ -391,6 +400,274 @@ private Q_SLOTS:
         // Nor does a save get through on a second try.
         QVERIFY(DatabaseErrorOf([&] { store.add({Line(QStringLiteral("Beta"))}); }));
         QCOMPARE(state(), before);
+    }
+    // Other tools write through psql: the server moves the row version on and notes who,
+    // whatever they set themselves, so the next save of a record they changed or deleted is
+    // asked about, naming them.
+    void otherToolsChangesAreSeen_data() {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("update without the version") << "UPDATE quilo_licences SET software = 'Theirs'" << false;
+        QTest::newRow("update naming someone else")
+            << "UPDATE quilo_licences SET software = 'Theirs', row_version = 1, changed_by = 'quilo'" << false;
+        QTest::newRow("version bumped by the tool")
+            << "UPDATE quilo_licences SET software = 'Theirs', row_version = row_version + 1" << false;
+        QTest::newRow("delete") << "DELETE FROM quilo_licences" << true;
+    }
+
+    void otherToolsChangesAreSeen() {
+        QFETCH(QString, statement);
+        QFETCH(bool, deleted);
+        auto mine = m_db.open();
+        mine->add({Line(QStringLiteral("Acme"))});
+        QVERIFY(m_db.letOtherIn());
+        m_db.sql(QStringLiteral("SET ROLE %1; %2").arg(Other, statement));
+        const QString before = m_db.snapshot();
+        const auto conflict = ConflictOf([&] { mine->replace(0, Line(QStringLiteral("Acme"), QStringLiteral("Mine"))); });
+        QVERIFY2(conflict, "a change made by another tool was overwritten unasked");
+        QCOMPARE(conflict->wasDeleted(), deleted);
+        QCOMPARE(conflict->changedBy(), Other);
+        QCOMPARE(m_db.snapshot(), before);
+        if (!deleted) {
+            QCOMPARE(m_db.sql(QStringLiteral("SELECT row_version FROM quilo_licences")), QStringLiteral("2"));
+            // A delete of the changed record is asked about too.
+            QVERIFY(ConflictOf([&] { mine->remove(0); }));
+            QCOMPARE(m_db.snapshot(), before);
+        }
+    }
+
+    // A register of the first version is brought up to date by its owner: the records stay as
+    // they were, the date format is found from them, and the server notes changes from then on.
+    // A member who may not change the tables is told who must do it, and nothing changes.
+    void registerOfVersionOneIsSteppedUp() {
+        m_db.sql(QStringLiteral(
+            "CREATE TABLE quilo_schema (version integer NOT NULL); INSERT INTO quilo_schema VALUES (1);"
+            "CREATE TABLE quilo_licences (id bigint GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY,"
+            " vendor text NOT NULL DEFAULT '', street text NOT NULL DEFAULT '', email text NOT NULL DEFAULT '',"
+            " start_date text NOT NULL DEFAULT '', end_date text NOT NULL DEFAULT '', software text NOT NULL DEFAULT '',"
+            " country text NOT NULL DEFAULT '', web text NOT NULL DEFAULT '', postcode text NOT NULL DEFAULT '',"
+            " city text NOT NULL DEFAULT '', phone text NOT NULL DEFAULT '', fax text NOT NULL DEFAULT '',"
+            " price text NOT NULL DEFAULT '', users text NOT NULL DEFAULT '', licensee text NOT NULL DEFAULT '',"
+            " product_key text NOT NULL DEFAULT '', more_fields text NOT NULL DEFAULT '', line text,"
+            " row_version integer NOT NULL DEFAULT 1, changed_by text NOT NULL DEFAULT current_user,"
+            " changed_at timestamptz NOT NULL DEFAULT now());"
+            "CREATE TABLE quilo_deleted (id bigint PRIMARY KEY, deleted_by text NOT NULL DEFAULT current_user,"
+            " deleted_at timestamptz NOT NULL DEFAULT now());"
+            "INSERT INTO quilo_licences (vendor, email, end_date, line) VALUES"
+            " ('Acme', 'a@x', '31.12.2030', 'Acme;;a@x;;31.12.2030;;;;;;;;;;;'),"
+            " ('Beta', 'b@x', '01.02.2029', NULL)"));
+        QVERIFY(m_db.letOtherIn());
+        const QString records = m_db.snapshot();
+
+        const auto member = DatabaseErrorOf([&] { m_db.open(Other); });
+        QVERIFY2(member, "a member without the rights stepped the tables up");
+        QCOMPARE(member->kind(), DatabaseError::NeedsOwner);
+        QCOMPARE(m_db.sql(QStringLiteral("SELECT version FROM quilo_schema")), QStringLiteral("1"));
+
+        auto owner = m_db.open();
+        QCOMPARE(m_db.sql(QStringLiteral("SELECT version FROM quilo_schema")),
+                 QString::number(SharedRegister::SchemaVersion));
+        QCOMPARE(m_db.snapshot(), records);
+        QCOMPARE(owner->count(), 2);
+        QCOMPARE(owner->datePattern(), QStringLiteral("dd.MM.yyyy"));
+        m_db.sql(QStringLiteral("GRANT SELECT ON quilo_settings TO %1").arg(Other));
+        auto other = m_db.open(Other);
+        QCOMPARE(other->datePattern(), QStringLiteral("dd.MM.yyyy"));
+        m_db.sql(QStringLiteral("SET ROLE %1; UPDATE quilo_licences SET price = '9' WHERE vendor = 'Beta'").arg(Other));
+        const auto conflict = ConflictOf([&] { owner->replace(1, Line(QStringLiteral("Beta"))); });
+        QVERIFY(conflict);
+        QCOMPARE(conflict->changedBy(), Other);
+    }
+
+    // The register keeps one date format, whatever the locale of a program that writes into it
+    // and whether it could read the register when it started: a store that has not read the
+    // records writes nothing, and no store writes a date in another format.
+    void oneDateFormatForEveryone() {
+        const QLocale locale;
+        QLocale::setDefault(QLocale::c()); // yyyy-MM-dd
+        const auto restore = qScopeGuard([&] { QLocale::setDefault(locale); });
+        m_db.open()->importLines({Line(QStringLiteral("Acme"))}); // 31.12.2030
+        QCOMPARE(m_db.sql(QStringLiteral("SELECT value FROM quilo_settings WHERE name = 'date_format'")),
+                 QStringLiteral("dd.MM.yyyy"));
+
+        // A program that started while the server was away.
+        DatabaseAddress address;
+        QVERIFY(DatabaseAddress::parse(m_db.address(), address));
+        RecordEditor editor(std::make_unique<SharedRegister>(address));
+        QVERIFY(m_db.server.stop());
+        QVERIFY(DatabaseErrorOf([&] { editor.load(QDate(2025, 1, 1)); }));
+        QVERIFY(m_db.server.start());
+        QStringList values(FieldCount);
+        values[FieldVendor] = QStringLiteral("Beta");
+        values[FieldEmail] = QStringLiteral("b@x");
+        values[FieldEndDate] = QStringLiteral("2031-12-31");
+        editor.startNew();
+        const auto refused = DatabaseErrorOf([&] { editor.save(values, QDate(2025, 1, 1)); });
+        QVERIFY2(refused, "a program that had not read the register saved into it");
+        QCOMPARE(refused->kind(), DatabaseError::NotRead);
+        QCOMPARE(m_db.storedLines(), QStringList{Line(QStringLiteral("Acme"))});
+
+        // Once read, the register's format is the program's.
+        editor.reload();
+        QCOMPARE(editor.dateFormat().pattern(), QStringLiteral("dd.MM.yyyy"));
+        values[FieldEndDate] = QStringLiteral("31.12.2031");
+        QCOMPARE(editor.save(values, QDate(2025, 1, 1)), RecordEditor::Refusal::None);
+        QCOMPARE(fieldAt(m_db.storedLines().last(), FieldEndDate), QStringLiteral("31.12.2031"));
+
+        // A store that writes a date in another format is refused.
+        auto other = m_db.open();
+        QStringList line(FieldCount);
+        line[FieldVendor] = QStringLiteral("Gamma");
+        line[FieldEndDate] = QStringLiteral("2032-12-31");
+        const auto otherFormat = DatabaseErrorOf([&] { other->add({joinFields(line)}); });
+        QVERIFY(otherFormat);
+        QCOMPARE(otherFormat->kind(), DatabaseError::OtherDateFormat);
+        QCOMPARE(m_db.storedLines().size(), 2);
+    }
+
+    // Nothing waits without a limit: a row another session keeps locked, the set-up lock held
+    // by anyone, a server that stops answering on an open connection. Each command ends after
+    // the wait the address names (here 3 seconds) with an error saying what it waited for;
+    // nothing is written, the store is as it was, and the calling thread's events go on
+    // meanwhile (a command of more than half a second says it is busy).
+    void waitsEndWithinTheBound_data() {
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("row locked by another session") << "row lock" << int(DatabaseError::LockWait);
+        QTest::newRow("table locked by another session") << "table lock" << int(DatabaseError::LockWait);
+        QTest::newRow("set-up lock taken by someone") << "set-up lock" << int(DatabaseError::LockWait);
+        QTest::newRow("server stops answering") << "stopped" << int(DatabaseError::NoAnswer);
+    }
+
+    void waitsEndWithinTheBound() {
+        QFETCH(QString, cause);
+        QFETCH(int, kind);
+        const bool setUp = cause == QLatin1String("set-up lock");
+        if (!setUp)
+            m_db.open()->importLines({Line(QStringLiteral("Acme")), Line(QStringLiteral("Beta"))});
+        DatabaseAddress address;
+        QVERIFY(DatabaseAddress::parse(m_db.address() + QStringLiteral("&connect_timeout=3"), address));
+        SharedRegister store(address);
+        QCOMPARE(store.waitSeconds(), 3);
+        QList<bool> busy;
+        store.setBusyIndicator([&busy](bool on) { busy.append(on); });
+        if (!setUp)
+            store.reload();
+        const QStringList lines = store.lines();
+
+        const QString before = setUp ? QString() : m_db.snapshot();
+        std::unique_ptr<QProcess> session;
+        pid_t stopped = 0;
+        if (cause == QLatin1String("row lock"))
+            session = m_db.holdSession(QStringLiteral("BEGIN; SELECT 1 FROM quilo_licences WHERE vendor = 'Acme' FOR UPDATE"));
+        else if (cause == QLatin1String("table lock"))
+            session = m_db.holdSession(QStringLiteral("BEGIN; LOCK TABLE quilo_licences"));
+        else if (setUp)
+            session = m_db.holdSession(QStringLiteral("SELECT pg_advisory_lock(7137690)"));
+        else {
+            stopped = m_db.sql(QStringLiteral("SELECT pid FROM pg_stat_activity WHERE application_name = 'quilo'"
+                                              " AND datname = current_database()")).toInt();
+            QVERIFY(stopped > 0);
+            QCOMPARE(::kill(stopped, SIGSTOP), 0);
+        }
+        const auto resume = qScopeGuard([stopped] {
+            if (stopped > 0)
+                ::kill(stopped, SIGCONT);
+        });
+        QVERIFY(stopped || session);
+
+        int ticks = 0;
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+        ticker.start(100);
+        QElapsedTimer clock;
+        clock.start();
+        const auto error = DatabaseErrorOf([&] {
+            if (setUp)
+                store.reload();
+            else
+                store.replace(0, Line(QStringLiteral("Acme"), QStringLiteral("Mine")));
+        });
+        const qint64 took = clock.elapsed();
+        QVERIFY2(error, "the command waited and then went through");
+        QCOMPARE(int(error->kind()), kind);
+        QVERIFY2(took < 3000 + 1500, qPrintable(QString::number(took)));
+        QVERIFY2(error->message().contains(QLatin1String(" 3 ")), qPrintable(error->message()));
+        QVERIFY2(ticks >= 15, qPrintable(QStringLiteral("the caller's events stopped: %1 ticks").arg(ticks)));
+        QCOMPARE(busy, (QList<bool>{true, false}));
+        QCOMPARE(store.lines(), lines);
+
+        // Once the other session is over, the next command goes through.
+        session.reset();
+        if (stopped)
+            ::kill(stopped, SIGCONT);
+        stopped = 0;
+        if (!setUp)
+            QCOMPARE(m_db.snapshot(), before);
+        if (setUp) {
+            store.reload();
+            QCOMPARE(store.count(), 0);
+        } else {
+            store.replace(0, Line(QStringLiteral("Acme"), QStringLiteral("Mine")));
+            QCOMPARE(m_db.storedLines().first(), Line(QStringLiteral("Acme"), QStringLiteral("Mine")));
+        }
+    }
+
+    // A register that is set up takes no lock when a program connects: someone holding the
+    // set-up lock does not hold anyone up.
+    void connectingToAReadyRegisterTakesNoLock() {
+        m_db.open()->add({Line(QStringLiteral("Acme"))});
+        const auto session = m_db.holdSession(QStringLiteral("SELECT pg_advisory_lock(7137690)"));
+        QVERIFY(session);
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(m_db.open()->count(), 1);
+        QVERIFY(clock.elapsed() < 2000);
+    }
+
+    // A NUL character cannot be kept in a register: refused before anything is written,
+    // naming the record and the field.
+    void nulCharacterIsRefusedBeforeWriting() {
+        auto store = m_db.open();
+        QStringList fields(FieldCount);
+        fields[FieldVendor] = QStringLiteral("Gamma");
+        fields[FieldSoftware] = QStringLiteral("Off") + QChar(0) + QStringLiteral("ice");
+        fields[FieldEndDate] = QStringLiteral("31.12.2030");
+        const QStringList lines{Line(QStringLiteral("Acme")), joinFields(fields)};
+        const QString before = m_db.snapshot();
+        const auto error = DatabaseErrorOf([&] { store->importLines(lines); });
+        QVERIFY(error);
+        QCOMPARE(error->kind(), DatabaseError::BadCharacter);
+        QVERIFY2(error->message().contains(QLatin1String("record 2, field \"Software\"")), qPrintable(error->message()));
+        QCOMPARE(m_db.snapshot(), before);
+        QVERIFY(DatabaseErrorOf([&] { store->add(lines); }));
+        QCOMPARE(m_db.snapshot(), before);
+    }
+
+    // What other tools write into the columns: more_fields with or without the leading ";",
+    // values with line breaks and blanks. They are shown as they are and stay so until a user
+    // changes that field.
+    void otherToolsValuesAreKept() {
+        auto mine = m_db.open();
+        mine->add({Line(QStringLiteral("Acme"))});
+        m_db.sql(QStringLiteral("UPDATE quilo_licences SET more_fields = 'extra1;extra2',"
+                                " licensee = E'  two\\nlines  ', street = ' padded '"));
+        mine->reload();
+        const QStringList read = splitFields(mine->get(0));
+        QCOMPARE(read.at(FieldProductKey), QString());
+        QCOMPARE(read.mid(FieldCount), (QStringList{QStringLiteral("extra1"), QStringLiteral("extra2")}));
+        QCOMPARE(read.at(FieldLicensee), QStringLiteral("  two\nlines  "));
+        QCOMPARE(read.at(FieldStreet), QStringLiteral(" padded "));
+
+        // A save as the window makes it (fields tidied) changes only what the user changed.
+        QStringList values = read.mid(0, FieldCount);
+        values[FieldSoftware] = QStringLiteral("Changed");
+        values[FieldStreet] = QStringLiteral("New street");
+        mine->replace(0, joinFields(values) + fieldsAfter(mine->get(0), FieldCount));
+        QCOMPARE(m_db.sql(QStringLiteral("SELECT street || '|' || licensee || '|' || software || '|' || more_fields"
+                                         " FROM quilo_licences")),
+                 QStringLiteral("New street|  two\nlines  |Changed|;extra1;extra2"));
+        QCOMPARE(splitFields(m_db.storedLines().first()).at(FieldLicensee), QStringLiteral("  two\nlines  "));
     }
 };
 

@@ -201,7 +201,7 @@ package)
     # What the program links (found by dpkg-shlibdeps) and the Qt platform plugins it loads.
     depends=$(dpkg-deb -f "$deb" Depends)
     names=$(tr ',' '\n' <<<"$depends" | sed -e 's/^ *//' -e 's/ .*//')
-    for needed in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libchm1 qt6-qpa-plugins \
+    for needed in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libchm1 libpq5 qt6-qpa-plugins \
         hicolor-icon-theme libstdc++6 libc6; do
         grep -q -x -F "$needed" <<<"$names" || fail "the package does not depend on $needed: $depends"
     done

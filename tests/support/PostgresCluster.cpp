@@ -136,6 +136,12 @@ QString PostgresCluster::psql(const QString& database, const QString& sql, bool*
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+QStringList PostgresCluster::psqlArguments(const QString& database) const {
+    return {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-A"), QStringLiteral("-t"),
+            QStringLiteral("-h"),  m_dir.path(),        QStringLiteral("-U"), QStringLiteral("quilo"),
+            QStringLiteral("-d"),  database};
+}
+
 bool PostgresCluster::createDatabase(const QString& name) {
     bool ok = false;
     psql(QStringLiteral("postgres"), QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name), &ok);

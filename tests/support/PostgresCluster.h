@@ -30,6 +30,10 @@ public:
     // Runs SQL in a database through psql; its output, or an empty text with error() set.
     QString psql(const QString& database, const QString& sql, bool* ok = nullptr);
 
+    // psql and its arguments for a session of the superuser in `database` (commands on stdin).
+    QString psqlProgram() const { return tool(QStringLiteral("psql")); }
+    QStringList psqlArguments(const QString& database) const;
+
     // The folder of the server's socket.
     QString socketFolder() const { return m_dir.path(); }
     // The address of a database for --database and DatabaseAddress::parse.
