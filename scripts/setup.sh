@@ -10,6 +10,8 @@ packages=(
     qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
     # the help files (chmcmd) and the help viewer (chmlib)
     fp-utils libchm-dev
+    # the .xlsx export (libxlsxwriter) and the test that reads it back (openpyxl)
+    libxlsxwriter-dev python3-openpyxl
     # the shared register: Qt's PostgreSQL driver; the tests start their own server
     libqt6sql6-psql postgresql
     # window tests, printouts (pdftotext) and make run without a display (Xvfb, screenshot)
