@@ -75,10 +75,13 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
     "Quilo keeps a register of software licences: the software, its vendor with"
     "address, telephone, fax, e-mail address and web site, the licence start and"
     "end dates, the price, the number of users, the licensee and the product key."
-    "It lists all licences or only the expired ones, sorts and prints the list,"
-    "works out the price per user and the total costs, and hands the vendor's"
-    "e-mail address to the mail program and the web site to the browser."
-    "The interface is in German or English.")
+    "It lists all, the expired or the soon expiring licences, sorts, searches and"
+    "prints the list and exports it to CSV or to an Excel workbook (.xlsx) with"
+    "typed cells; it imports licences from a spreadsheet's CSV file; it prints"
+    "reports (text, CSV, JSON, .xlsx) from the command line; a team keeps one"
+    "shared register in PostgreSQL. It works out the price per user and the"
+    "total costs, and hands the vendor's e-mail address to the mail program and"
+    "the web site to the browser. The interface is in German or English.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -12,6 +12,8 @@ packages=(
     fp-utils libchm-dev
     # the shared register: PostgreSQL's client library (libpq); the tests start their own server
     libpq-dev postgresql
+    # the .xlsx export (libxlsxwriter) and the test that reads it back (openpyxl)
+    libxlsxwriter-dev python3-openpyxl
     # window tests, printouts (pdftotext) and make run without a display (Xvfb, screenshot)
     fonts-dejavu-core fonts-liberation
     xvfb xauth xdotool x11-utils imagemagick poppler-utils

@@ -496,10 +496,6 @@ Die vorherigen Daten liegen in der Sicherung %1.</translation>
         <translation>Liste exportieren</translation>
     </message>
     <message>
-        <source>Writes the rows as shown, with every field, to a spreadsheet file (CSV)</source>
-        <translation>Schreibt die Zeilen wie angezeigt mit allen Feldern in eine Tabellendatei (CSV)</translation>
-    </message>
-    <message>
         <source>CSV, semicolon (*.csv)</source>
         <translation>CSV, Semikolon (*.csv)</translation>
     </message>
@@ -550,6 +546,14 @@ Die vorherigen Daten liegen in der Sicherung %1.</translation>
             <numerusform>%n Nutzerzahl nicht gezählt</numerusform>
             <numerusform>%n Nutzerzahlen nicht gezählt</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Writes the rows as shown, with every field, to a spreadsheet file (CSV or Excel workbook)</source>
+        <translation>Schreibt die Zeilen wie angezeigt mit allen Feldern in eine Tabellendatei (CSV oder Excel-Arbeitsmappe)</translation>
+    </message>
+    <message>
+        <source>Excel workbook (*.xlsx)</source>
+        <translation>Excel-Arbeitsmappe (*.xlsx)</translation>
     </message>
 </context>
 <context>
@@ -785,14 +789,6 @@ Bitte das Datum als %3 eingeben (zum Beispiel %4).</translation>
         <translation>Öffnet diese Webseite im Browser</translation>
     </message>
     <message>
-        <source>License record</source>
-        <translation>Lizenzdatensatz</translation>
-    </message>
-    <message>
-        <source>Tab moves to the first field</source>
-        <translation>Tab führt zum ersten Feld</translation>
-    </message>
-    <message>
         <source>Expiring soon</source>
         <translation>Bald ablaufend</translation>
     </message>
@@ -936,6 +932,10 @@ Meine trotzdem speichern: Ihre Fassung ersetzt die andere.</translation>
         <source>Waiting for the shared register…</source>
         <translation>Warte auf das gemeinsame Register…</translation>
     </message>
+    <message>
+        <source>The email field must hold one address: a comma, semicolon or blank in it would add recipients. %1</source>
+        <translation>Das E-Mail-Feld darf nur eine Adresse enthalten: Ein Komma, Semikolon oder Leerzeichen darin fügte Empfänger hinzu. %1</translation>
+    </message>
 </context>
 <context>
     <name>quilo::ListPrinter</name>
@@ -977,6 +977,10 @@ Meine trotzdem speichern: Ihre Fassung ersetzt die andere.</translation>
     <message>
         <source>Email</source>
         <translation>Email</translation>
+    </message>
+    <message>
+        <source>Row</source>
+        <translation>Zeile</translation>
     </message>
 </context>
 <context>
@@ -1117,6 +1121,13 @@ Meine trotzdem speichern: Ihre Fassung ersetzt die andere.</translation>
     <message>
         <source>The connection to the shared register %1 works.</source>
         <translation>Die Verbindung zum gemeinsamen Register %1 funktioniert.</translation>
+    </message>
+</context>
+<context>
+    <name>quilo::Workbook</name>
+    <message>
+        <source>Row %1, column &quot;%2&quot;, holds more than the %3 characters a spreadsheet cell can hold. Export the list as CSV instead.</source>
+        <translation>Zeile %1, Spalte „%2“, enthält mehr als die %3 Zeichen, die eine Zelle einer Tabellenkalkulation fasst. Exportieren Sie die Liste stattdessen als CSV.</translation>
     </message>
 </context>
 </TS>

@@ -45,8 +45,14 @@ CommandLine readCommandLine(const QStringList& arguments) {
     const QCommandLineOption format(
         QStringLiteral("format"),
         QStringLiteral("With --list: text (an aligned table, the default), csv (comma-separated, UTF-8, with a "
-                       "header row) or json (an array of objects)."),
+                       "header row), json (an array of objects) or xlsx (a spreadsheet file with dates as dates and "
+                       "prices and users as numbers; with --output or standard output redirected to a file)."),
         QStringLiteral("format"));
+    const QCommandLineOption output(
+        QStringLiteral("output"),
+        QStringLiteral("With --list: writes the list to <file> instead of standard output, replacing the file whole "
+                       "(all or nothing)."),
+        QStringLiteral("file"));
     const QCommandLineOption database(
         QStringLiteral("database"),
         QStringLiteral("Works on the shared register at <address> (postgresql://user@host:port/database?sslmode=...) "
@@ -69,6 +75,7 @@ CommandLine readCommandLine(const QStringList& arguments) {
     parser.addOption(list);
     parser.addOption(days);
     parser.addOption(format);
+    parser.addOption(output);
     parser.addOption(database);
     parser.addOption(importFile);
     parser.addOption(exportFile);
@@ -133,7 +140,7 @@ CommandLine readCommandLine(const QStringList& arguments) {
         const QString file = parser.value(*option);
         if (file.isEmpty())
             return usageError(QStringLiteral("--%1 needs the name of a licence file.").arg(name));
-        for (const QCommandLineOption* other : {&days, &format})
+        for (const QCommandLineOption* other : {&days, &format, &output})
             if (parser.isSet(*other))
                 return usageError(QStringLiteral("--%1 goes with --list.").arg(other->names().constFirst()));
         result.request = option == &importFile ? CommandLine::Import : CommandLine::Export;
@@ -141,7 +148,7 @@ CommandLine readCommandLine(const QStringList& arguments) {
         return result;
     }
     if (!parser.isSet(list)) {
-        for (const QCommandLineOption* option : {&days, &format})
+        for (const QCommandLineOption* option : {&days, &format, &output})
             if (parser.isSet(*option))
                 return usageError(QStringLiteral("--%1 goes with --list.").arg(option->names().constFirst()));
         return result;
@@ -174,8 +181,16 @@ CommandLine readCommandLine(const QStringList& arguments) {
             result.listFormat = ReportFormat::Csv;
         else if (name == QLatin1String("json"))
             result.listFormat = ReportFormat::Json;
+        else if (name == QLatin1String("xlsx"))
+            result.listFormat = ReportFormat::Xlsx;
         else
-            return usageError(QStringLiteral("Unknown format '%1': use text, csv or json.").arg(name));
+            return usageError(QStringLiteral("Unknown format '%1': use text, csv, json or xlsx.").arg(name));
+    }
+    if (parser.isSet(output)) {
+        const QString file = parser.value(output);
+        if (file.isEmpty())
+            return usageError(QStringLiteral("--output needs the name of a file."));
+        result.listOutput = QDir::cleanPath(QFileInfo(file).absoluteFilePath());
     }
     return result;
 }

@@ -33,6 +33,9 @@ struct CommandLine {
     ReportKind listKind = ReportKind::All;
     int listDays = 30;
     ReportFormat listFormat = ReportFormat::Text;
+    // --output: the file the list is written to (absolute), replacing it whole; empty:
+    // standard output.
+    QString listOutput;
 };
 
 // Reads `arguments` as the program received them, its own name first. A relative

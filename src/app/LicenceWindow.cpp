@@ -31,6 +31,8 @@
 #include "settings/SettingsFile.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -102,6 +104,52 @@ QList<QKeySequence> keysWithAnyModifiers(Qt::Key key, Qt::KeyboardModifiers requ
             keys.append(sequence);
     }
     return keys;
+}
+
+
+// The start notice's text, which ends in its link ("show"). A screen reader announces it as
+// a link named by the notice, and its press action follows the link, as Enter and a click do.
+class NoticeLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    // The address of the label's link; empty when it has none.
+    QString link() const {
+        const QString html = text();
+        const qsizetype at = html.indexOf(QLatin1String("href=\""));
+        if (at < 0)
+            return {};
+        const qsizetype end = html.indexOf(QLatin1Char('"'), at + 6);
+        return html.mid(at + 6, end - at - 6);
+    }
+    void follow() {
+        const QString address = link();
+        if (!address.isEmpty())
+            Q_EMIT linkActivated(address);
+    }
+};
+
+class AccessibleNoticeLink : public QAccessibleWidget {
+public:
+    explicit AccessibleNoticeLink(NoticeLabel* label) : QAccessibleWidget(label, QAccessible::Link) {}
+    QString text(QAccessible::Text t) const override {
+        auto* label = static_cast<NoticeLabel*>(widget());
+        if (t == QAccessible::Name)
+            return label->accessibleName();
+        if (t == QAccessible::Value)
+            return label->link();
+        return QAccessibleWidget::text(t);
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& action) override {
+        if (action == pressAction())
+            static_cast<NoticeLabel*>(widget())->follow();
+    }
+};
+
+QAccessibleInterface* noticeLinkAccessible(const QString&, QObject* object) {
+    if (auto* label = dynamic_cast<NoticeLabel*>(object))
+        return new AccessibleNoticeLink(label);
+    return nullptr;
 }
 
 } // namespace
@@ -243,12 +291,6 @@ void LicenceWindow::buildFrame() {
     m_statusBar->addWidget(dateNote, 2);
     m_dateNoteLabel = dateNote;
 
-    m_focusButton = new QPushButton(this);
-    m_focusButton->setObjectName(QStringLiteral("focusButton"));
-    m_focusButton->setGeometry(0, 0, 1, 0);
-    // It holds the focus at start; Tab goes on to the first field and then round the fields
-    // only, never back to this invisible button.
-    m_focusButton->setFocusPolicy(Qt::ClickFocus);
 }
 
 void LicenceWindow::buildFields() {
@@ -317,6 +359,23 @@ void LicenceWindow::buildFields() {
     };
     m_mailButton = small("mailButton", QStringLiteral(":/app/mail.png"), 448, 295);
     m_webButton = small("webButton", QStringLiteral(":/app/web.png"), 448, 334);
+    // Reached by Tab right after their fields (Space presses them), and by a key of their own
+    // from anywhere in the window.
+    for (auto [button, field] : {std::pair{m_mailButton, m_emailEdit}, std::pair{m_webButton, m_webEdit}}) {
+        button->setFocusPolicy(Qt::TabFocus);
+        setTabOrder(field, button);
+    }
+    const auto keyAction = [this](const char* name, QKeySequence key, void (LicenceWindow::*handler)()) {
+        auto* action = new QAction(this);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, handler);
+        addAction(action);
+        return action;
+    };
+    m_mailKeyAction = keyAction("mailKeyAction", QKeySequence(Qt::CTRL | Qt::Key_M), &LicenceWindow::onSendMailTriggered);
+    m_webKeyAction = keyAction("webKeyAction", QKeySequence(Qt::CTRL | Qt::Key_B), &LicenceWindow::onOpenWebSiteTriggered);
 }
 
 void LicenceWindow::buildExpiryNotice() {
@@ -328,7 +387,9 @@ void LicenceWindow::buildExpiryNotice() {
     p.setColor(QPalette::Window, QColor(255, 244, 206)); // a pale yellow, like an information bar
     p.setColor(QPalette::WindowText, Qt::black);
     m_expiryNotice->setPalette(p);
-    m_expiryNoticeLabel = new QLabel(m_expiryNotice);
+    static const bool linkAnnounced = (QAccessible::installFactory(noticeLinkAccessible), true);
+    Q_UNUSED(linkAnnounced);
+    m_expiryNoticeLabel = new NoticeLabel(m_expiryNotice);
     m_expiryNoticeLabel->setObjectName(QStringLiteral("expiryNoticeLabel"));
     m_expiryNoticeLabel->setWordWrap(true);
     m_expiryNoticeLabel->setTextFormat(Qt::RichText);
@@ -388,7 +449,8 @@ void LicenceWindow::retranslateExpiryNotice() {
     m_expiryNoticeLabel->setText(parts.join(QStringLiteral("; ")).toHtmlEscaped() +
                                  QStringLiteral(" \u2014 <a href=\"") + link + QStringLiteral("\">") +
                                  tr("show").toHtmlEscaped() + QStringLiteral("</a>"));
-    m_expiryNoticeLabel->setAccessibleName(parts.join(QStringLiteral("; ")));
+    // Read out as a link: what the notice says, then where its link leads.
+    m_expiryNoticeLabel->setAccessibleName(parts.join(QStringLiteral("; ")) + QStringLiteral(" \u2014 ") + tr("show"));
     m_expiryNoticeCloseButton->setToolTip(tr("Close the notice"));
     m_expiryNoticeCloseButton->setAccessibleName(tr("Close the notice"));
 }
@@ -553,7 +615,8 @@ void LicenceWindow::showEvent(QShowEvent* event) {
 
 void LicenceWindow::startUp() {
     switchWarningBeepOff();
-    m_focusButton->setFocus();
+    // The first field takes the focus at start: typing goes straight into the record.
+    m_fieldEdits[Places[0].field]->setFocus();
     setLanguage(0); // German until the settings say otherwise
     m_editor.moveTo(0);
     newRecord();
@@ -700,8 +763,9 @@ void LicenceWindow::retranslateButtons() {
         {m_newButton, tr("New record"), tr("Empties the fields for a new record"), m_newAction},
         {m_deleteButton, tr("Delete record"), tr("Deletes the record on screen"), nullptr},
         {m_menuButton, tr("Menu"), tr("Opens the command menu"), nullptr},
-        {m_mailButton, tr("Send email"), tr("Starts the mail client with a message to this email address"), nullptr},
-        {m_webButton, tr("Open website"), tr("Opens this website in the browser"), nullptr},
+        {m_mailButton, tr("Send email"), tr("Starts the mail client with a message to this email address"),
+         m_mailKeyAction},
+        {m_webButton, tr("Open website"), tr("Opens this website in the browser"), m_webKeyAction},
     };
     for (const auto& b : buttons) {
         QString hint = b.hint;
@@ -717,9 +781,6 @@ void LicenceWindow::retranslateButtons() {
         b.button->setAccessibleName(b.hint);
         b.button->setAccessibleDescription(description);
     }
-    // The button that holds the focus at start is what a screen reader announces first.
-    m_focusButton->setAccessibleName(tr("License record"));
-    m_focusButton->setAccessibleDescription(tr("Tab moves to the first field"));
 }
 
 void LicenceWindow::showDateFormat() {
@@ -1366,8 +1427,11 @@ void LicenceWindow::onCalculateCostsTriggered() {
 
 void LicenceWindow::onSendMailTriggered() {
     run([this] {
-        openMailClient(m_services.shell, m_services.messages, this, m_settings.mailClientPath, m_emailEdit->text(),
-                       m_softwareEdit->text());
+        if (openMailClient(m_services.shell, m_services.messages, this, m_settings.mailClientPath,
+                           m_emailEdit->text(), m_softwareEdit->text()) == MailResult::Refused)
+            m_services.messages.warn(this, tr("The email field must hold one address: a comma, semicolon or blank "
+                                              "in it would add recipients. %1")
+                                               .arg(trimBlanks(m_emailEdit->text())));
     });
 }
 

@@ -286,7 +286,9 @@ private:
     // The small buttons beside the e-mail and web fields.
     QToolButton *m_mailButton = nullptr, *m_webButton = nullptr;
     // Takes the keyboard focus at start so that no field holds it.
-    QPushButton* m_focusButton = nullptr;
+    // The keys of the mail and web buttons.
+    QAction* m_mailKeyAction = nullptr;
+    QAction* m_webKeyAction = nullptr;
     QStatusBar* m_statusBar = nullptr;
     QLabel *m_recordCaptionLabel = nullptr, *m_recordNumberLabel = nullptr, *m_ofLabel = nullptr,
            *m_recordCountLabel = nullptr;

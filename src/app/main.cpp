@@ -11,6 +11,7 @@
 #include "platform/Messages.h"
 #include "platform/Paths.h"
 #include "platform/Shell.h"
+#include "platform/TextFile.h"
 #include "records/LicenceLine.h"
 #include "records/RecordEditor.h"
 #include "settings/InterfaceLanguage.h"
@@ -146,9 +147,17 @@ int transferRecords(const quilo::CommandLine& commandLine, char* argv[]) {
 }
 
 // Prints the licence records asked for with --list. Only reads: it takes no lock, makes no
-// folder and writes no file, so it runs beside a window on the same register. A missing
+// folder and writes no file but the one of --output, so it runs beside a window on the same
+// register. A missing
 // licence file lists nothing; one that cannot be read ends with the usage exit code.
 int printLicenceList(const quilo::CommandLine& commandLine, char* argv[]) {
+    // A spreadsheet file is bytes for a program, not for a terminal.
+    if (commandLine.listFormat == quilo::ReportFormat::Xlsx && commandLine.listOutput.isEmpty() &&
+        ::isatty(STDOUT_FILENO)) {
+        std::fprintf(stderr, "quilo: an .xlsx file is not shown on a terminal: add --output FILE, or send standard "
+                             "output to a file (> list.xlsx).\n");
+        return UsageExitCode;
+    }
     int coreArgc = 1;
     QCoreApplication core(coreArgc, argv);
     const quilo::SystemPaths paths(commandLine.dataDir);
@@ -162,12 +171,26 @@ int printLicenceList(const quilo::CommandLine& commandLine, char* argv[]) {
         std::fprintf(stderr, "quilo: %s\n", qUtf8Printable(error.message()));
         return UsageExitCode;
     }
-    const quilo::LicenceReport report =
-        quilo::buildLicenceReport(editor.store().lines(), commandLine.listKind, today, commandLine.listDays,
-                                  editor.dateFormat(), commandLine.listFormat);
+    quilo::LicenceReport report;
+    try {
+        report = quilo::buildLicenceReport(editor.store().lines(), commandLine.listKind, today, commandLine.listDays,
+                                           editor.dateFormat(), commandLine.listFormat);
+    } catch (const quilo::Error& error) {
+        std::fprintf(stderr, "quilo: %s\n", qUtf8Printable(error.message()));
+        return TransferFailedExitCode;
+    }
     for (const quilo::UnreadableEndDate& record : report.unreadable)
         std::fprintf(stderr, "quilo: record %d: '%s' is not a valid date\n", record.record,
                      qUtf8Printable(record.text));
+    if (!commandLine.listOutput.isEmpty()) {
+        try {
+            quilo::writeWholeFile(commandLine.listOutput, report.bytes);
+        } catch (const quilo::Error& error) {
+            std::fprintf(stderr, "quilo: %s\n", qUtf8Printable(error.message()));
+            return TransferFailedExitCode;
+        }
+        return 0;
+    }
     std::fwrite(report.bytes.constData(), 1, size_t(report.bytes.size()), stdout);
     return outputWritten();
 }

@@ -1,8 +1,11 @@
 #include "lists/LicenceListWindow.h"
 #include "lists/ListPrinter.h"
 #include "lists/PrintLayout.h"
+#include "lists/Workbook.h"
 #include "platform/CommandGuard.h"
 #include "platform/Messages.h"
+#include "platform/LocaleFormat.h"
+#include "platform/Paths.h"
 #include "platform/TextFile.h"
 #include "records/CsvTable.h"
 #include "records/FieldCaptions.h"
@@ -11,6 +14,7 @@
 #include "records/SearchDialog.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -25,7 +29,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
-#include <QTreeView>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -68,15 +72,22 @@ QToolButton* barButton(QWidget* bar, const QString& name, const QString& picture
 // (or there is none): when the list takes the focus with no row selected, no row gets the
 // frame either, so nothing looks chosen that Enter or the take-over button would not take
 // over. The first arrow key then selects the first row.
-class RecordView : public QTreeView {
+// A table (so a screen reader announces a table with its column headers), which moves from
+// row to row as a list does: Home and End go to the first and the last row.
+class RecordView : public QTableView {
 public:
-    explicit RecordView(QWidget* parent) : QTreeView(parent) {}
+    explicit RecordView(QWidget* parent) : QTableView(parent) {}
 
 protected:
     void focusInEvent(QFocusEvent* event) override {
-        QTreeView::focusInEvent(event); // makes the first row current when none is
+        QTableView::focusInEvent(event); // makes the first row current when none is
         if (selectionModel() && !selectionModel()->hasSelection())
             selectionModel()->clearCurrentIndex();
+    }
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+        if (action == MoveHome || action == MoveEnd)
+            modifiers |= Qt::ControlModifier; // the first or last row, not the row's first cell
+        return QTableView::moveCursor(action, modifiers);
     }
 };
 
@@ -129,16 +140,19 @@ LicenceListWindow::LicenceListWindow(Messages& messages, SearchDialog& searchDia
     m_recordView->setModel(&m_rows);
     m_recordView->setFont(arialPixelFont(12));
     m_recordView->setFrameShape(QFrame::NoFrame);
-    m_recordView->setRootIsDecorated(false);
-    m_recordView->setItemsExpandable(false);
-    m_recordView->setUniformRowHeights(true);
-    m_recordView->setAllColumnsShowFocus(true);
+    m_recordView->setShowGrid(false);
+    m_recordView->setWordWrap(false);
+    m_recordView->setCornerButtonEnabled(false);
+    m_recordView->verticalHeader()->hide();
+    m_recordView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_recordView->verticalHeader()->setDefaultSectionSize(QFontMetrics(m_recordView->font()).height() + 4);
+    m_recordView->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_recordView->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_recordView->setSelectionMode(QAbstractItemView::SingleSelection);
     m_recordView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_recordView->setSortingEnabled(false);
     m_recordView->setTextElideMode(Qt::ElideRight);
-    QHeaderView* header = m_recordView->header();
+    QHeaderView* header = m_recordView->horizontalHeader();
     header->setSectionsClickable(true);
     header->setSortIndicatorShown(false);
     header->setStretchLastSection(false);
@@ -358,12 +372,16 @@ void LicenceListWindow::onTakeOverClicked() {
 }
 
 void LicenceListWindow::onPrintClicked() {
-    if (!m_printer)
+    if (!m_printer) {
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        // A printer brings its own paper; without one (a PDF file) the paper is the locale's.
+        if (m_printer->outputFormat() == QPrinter::PdfFormat || m_printer->printerName().isEmpty())
+            m_printer->setPageSize(QPageSize(usesLetterPaper() ? QPageSize::Letter : QPageSize::A4));
+    }
     PrintTable table;
     for (int c = 0; c < ListRowsModel::ColumnCount; ++c) {
         table.captions.append(m_rows.caption(c));
-        table.widths.append(m_recordView->header()->sectionSize(c));
+        table.widths.append(m_recordView->horizontalHeader()->sectionSize(c));
     }
     table.rowCount = m_rows.rowCount();
     table.cell = [this](int row, int column) { return m_rows.cell(row, column); };
@@ -401,7 +419,7 @@ void LicenceListWindow::retranslate() {
         {m_searchButton, tr("Search list"), tr("Selects the first row that holds a search term")},
         {m_resetSortButton, tr("Reset sorting"), tr("Sorts the rows by their number")},
         {m_exportButton, tr("Export list"),
-         tr("Writes the rows as shown, with every field, to a spreadsheet file (CSV)")},
+         tr("Writes the rows as shown, with every field, to a spreadsheet file (CSV or Excel workbook)")},
     };
     for (const auto& b : buttons) {
         b.button->setToolTip(b.hint);
@@ -414,6 +432,10 @@ void LicenceListWindow::retranslate() {
     m_totalsLabel->setAccessibleName(tr("Totals of the listed records"));
     showTotals();
     m_rows.retranslate();
+    // Every caption shows whole ("Expiration date" is wider than the column's usual width).
+    QHeaderView* header = m_recordView->horizontalHeader();
+    for (int c = 0; c < ListRowsModel::ColumnCount; ++c)
+        header->resizeSection(c, std::max(ListRowsModel::designWidth(c), header->sectionSizeHint(c)));
 }
 
 void LicenceListWindow::changeEvent(QEvent* event) {
@@ -487,16 +509,26 @@ QIcon exportIcon() {
 LicenceListWindow::ExportChoice LicenceListWindow::runExportDialog() {
     const QString semicolon = tr("CSV, semicolon (*.csv)");
     const QString comma = tr("CSV, comma (*.csv)");
+    const QString workbook = tr("Excel workbook (*.xlsx)");
     QFileDialog dialog(this, tr("Export list"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters({semicolon, comma});
+    dialog.setNameFilters({semicolon, comma, workbook});
     dialog.setDefaultSuffix(QStringLiteral("csv"));
-    dialog.setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    // The suffix and the proposed name follow the kind of file chosen.
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, workbook](const QString& filter) {
+        const QString suffix = filter == workbook ? QStringLiteral("xlsx") : QStringLiteral("csv");
+        dialog.setDefaultSuffix(suffix);
+        dialog.selectFile(QStringLiteral("licences.") + suffix);
+    });
+    dialog.setDirectory(m_exportFolder.isEmpty() ? documentsFolder() : m_exportFolder);
     dialog.selectFile(QStringLiteral("licences.csv"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
-    return {dialog.selectedFiles().first(), dialog.selectedNameFilter() == comma ? CsvComma : CsvSemicolon};
+    const QString path = dialog.selectedFiles().first();
+    m_exportFolder = QFileInfo(path).absolutePath();
+    const QString filter = dialog.selectedNameFilter();
+    return {path, filter == comma ? CsvComma : CsvSemicolon, filter == workbook};
 }
 
 void LicenceListWindow::onExportClicked() {
@@ -508,16 +540,41 @@ void LicenceListWindow::onExportClicked() {
     QList<ExportColumn> columns{{NumberValue, m_rows.caption(ListRowsModel::NumberColumn)}};
     for (int field = 0; field < FieldCount; ++field)
         columns.append({field, fieldCaption(field)});
-    QList<QStringList> records;
-    records.reserve(m_rows.rowCount());
     const QList<int> order = m_rows.recordOrder();
-    for (int row = 0; row < order.size(); ++row) {
+    const auto recordAt = [this, &order](int row) {
         QStringList values = splitFields(m_lines.value(order.at(row)));
         values.resize(FieldCount);
         values.append(m_rows.cell(row, ListRowsModel::NumberColumn));
-        records.append(values);
+        return values;
+    };
+    if (choice.workbook) {
+        QList<WorkbookColumn> sheetColumns;
+        for (const ExportColumn& column : std::as_const(columns)) {
+            CellKind kind = CellKind::Text;
+            if (column.value == NumberValue || column.value == FieldUsers)
+                kind = CellKind::WholeNumber;
+            else if (column.value == FieldStartDate || column.value == FieldEndDate)
+                kind = CellKind::Date;
+            else if (column.value == FieldPrice)
+                kind = CellKind::Decimal;
+            sheetColumns.append({column.caption, kind});
+        }
+        const QByteArray bytes = buildWorkbook(
+            sheetColumns, int(order.size()),
+            [&](int row, QStringList& texts) {
+                const QStringList values = recordAt(row);
+                for (const ExportColumn& column : std::as_const(columns))
+                    texts.append(values.value(column.value));
+            },
+            CellReading{m_dateFormat(), m_today(), QLocale()}, listTitle());
+        writeWholeFile(choice.path, bytes);
+        return;
     }
-    writeWholeFile(choice.path, exportLicences(records, columns, choice.separator));
+    QList<QStringList> records;
+    records.reserve(order.size());
+    for (int row = 0; row < order.size(); ++row)
+        records.append(recordAt(row));
+    writeWholeFile(choice.path, exportLicences(records, columns, choice.separator, FormulaCells::Neutralised));
 }
 
 } // namespace quilo

@@ -18,7 +18,7 @@ class QLabel;
 class QPrinter;
 class QStatusBar;
 class QToolButton;
-class QTreeView;
+class QTableView;
 
 namespace quilo {
 class Messages;
@@ -54,11 +54,13 @@ public:
     void setRunPrintDialog(std::function<bool(QPrinter&)> runPrintDialog) {
         m_runPrintDialog = std::move(runPrintDialog);
     }
-    // Where the export goes: the file the user chose and the separator of its cells; an empty
-    // path when the choice was cancelled. By default the platform's save dialog.
+    // Where the export goes: the file the user chose and the separator of its cells, or a
+    // spreadsheet workbook (.xlsx) with typed cells; an empty path when the choice was
+    // cancelled. By default the platform's save dialog, opened in the documents folder.
     struct ExportChoice {
         QString path;
         QChar separator;
+        bool workbook = false;
     };
     void setChooseExportFile(std::function<ExportChoice()> chooseExportFile) {
         m_chooseExportFile = std::move(chooseExportFile);
@@ -102,7 +104,8 @@ public Q_SLOTS:
     void onResetSortClicked();
     void onHeaderClicked(int column);
     // Writes the rows as shown (their order, the records listed) with every field to a
-    // spreadsheet file the user chooses, all-or-nothing.
+    // spreadsheet file the user chooses, all-or-nothing: a CSV file whose formula-like cells
+    // are made safe (spreadsheetSafeCell), or an .xlsx workbook with typed cells.
     void onExportClicked();
 
 protected:
@@ -149,6 +152,8 @@ private:
     ListTotals m_totals;
     // How the register writes its prices, decided from all of them when the list is filled.
     DecimalMark m_priceMark = decimalMarkOf();
+    // The folder of the last export, where the next one starts; empty: the documents folder.
+    QString m_exportFolder;
 
     QWidget* m_toolBar = nullptr;
     QWidget* m_toolBarIndent = nullptr;
@@ -157,7 +162,7 @@ private:
     QToolButton* m_searchButton = nullptr;
     QToolButton* m_resetSortButton = nullptr;
     QToolButton* m_exportButton = nullptr;
-    QTreeView* m_recordView = nullptr;
+    QTableView* m_recordView = nullptr;
     QStatusBar* m_statusBar = nullptr;
     QLabel* m_recordsCaptionLabel = nullptr;
     QLabel* m_recordCountLabel = nullptr;

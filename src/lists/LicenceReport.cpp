@@ -1,5 +1,7 @@
 #include "lists/LicenceReport.h"
 
+#include "lists/Workbook.h"
+
 #include "platform/TextRules.h"
 #include "records/CsvTable.h"
 #include "records/Expiry.h"
@@ -153,6 +155,33 @@ QString jsonArray(const QStringList& lines, const std::vector<int>& listed) {
     return out;
 }
 
+QByteArray xlsxTable(const QStringList& lines, const std::vector<int>& listed, const DateFormat& dates,
+                     const QDate& today) {
+    QList<WorkbookColumn> columns;
+    const QStringList names = reportFieldNames();
+    for (int c = 0; c < int(names.size()); ++c) {
+        const int field = c - 1;
+        CellKind kind = CellKind::Text;
+        if (field < 0 || field == FieldUsers)
+            kind = CellKind::WholeNumber;
+        else if (field == FieldStartDate || field == FieldEndDate)
+            kind = CellKind::Date;
+        else if (field == FieldPrice)
+            kind = CellKind::Decimal;
+        columns.append({names.at(c), kind});
+    }
+    QStringList scratch, values;
+    return buildWorkbook(
+        columns, int(listed.size()),
+        [&](int row, QStringList& texts) {
+            const int index = listed[size_t(row)];
+            shownValues(lines.at(index), scratch, values);
+            texts.append(QString::number(index + 1));
+            texts.append(values);
+        },
+        CellReading{dates, today, QLocale()}, QStringLiteral("Licences"));
+}
+
 } // namespace
 
 QStringList reportFieldNames() {
@@ -210,6 +239,9 @@ LicenceReport buildLicenceReport(const QStringList& lines, ReportKind kind, cons
         break;
     case ReportFormat::Json:
         report.bytes = jsonArray(lines, listed).toUtf8();
+        break;
+    case ReportFormat::Xlsx:
+        report.bytes = xlsxTable(lines, listed, dates, today);
         break;
     }
     return report;

@@ -25,6 +25,7 @@ enum class ReportFormat {
     Text, // an aligned table for people: a header row, then one row per record
     Csv,  // RFC 4180: comma, CR LF, UTF-8 without a byte-order mark, a header row
     Json, // a pretty-printed array of objects, one per record
+    Xlsx, // a spreadsheet file with typed cells (see Workbook.h): the columns of Csv
 };
 
 // A record whose end date the file's date format cannot read: left out of the expired and
@@ -35,7 +36,7 @@ struct UnreadableEndDate {
 };
 
 struct LicenceReport {
-    QByteArray bytes; // UTF-8, ending with a line break
+    QByteArray bytes; // UTF-8, ending with a line break; for Xlsx the bytes of the file
     QList<UnreadableEndDate> unreadable;
 };
 
@@ -48,7 +49,10 @@ struct LicenceReport {
 // Text: the columns Record, Software, Expires, Vendor, Price, Users and Licensee, each padded
 // with blanks to its widest cell (counted in characters), two blanks between columns, no
 // blanks at a line's end, LF line ends. CSV and JSON: the record number and the sixteen
-// fields under the names of reportFieldNames().
+// fields under the names of reportFieldNames(). Xlsx: the same columns; the dates are date
+// cells where they read in `dates`, price, users and the record number are numbers where
+// they read as numbers (prices in the default locale's separators), all else is text.
+// Throws CellTooLongError (Xlsx only) for a value longer than a spreadsheet cell holds.
 LicenceReport buildLicenceReport(const QStringList& lines, ReportKind kind, const QDate& today, int days,
                                  const DateFormat& dates, ReportFormat format);
 

@@ -81,7 +81,14 @@ private:
         const int OX = roundHalfEven(pageRect.left());
         const int OY = roundHalfEven(pageRect.top());
         const int r = QFontMetrics(timesFont(10, false), &m_printer).height();
-        return computePrintGeometry(PW, PH, OX, OY, r, m_table.widths, m_table.rowCount);
+        // Each caption is printed whole: its column is at least as wide as the caption and
+        // the gaps on both sides of it.
+        const QFontMetrics header(timesFont(10, true), &m_printer);
+        const int inset = roundHalfEven(0.1 * (PW + 2.0 * OX) / 21.0);
+        QList<int> captionWidths;
+        for (const QString& caption : m_table.captions)
+            captionWidths.append(caption.isEmpty() ? 0 : header.horizontalAdvance(caption) + 2 * inset + 2);
+        return computePrintGeometry(PW, PH, OX, OY, r, m_table.widths, m_table.rowCount, captionWidths);
     }
 
     // Whether the page numbered `number` of the whole list is to be printed: all pages,

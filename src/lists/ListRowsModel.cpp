@@ -379,6 +379,10 @@ QVariant ListRowsModel::data(const QModelIndex& index, int role) const {
         return {};
     if (role == Qt::DisplayRole)
         return cell(index.row(), index.column());
+    // The narrow first column shows nothing; a screen reader reads the row's place in the
+    // list there, so that no cell is announced empty.
+    if (role == Qt::AccessibleTextRole && index.column() == 0)
+        return QString::number(index.row() + 1);
     if (role == Qt::TextAlignmentRole)
         return int(columnAlignment(index.column()));
     return {};
@@ -389,6 +393,8 @@ QVariant ListRowsModel::headerData(int section, Qt::Orientation orientation, int
         return {};
     if (role == Qt::DisplayRole)
         return caption(section);
+    if (role == Qt::AccessibleTextRole && section == 0)
+        return QCoreApplication::translate("quilo::ListRowsModel", "Row");
     if (role == Qt::TextAlignmentRole)
         return int(columnAlignment(section));
     if (role == Qt::UserRole)

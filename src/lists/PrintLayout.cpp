@@ -17,7 +17,7 @@ int PrintGeometry::titleX(int pageWidth, int titleWidth, int dateLineX) const {
 }
 
 PrintGeometry computePrintGeometry(int PW, int PH, int OX, int OY, int rowHeight, const QList<int>& columnWidths,
-                                   int rowCount) {
+                                   int rowCount, const QList<int>& minimumWidths) {
     PrintGeometry g;
     g.h = (PW + 2.0 * OX) / 21.0;
     g.v = (PH + 2.0 * OY) / 28.215;
@@ -35,6 +35,30 @@ PrintGeometry computePrintGeometry(int PW, int PH, int OX, int OY, int rowHeight
         // With every column shrunk to nothing on screen, the columns share the width equally.
         const double share = W > 0 ? double(std::max(0, columnWidths[i])) / double(W) : 1.0 / n;
         g.X[i + 1] = g.X[i] + roundHalfEven(share * A);
+    }
+    if (!minimumWidths.isEmpty()) {
+        QList<double> widths(n);
+        double deficit = 0, surplus = 0;
+        for (int i = 0; i < n; ++i) {
+            widths[i] = g.X[i + 1] - g.X[i];
+            const double need = std::max(0, minimumWidths.value(i));
+            if (widths[i] < need)
+                deficit += need - widths[i];
+            else
+                surplus += widths[i] - need;
+        }
+        // Only when the others can give it: otherwise the columns stay as on screen.
+        if (deficit > 0 && surplus >= deficit) {
+            for (int i = 0; i < n; ++i) {
+                const double need = std::max(0, minimumWidths.value(i));
+                widths[i] = widths[i] < need ? need : widths[i] - (widths[i] - need) * deficit / surplus;
+            }
+            double edge = g.X[0];
+            for (int i = 0; i < n; ++i) {
+                edge += widths[i];
+                g.X[i + 1] = roundHalfEven(edge);
+            }
+        }
     }
     g.top = roundHalfEven(2.5 * g.v);
     g.k = std::max(1, roundHalfEven((PH - 5 * g.v) / g.r));

@@ -55,8 +55,11 @@ struct PrintGeometry {
 
 // The layout of a list of `rowCount` rows on pages whose printable area is PW x PH with
 // physical offsets OX, OY; `rowHeight` is the height of a text row, `columnWidths` the
-// columns' widths on screen (the printed columns keep their proportions).
+// columns' widths on screen (the printed columns keep their proportions). `minimumWidths`
+// (printer pixels, one per column, may be empty) are what each column needs at least, such
+// as the width of its caption: a narrower column is widened to it, and the width it takes is
+// taken from the columns that have more than they need, in proportion to their surplus.
 PrintGeometry computePrintGeometry(int PW, int PH, int OX, int OY, int rowHeight, const QList<int>& columnWidths,
-                                   int rowCount);
+                                   int rowCount, const QList<int>& minimumWidths = {});
 
 } // namespace quilo

@@ -327,4 +327,36 @@ QString decimalSeparator(const QLocale& locale) {
     return locale.decimalPoint();
 }
 
+bool usesLetterPaper(const QLocale& paperLocale) {
+    switch (paperLocale.territory()) {
+    case QLocale::UnitedStates:
+    case QLocale::Canada:
+    case QLocale::Mexico:
+    case QLocale::Philippines:
+    case QLocale::Chile:
+    case QLocale::Colombia:
+    case QLocale::Venezuela:
+    case QLocale::CostaRica:
+    case QLocale::Guatemala:
+    case QLocale::Panama:
+    case QLocale::PuertoRico:
+    case QLocale::ElSalvador:
+    case QLocale::DominicanRepublic:
+    case QLocale::Nicaragua:
+    case QLocale::Belize:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool usesLetterPaper() {
+    for (const char* variable : {"LC_ALL", "LC_PAPER", "LANG"}) {
+        const QString name = qEnvironmentVariable(variable);
+        if (!name.isEmpty())
+            return usesLetterPaper(QLocale(name.section(QLatin1Char('.'), 0, 0)));
+    }
+    return usesLetterPaper(QLocale::system());
+}
+
 } // namespace quilo

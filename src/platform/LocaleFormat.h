@@ -103,6 +103,13 @@ QDate textToDate(const QString& text, const QDate& today, const QLocale& locale 
 // As textToDate, but gives an invalid date instead of throwing.
 QDate tryTextToDate(const QString& text, const QDate& today, const QLocale& locale = QLocale());
 
+// Whether the user's paper is US Letter rather than A4: the territory of the locale for
+// paper (LC_ALL, else LC_PAPER, else LANG; the system locale when none is set) is one that
+// prints on Letter (the United States, Canada, Mexico, the Philippines and the countries of
+// Central and South America that use it).
+bool usesLetterPaper();
+bool usesLetterPaper(const QLocale& paperLocale);
+
 // The locale's decimal separator.
 QString decimalSeparator(const QLocale& locale = QLocale());
 

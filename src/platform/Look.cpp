@@ -74,6 +74,10 @@ QPushButton* panelButton(QWidget* parent, const QString& buttonName, QFrame** pa
     button->setAutoDefault(false);
     button->setDefault(false);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    // A greyed button stays readable on the gradient: a dark grey, not the style's pale one.
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, DisabledText);
+    button->setPalette(palette);
     layout->addWidget(button);
     if (panel)
         *panel = frame;

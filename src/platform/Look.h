@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QString>
 #include <QWidget>
@@ -36,6 +37,10 @@ enum class PanelBevel {
     Raised, // the button sits three pixels in from the panel's edge
     Sunken, // the button sits two pixels in from the panel's edge
 };
+
+// The text colour of a greyed (disabled) panel button: dark enough to read on the gradient,
+// lighter than the black of one that can be pressed.
+inline const QColor DisabledText{88, 88, 88};
 
 // A flat push button filling a small bevelled panel, as the dialogs show their commands.
 // The button is named `buttonName`, the panel likewise with "Panel" in place of a final

@@ -41,6 +41,13 @@ QString SystemPaths::mailClientCandidate() const {
 
 QString SystemPaths::programFile() const { return QCoreApplication::applicationFilePath(); }
 
+QString documentsFolder() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    return QDir::homePath();
+}
+
 QString dataDirectory(const Paths& paths) {
     return paths.dataFolder();
 }

@@ -42,6 +42,11 @@ QString dataDirectory(const Paths& paths);
 QString licenceFilePath(const QString& dataDirectory);
 QString settingsFilePath(const QString& dataDirectory);
 
+// The folder a file dialog opens in for a file the user keeps: the documents folder
+// (XDG_DOCUMENTS_DIR, ~/Documents) when it exists, else the home folder; never the folder
+// the program happened to be started in.
+QString documentsFolder();
+
 // Creates the folder with any missing parents; throws FileError when that fails.
 void ensureFolder(const QString& folder);
 

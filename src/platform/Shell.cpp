@@ -9,7 +9,10 @@
 namespace quilo {
 
 bool DesktopShell::openUrl(const QString& url) {
-    return QDesktopServices::openUrl(QUrl::fromUserInput(url));
+    // A well-formed address goes as it is (a mailto: text keeps its exact encoding); only a
+    // loosely written one is read as the user would type it.
+    const QUrl exact(url, QUrl::StrictMode);
+    return QDesktopServices::openUrl(exact.isValid() ? exact : QUrl::fromUserInput(url));
 }
 
 bool DesktopShell::startProgram(const QString& program, const QString& argument) {

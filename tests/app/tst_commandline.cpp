@@ -9,6 +9,7 @@
 #include "info/VersionBlock.h"
 #include "platform/InstanceLock.h"
 #include "support/PostgresCluster.h"
+#include "support/Workbooks.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -23,6 +24,9 @@
 #include <QThread>
 
 #include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
 #include <cstring>
 #include <memory>
 
@@ -121,6 +125,7 @@ private Q_SLOTS:
     void exportReplacesTheFile_data();
     void exportReplacesTheFile();
     void importOnlyIntoAnEmptyRegister();
+    void listAsWorkbook();
 
 private:
     // A user whose home is m_home (empty) and who has no display; with `offscreen` the
@@ -262,7 +267,12 @@ void TestCommandLine::answersWithoutWindow_data() {
                                            << QStringLiteral("^quilo: Missing value after '--list'\\.") + tryHelp;
     QTest::newRow("--format of an unknown name")
         << QStringList{QStringLiteral("--list=all"), QStringLiteral("--format=xml")} << UsageExitCode << nothing
-        << QStringLiteral("^quilo: Unknown format 'xml': use text, csv or json\\.") + tryHelp;
+        << QStringLiteral("^quilo: Unknown format 'xml': use text, csv, json or xlsx\\.") + tryHelp;
+    QTest::newRow("--output without --list") << QStringList{QStringLiteral("--output=list.xlsx")} << UsageExitCode
+                                             << nothing << QStringLiteral("^quilo: --output goes with --list\\.") + tryHelp;
+    QTest::newRow("--output with an empty name")
+        << QStringList{QStringLiteral("--list=all"), QStringLiteral("--output=")} << UsageExitCode << nothing
+        << QStringLiteral("^quilo: --output needs the name of a file\\.") + tryHelp;
     for (const char* days : {"-1", "abc", "1.5", "", "99999999999"})
         QTest::addRow("--days %s", days)
             << QStringList{QStringLiteral("--list=expiring"), QStringLiteral("--days=") + QLatin1String(days)}
@@ -876,6 +886,70 @@ void TestCommandLine::importOnlyIntoAnEmptyRegister() {
     QCOMPARE(server()->psql(QStringLiteral("import"), QStringLiteral("SELECT vendor FROM quilo_licences"), &ok),
              QStringLiteral("Acme\n"));
     QVERIFY(ok);
+}
+
+// --list --format xlsx: a spreadsheet file with typed cells, written to --output (all or
+// nothing) or to standard output when that is no terminal; a terminal is refused.
+void TestCommandLine::listAsWorkbook() {
+    const QString registerFolder = m_work->filePath(QStringLiteral("register"));
+    QVERIFY(QDir().mkpath(registerFolder));
+    QFile f(registerFolder + QStringLiteral("/license.csv"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("=cmd|' /C calc'!A0;;a@acme.example;01.02.2024;31.12.2099;Acme CAD;;;01067;;;;1.234,50;2;Ops;-KEY-1\r\n"
+            "Beta;;b@beta.example;;31.02.2025;Beta;;;;;;;gratis;x;;\r\n");
+    f.close();
+    const QStringList list{QStringLiteral("--list=all"), QStringLiteral("--format=xlsx"), QStringLiteral("--data-dir"),
+                           registerFolder};
+    const QString out = m_work->filePath(QStringLiteral("here/list.xlsx"));
+    QProcess* program = run(list + QStringList{QStringLiteral("--output"), QStringLiteral("list.xlsx")});
+    QCOMPARE(program->exitCode(), 0);
+    QCOMPARE(program->readAllStandardOutput(), QByteArray());
+    const QList<QList<quilo::test::SheetCell>> rows = quilo::test::ReadWorkbook(out);
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows[0].value(0).value.toString(), QStringLiteral("record"));
+    QCOMPARE(rows[0].value(16).value.toString(), QStringLiteral("productKey"));
+    const auto is = [&rows](int row, int column, const QVariant& value, const char* type) {
+        const quilo::test::SheetCell& cell = rows[row][column];
+        return cell.value == value && cell.type == QLatin1String(type);
+    };
+    QVERIFY(is(1, 0, 1, "n"));
+    QVERIFY(is(1, 1, QStringLiteral("=cmd|' /C calc'!A0"), "s"));
+    QVERIFY(is(1, 4, QStringLiteral("2024-02-01"), "d"));
+    QVERIFY(is(1, 5, QStringLiteral("2099-12-31"), "d"));
+    QVERIFY(is(1, 9, QStringLiteral("01067"), "s"));
+    QVERIFY(is(1, 13, 1234.5, "n"));
+    QVERIFY(is(1, 14, 2, "n"));
+    QVERIFY(is(1, 16, QStringLiteral("-KEY-1"), "s"));
+    QVERIFY(is(2, 5, QStringLiteral("31.02.2025"), "s"));
+    QVERIFY(is(2, 13, QStringLiteral("gratis"), "s"));
+    QVERIFY(is(2, 14, QStringLiteral("x"), "s"));
+
+    // Standard output sent to a file gets the same workbook.
+    program = run(list);
+    QCOMPARE(program->exitCode(), 0);
+    const QByteArray bytes = program->readAllStandardOutput();
+    QVERIFY(bytes.startsWith("PK"));
+    QFile piped(m_work->filePath(QStringLiteral("piped.xlsx")));
+    QVERIFY(piped.open(QIODevice::WriteOnly));
+    piped.write(bytes);
+    piped.close();
+    QCOMPARE(quilo::test::ReadWorkbook(piped.fileName()).size(), 3);
+
+    // A terminal gets no bytes of a workbook, but a message.
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    QVERIFY(master >= 0);
+    QVERIFY(::grantpt(master) == 0 && ::unlockpt(master) == 0);
+    const QString terminal = QString::fromLocal8Bit(::ptsname(master));
+    auto* onTerminal = new QProcess;
+    m_programs.append(onTerminal);
+    QProcessEnvironment env = environment(false);
+    onTerminal->setProcessEnvironment(env);
+    onTerminal->setStandardOutputFile(terminal);
+    onTerminal->start(Program, list);
+    QVERIFY(onTerminal->waitForFinished(60000));
+    ::close(master);
+    QCOMPARE(onTerminal->exitCode(), UsageExitCode);
+    QVERIFY2(onTerminal->readAllStandardError().contains("--output FILE"), "no hint at --output");
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -25,6 +25,8 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <cmath>
+
 using namespace quilo;
 using namespace quilo::test;
 
@@ -139,6 +141,9 @@ private Q_SLOTS:
     void everyLabelAndButtonHasItsOwnAltKey();
     void tabFollowsTheLayout_data();
     void tabFollowsTheLayout();
+    void listIsATableWithNamedHeaders();
+    void mailAndWebButtonsByKeyboard();
+    void greyedButtonIsReadable();
 
 private:
     // The main window with two records (so that the list has rows) in a language, its
@@ -280,7 +285,8 @@ void TestAccessibility::tabFollowsTheLayout_data() {
     QTest::newRow("main window") << QString()
                                  << QStringList{"softwareEdit", "startDateEdit", "priceEdit",    "endDateEdit",
                                                 "usersEdit",    "licenseeEdit",  "productKeyEdit", "vendorEdit",
-                                                "emailEdit",    "webEdit",       "streetEdit",   "postcodeEdit",
+                                                "emailEdit",    "mailButton",    "webEdit",      "webButton",
+                                                "streetEdit",   "postcodeEdit",
                                                 "countryEdit",  "cityEdit",      "phoneEdit",    "faxEdit"};
     QTest::newRow("search") << "searchDialog" << QStringList{"termEdit", "okButton", "cancelButton"};
     QTest::newRow("costs") << "costCalculatorDialog"
@@ -309,9 +315,8 @@ void TestAccessibility::tabFollowsTheLayout() {
     QVERIFY(shown);
     QVERIFY(activate(shown));
     if (window.isEmpty()) {
-        // At start the invisible focus button holds the focus; Tab leads to the first field.
-        QCOMPARE(shown->focusWidget()->objectName(), QStringLiteral("focusButton"));
-        QTest::keyClick(shown->windowHandle(), Qt::Key_Tab);
+        // At start the first field holds the focus.
+        QCOMPARE(shown->focusWidget()->objectName(), order.first());
     } else {
         shown->findChild<QWidget*>(order.first())->setFocus();
     }
@@ -332,6 +337,84 @@ void TestAccessibility::tabFollowsTheLayout() {
         if (field->window() == shown && field->isVisible() && field->isEnabled()) // a greyed field takes no focus
             QVERIFY2(reached.contains(field->objectName()), qPrintable(field->objectName()));
     }
+}
+
+// The licence list as a screen reader meets it: a table, each column header named, no cell
+// of a row announced empty.
+void TestAccessibility::listIsATableWithNamedHeaders() {
+    openAll(1);
+    QWidget* view = windowNamed(QStringLiteral("licenceListWindow"))->findChild<QWidget*>(QStringLiteral("recordView"));
+    QVERIFY(view);
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(view);
+    QVERIFY(table);
+    QCOMPARE(roleName(table->role()), roleName(QAccessible::Table));
+    QAccessibleTableInterface* cells = table->tableInterface();
+    QVERIFY(cells);
+    QCOMPARE(cells->rowCount(), 2);
+    for (int column = 0; column < cells->columnCount(); ++column) {
+        for (int row = 0; row < cells->rowCount(); ++row) {
+            QAccessibleInterface* cell = cells->cellAt(row, column);
+            QVERIFY(cell);
+            // The narrow first column, empty on screen, reads the row's place in the list.
+            if (column == 0)
+                QCOMPARE(cell->text(QAccessible::Name), QString::number(row + 1));
+            const QList<QAccessibleInterface*> headers = cell->tableCellInterface()->columnHeaderCells();
+            QCOMPARE(headers.size(), 1);
+            QVERIFY2(!headers.first()->text(QAccessible::Name).trimmed().isEmpty(), qPrintable(QString::number(column)));
+        }
+    }
+    QCOMPARE(cells->cellAt(0, 3)->tableCellInterface()->columnHeaderCells().first()->text(QAccessible::Name),
+             QStringLiteral("Expiration date"));
+}
+
+// The mail and web buttons take the focus by Tab (see the order above) and by their keys,
+// and Space presses them.
+void TestAccessibility::mailAndWebButtonsByKeyboard() {
+    WriteBytes(m_paths->licenceFile(), "Vendor;;v@example.com;01.01.2024;31.12.2030;Tool;;www.vendor.example\r\n");
+    LicenceWindow& window = openWindow();
+    QVERIFY(activate(&window));
+    auto* mail = window.findChild<QAbstractButton*>(QStringLiteral("mailButton"));
+    auto* web = window.findChild<QAbstractButton*>(QStringLiteral("webButton"));
+    QVERIFY(mail && web);
+    QVERIFY(mail->focusPolicy() & Qt::TabFocus);
+    QVERIFY(web->focusPolicy() & Qt::TabFocus);
+    QVERIFY2(mail->toolTip().contains(QLatin1String("Ctrl+M")) || mail->toolTip().contains(QLatin1String("Strg+M")),
+             qPrintable(mail->toolTip()));
+    QTest::keyClick(window.windowHandle(), Qt::Key_M, Qt::ControlModifier);
+    QCOMPARE(m_shell.startedPrograms.size() + m_shell.openedUrls.size(), 1);
+    QTest::keyClick(window.windowHandle(), Qt::Key_B, Qt::ControlModifier);
+    QCOMPARE(m_shell.openedUrls.value(m_shell.openedUrls.size() - 1), QStringLiteral("http://www.vendor.example"));
+    const qsizetype opened = m_shell.openedUrls.size();
+    web->setFocus();
+    QTest::keyClick(window.windowHandle(), Qt::Key_Space);
+    QCOMPARE(m_shell.openedUrls.size(), opened + 1);
+}
+
+// A greyed button (Test, while no register is typed) stays readable: its text stands out
+// from the panel behind it by a contrast of at least 3 to 1.
+void TestAccessibility::greyedButtonIsReadable() {
+    openAll(1);
+    QWidget* settings = windowNamed(QStringLiteral("settingsDialog"));
+    auto* test = settings->findChild<QPushButton*>(QStringLiteral("testRegisterButton"));
+    QVERIFY(test);
+    QVERIFY(!test->isEnabled());
+    // As the window shows it, the gradient behind the flat button included.
+    const QImage picture = settings->grab(QRect(test->mapTo(settings, QPoint(0, 0)), test->size())).toImage();
+    const auto luminance = [](QRgb pixel) {
+        const auto channel = [](int value) {
+            const double c = value / 255.0;
+            return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(qRed(pixel)) + 0.7152 * channel(qGreen(pixel)) + 0.0722 * channel(qBlue(pixel));
+    };
+    double darkest = 1, background = 0;
+    const QRgb middleLeft = picture.pixel(2, picture.height() / 2);
+    background = luminance(middleLeft);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            darkest = std::min(darkest, luminance(picture.pixel(x, y)));
+    const double contrast = (background + 0.05) / (darkest + 0.05);
+    QVERIFY2(contrast >= 3.0, qPrintable(QString::number(contrast)));
 }
 
 QTEST_MAIN(TestAccessibility)

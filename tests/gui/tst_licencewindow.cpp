@@ -28,7 +28,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <QTreeView>
+#include <QTableView>
 
 #include <memory>
 
@@ -129,6 +129,8 @@ private Q_SLOTS:
     void invalidDateIsRefused();
     void refusedWebAddressIsExplained_data();
     void refusedWebAddressIsExplained();
+    void secondRecipientIsRefused_data();
+    void secondRecipientIsRefused();
     void terminationClosesOpenDialog();
     void hugeValueShowsInPartAndSavesWhole();
     void settingsNotReadAreNeverWritten();
@@ -219,7 +221,7 @@ void TestLicenceWindow::firstStartShowsBlankNewRecord() {
     QVERIFY(control<QLineEdit>(w, "vendorEdit")->text().isEmpty());
     QCOMPARE(status(1), QStringLiteral("0"));
     QCOMPARE(status(3), QStringLiteral("0"));
-    QCOMPARE(w.focusWidget(), static_cast<QWidget*>(control<QPushButton>(w, "focusButton")));
+    QCOMPARE(w.focusWidget(), static_cast<QWidget*>(control<QLineEdit>(w, "softwareEdit"))); // the first field
     QVERIFY(m_messages.shown().isEmpty());
 
     // The first save stores the record as record 1 of 1.
@@ -863,11 +865,11 @@ void TestLicenceWindow::listTakeOverAfterSorting() {
     const QByteArray file = Lines(3);
     LicenceWindow& w = start(&file);
     onModal<LicenceListWindow>([](LicenceListWindow* list) {
-        QCOMPARE(control<QTreeView>(*list, "recordView")->model()->rowCount(), 3);
+        QCOMPARE(control<QTableView>(*list, "recordView")->model()->rowCount(), 3);
         list->onHeaderClicked(4); // vendor, ascending
         list->onHeaderClicked(4); // descending: Vendor3 on top
-        control<QTreeView>(*list, "recordView")
-            ->setCurrentIndex(control<QTreeView>(*list, "recordView")->model()->index(0, 0));
+        control<QTableView>(*list, "recordView")
+            ->setCurrentIndex(control<QTableView>(*list, "recordView")->model()->index(0, 0));
         list->onTakeOverClicked();
     });
     w.onListAllTriggered();
@@ -1125,8 +1127,8 @@ void TestLicenceWindow::listTakeOverAsksFirst() {
     m_messages.clear();
     m_messages.answer(false);
     onModal<LicenceListWindow>([](LicenceListWindow* list) {
-        control<QTreeView>(*list, "recordView")
-            ->setCurrentIndex(control<QTreeView>(*list, "recordView")->model()->index(2, 0));
+        control<QTableView>(*list, "recordView")
+            ->setCurrentIndex(control<QTableView>(*list, "recordView")->model()->index(2, 0));
         list->onTakeOverClicked();
     });
     w.onListAllTriggered();
@@ -1229,10 +1231,15 @@ void TestLicenceWindow::refusedWebAddressIsExplained_data() {
     QTest::addColumn<QString>("web");
     QTest::addColumn<int>("language");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no scheme") << "zeta.example/http-docs" << 1
-                               << "Only web addresses (http or https) can be opened: zeta.example/http-docs";
+    // Only a scheme at the start counts: an address without one gets http://, any scheme but
+    // http and https is refused.
+    QTest::newRow("no scheme, http in the path") << "zeta.example/http-docs" << 1 << "";
     QTest::newRow("ftp") << "ftp://x.example/http" << 0
                          << "Nur Webadressen (http oder https) können geöffnet werden: ftp://x.example/http";
+    QTest::newRow("file") << "file:///etc/passwd" << 1
+                          << "Only web addresses (http or https) can be opened: file:///etc/passwd";
+    QTest::newRow("mailto") << "mailto:a@b.example" << 1
+                            << "Only web addresses (http or https) can be opened: mailto:a@b.example";
     QTest::newRow("blank inside") << "http://a b.example" << 1
                                   << "Only web addresses (http or https) can be opened: http://a b.example";
     QTest::newRow("good address") << "www.example.com" << 1 << "";
@@ -1251,6 +1258,38 @@ void TestLicenceWindow::refusedWebAddressIsExplained() {
     control<QToolButton>(w, "webButton")->click();
     QCOMPARE(m_messages.texts(ScriptedMessages::Warn), message.isEmpty() ? QStringList() : QStringList{message});
     QCOMPARE(m_shell.openedUrls.size(), message.isEmpty() ? 1 : 0);
+}
+
+// An e-mail field that names a second recipient is refused with a message that says why;
+// nothing goes to the mail client or the clipboard.
+void TestLicenceWindow::secondRecipientIsRefused_data() {
+    QTest::addColumn<QString>("email");
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("comma") << "a@b.example, c@d.example" << 1
+                           << "The email field must hold one address: a comma, semicolon or blank in it would add "
+                              "recipients. a@b.example, c@d.example";
+    QTest::newRow("semicolon, German") << "a@b.example;c@d.example" << 0
+                                       << QString::fromUtf8("Das E-Mail-Feld darf nur eine Adresse enthalten: Ein "
+                                                            "Komma, Semikolon oder Leerzeichen darin fügte Empfänger "
+                                                            "hinzu. a@b.example;c@d.example");
+    QTest::newRow("one address") << "  a@b.example " << 1 << "";
+}
+
+void TestLicenceWindow::secondRecipientIsRefused() {
+    QFETCH(QString, email);
+    QFETCH(int, language);
+    QFETCH(QString, message);
+    WriteBytes(m_paths->settingsFile(),
+               QByteArray("\r\n\r\n\r\n\r\n") + QByteArray::number(language) + "\r\n\r\n\r\n\r\n");
+    const QByteArray file = Lines(1);
+    LicenceWindow& w = start(&file);
+    m_shell.openedUrls.clear();
+    fill(control<QLineEdit>(w, "emailEdit"), email);
+    control<QToolButton>(w, "mailButton")->click();
+    QCOMPARE(m_messages.texts(ScriptedMessages::Warn), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(m_shell.openedUrls.size() + m_shell.startedPrograms.size(), message.isEmpty() ? 1 : 0);
+    QCOMPARE(m_shell.clipboard, message.isEmpty() ? email : QString());
 }
 
 void TestLicenceWindow::terminationClosesOpenDialog() {

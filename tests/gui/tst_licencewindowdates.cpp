@@ -12,7 +12,7 @@
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
-#include <QTreeView>
+#include <QTableView>
 
 using namespace quilo;
 using namespace quilo::test;
@@ -98,7 +98,7 @@ void TestLicenceWindowDates::germanFileWorksUnderAnyLocale() {
     QTimer::singleShot(0, this, [&] {
         auto* list = qobject_cast<LicenceListWindow*>(QApplication::activeModalWidget());
         QVERIFY2(list, "the list window is not open");
-        Q_EMIT control<QTreeView>(*list, "recordView")->header()->sectionClicked(3); // as a click does
+        Q_EMIT control<QTableView>(*list, "recordView")->horizontalHeader()->sectionClicked(3); // as a click does
         expired = list->rows().recordOrder();
         list->close();
     });

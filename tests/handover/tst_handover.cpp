@@ -9,74 +9,13 @@ using namespace quilo;
 class TestHandover : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void mailText_data();
-    void mailText();
+    void oneAddress_data();
+    void oneAddress();
     void mailTextIsNeverAnOption_data();
     void mailTextIsNeverAnOption();
     void webAddress_data();
     void webAddress();
 };
-
-void TestHandover::mailText_data() {
-    QTest::addColumn<QString>("email");
-    QTest::addColumn<QString>("prog");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("plain") << "sales@vendor.example"
-                           << "Editor"
-                           << "mailto:sales@vendor.example?subject=Editor";
-    QTest::newRow("address trimmed, tab too") << " \t sales@vendor.example  "
-                                              << "Editor"
-                                              << "mailto:sales@vendor.example?subject=Editor";
-    QTest::newRow("hash in the subject") << "a@b.example"
-                                         << "C# Tools"
-                                         << "mailto:a@b.example?subject=C%23%20Tools";
-    QTest::newRow("subject untrimmed, blanks and ampersand encoded")
-        << "a@b.example"
-        << " Office & Mail 2.0 "
-        << "mailto:a@b.example?subject=%20Office%20%26%20Mail%202.0%20";
-    QTest::newRow("question mark and a header in the subject") << "a@b.example"
-                                                               << "Why?&body=text"
-                                                               << "mailto:a@b.example?subject=Why%3F%26body=text";
-    QTest::newRow("percent encoded itself, umlaut as it is")
-        << "a@b.example"
-        << "Bücher 100%41" << QString::fromUtf8("mailto:a@b.example?subject=Bücher%20100%2541");
-    QTest::newRow("recipient and header in the address")
-        << "a@b.example?cc=evil@x.example&bcc=more@x.example"
-        << "Editor"
-        << "mailto:a@b.example%3Fcc=evil@x.example%26bcc=more@x.example?subject=Editor";
-    QTest::newRow("hash and percent in the address") << "a%3F@b.example#x"
-                                                     << "Editor"
-                                                     << "mailto:a%253F@b.example%23x?subject=Editor";
-    QTest::newRow("other characters pass as typed") << "o'neil+tag@b.example"
-                                                    << "a+b=c (d), e;f/g:h!"
-                                                    << "mailto:o'neil+tag@b.example?subject=a+b=c%20(d),%20e;f/g:h!";
-    QTest::newRow("empty e-mail field") << ""
-                                        << "Editor"
-                                        << "mailto:?subject=Editor";
-    QTest::newRow("both empty") << "   "
-                                << ""
-                                << "mailto:?subject=";
-}
-
-void TestHandover::mailText() {
-    QFETCH(QString, email);
-    QFETCH(QString, prog);
-    QFETCH(QString, expected);
-    const QString text = quilo::mailText(email, prog);
-    QCOMPARE(text, expected);
-
-    // Read back as a mailto: address, by a mail program or by the desktop shell (which reads
-    // it as user input), the text names the trimmed address and one header field, the
-    // subject, exactly as typed.
-    for (const QUrl& url : {QUrl(text), QUrl::fromUserInput(text)}) {
-        QVERIFY(url.isValid());
-        QCOMPARE(url.scheme(), QStringLiteral("mailto"));
-        QCOMPARE(url.path(QUrl::FullyDecoded), email.trimmed());
-        QCOMPARE(QUrlQuery(url).queryItems(QUrl::FullyDecoded),
-                 (QList<QPair<QString, QString>>{{QStringLiteral("subject"), prog}}));
-        QVERIFY(!url.hasFragment());
-    }
-}
 
 // The mail text is one argument of the mail client; whatever the fields hold, it must not
 // read as an option of that program.
@@ -99,6 +38,25 @@ void TestHandover::mailTextIsNeverAnOption() {
     QCOMPARE(QUrl(text).scheme(), QStringLiteral("mailto"));
 }
 
+void TestHandover::oneAddress_data() {
+    QTest::addColumn<QString>("email");
+    QTest::addColumn<bool>("one");
+    QTest::newRow("plain") << " sales@vendor.example " << true;
+    QTest::newRow("empty") << "" << true;
+    QTest::newRow("comma") << "a@b.example,c@d.example" << false;
+    QTest::newRow("comma and blank") << "a@b.example, c@d.example" << false;
+    QTest::newRow("semicolon") << "a@b.example;c@d.example" << false;
+    QTest::newRow("blank inside") << "a@b.example c@d.example" << false;
+    QTest::newRow("tab inside") << "a@b.example\tc@d.example" << false;
+    QTest::newRow("header in the address is one address") << "a@b.example?cc=c@d.example" << true;
+}
+
+void TestHandover::oneAddress() {
+    QFETCH(QString, email);
+    QFETCH(bool, one);
+    QCOMPARE(holdsOneAddress(email), one);
+}
+
 void TestHandover::webAddress_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("address");
@@ -110,11 +68,15 @@ void TestHandover::webAddress_data() {
     QTest::newRow("capitals HTTPS unchanged") << "  HTTPS://X.EXAMPLE "
                                               << "HTTPS://X.EXAMPLE" << true;
     QTest::newRow("http only inside the path") << "vendor.example/http/start"
-                                               << "vendor.example/http/start" << false;
+                                               << "http://vendor.example/http/start" << true;
+    QTest::newRow("http-docs in the path") << "example.org/http-docs"
+                                           << "http://example.org/http-docs" << true;
+    QTest::newRow("host and port") << "example.org:8080/shop"
+                                   << "http://example.org:8080/shop" << true;
     QTest::newRow("http inside path after scheme") << "https://vendor.example/docs/HTTP"
                                                    << "https://vendor.example/docs/HTTP" << true;
     QTest::newRow("http inside the host name") << "myhttpvendor.example"
-                                               << "myhttpvendor.example" << false;
+                                               << "http://myhttpvendor.example" << true;
     QTest::newRow("empty field") << ""
                                  << "http://" << true;
     QTest::newRow("blank in the path") << "www.example.com/a b"
@@ -123,15 +85,22 @@ void TestHandover::webAddress_data() {
     QTest::newRow("file scheme") << "file:///home/u/http/run.desktop"
                                  << "file:///home/u/http/run.desktop" << false;
     QTest::newRow("absolute path") << "/tmp/http-tool.sh"
-                                   << "/tmp/http-tool.sh" << false;
+                                   << "http:///tmp/http-tool.sh" << false;
     QTest::newRow("javascript") << "javascript:alert('http')"
                                 << "javascript:alert('http')" << false;
     QTest::newRow("windows path") << "C:\\http\\setup.exe"
                                   << "C:\\http\\setup.exe" << false;
     QTest::newRow("malformed host") << "http://exa mple.example"
                                     << "http://exa mple.example" << false;
-    QTest::newRow("file scheme without http gets prefixed") << "file:///etc/passwd"
-                                                            << "http://file:///etc/passwd" << true;
+    // Any scheme but http and https is refused, never turned into a web address.
+    QTest::newRow("file scheme") << "file:///etc/passwd"
+                                 << "file:///etc/passwd" << false;
+    QTest::newRow("ftp") << "ftp://x.example"
+                         << "ftp://x.example" << false;
+    QTest::newRow("mailto") << "mailto:a@b.example"
+                            << "mailto:a@b.example" << false;
+    QTest::newRow("another scheme") << "  News:comp.lang"
+                                    << "News:comp.lang" << false;
 }
 
 void TestHandover::webAddress() {

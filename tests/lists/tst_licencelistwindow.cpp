@@ -1,11 +1,14 @@
 #include "lists/LicenceListWindow.h"
 #include "settings/InterfaceLanguage.h"
 #include "platform/Errors.h"
+#include "platform/Paths.h"
 #include "records/CsvTable.h"
+#include "records/LicenceLine.h"
 #include "records/SearchDialog.h"
 #include "support/Controls.h"
 #include "support/TestDoubles.h"
 #include "support/TestFiles.h"
+#include "support/Workbooks.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -18,7 +21,7 @@
 #include <QTimer>
 #include <QTemporaryDir>
 #include <QToolButton>
-#include <QTreeView>
+#include <QTableView>
 
 #include <functional>
 
@@ -70,6 +73,9 @@ private Q_SLOTS:
     void exportWritesTheRowsAsShown_data();
     void exportWritesTheRowsAsShown();
     void exportFailureIsReported();
+    void exportNeutralisesFormulasInCsv();
+    void exportToAWorkbookKeepsTypes();
+    void exportOpensInTheDocumentsOrHomeFolder();
     void totalsOfTheListedRows_data();
     void totalsOfTheListedRows();
 
@@ -79,7 +85,7 @@ private:
     // Answers the next showing of the search dialog with `term` (cancels when null).
     void AnswerSearch(const QString& term);
     QList<int> ShownRecords() const { return m_list->rows().recordOrder(); }
-    QTreeView* recordView() const { return control<QTreeView>(*m_list, "recordView"); }
+    QTableView* recordView() const { return control<QTableView>(*m_list, "recordView"); }
     QToolButton* button(const char* name) const { return control<QToolButton>(*m_list, name); }
     void Select(int row) {
         recordView()->selectionModel()->select(recordView()->model()->index(row, 0),
@@ -90,7 +96,7 @@ private:
         return rows.isEmpty() ? -1 : rows.first().row();
     }
     void ClickHeader(int column) {
-        QHeaderView* header = recordView()->header();
+        QHeaderView* header = recordView()->horizontalHeader();
         const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
                         header->height() / 2);
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
@@ -193,13 +199,16 @@ void TestLicenceListWindow::controlsAndTexts() {
             QVERIFY(button->icon().availableSizes().contains(QSize(25, 25)));
         }
         QCOMPARE(m_list->findChild<QWidget*>("toolBar")->height(), 33);
-        QTreeView* view = m_list->findChild<QTreeView*>("recordView");
+        QTableView* view = m_list->findChild<QTableView*>("recordView");
         QVERIFY(view);
         const QList<int> widths{5, 35, 150, 80, 180, 70, 190};
         const QList<int> tags{0, 1, 0, 3, 0, 0, 0};
         for (int c = 0; c < 7; ++c) {
             QCOMPARE(view->model()->headerData(c, Qt::Horizontal).toString(), captions[c]);
-            QCOMPARE(view->header()->sectionSize(c), widths[c]);
+            // At least the usual width, and wide enough for the whole caption.
+            QVERIFY(view->horizontalHeader()->sectionSize(c) >= widths[c]);
+            QVERIFY2(view->horizontalHeader()->sectionSize(c) >= view->horizontalHeader()->sectionSizeHint(c),
+                     qPrintable(captions[c]));
             QCOMPARE(m_list->columnTag(c), tags[c]);
         }
         QCOMPARE(view->selectionBehavior(), QAbstractItemView::SelectRows);
@@ -263,7 +272,7 @@ void TestLicenceListWindow::takeOverAfterSorting() {
     RunWith([&] {
         ClickHeader(3); // end date ascending
         QCOMPARE(ShownRecords(), (QList<int>{0, 1, 3, 2}));
-        QTreeView* view = recordView();
+        QTableView* view = recordView();
         const QPoint at = view->visualRect(view->model()->index(1, 2)).center();
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
@@ -276,7 +285,7 @@ void TestLicenceListWindow::takeOverAfterSorting() {
 void TestLicenceListWindow::takeOverWithoutSelection() {
     m_list->fillAllRows(m_lines, true);
     RunWith([&] {
-        QTreeView* view = recordView();
+        QTableView* view = recordView();
         QCOMPARE(SelectedRow(), -1);
         // Below the last row: nothing selected, the window closes all the same.
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, QPoint(50, view->viewport()->height() - 5));
@@ -461,7 +470,7 @@ void TestLicenceListWindow::enterAndEscape() {
     QFETCH(int, chosen);
     m_list->fillAllRows(m_lines, true);
     RunWith([&] {
-        QTreeView* view = recordView();
+        QTableView* view = recordView();
         ClickHeader(2);
         QCOMPARE(ShownRecords(), (QList<int>{2, 0, 1, 3}));
         // The list has the focus, and no row looks chosen: neither selected nor framed.
@@ -493,7 +502,7 @@ void TestLicenceListWindow::searchScrollsTheRowIntoView() {
     lines[250] = Line("Needle", "31.12.2030", "Tool");
     m_list->fillAllRows(lines, true);
     RunWith([&] {
-        QTreeView* view = recordView();
+        QTableView* view = recordView();
         QVERIFY(QTest::qWaitForWindowActive(m_list.get()));
         const QModelIndex found = view->model()->index(250, 2);
         QVERIFY(!view->viewport()->rect().intersects(view->visualRect(found))); // out of sight at first
@@ -640,6 +649,100 @@ void TestLicenceListWindow::exportFailureIsReported() {
     QVERIFY(m_messages.shown().isEmpty());
 }
 
+// A CSV file opened in a spreadsheet program: a cell that would start a formula gets an
+// apostrophe in front, a number does not.
+void TestLicenceListWindow::exportNeutralisesFormulasInCsv() {
+    quilo::setInterfaceLanguage(1);
+    const QString key = QStringLiteral("=HYPERLINK(\"http://evil.example\",\"click\")");
+    QStringList fields = Line("Vendor", "15.01.2025", "@SUM(A1)", "-30").split(QLatin1Char(';'));
+    fields[quilo::FieldProductKey] = QLatin1Char('"') + QString(key).replace(QLatin1String("\""), QLatin1String("\"\"")) +
+                                     QLatin1Char('"');
+    fields[quilo::FieldPhone] = QStringLiteral("+49 89 1234");
+    fields[quilo::FieldFax] = QStringLiteral("-fax");
+    fields[quilo::FieldPostcode] = QStringLiteral("01234");
+    m_list->fillAllRows({fields.join(QLatin1Char(';'))}, true);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.csv"));
+    m_list->setChooseExportFile([&] { return LicenceListWindow::ExportChoice{path, quilo::CsvSemicolon}; });
+    RunWith([&] { button("exportButton")->click(); });
+    const quilo::CsvTable table = quilo::readCsv(ReadBytes(path));
+    const QStringList row = table.rows.value(1);
+    const auto cell = [&row](int field) { return row.value(field + 1); }; // after the number column
+    QCOMPARE(cell(quilo::FieldProductKey), QLatin1Char('\'') + key);
+    QCOMPARE(cell(quilo::FieldSoftware), QStringLiteral("'@SUM(A1)"));
+    QCOMPARE(cell(quilo::FieldPhone), QStringLiteral("'+49 89 1234"));
+    QCOMPARE(cell(quilo::FieldFax), QStringLiteral("'-fax"));
+    QCOMPARE(cell(quilo::FieldPrice), QStringLiteral("-30"));       // a number stays a number
+    QCOMPARE(cell(quilo::FieldPostcode), QStringLiteral("01234"));  // not formula-like: as it is
+    QCOMPARE(cell(quilo::FieldVendor), QStringLiteral("Vendor"));
+}
+
+// The workbook read back by a spreadsheet reader (openpyxl): texts are text cells (leading
+// zeros kept, formula-like texts never formulas), dates are dates read in the register's
+// format, price and users are numbers where they read as numbers, else text.
+void TestLicenceListWindow::exportToAWorkbookKeepsTypes() {
+    quilo::setInterfaceLanguage(1);
+    m_list->setDateFormat([] { return quilo::DateFormat::ofPattern(QStringLiteral("MM/dd/yyyy")); });
+    QStringList first = Line("=1+1", "05/01/2028", "+Tool", "1.234,50").split(QLatin1Char(';'));
+    first[quilo::FieldStartDate] = QStringLiteral("01/13/2024");
+    first[quilo::FieldPostcode] = QStringLiteral("01234");
+    first[quilo::FieldProductKey] = QStringLiteral("@SUM(A1:A9)");
+    first[quilo::FieldUsers] = QStringLiteral("25");
+    QStringList second = Line("Beta", "no date", "Tool", "99 EUR").split(QLatin1Char(';'));
+    second[quilo::FieldUsers] = QStringLiteral("many");
+    second[quilo::FieldPhone] = QStringLiteral("-0123");
+    m_list->fillAllRows({first.join(QLatin1Char(';')), second.join(QLatin1Char(';'))}, true);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.xlsx"));
+    m_list->setChooseExportFile([&] { return LicenceListWindow::ExportChoice{path, QChar(), true}; });
+    RunWith([&] { button("exportButton")->click(); });
+    QVERIFY(m_messages.shown().isEmpty());
+    QVERIFY(ReadBytes(path).startsWith("PK"));
+
+    QString title;
+    const QList<QList<quilo::test::SheetCell>> rows = quilo::test::ReadWorkbook(path, &title);
+    QCOMPARE(title, QStringLiteral("License list"));
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows[0].value(0).value.toString(), QStringLiteral("No."));
+    QCOMPARE(rows[0].value(1 + quilo::FieldEndDate).value.toString(), QStringLiteral("Expiration date"));
+    const auto cell = [&rows](int row, int field) { return rows[row].value(field + 1); };
+    const auto check = [&](int row, int field, const QVariant& value, const char* type) {
+        const quilo::test::SheetCell c = cell(row, field);
+        QVERIFY2(c.value == value && c.type == QLatin1String(type),
+                 qPrintable(QStringLiteral("row %1 field %2: %3 (%4)").arg(row).arg(field).arg(c.value.toString(), c.type)));
+    };
+    check(1, quilo::FieldVendor, QStringLiteral("=1+1"), "s");
+    check(1, quilo::FieldSoftware, QStringLiteral("+Tool"), "s");
+    check(1, quilo::FieldProductKey, QStringLiteral("@SUM(A1:A9)"), "s");
+    check(1, quilo::FieldPostcode, QStringLiteral("01234"), "s");
+    check(1, quilo::FieldStartDate, QStringLiteral("2024-01-13"), "d");
+    check(1, quilo::FieldEndDate, QStringLiteral("2028-05-01"), "d");
+    QCOMPARE(cell(1, quilo::FieldEndDate).format, QStringLiteral("mm\\/dd\\/yyyy"));
+    check(1, quilo::FieldUsers, 25, "n");
+    check(2, quilo::FieldEndDate, QStringLiteral("no date"), "s");
+    check(2, quilo::FieldPrice, QStringLiteral("99 EUR"), "s");
+    check(2, quilo::FieldUsers, QStringLiteral("many"), "s");
+    check(2, quilo::FieldPhone, QStringLiteral("-0123"), "s");
+    // The number column is a number; a price reads in the locale's separators (German here).
+    QCOMPARE(rows[1].value(0).value.toInt(), 0);
+    QCOMPARE(rows[1].value(0).type, QStringLiteral("n"));
+    QCOMPARE(cell(1, quilo::FieldPrice).type, QStringLiteral("n"));
+    QCOMPARE(cell(1, quilo::FieldPrice).value.toDouble(), 1234.5);
+}
+
+// Without a documents folder the export starts in the home folder, never in the folder the
+// program was started from.
+void TestLicenceListWindow::exportOpensInTheDocumentsOrHomeFolder() {
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    const QString withoutDocuments = quilo::documentsFolder();
+    QVERIFY(QDir(home.path()).mkdir(QStringLiteral("Documents")));
+    const QString withDocuments = quilo::documentsFolder();
+    qputenv("HOME", oldHome);
+    QCOMPARE(withoutDocuments, home.path());
+    QCOMPARE(withDocuments, home.filePath(QStringLiteral("Documents")));
+}
 
 void TestLicenceListWindow::totalsOfTheListedRows_data() {
     QTest::addColumn<bool>("expiredOnly");

@@ -19,7 +19,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <QTreeView>
+#include <QTableView>
 
 using quilo::LicenceListWindow;
 using quilo::SearchDialog;
@@ -82,6 +82,8 @@ private Q_SLOTS:
     void pageRangePrintsOnlyThosePages();
     void printDialogOffersPageRangeOnly();
     void longTextsKeepTheirBeginningAndEndInAnEllipsis();
+    void paperFollowsTheLocale_data();
+    void paperFollowsTheLocale();
 
 private:
     // Prints the list to `pdf` with the print button, choosing `pages` in the print
@@ -323,8 +325,9 @@ void TestListPrint::printDialogOffersPageRangeOnly() {
 void TestListPrint::longTextsKeepTheirBeginningAndEndInAnEllipsis() {
     if (PdfToText().isEmpty())
         QSKIP("pdftotext (poppler-utils) is not installed");
-    // English captions in the columns' own widths: "Expiration date" is wider than its
-    // column. The e-mail column is right-aligned, the software column left-aligned.
+    // English captions: "Expiration date" is wider than its column's share of the page, and
+    // its column takes the width it needs from the wider ones. The e-mail column is
+    // right-aligned, the software column left-aligned.
     QStringList fields = Line(0).split(QLatin1Char(';'));
     fields[2] = QStringLiteral("beginning.of.a.long.mailbox.name@an-extremely-long-domain-name.example.com");
     fields[5] = QStringLiteral("ExtraordinarilyLongSoftwareProductNameProfessionalEdition");
@@ -342,15 +345,50 @@ void TestListPrint::longTextsKeepTheirBeginningAndEndInAnEllipsis() {
     QVERIFY2(!page.contains(QStringLiteral("example.com")), qPrintable(page));
     QVERIFY2(page.contains(ellipsis("ExtraordinarilyLong")), qPrintable(page));
     QVERIFY2(!page.contains(QStringLiteral("Edition")), qPrintable(page));
-    QVERIFY2(page.contains(ellipsis("Expir")), qPrintable(page));
-    QVERIFY2(!page.contains(QStringLiteral("Expiration date")), qPrintable(page));
-    // What fits prints whole, without a mark.
-    for (const char* whole : {"Manufacturer/Vendor", "Software", "Email", "Price", "7,50", "mail1@x.de", "Software1"})
+    QVERIFY2(!page.contains(ellipsis("Expir")), qPrintable(page));
+    // What fits prints whole, without a mark; every caption does.
+    for (const char* whole : {"Expiration date", "Manufacturer/Vendor", "Software", "Email", "Price", "7,50",
+                              "mail1@x.de", "Software1"})
         QVERIFY2(page.contains(QRegularExpression(QStringLiteral("(^|\\s)") +
                                                   QRegularExpression::escape(QLatin1String(whole)) +
                                                   QStringLiteral("(\\s|$)"),
                                                   QRegularExpression::MultilineOption)),
                  whole);
+}
+
+// Printed to a PDF file (no printer of its own): the paper is the locale's, Letter in the
+// United States, A4 in Germany, read back from the file.
+void TestListPrint::paperFollowsTheLocale_data() {
+    QTest::addColumn<QByteArray>("locale");
+    QTest::addColumn<QString>("size"); // as pdfinfo gives it, in points
+    QTest::newRow("en_US") << QByteArray("en_US.UTF-8") << "612 x 792";
+    QTest::newRow("de_DE") << QByteArray("de_DE.UTF-8") << "595.276 x 841.89";
+    QTest::newRow("en_CA") << QByteArray("en_CA.UTF-8") << "612 x 792";
+    QTest::newRow("en_GB") << QByteArray("en_GB.UTF-8") << "595.276 x 841.89";
+}
+
+void TestListPrint::paperFollowsTheLocale() {
+    QFETCH(QByteArray, locale);
+    QFETCH(QString, size);
+    const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+    if (pdfinfo.isEmpty())
+        QSKIP("pdfinfo (poppler-utils) is not installed");
+    const QByteArray old = qgetenv("LC_ALL");
+    qputenv("LC_ALL", locale);
+    m_list->fillAllRows(Lines(2), true);
+    const QString pdf = Pdf(QStringLiteral("paper-%1.pdf").arg(QLatin1String(locale)));
+    m_list->setRunPrintDialog([&](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat); // "Print to file": the paper is not touched
+        printer.setOutputFileName(pdf);
+        return true;
+    });
+    RunOpen([&] { QTest::mouseClick(control<QToolButton>(*m_list, "printButton"), Qt::LeftButton); });
+    qputenv("LC_ALL", old);
+    QProcess info;
+    info.start(pdfinfo, {pdf});
+    QVERIFY(info.waitForFinished(30000));
+    const QString text = QString::fromUtf8(info.readAllStandardOutput());
+    QVERIFY2(text.contains(QStringLiteral("Page size:       ") + size + QStringLiteral(" pts")), qPrintable(text));
 }
 
 QTEST_MAIN(TestListPrint)

@@ -154,6 +154,13 @@ void TestHandoverSafety::mailClientGetsOneArgument() {
     control<QLineEdit>(w, "emailEdit")->setText(email);
     control<QLineEdit>(w, "softwareEdit")->setText(prog);
     w.onSendMailTriggered();
+    if (!holdsOneAddress(email)) {
+        // A blank or separator inside would name a further recipient: nothing starts, and
+        // the window says why.
+        QVERIFY(m_shell.startedPrograms.isEmpty() && m_shell.openedUrls.isEmpty());
+        QCOMPARE(m_messages.texts(ScriptedMessages::Warn).size(), 1);
+        return;
+    }
     QCOMPARE(m_shell.startedPrograms.size(), 1);
     QCOMPARE(m_shell.startedPrograms.first().first, m_client);
     const QString argument = m_shell.startedPrograms.first().second;
