@@ -228,6 +228,13 @@ int LicenceListWindow::fillExpiringRows(const QStringList& lines, const QDate& t
     return count;
 }
 
+int LicenceListWindow::fillNoticedRows(const QStringList& lines, const QDate& today, int warnDays, int recentDays) {
+    m_lines = lines;
+    const int count = m_rows.fillNoticed(lines, today, warnDays, recentDays, m_dateFormat());
+    updateTotals();
+    return count;
+}
+
 void LicenceListWindow::updateTotals() {
     m_priceMark = priceMarkOf(m_lines);
     m_totals = sumListedRecords(m_lines, m_rows.recordOrder(), m_priceMark);

@@ -80,6 +80,9 @@ public:
     // plus `warnDays`), the soonest first; returns the number of rows. Throws ConvertError
     // like fillExpiredRows.
     int fillExpiringRows(const QStringList& lines, const QDate& today, int warnDays);
+    // Fills the rows with the lines the start notice counts: expiring soon or expired in the
+    // last `recentDays` days, the soonest first. Throws ConvertError like fillExpiredRows.
+    int fillNoticedRows(const QStringList& lines, const QDate& today, int warnDays, int recentDays);
 
     // The tool bar's indent for a window of the given outer width: half the width less 70,
     // rounded halves to even, never below 0.
