@@ -500,7 +500,8 @@ LicenceListWindow::ExportChoice LicenceListWindow::runExportDialog() {
     dialog.setNameFilters({semicolon, comma});
     dialog.setDefaultSuffix(QStringLiteral("csv"));
     dialog.setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-    dialog.selectFile(QStringLiteral("licences.csv"));
+    dialog.selectFile(tr("licences", "the file name the export suggests, without its ending") +
+                      QStringLiteral(".csv"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return {dialog.selectedFiles().first(), dialog.selectedNameFilter() == comma ? CsvComma : CsvSemicolon};
