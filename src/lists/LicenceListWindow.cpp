@@ -278,14 +278,31 @@ void LicenceListWindow::setVisible(bool visible) {
         prepareToShow();
     if (!visible && isVisible())
         frameMargins();
+    if (visible && !isVisible())
+        m_outerSizePending = true;
     QDialog::setVisible(visible);
     if (visible) {
-        // The window manager's frame is known only once the window is on screen.
-        QTimer::singleShot(0, this, [this] {
-            if (isVisible() && frameGeometry().size() != OuterSize)
-                setOuterSize(OuterSize);
-        });
+        // The window manager's frame is known only once the window is on screen, and often
+        // only after it has been placed: it is looked for now and at each move and resize.
+        QTimer::singleShot(0, this, [this] { settleOuterSize(); });
     }
+}
+
+void LicenceListWindow::settleOuterSize() {
+    if (!m_outerSizePending || !isVisible() || !windowHandle())
+        return;
+    const QMargins frame = windowHandle()->frameMargins();
+    if (frame.isNull())
+        return; // not yet (or never, without a window manager: then the size is right already)
+    m_outerSizePending = false;
+    m_frame = frame;
+    if (frameGeometry().size() != OuterSize)
+        setOuterSize(OuterSize);
+}
+
+void LicenceListWindow::moveEvent(QMoveEvent* event) {
+    QDialog::moveEvent(event);
+    settleOuterSize();
 }
 
 QMargins LicenceListWindow::frameMargins() {
@@ -322,6 +339,7 @@ void LicenceListWindow::placeToolBar() {
 void LicenceListWindow::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     placeToolBar();
+    settleOuterSize();
 }
 
 bool LicenceListWindow::handleKey(QKeyEvent* event) {
@@ -427,6 +445,8 @@ void LicenceListWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange)
         retranslate();
     QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange)
+        settleOuterSize(); // the window manager has framed the window by the time it activates it
 }
 
 void LicenceListWindow::onSearchClicked() {

@@ -110,6 +110,10 @@ public Q_SLOTS:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    // While the window manager's frame of a new showing is not yet known: once it is, the
+    // window takes its outer size (the frame comes some time after the window is shown).
+    void settleOuterSize();
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -139,6 +143,7 @@ private:
     ListSortState m_sort;
     std::unique_ptr<QPrinter> m_printer;
     QMargins m_frame;
+    bool m_outerSizePending = false;
 
     int m_chosenRecord = -1;
     QString m_searchTerm;
