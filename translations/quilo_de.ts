@@ -555,6 +555,11 @@ Die vorherigen Daten liegen in der Sicherung %1.</translation>
         <source>Excel workbook (*.xlsx)</source>
         <translation>Excel-Arbeitsmappe (*.xlsx)</translation>
     </message>
+    <message>
+        <source>licences</source>
+        <comment>the file name the export suggests, without its ending</comment>
+        <translation>Lizenzen</translation>
+    </message>
 </context>
 <context>
     <name>quilo::LicenceWindow</name>
@@ -1087,10 +1092,6 @@ Meine trotzdem speichern: Ihre Fassung ersetzt die andere.</translation>
         <translation>Mail-Programm</translation>
     </message>
     <message>
-        <source>&amp;Warn days before expiry</source>
-        <translation>Tage vor Ablauf &amp;warnen</translation>
-    </message>
-    <message>
         <source>No warnings</source>
         <translation>Keine Warnungen</translation>
     </message>
@@ -1121,6 +1122,14 @@ Meine trotzdem speichern: Ihre Fassung ersetzt die andere.</translation>
     <message>
         <source>The connection to the shared register %1 works.</source>
         <translation>Die Verbindung zum gemeinsamen Register %1 funktioniert.</translation>
+    </message>
+    <message>
+        <source>&amp;Warn days before expiry (%1 to %2)</source>
+        <translation>Tage vor Ablauf &amp;warnen (%1 bis %2)</translation>
+    </message>
+    <message>
+        <source>%1 to %2 days; %1 turns the warnings off</source>
+        <translation>%1 bis %2 Tage; %1 schaltet die Warnungen aus</translation>
     </message>
 </context>
 <context>

@@ -9,6 +9,37 @@
 
 namespace quilo {
 
+namespace {
+
+// The options Qt did not know, each named as it was typed ("-platform", not its letters).
+QString unknownOptionsText(const QStringList& arguments, const QStringList& unknownNames) {
+    QStringList typed;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (argument == QLatin1String("--"))
+            break;
+        if (!argument.startsWith(QLatin1Char('-')) || argument.size() < 2)
+            continue;
+        const QString written = argument.section(QLatin1Char('='), 0, 0);
+        bool unknown = false;
+        if (written.startsWith(QLatin1String("--")))
+            unknown = unknownNames.contains(written.mid(2));
+        else // a word of letters after one dash is read letter by letter
+            unknown = std::any_of(written.cbegin() + 1, written.cend(),
+                                  [&](QChar c) { return unknownNames.contains(QString(c)); });
+        if (unknown && !typed.contains(written))
+            typed.append(written);
+    }
+    if (typed.isEmpty())
+        return {};
+    for (QString& name : typed)
+        name = QLatin1Char('\'') + name + QLatin1Char('\'');
+    return (typed.size() == 1 ? QStringLiteral("Unknown option %1.") : QStringLiteral("Unknown options %1."))
+        .arg(typed.join(QStringLiteral(", ")));
+}
+
+} // namespace
+
 // The options and their descriptions stay English: the command line is answered before the
 // settings (which hold the interface language) are read, and the manual page is English too.
 CommandLine readCommandLine(const QStringList& arguments) {
@@ -83,8 +114,31 @@ CommandLine readCommandLine(const QStringList& arguments) {
     CommandLine result;
     if (!parser.parse(arguments)) {
         result.request = CommandLine::UsageError;
-        result.text = parser.errorText();
+        const QString unknown = unknownOptionsText(arguments, parser.unknownOptionNames());
+        result.text = unknown.isEmpty() ? parser.errorText() : unknown;
         return result;
+    }
+    // An option given twice is a mistake like any other: which one was meant is not guessed.
+    {
+        const QList<const QCommandLineOption*> options{&help,     &version,  &dataDir,    &list,      &days,
+                                                       &format,   &database, &importFile, &exportFile};
+        const QStringList given = parser.optionNames();
+        for (const QCommandLineOption* option : options) {
+            const QStringList names = option->names();
+            const auto count = std::count_if(given.cbegin(), given.cend(),
+                                             [&](const QString& name) { return names.contains(name); });
+            if (count < 2)
+                continue;
+            const QString longName = QStringLiteral("--") + names.constLast();
+            result.request = CommandLine::UsageError;
+            result.text = option->valueName().isEmpty()
+                              ? QStringLiteral("%1 is given %2 times: give it once.").arg(longName).arg(count)
+                              : QStringLiteral("%1 is given %2 times (%3): give it once.")
+                                    .arg(longName)
+                                    .arg(count)
+                                    .arg(parser.values(*option).join(QStringLiteral(", ")));
+            return result;
+        }
     }
     if (parser.isSet(help)) {
         result.request = CommandLine::Help;

@@ -444,8 +444,8 @@ void LicenceWindow::retranslateExpiryNotice() {
         parts.append((expired == 1 ? tr("%n licence expired in the last %1 days", nullptr, expired)
                                    : tr("%n licences expired in the last %1 days", nullptr, expired))
                          .arg(RecentlyExpiredDays));
-    // The link leads to the licences that still can be renewed in time, when there are any.
-    const QString link = soon > 0 ? QStringLiteral("expiring") : QStringLiteral("expired");
+    // The link leads to exactly the licences the notice counts.
+    const QString link = QStringLiteral("noticed");
     m_expiryNoticeLabel->setText(parts.join(QStringLiteral("; ")).toHtmlEscaped() +
                                  QStringLiteral(" \u2014 <a href=\"") + link + QStringLiteral("\">") +
                                  tr("show").toHtmlEscaped() + QStringLiteral("</a>"));
@@ -464,10 +464,20 @@ void LicenceWindow::updateExpiryNotice() {
 }
 
 void LicenceWindow::onExpiryNoticeLinkActivated(const QString& link) {
-    if (link == QLatin1String("expiring"))
-        onListExpiringTriggered();
-    else
-        onListExpiredTriggered();
+    if (link != QLatin1String("noticed"))
+        return;
+    run([this] {
+        refreshSharedRecords();
+        const int rows = m_licenceListWindow->fillNoticedRows(m_editor.store().lines(), m_services.clock.today(),
+                                                              m_settings.warnDays, RecentlyExpiredDays);
+        if (rows == 0) {
+            m_services.messages.warn(this, tr("No data found"));
+            return;
+        }
+        m_licenceListWindow->exec();
+        if (m_licenceListWindow->chosenRecord() >= 0 && maybeSave())
+            moveTo(m_licenceListWindow->chosenRecord());
+    });
 }
 
 void LicenceWindow::onExpiryNoticeCloseClicked() {

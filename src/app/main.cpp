@@ -21,6 +21,7 @@
 #include <QSocketNotifier>
 
 #include <cerrno>
+#include <cstdlib>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -36,6 +37,41 @@ constexpr int UsageExitCode = 2;
 constexpr int AlreadyRunningExitCode = 3;
 // The exit code of a start refused because the data directory could not be locked.
 constexpr int NoLockExitCode = 4;
+// The exit code of a start without a display to open the window on.
+constexpr int NoDisplayExitCode = 5;
+
+// What a start without a display says, in one line.
+void reportNoDisplay() {
+    std::fputs("quilo: the window needs a display (no X11 or Wayland display could be opened); without one, "
+               "'quilo --list all|expired|expiring' prints the register.\n",
+               stderr);
+}
+
+// Whether a window can be opened at all: a platform chosen with QT_QPA_PLATFORM other than
+// X11 or Wayland (offscreen, vnc, ...) is taken at its word; otherwise DISPLAY or
+// WAYLAND_DISPLAY must name a display.
+bool displayNamed() {
+    const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM").section(QLatin1Char(':'), 0, 0);
+    if (!platform.isEmpty() && platform != QLatin1String("xcb") && !platform.startsWith(QLatin1String("wayland")))
+        return true;
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+// While the application object is made, Qt's messages are held back: a display that is named
+// but cannot be opened ends in Qt's fatal error, which becomes the one line of reportNoDisplay
+// and its exit code instead of an abort with Qt's plugin text. Once the window system is
+// there, the held messages go on as usual.
+QtMessageHandler g_previousHandler = nullptr;
+QStringList* g_heldMessages = nullptr;
+
+void holdMessagesWhileStarting(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtFatalMsg) {
+        reportNoDisplay();
+        std::_Exit(NoDisplayExitCode);
+    }
+    if (g_heldMessages)
+        g_heldMessages->append(qFormatLogMessage(type, context, message));
+}
 
 int g_signalPipe[2] = {-1, -1};
 
@@ -245,10 +281,22 @@ int main(int argc, char* argv[]) {
     if (commandLine.request != quilo::CommandLine::Run)
         return answerWithoutWindow(commandLine, argv);
 
+    if (!displayNamed()) {
+        reportNoDisplay();
+        return NoDisplayExitCode;
+    }
+
     // Every argument was the program's own: none is left for Qt to read as one of its options
     // (a data folder named "-reverse" stays a folder).
     int qtArgc = 1;
+    QStringList held;
+    g_heldMessages = &held;
+    g_previousHandler = qInstallMessageHandler(holdMessagesWhileStarting);
     QApplication app(qtArgc, argv);
+    qInstallMessageHandler(g_previousHandler);
+    g_heldMessages = nullptr;
+    for (const QString& message : std::as_const(held))
+        std::fprintf(stderr, "%s\n", qUtf8Printable(message));
     // Lets a Wayland desktop match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.quilo"));
 

@@ -242,6 +242,13 @@ int LicenceListWindow::fillExpiringRows(const QStringList& lines, const QDate& t
     return count;
 }
 
+int LicenceListWindow::fillNoticedRows(const QStringList& lines, const QDate& today, int warnDays, int recentDays) {
+    m_lines = lines;
+    const int count = m_rows.fillNoticed(lines, today, warnDays, recentDays, m_dateFormat());
+    updateTotals();
+    return count;
+}
+
 void LicenceListWindow::updateTotals() {
     m_priceMark = priceMarkOf(m_lines);
     m_totals = sumListedRecords(m_lines, m_rows.recordOrder(), m_priceMark);
@@ -285,14 +292,31 @@ void LicenceListWindow::setVisible(bool visible) {
         prepareToShow();
     if (!visible && isVisible())
         frameMargins();
+    if (visible && !isVisible())
+        m_outerSizePending = true;
     QDialog::setVisible(visible);
     if (visible) {
-        // The window manager's frame is known only once the window is on screen.
-        QTimer::singleShot(0, this, [this] {
-            if (isVisible() && frameGeometry().size() != OuterSize)
-                setOuterSize(OuterSize);
-        });
+        // The window manager's frame is known only once the window is on screen, and often
+        // only after it has been placed: it is looked for now and at each move and resize.
+        QTimer::singleShot(0, this, [this] { settleOuterSize(); });
     }
+}
+
+void LicenceListWindow::settleOuterSize() {
+    if (!m_outerSizePending || !isVisible() || !windowHandle())
+        return;
+    const QMargins frame = windowHandle()->frameMargins();
+    if (frame.isNull())
+        return; // not yet (or never, without a window manager: then the size is right already)
+    m_outerSizePending = false;
+    m_frame = frame;
+    if (frameGeometry().size() != OuterSize)
+        setOuterSize(OuterSize);
+}
+
+void LicenceListWindow::moveEvent(QMoveEvent* event) {
+    QDialog::moveEvent(event);
+    settleOuterSize();
 }
 
 QMargins LicenceListWindow::frameMargins() {
@@ -329,6 +353,7 @@ void LicenceListWindow::placeToolBar() {
 void LicenceListWindow::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     placeToolBar();
+    settleOuterSize();
 }
 
 bool LicenceListWindow::handleKey(QKeyEvent* event) {
@@ -442,6 +467,8 @@ void LicenceListWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange)
         retranslate();
     QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange)
+        settleOuterSize(); // the window manager has framed the window by the time it activates it
 }
 
 void LicenceListWindow::onSearchClicked() {
@@ -516,13 +543,14 @@ LicenceListWindow::ExportChoice LicenceListWindow::runExportDialog() {
     dialog.setNameFilters({semicolon, comma, workbook});
     dialog.setDefaultSuffix(QStringLiteral("csv"));
     // The suffix and the proposed name follow the kind of file chosen.
-    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, workbook](const QString& filter) {
+    const QString baseName = tr("licences", "the file name the export suggests, without its ending");
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, workbook, baseName](const QString& filter) {
         const QString suffix = filter == workbook ? QStringLiteral("xlsx") : QStringLiteral("csv");
         dialog.setDefaultSuffix(suffix);
-        dialog.selectFile(QStringLiteral("licences.") + suffix);
+        dialog.selectFile(baseName + QLatin1Char('.') + suffix);
     });
     dialog.setDirectory(m_exportFolder.isEmpty() ? documentsFolder() : m_exportFolder);
-    dialog.selectFile(QStringLiteral("licences.csv"));
+    dialog.selectFile(baseName + QStringLiteral(".csv"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     const QString path = dialog.selectedFiles().first();

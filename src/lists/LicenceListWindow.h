@@ -82,6 +82,9 @@ public:
     // plus `warnDays`), the soonest first; returns the number of rows. Throws ConvertError
     // like fillExpiredRows.
     int fillExpiringRows(const QStringList& lines, const QDate& today, int warnDays);
+    // Fills the rows with the lines the start notice counts: expiring soon or expired in the
+    // last `recentDays` days, the soonest first. Throws ConvertError like fillExpiredRows.
+    int fillNoticedRows(const QStringList& lines, const QDate& today, int warnDays, int recentDays);
 
     // The tool bar's indent for a window of the given outer width: half the width less 70,
     // rounded halves to even, never below 0.
@@ -110,6 +113,10 @@ public Q_SLOTS:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    // While the window manager's frame of a new showing is not yet known: once it is, the
+    // window takes its outer size (the frame comes some time after the window is shown).
+    void settleOuterSize();
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -139,6 +146,7 @@ private:
     ListSortState m_sort;
     std::unique_ptr<QPrinter> m_printer;
     QMargins m_frame;
+    bool m_outerSizePending = false;
 
     int m_chosenRecord = -1;
     QString m_searchTerm;

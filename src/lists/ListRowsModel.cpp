@@ -216,6 +216,25 @@ int ListRowsModel::fillExpiringSoon(const QStringList& lines, const QDate& today
         true);
 }
 
+int ListRowsModel::fillNoticed(const QStringList& lines, const QDate& today, int warnDays, int recentDays,
+                               const DateFormat& format) {
+    const QDate recentStart = today.addDays(-recentDays);
+    return fillWhere(
+        lines, today, format,
+        [&today, &recentStart, warnDays](const QDate& end) {
+            switch (expiryState(end, today, warnDays)) {
+            case ExpiryState::Soon:
+                return true;
+            case ExpiryState::Expired:
+                return warnDays > 0 && end >= recentStart; // as the notice counts them
+            case ExpiryState::Later:
+                break;
+            }
+            return false;
+        },
+        true);
+}
+
 template <typename Keep>
 int ListRowsModel::fillWhere(const QStringList& lines, const QDate& today, const DateFormat& format, Keep keep,
                              bool byEndDate) {

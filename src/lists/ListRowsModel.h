@@ -43,6 +43,12 @@ public:
     int fillExpiringSoon(const QStringList& lines, const QDate& today, int warnDays,
                          const DateFormat& dates = DateFormat());
 
+    // The lines the start notice counts (records/Expiry.h, countExpiries): those that expire
+    // soon and those that expired in the last `recentDays` days, the soonest end date first.
+    // Throws ConvertError like fillExpired.
+    int fillNoticed(const QStringList& lines, const QDate& today, int warnDays, int recentDays,
+                    const DateFormat& dates = DateFormat());
+
     void clear();
 
     // Tells the views that the column captions changed with the interface language.

@@ -28,9 +28,56 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
+#include <limits>
+
 namespace quilo {
 
 namespace {
+
+// A spin box that lets a whole number beyond its range be typed and, on leaving it or on
+// Enter, puts the nearest limit in its place: 999999 becomes the maximum and -5 the minimum,
+// so the user sees the limit instead of a number cut to other digits.
+class LimitSpinBox : public QSpinBox {
+public:
+    using QSpinBox::QSpinBox;
+
+protected:
+    QValidator::State validate(QString& text, int& pos) const override {
+        const QValidator::State state = QSpinBox::validate(text, pos);
+        if (state != QValidator::Invalid)
+            return state;
+        const QString trimmed = text.trimmed();
+        if (trimmed == QLatin1String("-") || trimmed == QLatin1String("+") || trimmed == QString(QChar(0x2212)))
+            return QValidator::Intermediate; // a number is being typed
+        bool ok = false;
+        typedNumber(text, ok);
+        return ok ? QValidator::Intermediate : QValidator::Invalid;
+    }
+    void fixup(QString& text) const override {
+        bool ok = false;
+        const qlonglong typed = typedNumber(text, ok);
+        if (ok)
+            text = textFromValue(int(std::clamp<qlonglong>(typed, minimum(), maximum())));
+        else
+            QSpinBox::fixup(text);
+    }
+
+private:
+    // A whole number with an optional sign; a number too long for 64 bits counts as very large.
+    static qlonglong typedNumber(const QString& text, bool& ok) {
+        QString digits = text.trimmed();
+        const bool negative = digits.startsWith(QLatin1Char('-')) || digits.startsWith(QChar(0x2212));
+        if (negative || digits.startsWith(QLatin1Char('+')))
+            digits.remove(0, 1);
+        ok = !digits.isEmpty() &&
+             std::all_of(digits.cbegin(), digits.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+        if (!ok)
+            return 0;
+        const qlonglong magnitude = digits.size() > 18 ? std::numeric_limits<qlonglong>::max() / 2 : digits.toLongLong();
+        return negative ? -magnitude : magnitude;
+    }
+};
 
 // The picture of the backup button: a folder with a green arrow into it.
 QIcon folderBackupIcon() {
@@ -153,7 +200,7 @@ SettingsDialog::SettingsDialog(Messages& messages, QWidget* parent) : QDialog(pa
     m_warnDaysLabel = new QLabel(this);
     m_warnDaysLabel->setObjectName(QStringLiteral("warnDaysLabel"));
     m_warnDaysLabel->setGeometry(16, 156, 401, 15);
-    m_warnDaysSpin = new QSpinBox(this);
+    m_warnDaysSpin = new LimitSpinBox(this);
     m_warnDaysSpin->setObjectName(QStringLiteral("warnDaysSpin"));
     m_warnDaysSpin->setRange(0, MaxWarnDays);
     m_warnDaysSpin->setValue(DefaultWarnDays);
@@ -260,7 +307,11 @@ void SettingsDialog::retranslate() {
     m_mailClientBrowseButton->setToolTip(tr("Choose the mail program"));
     m_mailClientBrowseButton->setAccessibleName(tr("Choose the mail program"));
     m_mailClientEdit->setAccessibleName(tr("Mail program"));
-    m_warnDaysLabel->setText(tr("&Warn days before expiry"));
+    m_warnDaysLabel->setText(
+        tr("&Warn days before expiry (%1 to %2)").arg(m_warnDaysSpin->minimum()).arg(m_warnDaysSpin->maximum()));
+    m_warnDaysSpin->setToolTip(tr("%1 to %2 days; %1 turns the warnings off")
+                                   .arg(m_warnDaysSpin->minimum())
+                                   .arg(m_warnDaysSpin->maximum()));
     m_warnDaysSpin->setSpecialValueText(tr("No warnings"));
     m_sharedRegisterLabel->setText(tr("Shared &register (PostgreSQL)"));
     m_sharedRegisterEdit->setPlaceholderText(tr("postgresql://user@host/licences?sslmode=require"));

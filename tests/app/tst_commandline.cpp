@@ -35,6 +35,7 @@ namespace {
 const QString Program = QStringLiteral(QUILO_PROGRAM);
 constexpr int UsageExitCode = 2;
 constexpr int AlreadyRunningExitCode = 3;
+constexpr int NoDisplayExitCode = 5;
 
 // The files and folders below `folder`, relative to it, sorted.
 QStringList Contents(const QString& folder) {
@@ -109,6 +110,7 @@ private Q_SLOTS:
     void answersWithoutWindow_data();
     void answersWithoutWindow();
     void versionThatCannotBeRead();
+    void displayThatCannotBeOpened();
     void answerThatCannotBeWritten_data();
     void answerThatCannotBeWritten();
     void dataDirHoldsTheRegister_data();
@@ -240,14 +242,32 @@ void TestCommandLine::answersWithoutWindow_data() {
     QTest::newRow("--version with --data-dir")
         << QStringList{QStringLiteral("--version"), QStringLiteral("--data-dir=register")} << 0 << version << nothing;
 
+    // An unknown option is named as it was typed.
     QTest::newRow("unknown option") << QStringList{QStringLiteral("--bogus")} << UsageExitCode << nothing
-                                    << QStringLiteral("^quilo: Unknown option 'bogus'\\.") + tryHelp;
+                                    << QStringLiteral("^quilo: Unknown option '--bogus'\\.") + tryHelp;
     QTest::newRow("unknown option beside --help")
-        << QStringList{QStringLiteral("--help"), QStringLiteral("--bogus")} << UsageExitCode << nothing
-        << QStringLiteral("^quilo: Unknown option 'bogus'\\.") + tryHelp;
+        << QStringList{QStringLiteral("--help"), QStringLiteral("--bogus=1")} << UsageExitCode << nothing
+        << QStringLiteral("^quilo: Unknown option '--bogus'\\.") + tryHelp;
     // Qt's own options (-platform, -style, ...) are not taken: its environment variables are.
     QTest::newRow("Qt's -platform") << QStringList{QStringLiteral("-platform"), QStringLiteral("offscreen")}
-                                    << UsageExitCode << nothing << QStringLiteral("^quilo: Unknown options?: ");
+                                    << UsageExitCode << nothing
+                                    << QStringLiteral("^quilo: Unknown option '-platform'\\.") + tryHelp;
+    QTest::newRow("two unknown options")
+        << QStringList{QStringLiteral("-style"), QStringLiteral("fusion"), QStringLiteral("--x")} << UsageExitCode
+        << nothing << QStringLiteral("^quilo: Unknown options '-style', '--x'\\.") + tryHelp;
+    // An option given twice is refused, not read as the last one.
+    QTest::newRow("--list twice")
+        << QStringList{QStringLiteral("--list"), QStringLiteral("all"), QStringLiteral("--list"),
+                       QStringLiteral("expired")}
+        << UsageExitCode << nothing
+        << QStringLiteral("^quilo: --list is given 2 times \\(all, expired\\): give it once\\.") + tryHelp;
+    QTest::newRow("--data-dir twice")
+        << QStringList{QStringLiteral("--data-dir"), QStringLiteral("A"), QStringLiteral("--data-dir=B")}
+        << UsageExitCode << nothing
+        << QStringLiteral("^quilo: --data-dir is given 2 times \\(A, B\\): give it once\\.") + tryHelp;
+    QTest::newRow("-v and --version")
+        << QStringList{QStringLiteral("-v"), QStringLiteral("--version")} << UsageExitCode << nothing
+        << QStringLiteral("^quilo: --version is given 2 times: give it once\\.") + tryHelp;
     QTest::newRow("--data-dir without a folder")
         << QStringList{QStringLiteral("--data-dir")} << UsageExitCode << nothing
         << QStringLiteral("^quilo: Missing value after '--data-dir'\\.") + tryHelp;
@@ -313,6 +333,12 @@ void TestCommandLine::answersWithoutWindow_data() {
     QTest::newRow("--format with --export")
         << QStringList{QStringLiteral("--export=licences.csv"), address, QStringLiteral("--format=csv")}
         << UsageExitCode << nothing << QStringLiteral("^quilo: --format goes with --list\\.") + tryHelp;
+    // The window without a display: one line that says so and how to list without one.
+    const QString noDisplay = QStringLiteral("^quilo: the window needs a display [^\\n]*'quilo --list "
+                                             "all\\|expired\\|expiring' prints the register\\.\\n\\z");
+    QTest::newRow("no display") << QStringList{} << NoDisplayExitCode << nothing << noDisplay;
+    QTest::newRow("no display, --data-dir")
+        << QStringList{QStringLiteral("--data-dir=register")} << NoDisplayExitCode << nothing << noDisplay;
     // A folder named without --data-dir would otherwise open the per-user register.
     QTest::newRow("a folder without --data-dir")
         << QStringList{QStringLiteral("register")} << UsageExitCode << nothing
@@ -339,6 +365,20 @@ void TestCommandLine::answersWithoutWindow() {
     QVERIFY2(errorProblem.isEmpty(), qPrintable(errorProblem));
     QCOMPARE(Contents(m_home->path()), QStringList());
     QCOMPARE(Contents(m_work->path()), QStringList{QStringLiteral("here")});
+}
+
+// A display that is named but cannot be opened ends as a missing one does, not on Qt's abort.
+void TestCommandLine::displayThatCannotBeOpened() {
+    QProcessEnvironment env = environment(false);
+    env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":7391")); // no X server there
+    QProcess* program = start({}, env, m_work->path() + QStringLiteral("/here"));
+    QVERIFY(program->waitForFinished(20000));
+    const QString err = QString::fromUtf8(program->readAllStandardError());
+    QVERIFY2(program->exitStatus() == QProcess::NormalExit, qPrintable(err));
+    QCOMPARE(program->exitCode(), NoDisplayExitCode);
+    QVERIFY2(err.startsWith(QLatin1String("quilo: the window needs a display")) && err.count(QLatin1Char('\n')) == 1,
+             qPrintable(err));
+    QCOMPARE(DataFilesUnder(m_home->path()), QStringList());
 }
 
 // A program file whose version stamp cannot be read says so and fails: it prints no version.

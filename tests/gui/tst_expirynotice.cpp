@@ -115,9 +115,11 @@ void TestExpiryNotice::shownByTheCounts() {
 void TestExpiryNotice::linkOpensTheList_data() {
     QTest::addColumn<QByteArray>("licences");
     QTest::addColumn<QList<int>>("listed"); // the record indexes in the list that opens
-    // Soon ones first, when there are any; else the expired list (all expired ones, old too).
-    QTest::newRow("soon and expired") << Line(1, -2) + Line(2, 20) + Line(3, 5) << QList<int>{2, 1};
-    QTest::newRow("only expired") << Line(1, -2) + Line(2, 200) + Line(3, -100) << QList<int>{0, 2};
+    // Exactly the licences the notice counts, the soonest end date first: expiring within the
+    // warning days and expired in the last 30 days, never older ones nor later ones.
+    QTest::newRow("soon and expired") << Line(1, -2) + Line(2, 20) + Line(3, 5) << QList<int>{0, 2, 1};
+    QTest::newRow("only expired") << Line(1, -2) + Line(2, 200) + Line(3, -100) << QList<int>{0};
+    QTest::newRow("only soon") << Line(1, 31) + Line(2, 30) + Line(3, -31) + Line(4, 0) << QList<int>{3, 1};
 }
 
 void TestExpiryNotice::linkOpensTheList() {

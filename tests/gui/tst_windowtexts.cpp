@@ -148,7 +148,7 @@ const Text Texts[] = {
     {"settingsDialog", "mailClientChoice", "currentText", "Desktop-Standard", "Desktop default"},
     {"settingsDialog", "mailClientBrowseButton", "toolTip", "Mail-Programm wählen", "Choose the mail program"},
     {"settingsDialog", "mailClientBrowseButton", "accessibleName", "Mail-Programm wählen", "Choose the mail program"},
-    {"settingsDialog", "warnDaysLabel", "text", "Tage vor Ablauf &warnen", "&Warn days before expiry"},
+    {"settingsDialog", "warnDaysLabel", "text", "Tage vor Ablauf &warnen (0 bis 3650)", "&Warn days before expiry (0 to 3650)"},
     {"settingsDialog", "sharedRegisterLabel", "text", "Gemeinsames &Register (PostgreSQL)",
      "Shared &register (PostgreSQL)"},
     {"settingsDialog", "sharedRegisterEdit", "placeholderText",

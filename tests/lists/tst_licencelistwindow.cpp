@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -76,6 +77,8 @@ private Q_SLOTS:
     void exportNeutralisesFormulasInCsv();
     void exportToAWorkbookKeepsTypes();
     void exportOpensInTheDocumentsOrHomeFolder();
+    void exportSuggestsANameInTheInterfaceLanguage_data();
+    void exportSuggestsANameInTheInterfaceLanguage();
     void totalsOfTheListedRows_data();
     void totalsOfTheListedRows();
 
@@ -742,6 +745,39 @@ void TestLicenceListWindow::exportOpensInTheDocumentsOrHomeFolder() {
     qputenv("HOME", oldHome);
     QCOMPARE(withoutDocuments, home.path());
     QCOMPARE(withDocuments, home.filePath(QStringLiteral("Documents")));
+}
+
+void TestLicenceListWindow::exportSuggestsANameInTheInterfaceLanguage_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("German") << 0 << "Lizenzen.csv";
+    QTest::newRow("English") << 1 << "licences.csv";
+}
+
+void TestLicenceListWindow::exportSuggestsANameInTheInterfaceLanguage() {
+    QFETCH(int, language);
+    QFETCH(QString, name);
+    quilo::setInterfaceLanguage(language);
+    m_list->fillAllRows(m_lines, true);
+    QString suggested;
+    bool opened = false;
+    RunWith([&] {
+        // The real file dialog: it is read and cancelled once it shows.
+        QTimer::singleShot(0, m_list.get(), [&] {
+            auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            opened = files != nullptr;
+            if (!files)
+                return;
+            if (auto* edit = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                suggested = edit->text();
+            files->reject();
+        });
+        button("exportButton")->click();
+        m_list->reject();
+    });
+    QVERIFY(opened);
+    QCOMPARE(suggested, name);
+    QVERIFY(m_messages.shown().isEmpty());
 }
 
 void TestLicenceListWindow::totalsOfTheListedRows_data() {

@@ -76,6 +76,8 @@ private Q_SLOTS:
     void openingTheBackupWindowWritesNothing();
     void backupFolderIsRemembered();
     void warnDaysRowRoundTrips();
+    void warnDaysShowTheirLimits_data();
+    void warnDaysShowTheirLimits();
     void sharedRegisterRowRoundTrips_data();
     void sharedRegisterRowRoundTrips();
     void unreadableRegisterAddressIsRefused();
@@ -609,6 +611,39 @@ void TestSettingsDialog::backupFolderIsRemembered() {
     QCOMPARE(shownAfterRestart, chosen);
     QCOMPARE(ReadBytes(Ini()), asWritten);
     QCOMPARE(restarted.backupFolder(), QString());
+}
+
+// A number of warning days beyond the range becomes the nearest limit when the user leaves
+// the box, and the label names the range: nothing is cut to other digits in silence.
+void TestSettingsDialog::warnDaysShowTheirLimits_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("far above") << "999999" << 3650 << "3650";
+    QTest::newRow("just above") << "3651" << 3650 << "3650";
+    QTest::newRow("negative") << "-5" << 0 << "No warnings";
+    QTest::newRow("within") << "45" << 45 << "45";
+    QTest::newRow("longer than any number") << "99999999999999999999999" << 3650 << "3650";
+}
+
+void TestSettingsDialog::warnDaysShowTheirLimits() {
+    QFETCH(QString, typed);
+    QFETCH(int, value);
+    QFETCH(QString, shown);
+    WriteBytes(Ini(), kFile);
+    Run([&] {
+        QCOMPARE(Child<QLabel>("warnDaysLabel")->text(), QStringLiteral("&Warn days before expiry (0 to 3650)"));
+        auto* spin = Child<QSpinBox>("warnDaysSpin");
+        QApplication::setActiveWindow(spin->window());
+        spin->setFocus();
+        spin->selectAll();
+        QTest::keyClicks(spin, typed);
+        // The user moves on to the next field.
+        Child<QLineEdit>("sharedRegisterEdit")->setFocus(Qt::TabFocusReason);
+        QCOMPARE(spin->value(), value);
+        QCOMPARE(spin->text(), shown);
+        Click(Child<QPushButton>("closeButton"));
+    });
 }
 
 // The warning days show line 9 (30 when the file has none) and are written there only
