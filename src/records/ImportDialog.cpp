@@ -334,9 +334,10 @@ void ImportDialog::refresh() {
     fillDateFormats();
     m_previewModel->reset();
     // The tick column as wide as its caption ("Importieren" too).
-    m_previewTable->horizontalHeader()->setSectionResizeMode(IncludeColumn, QHeaderView::ResizeToContents);
-    if (m_previewModel->columnCount() > NoteColumn)
+    if (m_previewModel->columnCount() > NoteColumn) {
+        m_previewTable->horizontalHeader()->setSectionResizeMode(IncludeColumn, QHeaderView::ResizeToContents);
         m_previewTable->horizontalHeader()->resizeSection(NoteColumn, NoteColumnWidth);
+    }
     fillNotes();
     fillSummary();
 }
