@@ -385,8 +385,7 @@ void ImportDialog::fillNotes() {
         if (controlRows > RowsNamed)
             lines.append(QStringLiteral("…"));
         if (controlRows > 0)
-            notes.append(tr("Rows with control characters (a NUL, say) are not imported: line %1.", nullptr,
-                            controlRows)
+            notes.append(tr("Rows with control characters (a NUL, say) are not imported. Lines: %1.")
                              .arg(lines.join(QStringLiteral(", "))));
         for (const int field : {FieldStartDate, FieldEndDate}) {
             const CsvImport::DateColumn dates = m_import->dateColumn(field);

@@ -287,7 +287,7 @@ void TestImportDialog::fileProblemsAreNamed() {
     QCOMPARE(notes(dialog),
              QStringLiteral("Line 4: a quote opens a cell that is never closed and takes in the rest of the file "
                             "(1000 lines); they are not read as rows. Check the quotes in the file.\n"
-                            "Rows with control characters (a NUL, say) are not imported: line 3."));
+                            "Rows with control characters (a NUL, say) are not imported. Lines: 3."));
     QCOMPARE(dialog.linesToAppend().size(), 1);
 
     QCOMPARE(ImportDialog::unreadableText(readCsv(QByteArray(4096, '\x01')), "x.bin"),
