@@ -197,9 +197,12 @@ void TestImportDialog::duplicatesAndRefusedRows() {
     QCOMPARE(table(dialog)->model()->headerData(4, Qt::Vertical).toInt(), 6);
     QCOMPARE(dialog.linesToAppend().size(), 2);
     QCOMPARE(summary(dialog), QStringLiteral("2 of 5 records will be added."));
-    // A duplicate goes in only when ticked; Space on the tick does it from the keyboard.
+    // A duplicate goes in only when ticked. From the keyboard: the row in hand is selected
+    // whole, its tick is the current cell (no empty current cell beside it), Space ticks it.
     table(dialog)->setFocus();
-    table(dialog)->setCurrentIndex(table(dialog)->model()->index(2, ImportDialog::IncludeColumn));
+    table(dialog)->setCurrentIndex(table(dialog)->model()->index(2, ImportDialog::FirstDataColumn + 1));
+    QCOMPARE(table(dialog)->currentIndex().column(), ImportDialog::IncludeColumn);
+    QCOMPARE(table(dialog)->selectionModel()->selectedRows().value(0).row(), 2);
     QTest::keyClick(table(dialog), Qt::Key_Space);
     QCOMPARE(tick(dialog, 2), Qt::Checked);
     QCOMPARE(dialog.linesToAppend().size(), 3);
