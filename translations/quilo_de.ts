@@ -362,10 +362,6 @@ Die vorherigen Daten liegen in der Sicherung %1.</translation>
 <context>
     <name>quilo::ImportDialog</name>
     <message>
-        <source>(ignore)</source>
-        <translation>(ignorieren)</translation>
-    </message>
-    <message>
         <source>Column %1</source>
         <translation>Spalte %1</translation>
     </message>
@@ -406,14 +402,6 @@ Die vorherigen Daten liegen in der Sicherung %1.</translation>
         <translation>Lizenzen importieren</translation>
     </message>
     <message>
-        <source>Choose above each column the field it fills. Only ticked rows are added; rows whose product key is already present start unticked.</source>
-        <translation>Wählen Sie über jeder Spalte das Feld, das sie füllt. Nur angehakte Zeilen werden hinzugefügt; Zeilen, deren Product Key schon vorhanden ist, sind zunächst nicht angehakt.</translation>
-    </message>
-    <message>
-        <source>Field:</source>
-        <translation>Feld:</translation>
-    </message>
-    <message>
         <source>Rows to import</source>
         <translation>Zu importierende Zeilen</translation>
     </message>
@@ -424,6 +412,78 @@ Die vorherigen Daten liegen in der Sicherung %1.</translation>
     <message>
         <source>&amp;Cancel</source>
         <translation>&amp;Abbrechen</translation>
+    </message>
+    <message>
+        <source>(not imported)</source>
+        <translation>(nicht importiert)</translation>
+    </message>
+    <message>
+        <source>Holds a control character</source>
+        <translation>Enthält ein Steuerzeichen</translation>
+    </message>
+    <message>
+        <source>%1 is not a text table: it holds binary data (from line %2 on). Nothing was imported.</source>
+        <translation>%1 ist keine Texttabelle: Die Datei enthält Binärdaten (ab Zeile %2). Es wurde nichts importiert.</translation>
+    </message>
+    <message>
+        <source>%1 holds no rows. Nothing was imported.</source>
+        <translation>%1 enthält keine Zeilen. Es wurde nichts importiert.</translation>
+    </message>
+    <message>
+        <source>%1 (year first)</source>
+        <translation>%1 (Jahr zuerst)</translation>
+    </message>
+    <message>
+        <source>%1 (day first)</source>
+        <translation>%1 (Tag zuerst)</translation>
+    </message>
+    <message>
+        <source>%1 (month first)</source>
+        <translation>%1 (Monat zuerst)</translation>
+    </message>
+    <message>
+        <source>(none)</source>
+        <translation>(keine)</translation>
+    </message>
+    <message>
+        <source>Column %1: %2</source>
+        <translation>Spalte %1: %2</translation>
+    </message>
+    <message>
+        <source>Date format of %1</source>
+        <translation>Datumsformat von %1</translation>
+    </message>
+    <message>
+        <source>Day and month cannot be told apart in this column: check the order</source>
+        <translation>Tag und Monat sind in dieser Spalte nicht zu unterscheiden: Bitte die Reihenfolge prüfen</translation>
+    </message>
+    <message>
+        <source>The order the column&apos;s dates are written in</source>
+        <translation>Die Reihenfolge, in der die Daten der Spalte geschrieben sind</translation>
+    </message>
+    <message>
+        <source>Line %1: a quote opens a cell that takes in the next %2 lines, up to a later quote; they are not read as rows. Check the quotes in the file.</source>
+        <translation>Zeile %1: Ein Anführungszeichen öffnet eine Zelle, die die nächsten %2 Zeilen bis zu einem späteren Anführungszeichen aufnimmt; sie werden nicht als Zeilen gelesen. Bitte die Anführungszeichen in der Datei prüfen.</translation>
+    </message>
+    <message>
+        <source>Line %1: a quote opens a cell that is never closed and takes in the rest of the file (%2 lines); they are not read as rows. Check the quotes in the file.</source>
+        <translation>Zeile %1: Ein Anführungszeichen öffnet eine Zelle, die nie geschlossen wird und den Rest der Datei aufnimmt (%2 Zeilen); sie werden nicht als Zeilen gelesen. Bitte die Anführungszeichen in der Datei prüfen.</translation>
+    </message>
+    <message>
+        <source>%1: the dates of column %2 do not tell day and month apart. They are read as %3 (see the preview); choose another order beside the field if that is wrong.</source>
+        <translation>%1: An den Daten der Spalte %2 sind Tag und Monat nicht zu unterscheiden. Sie werden als %3 gelesen (siehe Vorschau); ist das falsch, neben dem Feld eine andere Reihenfolge wählen.</translation>
+    </message>
+    <message>
+        <source>Choose for each field the column that fills it. Only ticked rows are added; rows whose product key is already present start unticked.</source>
+        <translation>Wählen Sie für jedes Feld die Spalte, die es füllt. Nur angehakte Zeilen werden hinzugefügt; Zeilen, deren Product Key schon vorhanden ist, sind zunächst nicht angehakt.</translation>
+    </message>
+    <message>
+        <source>&amp;First row holds the column names</source>
+        <translation>&amp;Erste Zeile enthält die Spaltennamen</translation>
+    </message>
+    <message>
+        <source>Rows with control characters (a NUL, say) are not imported. Lines: %1.</source>
+        <translation>Zeilen mit Steuerzeichen (etwa NUL) werden nicht importiert. Zeilen: %1.</translation>
     </message>
 </context>
 <context>

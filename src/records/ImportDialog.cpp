@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QStringListModel>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -60,10 +61,11 @@ public:
 
     Qt::ItemFlags flags(const QModelIndex& index) const override {
         if (index.column() != ImportDialog::IncludeColumn)
-            return Qt::ItemIsEnabled;
+            return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
         // A row that cannot be appended cannot be ticked.
         const CsvImport::Row& row = m_dialog->import()->rows().at(index.row());
-        return row.canBeIncluded() ? Qt::ItemIsUserCheckable | Qt::ItemIsEnabled : Qt::ItemIsUserCheckable;
+        return row.canBeIncluded() ? Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable
+                                   : Qt::ItemIsUserCheckable | Qt::ItemIsSelectable;
     }
 
     QVariant data(const QModelIndex& index, int role) const override {
@@ -149,6 +151,18 @@ private:
     ImportDialog* m_dialog;
 };
 
+// The tick cell holds a check box and no text: the frame of the current cell would stand
+// empty beside the tick. The selected row shows where the keyboard is instead.
+class TickDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem plain(option);
+        plain.state &= ~QStyle::State_HasFocus;
+        QStyledItemDelegate::paint(painter, plain, index);
+    }
+};
+
 ImportDialog::ImportDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("importDialog"));
     resize(940, 680);
@@ -206,14 +220,26 @@ ImportDialog::ImportDialog(QWidget* parent) : QDialog(parent) {
     m_previewModel = new ImportPreviewModel(this);
     m_previewTable = new QTableView(this);
     m_previewTable->setObjectName(QStringLiteral("previewTable"));
-    m_previewTable->setSelectionMode(QAbstractItemView::NoSelection);
+    // The row in hand is marked whole, and its tick is the current cell, so that Space ticks
+    // it: no empty box of a current cell beside the tick.
+    m_previewTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_previewTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_previewTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_previewTable->setTabKeyNavigation(false);
     m_previewTable->setWordWrap(false);
     m_previewTable->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_previewTable->horizontalHeader()->setHighlightSections(false);
     m_previewTable->horizontalHeader()->setDefaultSectionSize(DataColumnWidth);
     m_previewTable->verticalHeader()->setDefaultSectionSize(m_previewTable->fontMetrics().height() + 6);
     m_previewTable->setModel(m_previewModel);
+    m_previewTable->setItemDelegateForColumn(IncludeColumn, new TickDelegate(m_previewTable));
+    connect(m_previewTable->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid() && current.column() != IncludeColumn)
+                    m_previewTable->selectionModel()->setCurrentIndex(
+                        m_previewModel->index(current.row(), IncludeColumn),
+                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            });
     layout->addWidget(m_previewTable, 1);
 
     m_notesLabel = new QLabel(this);
@@ -334,9 +360,10 @@ void ImportDialog::refresh() {
     fillDateFormats();
     m_previewModel->reset();
     // The tick column as wide as its caption ("Importieren" too).
-    m_previewTable->horizontalHeader()->setSectionResizeMode(IncludeColumn, QHeaderView::ResizeToContents);
-    if (m_previewModel->columnCount() > NoteColumn)
+    if (m_previewModel->columnCount() > NoteColumn) {
+        m_previewTable->horizontalHeader()->setSectionResizeMode(IncludeColumn, QHeaderView::ResizeToContents);
         m_previewTable->horizontalHeader()->resizeSection(NoteColumn, NoteColumnWidth);
+    }
     fillNotes();
     fillSummary();
 }
@@ -384,8 +411,7 @@ void ImportDialog::fillNotes() {
         if (controlRows > RowsNamed)
             lines.append(QStringLiteral("…"));
         if (controlRows > 0)
-            notes.append(tr("Rows with control characters (a NUL, say) are not imported: line %1.", nullptr,
-                            controlRows)
+            notes.append(tr("Rows with control characters (a NUL, say) are not imported. Lines: %1.")
                              .arg(lines.join(QStringLiteral(", "))));
         for (const int field : {FieldStartDate, FieldEndDate}) {
             const CsvImport::DateColumn dates = m_import->dateColumn(field);

@@ -303,8 +303,10 @@ void TestAccessibility::tabFollowsTheLayout_data() {
     QTest::newRow("about") << "aboutDialog" << QStringList{"okButton"};
     QTest::newRow("list") << "licenceListWindow" << QStringList{"recordView"};
     QTest::newRow("import") << "importDialog"
-                            << QStringList{"mappingBox1", "mappingBox2", "mappingBox3", "previewTable", "importButton",
-                                           "cancelButton"};
+                            << QStringList{"headerCheck", "columnBox0",  "columnBox1",  "columnBox2",  "columnBox3",
+                                           "columnBox4",  "columnBox5",  "columnBox6",  "columnBox7",  "columnBox8",
+                                           "columnBox9",  "columnBox10", "columnBox11", "columnBox12", "columnBox13",
+                                           "columnBox14", "columnBox15", "previewTable", "importButton", "cancelButton"};
 }
 
 void TestAccessibility::tabFollowsTheLayout() {

@@ -13,11 +13,14 @@
 #include "support/TestFiles.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QComboBox>
+#include <QRandomGenerator>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -87,6 +90,11 @@ private Q_SLOTS:
     void cancelWritesNothing();
     void failedWriteLeavesTheFileAsItWas();
     void unsavedChangesAreAskedAboutFirst();
+    void datesAreWrittenInTheRegistersFormat_data();
+    void datesAreWrittenInTheRegistersFormat();
+    void licenceFileImportedWhole();
+    void unreadableFilesAreRefused_data();
+    void unreadableFilesAreRefused();
 
 private:
     // Runs `act` once on the first modal dialog of class T that opens while `command` runs.
@@ -169,7 +177,8 @@ void TestExchange::importAddsTheTickedRowsInOneSave() {
                            "Again;a@x.de;31.12.2027;K-2;C\r\n";
     import(csv, [](ImportDialog& dialog) {
         // The second duplicate is ticked by hand; the first stays out.
-        control<QTableWidget>(dialog, "previewTable")->item(2, ImportDialog::IncludeColumn)->setCheckState(Qt::Checked);
+        QAbstractItemModel* preview = control<QTableView>(dialog, "previewTable")->model();
+        QVERIFY(preview->setData(preview->index(2, ImportDialog::IncludeColumn), Qt::Checked, Qt::CheckStateRole));
         control<QPushButton>(dialog, "importButton")->click();
     });
     QVERIFY(m_messages.shown().isEmpty());
@@ -228,6 +237,105 @@ void TestExchange::unsavedChangesAreAskedAboutFirst() {
     control<QAction>(*m_window, "importAction")->trigger();
     QCOMPARE(askedBeforeChoosing, 1);
     QCOMPARE(fieldAt(m_window->store().lines().value(0), FieldVendor), QStringLiteral("HaveX"));
+}
+
+void TestExchange::datesAreWrittenInTheRegistersFormat_data() {
+    QTest::addColumn<QString>("registerEnd"); // the end date of the register's one record
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<int>("monthFirst");      // the choice made in the end date's format box, -1 none
+    QTest::addColumn<QStringList>("stored");  // the end dates added
+    const QByteArray header = "Hersteller/Vertrieb;Email;Lizenzende;Lizenzdatum\r\n";
+    // Dates as an English-locale spreadsheet saves them: the 13th settles the order.
+    const QByteArray us = header + "A;a@x.de;05/01/2028;01/13/2024\r\nB;b@x.de;12/31/2027;2/3/2024\r\n";
+    const QByteArray iso = header + "A;a@x.de;2028-05-01;2024-01-13\r\nB;b@x.de;2027-12-31;2024-02-03\r\n";
+    const QByteArray either = header + "A;a@x.de;05/01/2028;\r\nB;b@x.de;06/02/2027;\r\n";
+    QTest::newRow("US dates, German register") << "31.12.2030" << us << -1
+                                               << QStringList{"01.05.2028;13.01.2024", "31.12.2027;03.02.2024"};
+    QTest::newRow("US dates, US register") << "12/31/2030" << us << -1
+                                           << QStringList{"05/01/2028;01/13/2024", "12/31/2027;02/03/2024"};
+    QTest::newRow("ISO dates, German register") << "31.12.2030" << iso << -1
+                                                << QStringList{"01.05.2028;13.01.2024", "31.12.2027;03.02.2024"};
+    QTest::newRow("ISO dates, US register") << "12/31/2030" << iso << -1
+                                            << QStringList{"05/01/2028;01/13/2024", "12/31/2027;02/03/2024"};
+    QTest::newRow("ambiguous, as guessed") << "31.12.2030" << either << -1
+                                           << QStringList{"05.01.2028;", "06.02.2027;"};
+    QTest::newRow("ambiguous, month first chosen") << "31.12.2030" << either << 1
+                                                   << QStringList{"01.05.2028;", "02.06.2027;"};
+}
+
+void TestExchange::datesAreWrittenInTheRegistersFormat() {
+    QFETCH(QString, registerEnd);
+    QFETCH(QByteArray, csv);
+    QFETCH(int, monthFirst);
+    QFETCH(QStringList, stored);
+    QStringList have(FieldCount);
+    have[FieldVendor] = QStringLiteral("Have");
+    have[FieldEmail] = QStringLiteral("h@x.de");
+    have[FieldEndDate] = registerEnd;
+    WriteBytes(m_paths->licenceFile(), joinFields(have).toUtf8() + "\r\n");
+    openWindow();
+    bool warned = false;
+    import(csv, [&](ImportDialog& dialog) {
+        auto* format = control<QComboBox>(dialog, "endDateFormatBox");
+        // An ambiguous column says so; one its dates settle offers no choice.
+        warned = !control<QLabel>(dialog, "notesLabel")->text().isEmpty();
+        QCOMPARE(format->isEnabled(), warned);
+        if (monthFirst >= 0) {
+            format->setCurrentIndex(monthFirst);
+            Q_EMIT format->activated(monthFirst);
+        }
+        control<QPushButton>(dialog, "importButton")->click();
+    });
+    QCOMPARE(warned, csv.contains("06/02/2027"));
+    QCOMPARE(m_messages.shown().size(), 0);
+    const QStringList lines = m_window->store().lines();
+    QCOMPARE(lines.size(), 3);
+    QStringList dates;
+    for (const QString& line : lines.mid(1))
+        dates.append(fieldAt(line, FieldEndDate) + ";" + fieldAt(line, FieldStartDate));
+    QCOMPARE(dates, stored);
+    QCOMPARE(lines.first(), joinFields(have)); // the register's own record as it was
+}
+
+void TestExchange::licenceFileImportedWhole() {
+    WriteBytes(m_paths->licenceFile(), Record("Have", "K-1").toUtf8() + "\r\n");
+    openWindow();
+    // Another register's licence file: no header row, the first record is a record.
+    const QStringList other = HostileLines();
+    bool headerTicked = true;
+    import(other.join(QStringLiteral("\r\n")).toUtf8() + "\r\n", [&](ImportDialog& dialog) {
+        headerTicked = control<QCheckBox>(dialog, "headerCheck")->isChecked();
+        control<QPushButton>(dialog, "importButton")->click();
+    });
+    QVERIFY(!headerTicked);
+    QCOMPARE(m_window->store().lines(), QStringList{Record("Have", "K-1")} + other);
+}
+
+void TestExchange::unreadableFilesAreRefused_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("warning");
+    QByteArray noise(1 << 20, Qt::Uninitialized);
+    QRandomGenerator random(17);
+    random.fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+    QTest::newRow("1 MB of noise")
+        << noise << "in.csv ist keine Texttabelle: Die Datei enthält Binärdaten (ab Zeile 1). Es wurde nichts importiert.";
+    QTest::newRow("blank lines only") << QByteArray("\r\n\r\n") << "in.csv enthält keine Zeilen. Es wurde nichts importiert.";
+}
+
+void TestExchange::unreadableFilesAreRefused() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, warning);
+    const QByteArray old = Record("Have", "K-1").toUtf8() + "\r\n";
+    WriteBytes(m_paths->licenceFile(), old);
+    openWindow();
+    m_window->setLanguage(0);
+    const QString path = m_files.filePath(QStringLiteral("in.csv"));
+    WriteBytes(path, bytes);
+    m_window->setChooseImportFile([path] { return path; });
+    control<QAction>(*m_window, "importAction")->trigger(); // no dialog opens
+    m_window->setLanguage(1);
+    QCOMPARE(m_messages.texts(ScriptedMessages::Warn), QStringList{warning});
+    QCOMPARE(ReadBytes(m_paths->licenceFile()), old);
 }
 
 QTEST_MAIN(TestExchange)

@@ -219,7 +219,10 @@ const Text Texts[] = {
     {"licenceListWindow", "recordView", "accessibleName", "Lizenzliste", "License list"},
     // The import dialog (no file chosen yet).
     {"importDialog", "", "windowTitle", "Lizenzen importieren", "Import licences"},
-    {"importDialog", "mappingLabel", "text", "Feld:", "Field:"},
+    {"importDialog", "headerCheck", "text", "&Erste Zeile enthält die Spaltennamen", "&First row holds the column names"},
+    {"importDialog", "fieldLabel0", "text", "Hersteller/Vertrieb", "Manufacturer/Vendor"},
+    {"importDialog", "columnBox4", "accessibleName", "Lizenzende", "Expiration date"},
+    {"importDialog", "endDateFormatBox", "accessibleName", "Datumsformat von Lizenzende", "Date format of Expiration date"},
     {"importDialog", "summaryLabel", "text", "0 von 0 Datensätzen werden hinzugefügt.", "0 of 0 records will be added."},
     {"importDialog", "previewTable", "accessibleName", "Zu importierende Zeilen", "Rows to import"},
     {"importDialog", "importButton", "text", "&Importieren", "&Import"},
