@@ -363,6 +363,9 @@ void LicenceWindow::buildFields() {
     // from anywhere in the window.
     for (auto [button, field] : {std::pair{m_mailButton, m_emailEdit}, std::pair{m_webButton, m_webEdit}}) {
         button->setFocusPolicy(Qt::TabFocus);
+        // The style's focus frame is faint around so small a button: a clear one.
+        button->setStyleSheet(QStringLiteral("QToolButton:focus { border: 2px solid palette(highlight); "
+                                             "border-radius: 3px; }"));
         setTabOrder(field, button);
     }
     const auto keyAction = [this](const char* name, QKeySequence key, void (LicenceWindow::*handler)()) {

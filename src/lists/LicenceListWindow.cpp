@@ -457,10 +457,18 @@ void LicenceListWindow::retranslate() {
     m_totalsLabel->setAccessibleName(tr("Totals of the listed records"));
     showTotals();
     m_rows.retranslate();
-    // Every caption shows whole ("Expiration date" is wider than the column's usual width).
+    // Every caption shows whole ("Expiration date" is wider than the column's usual width);
+    // the width it takes comes off the last column, as far as that one's caption allows, so
+    // the columns still fit the window.
     QHeaderView* header = m_recordView->horizontalHeader();
-    for (int c = 0; c < ListRowsModel::ColumnCount; ++c)
-        header->resizeSection(c, std::max(ListRowsModel::designWidth(c), header->sectionSizeHint(c)));
+    int extra = 0;
+    for (int c = 0; c < ListRowsModel::ColumnCount; ++c) {
+        const int width = std::max(ListRowsModel::designWidth(c), header->sectionSizeHint(c));
+        extra += width - ListRowsModel::designWidth(c);
+        header->resizeSection(c, width);
+    }
+    const int last = ListRowsModel::ColumnCount - 1;
+    header->resizeSection(last, std::max(header->sectionSizeHint(last), header->sectionSize(last) - extra));
 }
 
 void LicenceListWindow::changeEvent(QEvent* event) {

@@ -8,6 +8,7 @@
 #include "support/LicenceWindowTest.h"
 #include "support/TestDoubles.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
@@ -57,6 +58,7 @@ private Q_SLOTS:
     void shownByTheCounts();
     void linkOpensTheList_data();
     void linkOpensTheList();
+    void announcedAsALink();
     void closeButtonHidesIt();
     void followsTheLanguage();
 
@@ -145,6 +147,30 @@ void TestExpiryNotice::linkOpensTheList() {
     QVERIFY(opened);
     QCOMPARE(shown, listed);
     QVERIFY(notice()->isVisible()); // the notice stays until it is closed
+}
+
+// A screen reader meets the notice as a link, named by what it says; its press action opens
+// the list, as a click on "show" does.
+void TestExpiryNotice::announcedAsALink() {
+    LicenceWindow& w = start(Line(1, 2), IniBytes(1));
+    QVERIFY(notice()->isVisible());
+    QAccessibleInterface* link = QAccessible::queryAccessibleInterface(control<QLabel>(w, "expiryNoticeLabel"));
+    QVERIFY(link);
+    QCOMPARE(link->role(), QAccessible::Link);
+    QVERIFY2(link->text(QAccessible::Name).startsWith(QStringLiteral("1 licence expires within 30 days")),
+             qPrintable(link->text(QAccessible::Name)));
+    QVERIFY(link->text(QAccessible::Name).endsWith(QStringLiteral("show")));
+    QVERIFY(link->actionInterface());
+    QCOMPARE(link->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    bool opened = false;
+    QTimer::singleShot(0, this, [&] {
+        auto* list = qobject_cast<LicenceListWindow*>(QApplication::activeModalWidget());
+        opened = list != nullptr;
+        if (list)
+            list->close();
+    });
+    link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QVERIFY(opened);
 }
 
 void TestExpiryNotice::closeButtonHidesIt() {

@@ -208,8 +208,10 @@ void TestLicenceListWindow::controlsAndTexts() {
         const QList<int> tags{0, 1, 0, 3, 0, 0, 0};
         for (int c = 0; c < 7; ++c) {
             QCOMPARE(view->model()->headerData(c, Qt::Horizontal).toString(), captions[c]);
-            // At least the usual width, and wide enough for the whole caption.
-            QVERIFY(view->horizontalHeader()->sectionSize(c) >= widths[c]);
+            // At least the usual width (the last column gives up what the others took), and
+            // wide enough for the whole caption.
+            if (c + 1 < 7)
+                QVERIFY(view->horizontalHeader()->sectionSize(c) >= widths[c]);
             QVERIFY2(view->horizontalHeader()->sectionSize(c) >= view->horizontalHeader()->sectionSizeHint(c),
                      qPrintable(captions[c]));
             QCOMPARE(m_list->columnTag(c), tags[c]);

@@ -2,6 +2,7 @@
 // which order, and the exact bytes of each format.
 
 #include "lists/LicenceReport.h"
+#include "lists/Workbook.h"
 #include "records/CsvTable.h"
 
 #include <QJsonArray>
@@ -62,6 +63,7 @@ QByteArray csv(std::initializer_list<int> records) {
 class TestLicenceReport : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void workbookRefusesACellTooLong();
     void exactBytes_data();
     void exactBytes();
     void jsonAgreesWithCsv_data();
@@ -277,6 +279,23 @@ void TestLicenceReport::noLines() {
     QCOMPARE(buildLicenceReport({}, ReportKind::All, Today, 30, Dates, ReportFormat::Csv).bytes, QByteArray(CsvHeader));
     QCOMPARE(buildLicenceReport({}, ReportKind::Expired, Today, 30, Dates, ReportFormat::Json).bytes,
              QByteArray("[]\n"));
+}
+
+// A value longer than a spreadsheet cell holds stops the workbook rather than being cut:
+// the error names the row and the column. One that fits is written.
+void TestLicenceReport::workbookRefusesACellTooLong() {
+    const QString fits = QStringLiteral("Acme;;a@x.example;;31.12.2030;") + QString(MaxCellCharacters, QLatin1Char('x'));
+    const LicenceReport report = buildLicenceReport({fits}, ReportKind::All, Today, 30, Dates, ReportFormat::Xlsx);
+    QVERIFY(report.bytes.startsWith("PK"));
+    const QString tooLong = fits + QLatin1Char('x');
+    try {
+        buildLicenceReport({fits, tooLong}, ReportKind::All, Today, 30, Dates, ReportFormat::Xlsx);
+        QFAIL("no error");
+    } catch (const CellTooLongError& error) {
+        QCOMPARE(error.row(), 2);
+        QCOMPARE(error.caption(), QStringLiteral("software"));
+        QVERIFY(error.message().contains(QLatin1String("32,767")) || error.message().contains(QLatin1String("32767")));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestLicenceReport)

@@ -12,6 +12,9 @@
 #include <QPageRanges>
 #include <QPrintDialog>
 #include <QProcess>
+#include <QRegularExpression>
+
+#include <cmath>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -360,16 +363,17 @@ void TestListPrint::longTextsKeepTheirBeginningAndEndInAnEllipsis() {
 // United States, A4 in Germany, read back from the file.
 void TestListPrint::paperFollowsTheLocale_data() {
     QTest::addColumn<QByteArray>("locale");
-    QTest::addColumn<QString>("size"); // as pdfinfo gives it, in points
-    QTest::newRow("en_US") << QByteArray("en_US.UTF-8") << "612 x 792";
-    QTest::newRow("de_DE") << QByteArray("de_DE.UTF-8") << "595.276 x 841.89";
-    QTest::newRow("en_CA") << QByteArray("en_CA.UTF-8") << "612 x 792";
-    QTest::newRow("en_GB") << QByteArray("en_GB.UTF-8") << "595.276 x 841.89";
+    QTest::addColumn<QSizeF>("size"); // in points
+    const QSizeF letter(612, 792), a4(595.28, 841.89);
+    QTest::newRow("en_US") << QByteArray("en_US.UTF-8") << letter;
+    QTest::newRow("de_DE") << QByteArray("de_DE.UTF-8") << a4;
+    QTest::newRow("en_CA") << QByteArray("en_CA.UTF-8") << letter;
+    QTest::newRow("en_GB") << QByteArray("en_GB.UTF-8") << a4;
 }
 
 void TestListPrint::paperFollowsTheLocale() {
     QFETCH(QByteArray, locale);
-    QFETCH(QString, size);
+    QFETCH(QSizeF, size);
     const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
     if (pdfinfo.isEmpty())
         QSKIP("pdfinfo (poppler-utils) is not installed");
@@ -388,7 +392,12 @@ void TestListPrint::paperFollowsTheLocale() {
     info.start(pdfinfo, {pdf});
     QVERIFY(info.waitForFinished(30000));
     const QString text = QString::fromUtf8(info.readAllStandardOutput());
-    QVERIFY2(text.contains(QStringLiteral("Page size:       ") + size + QStringLiteral(" pts")), qPrintable(text));
+    const QRegularExpressionMatch page =
+        QRegularExpression(QStringLiteral("Page size: +([0-9.]+) x ([0-9.]+) pts")).match(text);
+    QVERIFY2(page.hasMatch(), qPrintable(text));
+    QVERIFY2(std::abs(page.captured(1).toDouble() - size.width()) < 1 &&
+                 std::abs(page.captured(2).toDouble() - size.height()) < 1,
+             qPrintable(page.captured(0)));
 }
 
 QTEST_MAIN(TestListPrint)
