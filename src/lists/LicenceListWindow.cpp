@@ -602,7 +602,7 @@ void LicenceListWindow::onExportClicked() {
                 for (const ExportColumn& column : std::as_const(columns))
                     texts.append(values.value(column.value));
             },
-            CellReading{m_dateFormat(), m_today(), QLocale()}, listTitle());
+            CellReading{m_dateFormat(), m_today(), m_priceMark}, listTitle());
         writeWholeFile(choice.path, bytes);
         return;
     }

@@ -1,5 +1,6 @@
 #include "lists/LicenceReport.h"
 
+#include "lists/ListTotals.h"
 #include "lists/Workbook.h"
 
 #include "platform/TextRules.h"
@@ -179,7 +180,7 @@ QByteArray xlsxTable(const QStringList& lines, const std::vector<int>& listed, c
             texts.append(QString::number(index + 1));
             texts.append(values);
         },
-        CellReading{dates, today, QLocale()}, QStringLiteral("Licences"));
+        CellReading{dates, today, priceMarkOf(lines)}, QStringLiteral("Licences"));
 }
 
 } // namespace

@@ -125,6 +125,10 @@ QByteArray buildWorkbook(const QList<WorkbookColumn>& columns, int rowCount,
         widths[size_t(c)] = int(columns.at(c).caption.size());
     }
 
+    // The register's decimal mark as a locale that writes it: a comma before the decimals
+    // and points between thousands, or the other way round.
+    const QLocale pricesWritten = reading.prices == DecimalMark::Comma ? QLocale(QLocale::German, QLocale::Germany)
+                                                                       : QLocale(QLocale::English, QLocale::UnitedStates);
     QStringList texts;
     for (int row = 0; row < rowCount; ++row) {
         texts.clear();
@@ -148,7 +152,7 @@ QByteArray buildWorkbook(const QList<WorkbookColumn>& columns, int rowCount,
             }
             case CellKind::Decimal: {
                 double number = 0;
-                if (readDecimal(value, number, reading.numbers)) {
+                if (readDecimal(value, number, pricesWritten)) {
                     check(worksheet_write_number(sheet, sheetRow, sheetColumn, number, decimal));
                     continue;
                 }

@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 #include "platform/LocaleFormat.h"
+#include "platform/NumberText.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -33,11 +34,11 @@ struct WorkbookColumn {
 };
 
 // How texts are read as dates and numbers: the register's date format (and today, for
-// two-digit years) and the locale whose decimal and group separators prices are written in.
+// two-digit years) and the decimal mark the register writes its prices with (detectDecimalMark).
 struct CellReading {
     DateFormat dates;
     QDate today;
-    QLocale numbers;
+    DecimalMark prices = decimalMarkOf();
 };
 
 // A text longer than a spreadsheet cell holds (32,767 characters): the workbook is not
@@ -61,7 +62,7 @@ constexpr int MaxCellCharacters = 32767;
 // columns' captions (frozen, with a filter), then `rowCount` rows; `cells(row, texts)`
 // fills `texts` with the row's texts, one per column (missing ones are empty cells). A
 // value is written trimmed of blanks, as the window shows it. Dates are shown in the
-// register's date format, numbers with the locale's separators. Throws CellTooLongError,
+// register's date format, prices with the register's decimal mark. Throws CellTooLongError,
 // or FileError when the temporary file cannot be written.
 QByteArray buildWorkbook(const QList<WorkbookColumn>& columns, int rowCount,
                          const std::function<void(int row, QStringList& texts)>& cells, const CellReading& reading,

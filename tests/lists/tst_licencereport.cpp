@@ -4,10 +4,13 @@
 #include "lists/LicenceReport.h"
 #include "lists/Workbook.h"
 #include "records/CsvTable.h"
+#include "records/LicenceLine.h"
+#include "support/Workbooks.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace quilo;
@@ -64,6 +67,8 @@ class TestLicenceReport : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void workbookRefusesACellTooLong();
+    void workbookReadsPricesInTheRegistersMark_data();
+    void workbookReadsPricesInTheRegistersMark();
     void exactBytes_data();
     void exactBytes();
     void jsonAgreesWithCsv_data();
@@ -299,4 +304,45 @@ void TestLicenceReport::workbookRefusesACellTooLong() {
 }
 
 QTEST_GUILESS_MAIN(TestLicenceReport)
+// A register's prices are numbers in the workbook read with the register's own decimal mark,
+// decided from all its prices, whatever the locale: "10.000" is ten thousand in a register
+// that writes "1.234,50", and ten in one that writes "1,234.50".
+void TestLicenceReport::workbookReadsPricesInTheRegistersMark_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("plain");
+    QTest::addColumn<double>("priceValue");
+    QTest::addColumn<double>("plainValue");
+    for (const char* locale : {"de_DE", "en_US"}) {
+        QTest::addRow("comma register, %s", locale) << locale << "1.234,50" << "10.000" << 1234.5 << 10000.0;
+        QTest::addRow("point register, %s", locale) << locale << "1,234.50" << "10.000" << 1234.5 << 10.0;
+    }
+}
+
+void TestLicenceReport::workbookReadsPricesInTheRegistersMark() {
+    QFETCH(QString, locale);
+    QFETCH(QString, price);
+    QFETCH(QString, plain);
+    QFETCH(double, priceValue);
+    QFETCH(double, plainValue);
+    const QLocale old;
+    QLocale::setDefault(QLocale(locale));
+    const QString line = QStringLiteral("Acme;;a@x.example;;31.12.2030;Tool;;;;;;;%1;;;").arg(price);
+    const QString other = QStringLiteral("Beta;;b@x.example;;31.12.2030;Tool;;;;;;;%1;;;").arg(plain);
+    const LicenceReport report = buildLicenceReport({line, other}, ReportKind::All, Today, 30, Dates, ReportFormat::Xlsx);
+    QLocale::setDefault(old);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("list.xlsx"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(report.bytes);
+    file.close();
+    const QList<QList<test::SheetCell>> rows = test::ReadWorkbook(path);
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows[0].value(1 + FieldPrice).value.toString(), QStringLiteral("price"));
+    QCOMPARE(rows[1].value(1 + FieldPrice).type, QStringLiteral("n"));
+    QCOMPARE(rows[1].value(1 + FieldPrice).value.toDouble(), priceValue);
+    QCOMPARE(rows[2].value(1 + FieldPrice).value.toDouble(), plainValue);
+}
+
 #include "tst_licencereport.moc"
