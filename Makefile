@@ -54,7 +54,7 @@ package: setup
 #                    in $(BUILD_DIR)-asan
 FUZZ_SECONDS ?= 60
 FUZZ_MAX_LEN ?= 16384
-FUZZ_HARNESSES := licencefile settings date decimal
+FUZZ_HARNESSES := licencefile settings date decimal csvimport
 SANITIZERS := -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
 
 .PHONY: fuzz check-asan

@@ -1,6 +1,7 @@
 #include "records/CsvImport.h"
 
 #include "platform/TextRules.h"
+#include "records/FieldCaptions.h"
 #include "records/LicenceLine.h"
 
 #include <algorithm>
@@ -8,16 +9,6 @@
 namespace quilo {
 
 namespace {
-
-// The licence window's captions of the sixteen fields, in field order.
-const char* const GermanCaptions[FieldCount] = {
-    "Hersteller/Vertrieb", "Strasse/Hausnummer", "Email", "Lizenzdatum", "Lizenzende", "Software",
-    "Land", "Webseite", "Plz", "Stadt", "Tel", "Fax", "Preis", "Nutzeranzahl", "Lizenznehmer", "Product Key",
-};
-const char* const EnglishCaptions[FieldCount] = {
-    "Manufacturer/Vendor", "Address", "Email", "License date", "Expiration date", "Software",
-    "Country", "Website", "Zip", "City", "Tel", "Fax", "Price", "Number of users", "License holder", "Product Key",
-};
 
 // Product keys are compared trimmed, with the letters A to Z folded.
 QString keyOf(const QString& productKey) {
@@ -39,12 +30,7 @@ bool holdsControlCharacter(const QString& value) {
 } // namespace
 
 int CsvImport::fieldNamed(const QString& caption) {
-    const QString name = trimBlanks(caption);
-    for (int field = 0; field < FieldCount; ++field)
-        for (const char* known : {GermanCaptions[field], EnglishCaptions[field]})
-            if (name.compare(QLatin1String(known), Qt::CaseInsensitive) == 0)
-                return field;
-    return NoField;
+    return fieldOfCaption(caption);
 }
 
 CsvImport::Mapping CsvImport::mapByHeader(const QStringList& header, int columns) {

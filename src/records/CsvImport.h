@@ -40,8 +40,8 @@ public:
     using Mapping = QList<int>;
 
     // The field a header caption names, or NoField: the captions of the licence window in
-    // German or English (which the list window's captions are too), compared case-insensitively
-    // with leading and trailing blanks ignored. The list's "Nr." / "No." names no field.
+    // English or any language built in (fieldOfCaption), which the list window's captions
+    // are too. The list's "Nr." / "No." names no field.
     static int fieldNamed(const QString& caption);
 
     // Each of `columns` columns mapped by its caption in `header`; when two columns name the

@@ -2,7 +2,12 @@
 
 #include "records/LicenceLine.h"
 
+#include "platform/TextRules.h"
+
 #include <QCoreApplication>
+#include <QDir>
+#include <QHash>
+#include <QTranslator>
 
 namespace quilo {
 
@@ -39,6 +44,33 @@ QString fieldLabelText(int field) {
 
 QString fieldCaption(int field) {
     return withoutMnemonic(fieldLabelText(field));
+}
+
+int fieldOfCaption(const QString& caption) {
+    // Built once: English from the code, every other language from its translation file.
+    static const QHash<QString, int> fields = [] {
+        QHash<QString, int> known;
+        const auto add = [&known](const QString& label, int field) {
+            const QString key = trimBlanks(withoutMnemonic(label)).toCaseFolded();
+            if (!key.isEmpty() && !known.contains(key))
+                known.insert(key, field);
+        };
+        for (int field = 0; field < FieldCount; ++field)
+            add(QString::fromUtf8(LabelTexts[field]), field);
+        const QDir translations(QStringLiteral(":/i18n"));
+        for (const QString& name : translations.entryList({QStringLiteral("quilo_*.qm")}, QDir::Files, QDir::Name)) {
+            QTranslator translator;
+            if (!translator.load(translations.filePath(name)))
+                continue;
+            for (int field = 0; field < FieldCount; ++field) {
+                const QString label = translator.translate("quilo::LicenceWindow", LabelTexts[field]);
+                if (!label.isEmpty())
+                    add(label, field);
+            }
+        }
+        return known;
+    }();
+    return fields.value(trimBlanks(caption).toCaseFolded(), -1);
 }
 
 QString withoutMnemonic(const QString& text) {

@@ -15,6 +15,12 @@ QString fieldLabelText(int field);
 // The same caption as it reads, without the marker.
 QString fieldCaption(int field);
 
+// The field a column caption names, or -1: the licence window's labels as they read (which
+// the list window's captions are too) in English and in every language the program has a
+// translation for, compared case-insensitively with leading and trailing blanks ignored. A
+// new language's captions are known as soon as its translation is built in.
+int fieldOfCaption(const QString& caption);
+
 // A label or button text as it reads: without the "&" that marks its Alt key ("&&" is a
 // plain "&").
 QString withoutMnemonic(const QString& text);
