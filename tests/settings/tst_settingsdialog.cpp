@@ -269,7 +269,9 @@ void TestSettingsDialog::saveWritesLicenseeUntrimmedAndKeptLines() {
     QVERIFY(!m_dialog->wasCancelled());
     QCOMPARE(m_dialog->chosenLanguage(), 0);
     QCOMPARE(m_dialog->lastRestore(), QStringLiteral("note"));
-    QCOMPARE(ReadBytes(Ini()), QByteArray("  mail  \r\n r1 \r\n\tr2\r\n  New Corp  \r\n0\r\nr5\r\nr6\r\nnote\r\n"));
+    // The lines nobody changed keep their bytes, blanks and tabs included.
+    QCOMPARE(ReadBytes(Ini()),
+             QByteArray("  mail  \r\n r1 \r\n\tr2\r\n  New Corp  \r\n0\r\n  r5  \r\n\tr6 \r\n  note  \r\n"));
     QVERIFY(m_messages.shown().isEmpty());
 }
 
@@ -554,7 +556,7 @@ void TestSettingsDialog::backupFolderIsRemembered() {
     auto* backup = new BackupDialog(m_messages, shell, m_dialog.get());
     m_dialog->setBackupDialog(backup);
     WriteBytes(Ini(), kFile);
-    const QByteArray asWritten("  mail  \r\n r1 \r\n\tr2\r\n ACME \r\n1\r\nr5\r\nr6\r\nnote\r\n");
+    const QByteArray asWritten = kFile; // every line as it was
     const QString chosen = m_paths->root() + QStringLiteral("/elsewhere/backups");
     // Opens the backup window from `dialog` and runs `inside` there.
     const auto inBackupWindow = [&](SettingsDialog* dialog, BackupDialog* window, const std::function<void()>& inside) {
@@ -614,7 +616,7 @@ void TestSettingsDialog::backupFolderIsRemembered() {
 // The warning days show line 9 (30 when the file has none) and are written there only
 // when they differ from 30; the file of a user who leaves them keeps its eight lines.
 void TestSettingsDialog::warnDaysRowRoundTrips() {
-    const QByteArray asWritten("  mail  \r\n r1 \r\n\tr2\r\nACME\r\n1\r\nr5\r\nr6\r\nnote\r\n");
+    const QByteArray asWritten = kFile; // saved unchanged, byte for byte
     WriteBytes(Ini(), kFile);
     Run([&] {
         QCOMPARE(Child<QSpinBox>("warnDaysSpin")->value(), 30);
