@@ -46,8 +46,11 @@ struct LicenceReport {
 // it; a missing field is empty. Record numbers count from 1, as the window's status bar does.
 //
 // Text: the columns Record, Software, Expires, Vendor, Price, Users and Licensee, each padded
-// with blanks to its widest cell (counted in characters), two blanks between columns, no
-// blanks at a line's end, LF line ends. CSV and JSON: the record number and the sixteen
+// with blanks to its widest cell, two blanks between columns, no blanks at a line's end, LF
+// line ends. Widths are counted in terminal cells: a wide (East Asian Wide or Fullwidth)
+// character takes two, a combining mark none. A value wider than 40 cells is cut to 39 and
+// ends with "…", so that one long field cannot widen every line. CSV and JSON keep every
+// value whole. CSV and JSON: the record number and the sixteen
 // fields under the names of reportFieldNames().
 LicenceReport buildLicenceReport(const QStringList& lines, ReportKind kind, const QDate& today, int days,
                                  const DateFormat& dates, ReportFormat format);
