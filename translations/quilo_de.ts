@@ -289,6 +289,10 @@ Die vorherigen Daten liegen in der Sicherung %1.</translation>
         <source>&apos;%1&apos; is not a valid floating point value</source>
         <translation>„%1“ ist keine gültige Gleitkommazahl</translation>
     </message>
+    <message>
+        <source>Another program changed it after Quilo read it, so Quilo wrote nothing.</source>
+        <translation>Ein anderes Programm hat sie geändert, nachdem Quilo sie gelesen hat; Quilo hat deshalb nichts geschrieben.</translation>
+    </message>
 </context>
 <context>
     <name>quilo::HelpViewer</name>
@@ -837,6 +841,10 @@ Meine trotzdem speichern: Ihre Fassung ersetzt die andere.</translation>
         <source>Shared register</source>
         <translation>Gemeinsames Register</translation>
     </message>
+    <message>
+        <source>Read the file anew? What you typed stays on screen, to be saved again.</source>
+        <translation>Datei neu einlesen? Ihre Eingaben bleiben stehen und können erneut gespeichert werden.</translation>
+    </message>
 </context>
 <context>
     <name>quilo::ListPrinter</name>
@@ -1018,6 +1026,10 @@ Meine trotzdem speichern: Ihre Fassung ersetzt die andere.</translation>
     <message>
         <source>The connection to the shared register %1 works.</source>
         <translation>Die Verbindung zum gemeinsamen Register %1 funktioniert.</translation>
+    </message>
+    <message>
+        <source>Read the file anew? What you typed stays in the dialog, to be saved again.</source>
+        <translation>Datei neu einlesen? Ihre Eingaben bleiben im Dialog stehen und können erneut gespeichert werden.</translation>
     </message>
 </context>
 </TS>
