@@ -57,6 +57,7 @@ private Q_SLOTS:
     void cleanup();
 
     void layoutAndLook();
+    void changeMadeElsewhereIsNotOverwritten();
     void textsFollowTheFlag_data();
     void textsFollowTheFlag();
     void radioClickSwitchesTextsAtOnce();
@@ -132,6 +133,29 @@ bool TestSettingsDialog::Run(const std::function<void()>& whileOpen) {
     });
     m_dialog->exec();
     return closed;
+}
+
+void TestSettingsDialog::changeMadeElsewhereIsNotOverwritten() {
+    // Another program writes ini.dat while the dialog is open: Save writes nothing and asks
+    // whether to read the file anew; the typing stays, and the next Save keeps the other
+    // program's lines.
+    WriteBytes(Ini(), kFile);
+    const QByteArray elsewhere = QByteArray(kFile).replace("  note  ", "restored");
+    m_messages.answer(true);
+    const bool closed = Run([&] {
+        WriteBytes(Ini(), elsewhere);
+        Child<QLineEdit>("licenseeEdit")->setText(QStringLiteral("New Corp"));
+        Click(Child<QPushButton>("saveButton"));
+        QVERIFY(m_dialog->isVisible());
+        QCOMPARE(ReadBytes(Ini()), elsewhere);
+        const QStringList asked = m_messages.texts(ScriptedMessages::Ask);
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(asked.first().contains(Ini()), qPrintable(asked.first()));
+        QCOMPARE(Child<QLineEdit>("licenseeEdit")->text(), QStringLiteral("New Corp"));
+        Click(Child<QPushButton>("saveButton"));
+    });
+    QVERIFY(closed);
+    QCOMPARE(ReadBytes(Ini()), QByteArray(elsewhere).replace(" ACME ", "New Corp"));
 }
 
 void TestSettingsDialog::layoutAndLook() {
