@@ -842,8 +842,12 @@ Meine trotzdem speichern: Ihre Fassung ersetzt die andere.</translation>
         <translation>Gemeinsames Register</translation>
     </message>
     <message>
-        <source>Read the file anew? What you typed stays on screen, to be saved again.</source>
-        <translation>Datei neu einlesen? Ihre Eingaben bleiben stehen und können erneut gespeichert werden.</translation>
+        <source>Another program changed the licence file &quot;%1&quot; after Quilo read it, so Quilo saved nothing.
+
+Read the file anew? What you typed stays on screen, to be saved again.</source>
+        <translation>Ein anderes Programm hat die Lizenzdatei „%1“ geändert, nachdem Quilo sie gelesen hat; Quilo hat deshalb nichts gespeichert.
+
+Datei neu einlesen? Ihre Eingaben bleiben stehen und können erneut gespeichert werden.</translation>
     </message>
 </context>
 <context>
@@ -1028,8 +1032,12 @@ Meine trotzdem speichern: Ihre Fassung ersetzt die andere.</translation>
         <translation>Die Verbindung zum gemeinsamen Register %1 funktioniert.</translation>
     </message>
     <message>
-        <source>Read the file anew? What you typed stays in the dialog, to be saved again.</source>
-        <translation>Datei neu einlesen? Ihre Eingaben bleiben im Dialog stehen und können erneut gespeichert werden.</translation>
+        <source>Another program changed the settings file &quot;%1&quot; after Quilo read it, so Quilo saved nothing.
+
+Read the file anew? What you typed stays in the dialog, to be saved again.</source>
+        <translation>Ein anderes Programm hat die Einstellungsdatei „%1“ geändert, nachdem Quilo sie gelesen hat; Quilo hat deshalb nichts gespeichert.
+
+Datei neu einlesen? Ihre Eingaben bleiben im Dialog stehen und können erneut gespeichert werden.</translation>
     </message>
 </context>
 </TS>

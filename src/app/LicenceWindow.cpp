@@ -928,9 +928,10 @@ bool LicenceWindow::resolveSaveConflict(const RecordConflict& conflict, const QS
 void LicenceWindow::offerToReadAnew(const FileError& error) {
     // Nothing was written. Read anew, the records are the file's and the fields keep what the
     // user typed, to be saved again (over the record at the same place, or as a new one).
-    if (!m_services.messages.ask(this, error.message() + QStringLiteral("\n\n") +
-                                           tr("Read the file anew? What you typed stays on screen, to be saved "
-                                              "again.")))
+    if (!m_services.messages.ask(this, tr("Another program changed the licence file \"%1\" after Quilo read it, so "
+                                          "Quilo saved nothing.\n\nRead the file anew? What you typed stays on "
+                                          "screen, to be saved again.")
+                                           .arg(error.path())))
         return;
     const bool wasStored = !m_editor.isNew();
     const int index = m_editor.index();

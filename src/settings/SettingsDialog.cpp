@@ -418,8 +418,10 @@ void SettingsDialog::onSaveClicked() {
 void SettingsDialog::offerToReadAnew(const FileError& error) {
     // Nothing was written; what the user typed stays in the dialog. Read anew, the file gives
     // the values the dialog does not show, and its lines are kept where they hold the same.
-    if (!m_messages.ask(this, error.message() + QStringLiteral("\n\n") +
-                                  tr("Read the file anew? What you typed stays in the dialog, to be saved again.")))
+    if (!m_messages.ask(this, tr("Another program changed the settings file \"%1\" after Quilo read it, so Quilo "
+                                 "saved nothing.\n\nRead the file anew? What you typed stays in the dialog, to be "
+                                 "saved again.")
+                                  .arg(error.path())))
         return;
     const Settings s = readSettingsFile(m_store, m_settingsFilePath);
     m_reserved1 = s.reserved1;
