@@ -1,7 +1,6 @@
 #include "records/RecordStore.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QLocale>
 
 namespace quilo {
