@@ -323,6 +323,10 @@ Die vorherigen Daten liegen in der Sicherung %1.</translation>
         <source>&apos;%1&apos; is not a valid floating point value</source>
         <translation>„%1“ ist keine gültige Gleitkommazahl</translation>
     </message>
+    <message>
+        <source>Another program changed it after Quilo read it, so Quilo wrote nothing.</source>
+        <translation>Ein anderes Programm hat sie geändert, nachdem Quilo sie gelesen hat; Quilo hat deshalb nichts geschrieben.</translation>
+    </message>
 </context>
 <context>
     <name>quilo::HelpViewer</name>
@@ -1001,6 +1005,14 @@ Meine trotzdem speichern: Ihre Fassung ersetzt die andere.</translation>
         <source>The email field must hold one address: a comma, semicolon or blank in it would add recipients. %1</source>
         <translation>Das E-Mail-Feld darf nur eine Adresse enthalten: Ein Komma, Semikolon oder Leerzeichen darin fügte Empfänger hinzu. %1</translation>
     </message>
+    <message>
+        <source>Another program changed the licence file &quot;%1&quot; after Quilo read it, so Quilo saved nothing.
+
+Read the file anew? What you typed stays on screen, to be saved again.</source>
+        <translation>Ein anderes Programm hat die Lizenzdatei „%1“ geändert, nachdem Quilo sie gelesen hat; Quilo hat deshalb nichts gespeichert.
+
+Datei neu einlesen? Ihre Eingaben bleiben stehen und können erneut gespeichert werden.</translation>
+    </message>
 </context>
 <context>
     <name>quilo::ListPrinter</name>
@@ -1197,6 +1209,14 @@ Meine trotzdem speichern: Ihre Fassung ersetzt die andere.</translation>
     <message>
         <source>Row %1, column &quot;%2&quot;, holds more than the %3 characters a spreadsheet cell can hold. Export the list as CSV instead.</source>
         <translation>Zeile %1, Spalte „%2“, enthält mehr als die %3 Zeichen, die eine Zelle einer Tabellenkalkulation fasst. Exportieren Sie die Liste stattdessen als CSV.</translation>
+    </message>
+    <message>
+        <source>Another program changed the settings file &quot;%1&quot; after Quilo read it, so Quilo saved nothing.
+
+Read the file anew? What you typed stays in the dialog, to be saved again.</source>
+        <translation>Ein anderes Programm hat die Einstellungsdatei „%1“ geändert, nachdem Quilo sie gelesen hat; Quilo hat deshalb nichts gespeichert.
+
+Datei neu einlesen? Ihre Eingaben bleiben im Dialog stehen und können erneut gespeichert werden.</translation>
     </message>
 </context>
 </TS>

@@ -964,6 +964,11 @@ bool LicenceWindow::saveRecord() {
         refusal = m_editor.save(values, today);
     } catch (const RecordConflict& conflict) {
         return resolveSaveConflict(conflict, values, today);
+    } catch (const FileError& error) {
+        if (error.problem() != FileProblem::ChangedElsewhere)
+            throw;
+        offerToReadAnew(error);
+        return false;
     }
     if (refusal == RecordEditor::Refusal::Incomplete) {
         m_services.messages.warn(this, tr("Incomplete data!"));
@@ -1099,6 +1104,33 @@ bool LicenceWindow::resolveSaveConflict(const RecordConflict& conflict, const QS
         readAgainAndShow();
     }
     return false;
+}
+
+void LicenceWindow::offerToReadAnew(const FileError& error) {
+    // Nothing was written. Read anew, the records are the file's and the fields keep what the
+    // user typed, to be saved again (over the record at the same place, or as a new one).
+    if (!m_services.messages.ask(this, tr("Another program changed the licence file \"%1\" after Quilo read it, so "
+                                          "Quilo saved nothing.\n\nRead the file anew? What you typed stays on "
+                                          "screen, to be saved again.")
+                                           .arg(error.path())))
+        return;
+    const bool wasStored = !m_editor.isNew();
+    const int index = m_editor.index();
+    try {
+        m_editor.reload();
+    } catch (const Error&) {
+        m_editor.resetToEmpty();
+        m_editor.markModified();
+        setStatusNumbers(QStringLiteral("0"), QStringLiteral("0"));
+        throw;
+    }
+    // A record that is no longer where it was is saved as a new one, never over another.
+    if (wasStored && (m_editor.isNew() || m_editor.index() != index))
+        m_editor.startNew();
+    m_editor.markModified();
+    setRecordCount(m_editor.count());
+    setRecordNumber(m_editor.index() + 1);
+    updateExpiryNotice();
 }
 
 bool LicenceWindow::settleEditedRecord() {

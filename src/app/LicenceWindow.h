@@ -195,6 +195,7 @@ private:
     // Someone else changed or deleted the record being saved: the user sees who and when and
     // chooses to see theirs (after a second question; returns false) or to save theirs over it
     // (returns true). Cancel keeps the typing on screen (false).
+    void offerToReadAnew(const FileError& error);
     bool resolveSaveConflict(const RecordConflict& conflict, const QStringList& values, const QDate& today);
     // After the records were read anew: the record at index() (a new one keeps its typing),
     // the record count, the notice.

@@ -336,6 +336,13 @@ int main(int argc, char* argv[]) {
     quilo::LicenceWindow window(quilo::Services{messages, shell, clock, paths});
     window.setDatabaseAddress(commandLine.databaseAddress);
     closeOnTerminationSignals(&window);
+    // The licence file is locked wherever it resolves to: a start on another folder whose
+    // license.csv is a link to the same file is refused as a second start on the same folder.
+    quilo::FileWriteLock licenceLock(quilo::licenceFilePath(dataDirectory));
+    if (!licenceLock.tryLock()) {
+        notify(quilo::alreadyRunningText(), false);
+        return AlreadyRunningExitCode;
+    }
     window.show();
     return app.exec();
 }

@@ -47,11 +47,14 @@ struct LicenceReport {
 // it; a missing field is empty. Record numbers count from 1, as the window's status bar does.
 //
 // Text: the columns Record, Software, Expires, Vendor, Price, Users and Licensee, each padded
-// with blanks to its widest cell (counted in characters), two blanks between columns, no
-// blanks at a line's end, LF line ends. CSV and JSON: the record number and the sixteen
-// fields under the names of reportFieldNames(). Xlsx: the same columns; the dates are date
-// cells where they read in `dates`, price, users and the record number are numbers where
-// they read as numbers (prices in the default locale's separators), all else is text.
+// with blanks to its widest cell, two blanks between columns, no blanks at a line's end, LF
+// line ends. Widths are counted in terminal cells: a wide (East Asian Wide or Fullwidth)
+// character takes two, a combining mark none. A value wider than 40 cells is cut to 39 and
+// ends with "…", so that one long field cannot widen every line. CSV, JSON and Xlsx keep
+// every value whole. CSV and JSON: the record number and the sixteen fields under the names
+// of reportFieldNames(). Xlsx: the same columns; the dates are date cells where they read in
+// `dates`, price, users and the record number are numbers where they read as numbers (prices
+// in the register's own decimal mark), all else is text.
 // Throws CellTooLongError (Xlsx only) for a value longer than a spreadsheet cell holds.
 LicenceReport buildLicenceReport(const QStringList& lines, ReportKind kind, const QDate& today, int days,
                                  const DateFormat& dates, ReportFormat format);

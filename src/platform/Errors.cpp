@@ -43,6 +43,9 @@ const char* reasonText(FileProblem problem) {
         return QT_TRANSLATE_NOOP("quilo::Error",
                                  "The file could not be read when Quilo started, so Quilo does not overwrite it. "
                                  "Close Quilo, repair or move the file, and start again.");
+    case FileProblem::ChangedElsewhere:
+        return QT_TRANSLATE_NOOP("quilo::Error",
+                                 "Another program changed it after Quilo read it, so Quilo wrote nothing.");
     case FileProblem::BackupHoldsNoData:
         return QT_TRANSLATE_NOOP("quilo::Error", "The backup holds no data file.");
     }

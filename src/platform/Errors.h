@@ -41,6 +41,7 @@ enum class FileProblem {
     OtherOwner,          // it belongs to another user
     ReadOnly,            // it is read-only
     NotReadAtStart,      // it was not read when the program started, so it is not overwritten
+    ChangedElsewhere,    // another program changed, replaced or made it after it was read: not overwritten
     BackupHoldsNoData,   // a backup folder without a data file
 };
 

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -90,15 +91,22 @@ QString lockUnavailableText(const QString& lockFile, const QString& reason) {
 InstanceLock::InstanceLock(const QString& dataDirectory)
     : m_folder(QFileInfo(instanceLockPath(dataDirectory)).absolutePath()), m_path(instanceLockPath(dataDirectory)) {}
 
-InstanceLock::~InstanceLock() {
-    if (m_fd < 0)
-        return;
-    // Removed while still locked, and only while the name still is this lock file.
-    const QByteArray path = QFile::encodeName(m_path);
-    struct stat held {}, now {};
-    if (::fstat(m_fd, &held) == 0 && ::lstat(path.constData(), &now) == 0 && sameFile(held, now))
-        ::unlink(path.constData());
-    ::close(m_fd);
+InstanceLock::~InstanceLock() { release(); }
+
+void InstanceLock::release() {
+    if (m_fd >= 0) {
+        // Removed while still locked, and only while the name still is this lock file.
+        const QByteArray path = QFile::encodeName(m_path);
+        struct stat held {}, now {};
+        if (::fstat(m_fd, &held) == 0 && ::lstat(path.constData(), &now) == 0 && sameFile(held, now))
+            ::unlink(path.constData());
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (m_folderFd >= 0) {
+        ::close(m_folderFd);
+        m_folderFd = -1;
+    }
 }
 
 InstanceLock::Result InstanceLock::tryAcquire(int waitMs) {
@@ -120,6 +128,28 @@ InstanceLock::Result InstanceLock::tryOnce() {
     if (m_fd >= 0)
         return Acquired;
     m_reason.clear();
+    // The folder first: its lock cannot be removed by deleting a file, and a second start is
+    // refused by it before it opens anything in the folder. Where a folder cannot be opened or
+    // locked (some network file systems), the lock file alone keeps others out.
+    if (m_folderFd < 0) {
+        m_folderFd = ::open(QFile::encodeName(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        while (m_folderFd >= 0 && ::flock(m_folderFd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            if (error == EINTR)
+                continue;
+            ::close(m_folderFd);
+            m_folderFd = -1;
+            if (error == EWOULDBLOCK)
+                return HeldByOther;
+        }
+    }
+    const Result result = lockFile();
+    if (result != Acquired)
+        release();
+    return result;
+}
+
+InstanceLock::Result InstanceLock::lockFile() {
     const QByteArray path = QFile::encodeName(m_path);
     const QString removeIt = QStringLiteral(" Delete it, then start Quilo again.");
     QString lastReason;
@@ -197,7 +227,10 @@ InstanceLock::Result InstanceLock::tryOnce() {
 }
 
 bool InstanceLock::removeUnusable() {
-    const FolderGuard guard(m_folder);
+    // Under the folder's lock no other copy is at work here; without it, a guard of its own.
+    std::optional<FolderGuard> guard;
+    if (m_folderFd < 0)
+        guard.emplace(m_folder);
     const QByteArray path = QFile::encodeName(m_path);
     // Looked at once more under the guard: what stands there now may be another program's
     // new lock file, which is left alone.

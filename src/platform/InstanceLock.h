@@ -4,12 +4,15 @@
 
 namespace quilo {
 
-// Keeps a second copy of the program away from the data directory while one runs: a lock
-// file in the data directory, locked (flock) for as long as the object lives. The system lets
-// go of the lock when the program ends in any way, so a lock file that no running program
-// holds is stale whatever it contains (empty after a power cut, garbage, another program's
-// process id) and is taken over. The file names the holder (process id, program, host) only
-// for people who look at it.
+// Keeps a second copy of the program away from the data directory while one runs: the data
+// folder itself and a lock file in it, each locked (flock) for as long as the object lives.
+// The folder's own lock holds when someone deletes the lock file meanwhile; the lock file
+// holds where a folder cannot be locked. The system lets go of the locks when the program
+// ends in any way, so a lock file that no running program holds is stale whatever it
+// contains (empty after a power cut, garbage, another program's process id) and is taken
+// over. The file names the holder (process id, program, host) only for people who look at it.
+// The files the program writes are locked on their own (FileWriteLock), so that a second copy
+// on another folder whose files are links to the same files is refused as well.
 class InstanceLock {
 public:
     enum Result {
@@ -34,13 +37,16 @@ public:
 
 private:
     Result tryOnce();
+    Result lockFile();
     Result fail(const QString& reason);
     bool removeUnusable();
+    void release();
 
     QString m_folder;
     QString m_path;
     QString m_reason;
     int m_fd = -1;
+    int m_folderFd = -1;
 };
 
 // The lock file: "quilo.lock" in the data directory (which ends with a separator).

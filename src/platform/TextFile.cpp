@@ -1,8 +1,10 @@
 #include "platform/TextFile.h"
 #include "platform/Errors.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -13,7 +15,10 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
+#include <mutex>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,10 +50,20 @@ bool readsAsUtf8(QByteArrayView bytes) {
     return std::any_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) >= 0x80; }) && bytes.isValidUtf8();
 }
 
+// The longest file name most file systems take, in bytes.
+constexpr qsizetype MaxNameBytes = 255;
+
 // The name under which a new file is made whole before it replaces `target`: hidden, in
-// the same folder, and telling whose it is.
+// the same folder, and telling whose it is. QSaveFile adds a dot and six characters to it
+// for its own temporary file; where the whole would be longer than a file name may be (a
+// target name of 244 bytes or more), a digest of the target's name stands for it.
 QString stagingName(const QFileInfo& target) {
-    return target.absolutePath() + QStringLiteral("/.quilo-save-") + target.fileName();
+    const QString prefix = QStringLiteral("/.quilo-save-");
+    const QString name = target.fileName();
+    if (QFile::encodeName(prefix + name).size() - 1 + 7 <= MaxNameBytes)
+        return target.absolutePath() + prefix + name;
+    const QByteArray digest = QCryptographicHash::hash(QFile::encodeName(name), QCryptographicHash::Sha1).toHex();
+    return target.absolutePath() + prefix + QString::fromLatin1(digest);
 }
 
 // Removes what an interrupted save left: the staging file and QSaveFile's temporary
@@ -250,10 +265,21 @@ void checkReplaceable(const QString& path, const QByteArray& target, const struc
     // keeps one name, or makes the others symbolic links, which are followed.
     if (st.st_nlink > 1)
         throw FileError(path, FileProblem::OtherHardLinks);
+    if (::geteuid() == 0) {
+        // Root may write anything: only a file that no one may write is read-only for root
+        // too. Another user's file keeps its owner (keepOwnerAndMode).
+        if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+            throw FileError(path, FileProblem::ReadOnly);
+        return;
+    }
+    // The new file would belong to the user: another user's file would no longer be its
+    // owner's to write, whatever its mode lets others do. Only root may give it back.
+    if (st.st_uid != ::geteuid())
+        throw FileError(path, FileProblem::OtherOwner);
     // The rename needs only the folder's permission: the file's own is checked here, as
     // the real user, as a write in place would meet it.
     if (::access(target.constData(), W_OK) != 0) {
-        if (errno != EACCES && errno != EPERM)
+        if (errno != EACCES && errno != EPERM && errno != EROFS)
             throw FileError(path, FileProblem::System, systemReason());
         throw FileError(path, st.st_uid != ::getuid() ? FileProblem::OtherOwner : FileProblem::ReadOnly);
     }
@@ -261,19 +287,105 @@ void checkReplaceable(const QString& path, const QByteArray& target, const struc
 
 // The new file takes the old one's mode, and its owner and group where the user may give
 // them (root, or a group the user is in); the owner first, as a change of owner clears
-// set-id bits.
-void keepOwnerAndMode(int fd, const struct stat& old) {
+// set-id bits. False, with errno set, when the mode cannot be set: the new file would be
+// readable by more people than the old one (made 0644 for a file of 0600).
+bool keepOwnerAndMode(int fd, const struct stat& old) {
     if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
         if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
             [[maybe_unused]] const int groupOnly = ::fchown(fd, uid_t(-1), old.st_gid);
         }
     }
-    ::fchmod(fd, old.st_mode & 07777);
+    return ::fchmod(fd, old.st_mode & 07777) == 0;
 }
+
+qint64 nanoseconds(const struct timespec& t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; }
+
+qint64 nowNs() {
+    struct timespec t {};
+    ::clock_gettime(CLOCK_REALTIME, &t);
+    return nanoseconds(t);
+}
+
+// Two stamps of one file differ in their bytes' digest only by chance one in 2^64.
+quint64 digestOf(QByteArrayView bytes) {
+    return quint64(qHashBits(bytes.data(), size_t(bytes.size()), size_t(0x5175696c6f)));
+}
+
+FileStamp stampOf(const QString& path, const struct stat& st, QByteArrayView bytes) {
+    FileStamp stamp;
+    stamp.state = FileStamp::Present;
+    stamp.path = path;
+    stamp.device = quint64(st.st_dev);
+    stamp.inode = quint64(st.st_ino);
+    stamp.size = qint64(st.st_size);
+    stamp.changedNs = nanoseconds(st.st_ctim);
+    stamp.modifiedNs = nanoseconds(st.st_mtim);
+    stamp.stampedNs = nowNs();
+    stamp.digest = digestOf(bytes);
+    return stamp;
+}
+
+// Time stamps of some file systems tick once in two seconds: a change within that time of
+// the stamp cannot be told by them.
+constexpr qint64 CoarsestTickNs = qint64(2) * 1000000000;
+
+// Whether the file at `target` (`existing`, with `st`) is still the one `expected` stamped.
+// Where identity, size and times do not settle it, the bytes do. A file that was removed
+// meanwhile holds nothing that a save could lose: the save makes it anew.
+bool unchangedSince(const FileStamp& expected, const QString& target, bool existing, const struct stat& st) {
+    if (!existing)
+        return true;
+    if (expected.state == FileStamp::Missing || !S_ISREG(st.st_mode) || qint64(st.st_size) != expected.size)
+        return false;
+    const bool sameFileAndTimes = quint64(st.st_dev) == expected.device && quint64(st.st_ino) == expected.inode &&
+                                  nanoseconds(st.st_ctim) == expected.changedNs &&
+                                  nanoseconds(st.st_mtim) == expected.modifiedNs;
+    if (sameFileAndTimes && expected.changedNs < expected.stampedNs - CoarsestTickNs)
+        return true;
+    return digestOf(readWholeFile(target)) == expected.digest;
+}
+
+// The files locked with FileWriteLock in this program, by their resolved path: the open file
+// that holds the lock, or -1 for a file that is missing (the save that makes it locks it).
+struct HeldLocks {
+    std::mutex mutex;
+    QHash<QString, int> fds;
+};
+
+HeldLocks& heldLocks() {
+    static HeldLocks* held = new HeldLocks; // never destroyed: locks may end during exit
+    return *held;
+}
+
+// Closes a file descriptor when it goes out of scope, unless it was released.
+class DescriptorKeeper {
+public:
+    explicit DescriptorKeeper(int fd) : m_fd(fd) {}
+    ~DescriptorKeeper() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    DescriptorKeeper(const DescriptorKeeper&) = delete;
+    DescriptorKeeper& operator=(const DescriptorKeeper&) = delete;
+    int get() const { return m_fd; }
+    int release() { return std::exchange(m_fd, -1); }
+
+private:
+    int m_fd;
+};
 
 } // namespace
 
-QByteArray readWholeFile(const QString& path) {
+bool fileIsMissing(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0)
+        return false;
+    if (errno == ENOENT)
+        return true;
+    throw FileError(path, FileProblem::System, systemReason());
+}
+
+QByteArray readWholeFile(const QString& path, FileStamp* stamp) {
     const QByteArray name = QFile::encodeName(path);
     // Looked at before it is opened: opening a named pipe would wait for a writer for good,
     // and a device such as /dev/zero has no end.
@@ -299,18 +411,30 @@ QByteArray readWholeFile(const QString& path) {
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
         throw FileError(path, FileProblem::System, systemReason());
-    return readToEnd(fd, st.st_size, path);
+    QByteArray bytes = readToEnd(fd, st.st_size, path);
+    if (stamp) {
+        // Looked at after the read: a writer that was still at work shows in the size or the
+        // times, and the next save compares.
+        if (::fstat(fd, &st) != 0)
+            throw FileError(path, FileProblem::System, systemReason());
+        *stamp = stampOf(path, st, bytes);
+    }
+    return bytes;
 }
 
-void writeWholeFile(const QString& path, const QByteArray& bytes) {
+void writeWholeFile(const QString& path, const QByteArray& bytes, FileStamp* expected) {
     const QFileInfo target(replacedFile(path));
-    const QByteArray targetName = QFile::encodeName(target.filePath());
+    const QString targetPath = target.filePath();
+    const QByteArray targetName = QFile::encodeName(targetPath);
     struct stat old {};
     const bool existing = ::lstat(targetName.constData(), &old) == 0;
     if (!existing && errno != ENOENT)
         throw FileError(path, FileProblem::System, systemReason());
     if (existing)
         checkReplaceable(path, targetName, old);
+    const bool compare = expected && expected->state != FileStamp::Unknown && expected->path == path;
+    if (compare && !unchangedSince(*expected, targetPath, existing, old))
+        throw FileError(path, FileProblem::ChangedElsewhere);
     const QString folder = target.absolutePath();
     const QString staging = stagingName(target);
     removeLeftovers(folder, QFileInfo(staging).fileName());
@@ -323,20 +447,23 @@ void writeWholeFile(const QString& path, const QByteArray& bytes) {
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly))
         throw FileError(path, FileProblem::System, file.errorString());
-    if (existing)
-        keepOwnerAndMode(file.handle(), old);
+    const auto fail = [&](const QString& reason) {
+        file.cancelWriting();
+        throw FileError(path, FileProblem::System, reason);
+    };
+    if (existing && !keepOwnerAndMode(file.handle(), old))
+        fail(systemReason());
     // The bytes go straight to the temporary file, so that a failing write is seen with the
     // system's reason, however many writes it takes.
-    if (!writeAll(file.handle(), bytes)) {
-        const QString reason = systemReason();
-        file.cancelWriting();
-        throw FileError(path, FileProblem::System, reason);
-    }
-    if (::fsync(file.handle()) != 0) {
-        const QString reason = systemReason();
-        file.cancelWriting();
-        throw FileError(path, FileProblem::System, reason);
-    }
+    if (!writeAll(file.handle(), bytes))
+        fail(systemReason());
+    if (::fsync(file.handle()) != 0)
+        fail(systemReason());
+    // The new file stays open past the commit: to be stamped as it is once renamed, and to
+    // hold the lock of a locked file.
+    DescriptorKeeper fresh(::fcntl(file.handle(), F_DUPFD_CLOEXEC, 0));
+    if (fresh.get() < 0)
+        fail(systemReason());
     errno = 0;
     if (!file.commit()) {
         // Qt's own text may not name the reason ("Unknown error"); the system's does.
@@ -344,6 +471,11 @@ void writeWholeFile(const QString& path, const QByteArray& bytes) {
         QFile::remove(staging);
         throw FileError(path, FileProblem::System, reason);
     }
+    HeldLocks& held = heldLocks();
+    const std::lock_guard guard(held.mutex);
+    const auto lock = held.fds.find(targetPath);
+    // No other program knows the new file yet: it is locked before it takes the name.
+    const bool locking = lock != held.fds.end() && ::flock(fresh.get(), LOCK_EX | LOCK_NB) == 0;
     if (::rename(QFile::encodeName(staging).constData(), targetName.constData()) != 0) {
         const QString reason = systemReason();
         QFile::remove(staging);
@@ -355,6 +487,82 @@ void writeWholeFile(const QString& path, const QByteArray& bytes) {
         ::fsync(fd);
         ::close(fd);
     }
+    if (expected) {
+        struct stat now {};
+        if (::fstat(fresh.get(), &now) == 0)
+            *expected = stampOf(path, now, bytes);
+        else
+            *expected = FileStamp(); // saved; the next save cannot compare
+    }
+    if (locking) {
+        if (*lock >= 0)
+            ::close(*lock);
+        *lock = fresh.release();
+    }
+}
+
+FileWriteLock::FileWriteLock(const QString& path) : m_path(path) {}
+
+FileWriteLock::~FileWriteLock() { unlock(); }
+
+void FileWriteLock::unlock() {
+    if (m_target.isEmpty())
+        return;
+    HeldLocks& held = heldLocks();
+    const std::lock_guard guard(held.mutex);
+    const int fd = held.fds.take(m_target);
+    if (fd >= 0)
+        ::close(fd);
+    m_target.clear();
+}
+
+bool FileWriteLock::tryLock() {
+    if (!m_target.isEmpty())
+        return true;
+    QString target;
+    try {
+        target = replacedFile(m_path);
+    } catch (const FileError&) {
+        return true; // a loop of links: reading the file says so
+    }
+    const QByteArray name = QFile::encodeName(target);
+    HeldLocks& held = heldLocks();
+    // Another program may replace the file between the open and the lock: only the file
+    // under the name counts, so it is looked at again, a few times at most.
+    for (int round = 0; round < 20; ++round) {
+        const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) {
+            if (errno != ENOENT)
+                return true; // cannot be opened: reading it says why
+            const std::lock_guard guard(held.mutex);
+            if (held.fds.contains(target))
+                return false; // this program works on it already
+            held.fds.insert(target, -1);
+            m_target = target;
+            return true;
+        }
+        DescriptorKeeper keeper(fd);
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+            return true;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EWOULDBLOCK)
+                return false;
+            if (errno == EINTR)
+                continue;
+            return true; // a file system that locks nothing
+        }
+        struct stat now {};
+        if (::stat(name.constData(), &now) != 0 || now.st_dev != st.st_dev || now.st_ino != st.st_ino)
+            continue;
+        const std::lock_guard guard(held.mutex);
+        if (held.fds.contains(target))
+            return false;
+        held.fds.insert(target, keeper.release());
+        m_target = target;
+        return true;
+    }
+    return true;
 }
 
 } // namespace quilo

@@ -74,9 +74,22 @@ QString decode(QStringDecoder& decoder, QByteArrayView bytes) {
 
 } // namespace
 
+bool LineStore::loadFromFileIfPresent(const QString& path) {
+    clear();
+    m_file = FileStamp();
+    if (fileIsMissing(path)) {
+        m_file.state = FileStamp::Missing;
+        m_file.path = path;
+        return false;
+    }
+    loadFromFile(path);
+    return true;
+}
+
 void LineStore::loadFromFile(const QString& path) {
     clear();
-    const QByteArray bytes = readWholeFile(path);
+    m_file = FileStamp();
+    const QByteArray bytes = readWholeFile(path, &m_file);
     const QByteArrayView all(bytes);
     if (all.startsWith(Utf8Mark))
         read8Bit(all.sliced(Utf8Mark.size()), true);
@@ -290,7 +303,9 @@ QByteArray LineStore::toBytes() const {
 void LineStore::saveToFile(const QString& path) {
     TextEncoding encoding;
     const QByteArray bytes = encode(encoding);
-    writeWholeFile(path, bytes);
+    FileStamp written = m_file;
+    writeWholeFile(path, bytes, &written);
+    m_file = written;
     if (encoding != (m_hasEncoding ? m_encoding : newFileEncoding())) {
         // The first line needed a mark: the file is UTF-8 with a mark now.
         m_encoding = encoding;

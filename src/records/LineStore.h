@@ -34,13 +34,23 @@ public:
     // Replaces the contents with the lines of the file and remembers its encoding.
     // CR LF, a lone CR and a lone LF each end a line. Throws FileError when the file
     // cannot be read; the store is then empty.
+    // The store also remembers which file it read (FileStamp): saveToFile to the same path
+    // writes nothing while another program has changed or replaced the file since.
     void loadFromFile(const QString& path);
+
+    // The same, where a missing file (and only that: see fileIsMissing) is no error: false,
+    // and the store is empty and remembers that there was none, so that a save does not
+    // replace a file another program made meanwhile.
+    bool loadFromFileIfPresent(const QString& path);
 
     // Replaces the contents with the lines of already decoded text; they count as changed.
     void setText(const QString& text);
 
     // Writes the lines to the file all-or-nothing (see above for the bytes of each line).
     // Throws FileError when that fails; the store and the file then stay as they were.
+    // A file this store read (or found missing) by the same path must still be as it was read:
+    // FileError with FileProblem::ChangedElsewhere otherwise. After the save the store
+    // remembers the file it wrote.
     void saveToFile(const QString& path);
 
     // The bytes saveToFile would write.
@@ -48,7 +58,7 @@ public:
 
     QString text() const;
 
-    // Empties the store; the remembered encoding stays.
+    // Empties the store; the remembered encoding and file stay.
     void clear();
 
     int count() const { return int(m_lines.size()); }
@@ -71,6 +81,9 @@ public:
     void remove(int index);
 
     bool endsWithLineBreak() const { return m_finalBreak; }
+    // Ends the last line with a line break (a store without lines stays empty); the lines
+    // keep their bytes.
+    void endWithLineBreak() { m_finalBreak = !m_lines.isEmpty(); }
     bool hasEncoding() const { return m_hasEncoding; }
     TextEncoding encoding() const { return m_encoding; }
     const QStringList& lines() const { return m_lines; }
@@ -97,6 +110,7 @@ private:
     bool m_finalBreak = false;
     bool m_hasEncoding = false;
     TextEncoding m_encoding = TextEncoding::Utf8;
+    FileStamp m_file; // the file read or written last
 };
 
 } // namespace quilo

@@ -1,7 +1,6 @@
 #include "records/RecordStore.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QLocale>
 
 namespace quilo {
@@ -35,13 +34,11 @@ QString RecordConflict::message() const {
 LicenceFileStore::LicenceFileStore(QString path) : m_path(std::move(path)) {}
 
 void LicenceFileStore::reload() {
+    // Only a file that is not there is an empty register: one that cannot be reached (a loop
+    // of links, a folder the user may not enter) is an error, and is never written over.
     m_store.clear();
-    if (!QFileInfo::exists(m_path)) {
-        m_loaded = true;
-        return;
-    }
     m_loaded = false;
-    m_store.loadFromFile(m_path);
+    m_store.loadFromFileIfPresent(m_path);
     m_loaded = true;
 }
 
@@ -55,7 +52,9 @@ void LicenceFileStore::add(const QStringList& lines) {
 }
 
 void LicenceFileStore::replace(int index, const QString& line, bool) {
-    // Nobody else writes the file while the program holds its lock: there is nothing to overrule.
+    // No other copy of the program writes the file while this one holds its lock, and a
+    // change another program made is refused whole (FileProblem::ChangedElsewhere): there is
+    // nothing to overrule.
     const LineStore before = m_store;
     m_store.put(index, line);
     write(before);
@@ -69,7 +68,7 @@ void LicenceFileStore::remove(int index, bool) {
 
 void LicenceFileStore::write(const LineStore& before) {
     try {
-        if (!m_loaded && QFileInfo::exists(m_path))
+        if (!m_loaded && !fileIsMissing(m_path))
             throw FileError(m_path, FileProblem::NotReadAtStart);
         m_store.saveToFile(m_path);
     } catch (const Error&) {

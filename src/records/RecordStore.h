@@ -68,7 +68,8 @@ private:
 
 // The licence file of one user: read whole, and written whole after every change through a
 // line store, so that lines no command changed keep their bytes. A file that exists but was
-// not read is never written over.
+// not read is never written over, nor one that another program changed, replaced or made
+// after it was read (FileProblem::ChangedElsewhere: nothing is written, reload reads it anew).
 class LicenceFileStore : public RecordStore {
 public:
     explicit LicenceFileStore(QString path = QString());

@@ -291,6 +291,8 @@ void SettingsDialog::prepareToShow() {
     m_registerChanged = false;
     if (fileIsPresent(m_settingsFilePath))
         readFile();
+    else
+        m_store.loadFromFileIfPresent(m_settingsFilePath); // throws for a folder in its place
     m_sharedRegisterEdit->setText(m_sharedRegister); // not what a cancelled showing left there
     m_sharedRegisterEdit->setCursorPosition(0);        // the beginning of a long address shows
     m_dataFolderEdit->setText(trimBlanks(folderOfPath(m_settingsFilePath)));
@@ -445,8 +447,14 @@ void SettingsDialog::onSaveClicked() {
     runGuarded(this, m_messages, [&] {
         if (changed && m_beforeRegisterChange && !m_beforeRegisterChange())
             return;
-        writeFile(address.withoutPassword);
-        saved = true;
+        try {
+            writeFile(address.withoutPassword);
+            saved = true;
+        } catch (const FileError& e) {
+            if (e.problem() != FileProblem::ChangedElsewhere)
+                throw;
+            offerToReadAnew(e);
+        }
     });
     if (!saved)
         return;
@@ -456,6 +464,23 @@ void SettingsDialog::onSaveClicked() {
         m_messages.inform(this, tr("The password is not saved with the settings. Keep it in the PostgreSQL password "
                                    "file ~/.pgpass, or Quilo asks for it when it connects."));
     accept();
+}
+
+void SettingsDialog::offerToReadAnew(const FileError& error) {
+    // Nothing was written; what the user typed stays in the dialog. Read anew, the file gives
+    // the values the dialog does not show, and its lines are kept where they hold the same.
+    if (!m_messages.ask(this, tr("Another program changed the settings file \"%1\" after Quilo read it, so Quilo "
+                                 "saved nothing.\n\nRead the file anew? What you typed stays in the dialog, to be "
+                                 "saved again.")
+                                  .arg(error.path())))
+        return;
+    const Settings s = readSettingsFile(m_store, m_settingsFilePath);
+    m_reserved1 = s.reserved1;
+    m_reserved2 = s.reserved2;
+    m_reserved5 = s.reserved5;
+    m_reserved6 = s.reserved6;
+    m_lastRestore = s.lastRestore;
+    m_backupFolder = s.backupFolder;
 }
 
 void SettingsDialog::onRegisterEdited() {

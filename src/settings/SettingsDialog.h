@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Errors.h"
 #include "records/LineStore.h"
 #include "settings/SettingsFile.h"
 
@@ -117,6 +118,8 @@ private:
     void retranslate();
     // Reads the settings file into the dialog; throws FileError.
     void readFile();
+    // Another program changed ini.dat since the dialog read it: asks whether to read it anew.
+    void offerToReadAnew(const FileError& error);
     // Writes the settings file from the dialog, all-or-nothing, with `sharedRegister` as line
     // 10; throws FileError.
     void writeFile(const QString& sharedRegister);

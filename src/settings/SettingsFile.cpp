@@ -55,9 +55,9 @@ int parseWarnDaysLine(const QString& line) {
 }
 
 Settings readSettingsFile(LineStore& store, const QString& iniPath) {
-    store.clear();
-    if (fileIsPresent(iniPath))
-        store.loadFromFile(iniPath);
+    // Only a missing file gives the defaults: a folder in its place, or a file that cannot be
+    // reached, is an error.
+    store.loadFromFileIfPresent(iniPath);
     return settingsFromStore(store);
 }
 
@@ -87,25 +87,56 @@ QString oneLine(QString value) {
 } // namespace
 
 void writeSettingsFile(LineStore& store, const QString& iniPath, const Settings& settings) {
-    store.clear();
-    store.add(oneLine(settings.mailClientPath));
-    store.add(oneLine(settings.reserved1));
-    store.add(oneLine(settings.reserved2));
-    store.add(oneLine(settings.defaultLicensee));
-    store.add(QString::number(settings.language));
-    store.add(oneLine(settings.reserved5));
-    store.add(oneLine(settings.reserved6));
-    store.add(oneLine(settings.lastRestore));
+    // Each line with the value it holds for the program; a line that already holds that
+    // value (as the reading rules read it) keeps its bytes: "01" stays "01", trailing blanks
+    // stay.
+    struct Line {
+        QString text;
+        bool same; // the line the store holds reads as this value
+    };
+    QList<Line> wanted;
+    const auto exact = [&](const QString& value) {
+        const QString text = oneLine(value);
+        wanted.append({text, wanted.size() < store.count() && store.get(int(wanted.size())) == text});
+    };
+    const auto trimmed = [&](const QString& value) {
+        const QString text = oneLine(value);
+        wanted.append({text, wanted.size() < store.count() && trimBlanks(store.get(int(wanted.size()))) == trimBlanks(text)});
+    };
+    exact(settings.mailClientPath);
+    exact(settings.reserved1);
+    exact(settings.reserved2);
+    trimmed(settings.defaultLicensee); // the settings dialog shows it trimmed
+    wanted.append({QString::number(settings.language),
+                   store.count() > 4 && parseLanguageLine(store.get(4)) == settings.language});
+    trimmed(settings.reserved5);
+    trimmed(settings.reserved6);
+    trimmed(settings.lastRestore);
     // Each later line is written only when it or one after it holds more than its default.
     const bool sharedRegisterSet = !settings.sharedRegister.isEmpty();
     const bool warnDaysSet = settings.warnDays != DefaultWarnDays || sharedRegisterSet;
     if (!settings.backupFolder.isEmpty() || warnDaysSet)
-        store.add(oneLine(settings.backupFolder));
+        trimmed(settings.backupFolder);
     if (warnDaysSet)
-        store.add(QString::number(settings.warnDays));
+        wanted.append({QString::number(settings.warnDays),
+                       store.count() > 9 && parseWarnDaysLine(store.get(9)) == settings.warnDays});
     if (sharedRegisterSet)
-        store.add(oneLine(settings.sharedRegister));
-    store.saveToFile(iniPath);
+        trimmed(settings.sharedRegister);
+
+    // The store holds the file as it was read (what was written after it, for a store that
+    // saved): its lines are changed where they must, the rest stays.
+    LineStore next = store;
+    while (next.count() > wanted.size())
+        next.remove(next.count() - 1);
+    next.endWithLineBreak(); // every line of the file ends with CR LF
+    for (int i = 0; i < int(wanted.size()); ++i) {
+        if (i >= next.count())
+            next.add(wanted.at(i).text);
+        else if (!wanted.at(i).same)
+            next.put(i, wanted.at(i).text);
+    }
+    next.saveToFile(iniPath);
+    store = next;
 }
 
 Settings SettingsFile::loadSettings(const QString& iniPath) {

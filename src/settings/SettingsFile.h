@@ -45,11 +45,16 @@ Settings settingsFromStore(const LineStore& store);
 
 // Reads ini.dat through `store` (emptied first). A missing file is no error: every
 // text is empty, the language is 1 and the warning days are 30. Lines missing from the file
-// read as empty texts, lines after line 10 are ignored. Throws FileError when the file exists but cannot be read.
+// read as empty texts, lines after line 10 are ignored. Throws FileError when the file cannot
+// be read for any other reason than that it is missing (a folder of that name, a loop of
+// links, a folder the user may not enter).
 Settings readSettingsFile(LineStore& store, const QString& iniPath);
 
-// Replaces ini.dat through `store` (emptied first) with eight lines, lines 0 to 7, each
-// ended by CR LF, all-or-nothing, in the encoding of the store's last read; a ninth line,
+// Replaces ini.dat through `store` (which holds the file as it was read or written last) with
+// eight lines, lines 0 to 7, all-or-nothing, in the encoding of the store's last read. A line
+// that already holds its value as the reading rules read it keeps its bytes ("01" for 1,
+// trailing blanks); every other line is written anew, ended by CR LF. The file must still be
+// the one the store read: FileProblem::ChangedElsewhere otherwise, and nothing is written; a ninth line,
 // line 8, follows only when a backup folder is set or the warning days are not the default,
 // a tenth, line 9 with the warning days, only when they are not the default or a shared
 // register follows, and an eleventh, line 10, only when a shared register is set (a line

@@ -8,6 +8,7 @@
 #include "info/Version.h"
 #include "info/VersionBlock.h"
 #include "platform/InstanceLock.h"
+#include "safety/Unprivileged.h"
 #include "support/PostgresCluster.h"
 #include "support/Workbooks.h"
 
@@ -119,6 +120,7 @@ private Q_SLOTS:
     void secondStartOnTheSameDataDir();
     void listPrintsRecords_data();
     void listPrintsRecords();
+    void listOfAFileThatCannotBeRead_data();
     void listOfAFileThatCannotBeRead();
     void databaseCommandThatFails_data();
     void databaseCommandThatFails();
@@ -660,18 +662,61 @@ void TestCommandLine::listPrintsRecords() {
 }
 
 // A licence file that cannot be read ends the list with exit code 2 and the file's error.
+void TestCommandLine::listOfAFileThatCannotBeRead_data() {
+    // Only a missing file is an empty register: a file that cannot be reached is an error, so
+    // that a report run from cron is never silently empty.
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("unprivileged"); // run as an ordinary user (permissions bind)
+    QTest::newRow("a folder in its place") << QStringLiteral("folder") << false;
+    QTest::newRow("a loop of symbolic links") << QStringLiteral("loop") << false;
+    QTest::newRow("a link into a folder the user may not enter") << QStringLiteral("closed link") << true;
+    QTest::newRow("a data folder the user may not read") << QStringLiteral("closed folder") << true;
+}
+
 void TestCommandLine::listOfAFileThatCannotBeRead() {
+    QFETCH(QString, kind);
+    QFETCH(bool, unprivileged);
+    if (unprivileged && !quilo::test::UnprivilegedUnavailable().isEmpty())
+        QSKIP(qPrintable(quilo::test::UnprivilegedUnavailable()));
     const QString registerFolder = m_work->filePath(QStringLiteral("register"));
-    QVERIFY(QDir().mkpath(registerFolder + QStringLiteral("/license.csv")));
-    QProcess* program = start({QStringLiteral("--list=all"), QStringLiteral("--data-dir"), registerFolder},
-                              environment(false), m_work->path());
-    QVERIFY(program->waitForFinished(20000));
-    const QString err = QString::fromUtf8(program->readAllStandardError());
-    QCOMPARE(program->exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program->exitCode(), UsageExitCode);
-    QCOMPARE(program->readAllStandardOutput(), QByteArray());
-    QVERIFY2(err.startsWith(QStringLiteral("quilo: ")) && err.contains(registerFolder + QStringLiteral("/license.csv")) &&
-                 err.endsWith(QLatin1Char('\n')),
+    const QString licence = registerFolder + QStringLiteral("/license.csv");
+    const QString closed = m_work->filePath(QStringLiteral("closed"));
+    QVERIFY(QDir().mkpath(registerFolder));
+    QVERIFY(QDir().mkpath(closed));
+    QFile record(closed + QStringLiteral("/license.csv"));
+    QVERIFY(record.open(QIODevice::WriteOnly));
+    record.write("Vendor;;v@example.com;;31.12.2030;Program;;;;;;;;;;\r\n");
+    record.close();
+    if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(licence));
+    else if (kind == QLatin1String("loop"))
+        QVERIFY(QFile::link(licence, licence));
+    else if (kind == QLatin1String("closed link"))
+        QVERIFY(QFile::link(closed + QStringLiteral("/license.csv"), licence));
+    else
+        QVERIFY(QFile::copy(closed + QStringLiteral("/license.csv"), licence));
+    QVERIFY(quilo::test::OpenPathToEveryone(registerFolder));
+    QVERIFY(QFile::setPermissions(kind == QLatin1String("closed folder") ? registerFolder : closed, {}));
+    const auto reopen = qScopeGuard([&] {
+        QFile::setPermissions(registerFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(closed, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    });
+
+    QProcess program;
+    program.setProcessEnvironment(environment(false));
+    program.setWorkingDirectory(QDir::tempPath());
+    const QStringList arguments{QStringLiteral("--list=all"), QStringLiteral("--data-dir"), registerFolder};
+    if (unprivileged) {
+        quilo::test::StartUnprivileged(program, Program, arguments);
+    } else {
+        program.start(Program, arguments);
+    }
+    QVERIFY(program.waitForFinished(20000));
+    const QString err = QString::fromUtf8(program.readAllStandardError());
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(program.exitCode() == UsageExitCode, qPrintable(err));
+    QCOMPARE(program.readAllStandardOutput(), QByteArray());
+    QVERIFY2(err.startsWith(QStringLiteral("quilo: ")) && err.contains(licence) && err.endsWith(QLatin1Char('\n')),
              qPrintable(err));
 }
 

@@ -76,6 +76,9 @@ private Q_SLOTS:
     void expiringDays_data();
     void expiringDays();
     void noLines();
+    void textColumnsAlignByDisplayWidth_data();
+    void textColumnsAlignByDisplayWidth();
+    void longValueIsCutInTextOnly();
 };
 
 void TestLicenceReport::exactBytes_data() {
@@ -301,6 +304,54 @@ void TestLicenceReport::workbookRefusesACellTooLong() {
         QCOMPARE(error.caption(), QStringLiteral("software"));
         QVERIFY(error.message().contains(QLatin1String("32,767")) || error.message().contains(QLatin1String("32767")));
     }
+}
+
+void TestLicenceReport::textColumnsAlignByDisplayWidth_data() {
+    QTest::addColumn<QString>("software"); // of the first of two records
+    QTest::addColumn<int>("cells");        // the cells it takes in a terminal
+    QTest::newRow("ASCII") << QStringLiteral("Office") << 6;
+    QTest::newRow("CJK: two cells each") << QStringLiteral("\u4F1A\u8A08\u30BD\u30D5\u30C8") << 10;
+    QTest::newRow("Hangul") << QStringLiteral("\uD55C\uAE00 CAD") << 8;
+    QTest::newRow("fullwidth letters") << QStringLiteral("\uFF21\uFF22") << 4;
+    QTest::newRow("a combining accent takes none") << QStringLiteral("Cafe\u0301") << 4;
+    QTest::newRow("outside the BMP") << QStringLiteral("\U00020BB7\U0001F600 x") << 6;
+    QTest::newRow("umlauts: one each") << QStringLiteral("\u00DCbersicht") << 9;
+}
+
+void TestLicenceReport::textColumnsAlignByDisplayWidth() {
+    // The column after Software starts in the same cell on every line, as a terminal shows it.
+    QFETCH(QString, software);
+    QFETCH(int, cells);
+    const QStringList lines{QStringLiteral("V1;;a@b.example;;10.06.2025;") + software + QStringLiteral(";;;;;;;;;;"),
+                            QStringLiteral("V2;;a@b.example;;10.06.2025;S;;;;;;;;;;")};
+    const QStringList rows = QString::fromUtf8(
+        buildLicenceReport(lines, ReportKind::All, Today, 30, Dates, ReportFormat::Text).bytes).split(QLatin1Char('\n'));
+    const int column = std::max(cells, 8) + 2; // Software is 8 wide
+    QCOMPARE(rows.at(1), QStringLiteral("1       ") + software +
+                             QString(column - cells, QLatin1Char(' ')) + QStringLiteral("10.06.2025  V1"));
+    QCOMPARE(rows.at(2), QStringLiteral("2       S") + QString(column - 1, QLatin1Char(' ')) +
+                             QStringLiteral("10.06.2025  V2"));
+}
+
+void TestLicenceReport::longValueIsCutInTextOnly() {
+    // One field of 1 MB: the text table cuts it to 40 cells, so no line grows with it; CSV and
+    // JSON keep it whole.
+    const QString huge(1 << 20, QLatin1Char('x'));
+    const QString wide = QString(30, QChar(0x4E00)); // 60 cells
+    const QStringList lines{QStringLiteral("V1;;a@b.example;;10.06.2025;") + huge + QStringLiteral(";;;;;;;;;;"),
+                            QStringLiteral("V2;;a@b.example;;10.06.2025;") + wide + QStringLiteral(";;;;;;;;;;")};
+    const QByteArray text = buildLicenceReport(lines, ReportKind::All, Today, 30, Dates, ReportFormat::Text).bytes;
+    QVERIFY2(text.size() < 400, text.left(400).constData());
+    const QStringList rows = QString::fromUtf8(text).split(QLatin1Char('\n'));
+    QCOMPARE(rows.at(1), QStringLiteral("1       ") + QString(39, QLatin1Char('x')) + QChar(0x2026) +
+                             QStringLiteral("  10.06.2025  V1"));
+    // 19 wide characters (38 cells) and "…": a wide character that would pass 39 cells goes.
+    QCOMPARE(rows.at(2), QStringLiteral("2       ") + QString(19, QChar(0x4E00)) + QChar(0x2026) +
+                             QStringLiteral("   10.06.2025  V2"));
+    const QByteArray csvBytes = buildLicenceReport(lines, ReportKind::All, Today, 30, Dates, ReportFormat::Csv).bytes;
+    QVERIFY(csvBytes.contains(huge.toUtf8()));
+    const QByteArray json = buildLicenceReport(lines, ReportKind::All, Today, 30, Dates, ReportFormat::Json).bytes;
+    QVERIFY(json.contains(huge.toUtf8()));
 }
 
 QTEST_GUILESS_MAIN(TestLicenceReport)

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <utility>
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -29,6 +30,8 @@ struct State {
     int calls[int(Step::Count)] = {};
     int failures = 0;
     std::set<int> fds;
+    std::string hookName;
+    void (*hook)() = nullptr;
 };
 
 State& S() {
@@ -89,7 +92,22 @@ void Start(const char* folder, const Plan* plan, std::size_t chunk) {
         c = 0;
     s.failures = 0;
     s.fds.clear();
+    s.hook = nullptr;
     s.active = true;
+}
+
+// The hook to call after an open of `path` succeeded, taken off so that it runs once; null
+// when there is none for it.
+using Hook = void (*)();
+Hook TakeHook(const char* path, bool pathIsFolder) {
+    State& s = S();
+    if (!s.hook || !InFolder(path, pathIsFolder))
+        return nullptr;
+    const std::string p = path;
+    const auto slash = p.rfind('/');
+    if ((slash == std::string::npos ? p : p.substr(slash + 1)) != s.hookName)
+        return nullptr;
+    return std::exchange(s.hook, nullptr);
 }
 
 using OpenFn = int (*)(const char*, int, ...);
@@ -100,10 +118,20 @@ int OpenCommon(const char* name, OpenFn next, const char* path, int flags, mode_
     std::unique_lock lock(s.mutex);
     if (!s.active)
         return next(path, flags, mode);
+    const auto withHook = [&](int fd) {
+        const Hook hook = fd >= 0 ? TakeHook(path, false) : nullptr;
+        if (hook) {
+            const int error = errno;
+            lock.unlock();
+            hook();
+            errno = error;
+        }
+        return fd;
+    };
     if (!IsCreate(flags)) {
         if ((flags & O_DIRECTORY) == 0 && InFolder(path, false) && Fails(Step::Open))
             return -1;
-        return next(path, flags, mode);
+        return withHook(next(path, flags, mode));
     }
     const bool tmpfile = (flags & O_TMPFILE) == O_TMPFILE;
     if (!InFolder(path, tmpfile))
@@ -114,7 +142,7 @@ int OpenCommon(const char* name, OpenFn next, const char* path, int flags, mode_
     if (fd >= 0)
         s.fds.insert(fd);
     (void)name;
-    return fd;
+    return tmpfile ? fd : withHook(fd);
 }
 
 } // namespace
@@ -128,6 +156,7 @@ const char* StepName(Step step) {
     case Step::Rename: return "rename";
     case Step::Close: return "close";
     case Step::Open: return "open";
+    case Step::Mode: return "mode";
     case Step::Count: break;
     }
     return "?";
@@ -142,6 +171,14 @@ void Disarm() {
     s.active = false;
     s.failing = false;
     s.fds.clear();
+    s.hook = nullptr;
+}
+
+void AfterNextOpen(const char* name, void (*hook)()) {
+    State& s = S();
+    std::lock_guard lock(s.mutex);
+    s.hookName = name;
+    s.hook = hook;
 }
 
 int Calls(Step step) {
@@ -196,6 +233,17 @@ __attribute__((visibility("default"))) ssize_t write(int fd, const void* buffer,
         }
     }
     return next(fd, buffer, count);
+}
+
+__attribute__((visibility("default"))) int fchmod(int fd, mode_t mode) {
+    static const auto next = Next<int (*)(int, mode_t)>("fchmod");
+    State& s = S();
+    {
+        std::lock_guard lock(s.mutex);
+        if (s.active && s.fds.count(fd) && Fails(Step::Mode))
+            return -1;
+    }
+    return next(fd, mode);
 }
 
 __attribute__((visibility("default"))) int fsync(int fd) {

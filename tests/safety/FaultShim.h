@@ -19,6 +19,7 @@ enum class Step {
     Rename,  // renaming the temporary file over the target
     Close,   // closing a watched file
     Open,    // opening a file of the folder that is there already (reading it)
+    Mode,    // fchmod of a watched file (the new file takes the old one's mode)
     Count
 };
 
@@ -47,5 +48,10 @@ int Calls(Step step);
 
 // Calls that were made to fail since Arm.
 int Failures();
+
+// Calls `hook` once, right after the next open in the watched folder of a file named `name`
+// (its last path component) succeeds, before the opener sees the result: another program
+// acting between two steps of this one. Cleared by Arm, Watch and Disarm.
+void AfterNextOpen(const char* name, void (*hook)());
 
 } // namespace quilo::fault

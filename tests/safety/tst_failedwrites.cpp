@@ -10,10 +10,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 using namespace quilo;
@@ -67,6 +69,11 @@ private Q_SLOTS:
     void everyStepOfTheWriter();
     void lineStoreKeepsItsState();
     void leftoversOfAKilledSaveGo();
+    void modeThatCannotBeSetFailsTheSave();
+    void longFileNamesSave_data();
+    void longFileNamesSave();
+    void changeMadeElsewhereIsNotOverwritten_data();
+    void changeMadeElsewhereIsNotOverwritten();
 
 private:
 };
@@ -196,6 +203,92 @@ void TestFailedWrites::leftoversOfAKilledSaveGo() {
     QCOMPARE(entries, expected);
     // The file keeps its permissions.
     QCOMPARE(QFileInfo(path).permissions() & 0x0777, QFileDevice::ReadUser | QFileDevice::WriteUser);
+}
+
+void TestFailedWrites::modeThatCannotBeSetFailsTheSave() {
+    // A file only its owner may read: a new file that cannot be given that mode would be
+    // readable by everyone (0644 by the umask). The save fails instead.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("license.csv"));
+    writeWholeFile(path, "old");
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    fault::Arm(QFile::encodeName(dir.path()).constData(), {fault::Step::Mode, 1, true, EPERM});
+    QString reason;
+    try {
+        writeWholeFile(path, "new");
+    } catch (const FileError& e) {
+        reason = e.message();
+    }
+    const int failures = fault::Failures();
+    fault::Disarm();
+    QCOMPARE(failures, 1);
+    QVERIFY2(reason.contains(QString::fromLocal8Bit(std::strerror(EPERM))), qPrintable(reason));
+    QCOMPARE(Read(path), QByteArray("old"));
+    QCOMPARE(QFileInfo(path).permissions() & 0x0777, QFileDevice::ReadUser | QFileDevice::WriteUser);
+    QCOMPARE(Entries(dir.path()), QStringList{QStringLiteral("license.csv")});
+}
+
+void TestFailedWrites::longFileNamesSave_data() {
+    QTest::addColumn<int>("bytes");
+    for (int bytes : {243, 244, 250, 255})
+        QTest::addRow("%d bytes", bytes) << bytes;
+}
+
+void TestFailedWrites::longFileNamesSave() {
+    // Every name the file system takes saves: the temporary names fit beside it.
+    QFETCH(int, bytes);
+    QTemporaryDir dir;
+    const QString name = QString(bytes - 4, QLatin1Char('l')) + QStringLiteral(".csv");
+    const QString path = dir.filePath(name);
+    writeWholeFile(path, "old");
+    writeWholeFile(path, "new");
+    QCOMPARE(Read(path), QByteArray("new"));
+    QCOMPARE(Entries(dir.path()), QStringList{name});
+}
+
+void TestFailedWrites::changeMadeElsewhereIsNotOverwritten_data() {
+    QTest::addColumn<QByteArray>("before"); // empty: there was no file
+    QTest::addColumn<QByteArray>("elsewhere");
+    QTest::addColumn<bool>("replace"); // a new file renamed over it, else written in place
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("a line appended") << QByteArray("a\r\n") << QByteArray("a\r\nb\r\n") << false << true;
+    QTest::newRow("the same size, other bytes, in place") << QByteArray("a\r\n") << QByteArray("b\r\n") << false << true;
+    QTest::newRow("replaced by another file") << QByteArray("a\r\n") << QByteArray("x\r\n") << true << true;
+    QTest::newRow("made after it was found missing") << QByteArray() << QByteArray("a\r\n") << false << true;
+    // What the save would replace is what was read: nothing can be lost.
+    QTest::newRow("replaced by the same bytes") << QByteArray("a\r\n") << QByteArray("a\r\n") << true << false;
+    QTest::newRow("touched, the same bytes") << QByteArray("a\r\n") << QByteArray("a\r\n") << false << false;
+}
+
+void TestFailedWrites::changeMadeElsewhereIsNotOverwritten() {
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, elsewhere);
+    QFETCH(bool, replace);
+    QFETCH(bool, refused);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("license.csv"));
+    if (!before.isEmpty())
+        writeWholeFile(path, before);
+    LineStore store;
+    store.loadFromFileIfPresent(path);
+    const QString other = dir.filePath(QStringLiteral("other"));
+    QFile f(replace ? other : path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(elsewhere), elsewhere.size());
+    f.close();
+    if (replace)
+        QVERIFY(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()) == 0);
+    store.add(QStringLiteral("mine"));
+    try {
+        store.saveToFile(path);
+        QVERIFY2(!refused, "a change made elsewhere was overwritten");
+        QCOMPARE(Read(path), before + "mine\r\n");
+    } catch (const FileError& e) {
+        QVERIFY2(refused, qPrintable(e.message()));
+        QCOMPARE(e.problem(), FileProblem::ChangedElsewhere);
+        QCOMPARE(Read(path), elsewhere);
+        QCOMPARE(store.lines().last(), QStringLiteral("mine")); // the store keeps the typing
+    }
 }
 
 QTEST_GUILESS_MAIN(TestFailedWrites)

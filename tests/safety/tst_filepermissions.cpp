@@ -6,6 +6,7 @@
 
 #include "Unprivileged.h"
 
+#include "platform/Errors.h"
 #include "platform/TextFile.h"
 
 #include <QDir>
@@ -47,6 +48,8 @@ private Q_SLOTS:
     void init();
     void saveAsOrdinaryUser_data();
     void saveAsOrdinaryUser();
+    void rootFollowsTheReadOnlyRule_data();
+    void rootFollowsTheReadOnlyRule();
     void replacedFileKeepsItsOwner();
 
 private:
@@ -77,15 +80,21 @@ bool TestFilePermissions::saveAsUser(const QString& path, QString& output) {
 }
 
 void TestFilePermissions::saveAsOrdinaryUser_data() {
-    QTest::addColumn<bool>("ownedByUser"); // else by root
+    QTest::addColumn<bool>("ownedByUser"); // else by root (its group is the user's)
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("refusal"); // the reason given, empty when the save goes through
     QTest::newRow("the user's read-only file") << true << 0444 << QStringLiteral("It is read-only.");
     QTest::newRow("another user's file") << false << 0644 << QStringLiteral("It belongs to another user.");
     QTest::newRow("another user's read-only file") << false << 0444 << QStringLiteral("It belongs to another user.");
-    // Allowed: the mode stays; the owner stays where the user may give the file away.
+    // The mode would let the user write it in place, but the new file would be the user's and
+    // its owner could no longer write it: refused as well.
+    QTest::newRow("another user's file that the group may write")
+        << false << 0664 << QStringLiteral("It belongs to another user.");
+    QTest::newRow("another user's file that everyone may write")
+        << false << 0666 << QStringLiteral("It belongs to another user.");
+    // Allowed: the mode stays.
     QTest::newRow("the user's file") << true << 0640 << QString();
-    QTest::newRow("another user's file that everyone may write") << false << 0666 << QString();
+    QTest::newRow("the user's file that only the user may read") << true << 0600 << QString();
 }
 
 void TestFilePermissions::saveAsOrdinaryUser() {
@@ -105,7 +114,7 @@ void TestFilePermissions::saveAsOrdinaryUser() {
         f.write(Old);
     }
     const uid_t owner = ownedByUser ? UnprivilegedUid() : 0;
-    const gid_t group = ownedByUser ? UnprivilegedGid() : 0;
+    const gid_t group = UnprivilegedGid();
     QVERIFY(SetOwnerAndMode(path, owner, group, mode_t(mode)));
     const struct stat before = Stat(path);
 
@@ -126,6 +135,46 @@ void TestFilePermissions::saveAsOrdinaryUser() {
     QCOMPARE(Read(path), Old);
     QCOMPARE(after.st_ino, before.st_ino);
     QCOMPARE(after.st_uid, owner);
+}
+
+void TestFilePermissions::rootFollowsTheReadOnlyRule_data() {
+    QTest::addColumn<bool>("ownedByRoot"); // else by the ordinary user
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("saved");
+    // Root may write anything; a file that no one may write is read-only for root too.
+    QTest::newRow("root's read-only file") << true << 0444 << false;
+    QTest::newRow("another user's read-only file") << false << 0444 << false;
+    QTest::newRow("another user's file only its owner may write") << false << 0600 << true;
+}
+
+void TestFilePermissions::rootFollowsTheReadOnlyRule() {
+    QFETCH(bool, ownedByRoot);
+    QFETCH(int, mode);
+    QFETCH(bool, saved);
+    if (!RunningAsRoot())
+        QSKIP("the rule for root needs root");
+    const QString path = m_folder + QStringLiteral("/license.csv");
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(Old);
+    }
+    const uid_t owner = ownedByRoot ? 0 : UnprivilegedUid();
+    QVERIFY(SetOwnerAndMode(path, owner, UnprivilegedGid(), mode_t(mode)));
+    const struct stat before = Stat(path);
+    try {
+        writeWholeFile(path, New.toUtf8());
+        QVERIFY2(saved, "a read-only file was replaced by root");
+        QCOMPARE(Read(path), New.toUtf8());
+    } catch (const FileError& e) {
+        QVERIFY2(!saved, qPrintable(e.message()));
+        QCOMPARE(e.problem(), FileProblem::ReadOnly);
+        QCOMPARE(Read(path), Old);
+        QCOMPARE(Stat(path).st_ino, before.st_ino);
+    }
+    const struct stat after = Stat(path);
+    QCOMPARE(after.st_uid, owner);
+    QCOMPARE(after.st_mode & 07777, mode_t(mode));
 }
 
 void TestFilePermissions::replacedFileKeepsItsOwner() {

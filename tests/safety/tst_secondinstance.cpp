@@ -11,6 +11,7 @@
 #include "Unprivileged.h"
 
 #include "platform/InstanceLock.h"
+#include "platform/TextFile.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -26,7 +27,10 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <cstdio>
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -101,6 +105,29 @@ void Write(const QString& path, const QByteArray& bytes) {
     QCOMPARE(f.write(bytes), bytes.size());
 }
 
+// The lock file the hook below replaces.
+QString g_replacedLockFile;
+
+// Another program puts a file of its own in the place of the lock file.
+void ReplaceLockFile() {
+    const QString other = g_replacedLockFile + QStringLiteral(".other");
+    QFile f(other);
+    if (f.open(QIODevice::WriteOnly))
+        f.write("someone else's\n");
+    f.close();
+    ::rename(QFile::encodeName(other).constData(), QFile::encodeName(g_replacedLockFile).constData());
+}
+
+// Whether another opener of the file finds it locked.
+bool LockedByOther(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return locked;
+}
+
 QStringList DataFilesIn(const QStringList& events) {
     QStringList touched;
     for (const QString& e : events)
@@ -119,11 +146,15 @@ private Q_SLOTS:
     void staleLocksAreTakenOver_data();
     void staleLocksAreTakenOver();
     void lockThatCannotBeUsed();
+    void lockFileReplacedBetweenOpenAndLock();
+    void lockOutlivesItsFile();
+    void fileLockedByAnyPath();
     void lockAsOrdinaryUser_data();
     void lockAsOrdinaryUser();
     void secondStartIsRefusedAndKilledLockTakenOver();
     void startRefusedWithoutLock_data();
     void startRefusedWithoutLock();
+    void secondStartOnTheSameFileIsRefused();
 
 private:
     QProcess* startProgram(const QString& home = {}, bool unprivileged = false);
@@ -215,6 +246,70 @@ void TestSecondInstance::lockThatCannotBeUsed() {
         const QString text = lockUnavailableText(lock.filePath(), lock.reason());
         QVERIFY2(text.contains(lock.filePath()) && text.contains(lock.reason()), qPrintable(text));
     }
+}
+
+void TestSecondInstance::lockFileReplacedBetweenOpenAndLock() {
+    // The lock file is opened, another program renames a file of its own over it, then the
+    // opened (and now nameless) file is locked: that lock guards nothing, and is not kept.
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QLatin1Char('/');
+    g_replacedLockFile = instanceLockPath(folder);
+    fault::Watch(QFile::encodeName(dir.path()).constData());
+    fault::AfterNextOpen("quilo.lock", ReplaceLockFile);
+    InstanceLock lock(folder);
+    const InstanceLock::Result result = lock.tryAcquire(50);
+    fault::Disarm();
+    QCOMPARE(result, InstanceLock::Acquired);
+    QVERIFY(QFileInfo::exists(g_replacedLockFile + QStringLiteral(".other")) == false); // the hook ran
+    // The lock is on the file under the name, which now names this program.
+    QCOMPARE(LockHolder(lock.filePath()), qint64(::getpid()));
+    QVERIFY(LockedByOther(lock.filePath()));
+}
+
+void TestSecondInstance::lockOutlivesItsFile() {
+    // Someone deletes quilo.lock while the program runs: the folder stays locked.
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QLatin1Char('/');
+    InstanceLock first(folder);
+    QCOMPARE(first.tryAcquire(), InstanceLock::Acquired);
+    QVERIFY(QFile::remove(first.filePath()));
+    InstanceLock second(folder);
+    QCOMPARE(second.tryAcquire(50), InstanceLock::HeldByOther);
+    QVERIFY(!QFileInfo::exists(second.filePath())); // the refused start left nothing behind
+}
+
+void TestSecondInstance::fileLockedByAnyPath() {
+    // Two folders whose license.csv are links to one file: the file itself is locked, and
+    // every save passes the lock on to the new file it renames over the old one.
+    QTemporaryDir dir;
+    const QString shared = dir.filePath(QStringLiteral("shared/license.csv"));
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("shared"))));
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("a"))));
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("b"))));
+    const QString viaA = dir.filePath(QStringLiteral("a/license.csv"));
+    const QString viaB = dir.filePath(QStringLiteral("b/license.csv"));
+    QVERIFY(QFile::link(QStringLiteral("../shared/license.csv"), viaA));
+    QVERIFY(QFile::link(shared, viaB));
+    {
+        // No file yet: the save that makes it locks it.
+        FileWriteLock a(viaA);
+        QVERIFY(a.tryLock());
+        FileWriteLock b(viaB);
+        QVERIFY(!b.tryLock());
+        writeWholeFile(viaA, Licence);
+        QVERIFY(LockedByOther(shared));
+        QVERIFY(!b.tryLock());
+        for (int save = 0; save < 3; ++save) {
+            writeWholeFile(viaA, Licence + QByteArray::number(save));
+            QVERIFY(LockedByOther(shared));
+            QVERIFY(QFileInfo(viaA).isSymLink());
+        }
+    }
+    QVERIFY(!LockedByOther(shared)); // let go when it ends
+    FileWriteLock b(viaB);
+    QVERIFY(b.tryLock());
+    FileWriteLock again(shared);
+    QVERIFY(!again.tryLock());
 }
 
 void TestSecondInstance::lockAsOrdinaryUser_data() {
@@ -389,6 +484,45 @@ void TestSecondInstance::startRefusedWithoutLock() {
     const QString err = QString::fromUtf8(program->readAllStandardError());
     QVERIFY2(err.contains(lockFile) && err.contains(reason), qPrintable(err));
     QCOMPARE(DataFilesIn(watch.take()), QStringList());
+}
+
+void TestSecondInstance::secondStartOnTheSameFileIsRefused() {
+    // One data folder, and another whose license.csv is a link to the first one's file.
+    QTemporaryDir other;
+    const QString otherData = other.path() + QStringLiteral("/.local/share/licenses/");
+    QVERIFY(QDir().mkpath(otherData));
+    const QString licence = m_dataDir + QStringLiteral("license.csv");
+    Write(licence, Licence);
+    QVERIFY(QFile::link(licence, otherData + QStringLiteral("license.csv")));
+    FolderWatch watch(m_dataDir);
+    QVERIFY(watch.valid());
+    const auto cleanup = qScopeGuard([this] { stopPrograms(); });
+
+    QProcess* first = startProgram();
+    QVERIFY(first->waitForStarted());
+    QStringList seen;
+    QVERIFY2(watch.waitForOpen(QStringLiteral("license.csv"), seen), qPrintable(seen.join(QLatin1Char(' '))));
+    QThread::msleep(300);
+    // Someone deletes the lock file: the folder stays locked all the same.
+    QVERIFY(QFile::remove(m_dataDir + QStringLiteral("quilo.lock")));
+    for (const QString& home : {QString(), other.path()}) {
+        QProcess* second = startProgram(home);
+        QVERIFY(second->waitForFinished(20000));
+        QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second->exitCode(), 3);
+        const QString err = QString::fromUtf8(second->readAllStandardError());
+        QVERIFY2(err.contains(QStringLiteral("Quilo is already running.")), qPrintable(err));
+    }
+    QCOMPARE(first->state(), QProcess::Running);
+    QVERIFY(!QFileInfo::exists(otherData + QStringLiteral("quilo.lock"))); // the refused start left nothing
+    QCOMPARE(DataFilesIn(watch.take()).filter(QStringLiteral("*")), QStringList());
+    first->terminate();
+    QVERIFY(first->waitForFinished(20000));
+    // The first one gone, the other folder starts.
+    QProcess* third = startProgram(other.path());
+    QVERIFY(third->waitForStarted());
+    QThread::msleep(1500);
+    QCOMPARE(third->state(), QProcess::Running);
 }
 
 QTEST_GUILESS_MAIN(TestSecondInstance)

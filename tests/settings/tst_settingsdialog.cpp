@@ -57,6 +57,7 @@ private Q_SLOTS:
     void cleanup();
 
     void layoutAndLook();
+    void changeMadeElsewhereIsNotOverwritten();
     void textsFollowTheFlag_data();
     void textsFollowTheFlag();
     void radioClickSwitchesTextsAtOnce();
@@ -134,6 +135,29 @@ bool TestSettingsDialog::Run(const std::function<void()>& whileOpen) {
     });
     m_dialog->exec();
     return closed;
+}
+
+void TestSettingsDialog::changeMadeElsewhereIsNotOverwritten() {
+    // Another program writes ini.dat while the dialog is open: Save writes nothing and asks
+    // whether to read the file anew; the typing stays, and the next Save keeps the other
+    // program's lines.
+    WriteBytes(Ini(), kFile);
+    const QByteArray elsewhere = QByteArray(kFile).replace("  note  ", "restored");
+    m_messages.answer(true);
+    const bool closed = Run([&] {
+        WriteBytes(Ini(), elsewhere);
+        Child<QLineEdit>("licenseeEdit")->setText(QStringLiteral("New Corp"));
+        Click(Child<QPushButton>("saveButton"));
+        QVERIFY(m_dialog->isVisible());
+        QCOMPARE(ReadBytes(Ini()), elsewhere);
+        const QStringList asked = m_messages.texts(ScriptedMessages::Ask);
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(asked.first().contains(Ini()), qPrintable(asked.first()));
+        QCOMPARE(Child<QLineEdit>("licenseeEdit")->text(), QStringLiteral("New Corp"));
+        Click(Child<QPushButton>("saveButton"));
+    });
+    QVERIFY(closed);
+    QCOMPARE(ReadBytes(Ini()), QByteArray(elsewhere).replace(" ACME ", "New Corp"));
 }
 
 void TestSettingsDialog::layoutAndLook() {
@@ -271,7 +295,9 @@ void TestSettingsDialog::saveWritesLicenseeUntrimmedAndKeptLines() {
     QVERIFY(!m_dialog->wasCancelled());
     QCOMPARE(m_dialog->chosenLanguage(), 0);
     QCOMPARE(m_dialog->lastRestore(), QStringLiteral("note"));
-    QCOMPARE(ReadBytes(Ini()), QByteArray("  mail  \r\n r1 \r\n\tr2\r\n  New Corp  \r\n0\r\nr5\r\nr6\r\nnote\r\n"));
+    // The lines nobody changed keep their bytes, blanks and tabs included.
+    QCOMPARE(ReadBytes(Ini()),
+             QByteArray("  mail  \r\n r1 \r\n\tr2\r\n  New Corp  \r\n0\r\n  r5  \r\n\tr6 \r\n  note  \r\n"));
     QVERIFY(m_messages.shown().isEmpty());
 }
 
@@ -556,7 +582,7 @@ void TestSettingsDialog::backupFolderIsRemembered() {
     auto* backup = new BackupDialog(m_messages, shell, m_dialog.get());
     m_dialog->setBackupDialog(backup);
     WriteBytes(Ini(), kFile);
-    const QByteArray asWritten("  mail  \r\n r1 \r\n\tr2\r\n ACME \r\n1\r\nr5\r\nr6\r\nnote\r\n");
+    const QByteArray asWritten = kFile; // every line as it was
     const QString chosen = m_paths->root() + QStringLiteral("/elsewhere/backups");
     // Opens the backup window from `dialog` and runs `inside` there.
     const auto inBackupWindow = [&](SettingsDialog* dialog, BackupDialog* window, const std::function<void()>& inside) {
@@ -649,7 +675,7 @@ void TestSettingsDialog::warnDaysShowTheirLimits() {
 // The warning days show line 9 (30 when the file has none) and are written there only
 // when they differ from 30; the file of a user who leaves them keeps its eight lines.
 void TestSettingsDialog::warnDaysRowRoundTrips() {
-    const QByteArray asWritten("  mail  \r\n r1 \r\n\tr2\r\nACME\r\n1\r\nr5\r\nr6\r\nnote\r\n");
+    const QByteArray asWritten = kFile; // saved unchanged, byte for byte
     WriteBytes(Ini(), kFile);
     Run([&] {
         QCOMPARE(Child<QSpinBox>("warnDaysSpin")->value(), 30);

@@ -1,4 +1,5 @@
 #include "platform/Errors.h"
+#include "platform/TextRules.h"
 #include "settings/SettingsFile.h"
 
 #include <QDir>
@@ -27,7 +28,11 @@ private Q_SLOTS:
     void languageLine_data();
     void languageLine();
     void missingFileGivesDefaults();
-    void folderInPlaceOfFileCountsAsMissing();
+    void unreachableFileIsAnError();
+    void unchangedLinesKeepTheirBytes_data();
+    void unchangedLinesKeepTheirBytes();
+    void changeMadeElsewhereIsNotOverwritten_data();
+    void changeMadeElsewhereIsNotOverwritten();
     void reading_data();
     void reading();
     void writesEightCrLfLines();
@@ -104,10 +109,93 @@ void TestSettingsFile::missingFileGivesDefaults() {
     QVERIFY(!QFileInfo::exists(ini())); // reading never writes
 }
 
-void TestSettingsFile::folderInPlaceOfFileCountsAsMissing() {
+void TestSettingsFile::unreachableFileIsAnError() {
+    // Only a missing file gives the defaults: a folder in its place or a loop of links is
+    // reported, and nothing is written there.
     QVERIFY(QDir(m_tmp->path()).mkdir(QStringLiteral("ini.dat")));
     SettingsFile file;
-    QCOMPARE(file.loadSettings(ini()).language, 1);
+    try {
+        file.loadSettings(ini());
+        QFAIL("a folder in the place of ini.dat read as settings");
+    } catch (const FileError& e) {
+        QCOMPARE(e.problem(), FileProblem::IsFolder);
+    }
+    QVERIFY_THROWS_EXCEPTION(FileError, file.saveSettings(ini(), Settings()));
+    QVERIFY(QFileInfo(ini()).isDir());
+
+    const QString loop = path(QStringLiteral("loop.dat"));
+    QVERIFY(QFile::link(loop, loop));
+    QVERIFY_THROWS_EXCEPTION(FileError, file.loadSettings(loop));
+}
+
+void TestSettingsFile::unchangedLinesKeepTheirBytes_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("licensee"); // the licensee saved
+    QTest::addColumn<QByteArray>("after");
+    const QByteArray old("mail \r\n\tr1\r\nr2 \r\n ACME \r\n01\r\n r5\t\r\nr6  \r\n note \r\n");
+    QTest::newRow("nothing changed") << old << QStringLiteral("ACME") << old;
+    QTest::newRow("one line changed")
+        << old << QStringLiteral("Other")
+        << QByteArray("mail \r\n\tr1\r\nr2 \r\nOther\r\n01\r\n r5\t\r\nr6  \r\n note \r\n");
+    QTest::newRow("no final line break: the last line gets one")
+        << QByteArray("m\r\n\r\n\r\nA\r\n 0\r\n\r\n\r\nx ") << QStringLiteral("A")
+        << QByteArray("m\r\n\r\n\r\nA\r\n 0\r\n\r\n\r\nx \r\n");
+    QTest::newRow("lines after the last one set go")
+        << QByteArray("\r\n\r\n\r\nA\r\n0\r\n\r\n\r\n\r\n\r\n30\r\n\r\nextra\r\n") << QStringLiteral("A")
+        << QByteArray("\r\n\r\n\r\nA\r\n0\r\n\r\n\r\n\r\n");
+    QTest::newRow("Windows-1252 line kept") << QByteArray("\r\n\r\n\r\nM\xFCller \r\n0\r\n\r\n\r\n\r\n")
+                                            << QStringLiteral("M\u00FCller")
+                                            << QByteArray("\r\n\r\n\r\nM\xFCller \r\n0\r\n\r\n\r\n\r\n");
+}
+
+void TestSettingsFile::unchangedLinesKeepTheirBytes() {
+    QFETCH(QByteArray, before);
+    QFETCH(QString, licensee);
+    QFETCH(QByteArray, after);
+    WriteBytes(ini(), before);
+    SettingsFile file;
+    Settings s = file.loadSettings(ini());
+    s.defaultLicensee = licensee;
+    file.saveSettings(ini(), s);
+    QCOMPARE(ReadBytes(ini()), after);
+    // Saved again by the same store: still the same bytes, and it reads back the same.
+    file.saveSettings(ini(), s);
+    QCOMPARE(ReadBytes(ini()), after);
+    LineStore again;
+    QCOMPARE(trimBlanks(readSettingsFile(again, ini()).defaultLicensee), licensee);
+}
+
+void TestSettingsFile::changeMadeElsewhereIsNotOverwritten_data() {
+    QTest::addColumn<bool>("existed");  // ini.dat was there when the settings were read
+    QTest::addColumn<QByteArray>("elsewhere"); // what another program wrote meanwhile
+    const QByteArray eight("\r\n\r\n\r\nACME\r\n0\r\n\r\n\r\n\r\n");
+    QTest::newRow("a line appended") << true << eight + "/backups\r\n";
+    QTest::newRow("the same size, other bytes") << true << QByteArray("\r\n\r\n\r\nACMF\r\n0\r\n\r\n\r\n\r\n");
+    QTest::newRow("made after it was read") << false << eight;
+}
+
+void TestSettingsFile::changeMadeElsewhereIsNotOverwritten() {
+    QFETCH(bool, existed);
+    QFETCH(QByteArray, elsewhere);
+    if (existed)
+        WriteBytes(ini(), "\r\n\r\n\r\nACME\r\n0\r\n\r\n\r\n\r\n");
+    SettingsFile file;
+    Settings s = file.loadSettings(ini());
+    WriteBytes(ini(), elsewhere);
+    s.defaultLicensee = QStringLiteral("Mine");
+    try {
+        file.saveSettings(ini(), s);
+        QFAIL("a change made elsewhere was overwritten");
+    } catch (const FileError& e) {
+        QCOMPARE(e.problem(), FileProblem::ChangedElsewhere);
+        QVERIFY2(e.message().contains(ini()), qPrintable(e.message()));
+    }
+    QCOMPARE(ReadBytes(ini()), elsewhere);
+    // Read anew, the save goes through and keeps what the other program wrote.
+    s = file.loadSettings(ini());
+    s.defaultLicensee = QStringLiteral("Mine");
+    file.saveSettings(ini(), s);
+    QCOMPARE(ReadBytes(ini()), QByteArray(elsewhere).replace("ACME", "Mine").replace("ACMF", "Mine"));
 }
 
 void TestSettingsFile::reading_data() {
@@ -141,13 +229,16 @@ void TestSettingsFile::reading() {
 }
 
 void TestSettingsFile::writesEightCrLfLines() {
-    // A file of five lines is written back with eight, every one ended by CR LF,
-    // lines 0 to 3 as read and the flag as a plain decimal number.
+    // A file of five lines is written back with eight, every one ended by CR LF, the
+    // lines read as they were (the flag " +0" too: it reads as 0).
     WriteBytes(ini(), " mail \r\nr1 \r\n r2\r\n ACME \r\n +0\r\n");
     SettingsFile file;
     Settings s = file.loadSettings(ini());
     file.saveSettings(ini(), s);
-    QCOMPARE(ReadBytes(ini()), QByteArray(" mail \r\nr1 \r\n r2\r\n ACME \r\n0\r\n\r\n\r\n\r\n"));
+    QCOMPARE(ReadBytes(ini()), QByteArray(" mail \r\nr1 \r\n r2\r\n ACME \r\n +0\r\n\r\n\r\n\r\n"));
+    s.language = 1; // a flag that changes is written as a plain decimal number
+    file.saveSettings(ini(), s);
+    QCOMPARE(ReadBytes(ini()), QByteArray(" mail \r\nr1 \r\n r2\r\n ACME \r\n1\r\n\r\n\r\n\r\n"));
 
     // No file: the mail client and the defaults.
     QFile::remove(ini());
@@ -164,15 +255,15 @@ void TestSettingsFile::writesEightCrLfLines() {
 }
 
 void TestSettingsFile::backupFolderIsANinthLine() {
-    // A file of eight lines gets the backup folder as a ninth; lines 0 to 7 are written as
-    // without it.
+    // A file of eight lines gets the backup folder as a ninth; lines 0 to 7 stay as they
+    // were.
     const QByteArray eight(" mail \r\n r1\r\nr2 \r\n ACME \r\n0\r\n r5 \r\n\r\n note \r\n");
     WriteBytes(ini(), eight);
     SettingsFile file;
     Settings s = file.loadSettings(ini());
     file.saveSettings(ini(), s);
     const QByteArray asBefore = ReadBytes(ini());
-    QCOMPARE(asBefore, QByteArray(" mail \r\n r1\r\nr2 \r\n ACME \r\n0\r\nr5\r\n\r\nnote\r\n"));
+    QCOMPARE(asBefore, eight);
     s.backupFolder = QStringLiteral("/mnt/backups/quilo");
     file.saveSettings(ini(), s);
     QCOMPARE(ReadBytes(ini()), asBefore + "/mnt/backups/quilo\r\n");
