@@ -876,20 +876,12 @@ Meine trotzdem speichern: Ihre Fassung ersetzt die andere.</translation>
         <translation>d. MMMM yyyy</translation>
     </message>
     <message>
-        <source>%1: %2? Read as %3</source>
-        <translation>%1: %2? Gelesen als %3</translation>
-    </message>
-    <message>
         <source>%1: &quot;%2&quot; was read as %3 (%4, the register&apos;s date format); written as your system writes dates it would be %5. It is stored as %6.</source>
         <translation>%1: „%2“ wurde als %3 gelesen (%4, das Datumsformat des Registers); so, wie Ihr System Daten schreibt, wäre es der %5. Gespeichert wird %6.</translation>
     </message>
     <message>
         <source>year-month-day</source>
         <translation>Jahr-Monat-Tag</translation>
-    </message>
-    <message>
-        <source>%1: %2 (read as %3)</source>
-        <translation>%1: %2 (gelesen als %3)</translation>
     </message>
     <message>
         <source>%1: &quot;%2&quot; was read as %3 (%4, as your system writes dates). It is stored as %5, in the register&apos;s date format %6.</source>
@@ -902,6 +894,14 @@ Meine trotzdem speichern: Ihre Fassung ersetzt die andere.</translation>
     <message>
         <source>Save the record with this date?</source>
         <translation>Den Datensatz mit diesem Datum speichern?</translation>
+    </message>
+    <message>
+        <source>%1? Read as %2</source>
+        <translation>%1? Gelesen als %2</translation>
+    </message>
+    <message>
+        <source>Read as %1 (%2)</source>
+        <translation>Gelesen als %1 (%2)</translation>
     </message>
 </context>
 <context>

@@ -854,7 +854,7 @@ bool LicenceWindow::settleTypedDate(int field) {
     QString shortText;
     QString fullText;
     if (read.ambiguous) {
-        shortText = tr("%1: %2? Read as %3").arg(fieldName(field), inWords(read.date), format.pattern());
+        shortText = tr("%1? Read as %2").arg(inWords(read.date), format.pattern());
         fullText = tr("%1: \"%2\" was read as %3 (%4, the register's date format); written as your system writes "
                       "dates it would be %5. It is stored as %6.")
                        .arg(fieldName(field), typedText, inWords(read.date), format.pattern(), inWords(read.otherDate),
@@ -862,7 +862,7 @@ bool LicenceWindow::settleTypedDate(int field) {
     } else {
         const QString how = read.reading == TypedDate::Iso ? tr("year-month-day")
                                                            : DateFormat::ofLocale(QLocale()).pattern();
-        shortText = tr("%1: %2 (read as %3)").arg(fieldName(field), inWords(read.date), how);
+        shortText = tr("Read as %1 (%2)").arg(inWords(read.date), how);
         fullText = tr("%1: \"%2\" was read as %3 (%4, as your system writes dates). It is stored as %5, in the "
                       "register's date format %6.")
                        .arg(fieldName(field), typedText, inWords(read.date), how, stored, format.pattern());
