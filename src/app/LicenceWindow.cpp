@@ -10,6 +10,7 @@
 #include "info/HelpViewer.h"
 #include "info/Version.h"
 #include "lists/LicenceListWindow.h"
+#include "lists/ListTotals.h"
 #include "platform/Beep.h"
 #include "platform/Clock.h"
 #include "platform/CommandGuard.h"
@@ -1346,7 +1347,9 @@ void LicenceWindow::onListExpiringTriggered() {
 
 void LicenceWindow::onCalculateCostsTriggered() {
     run([this] {
-        m_costCalculatorDialog->setFigures(m_priceEdit->text(), m_usersEdit->text());
+        // Prices are read as the register writes them, whatever the locale.
+        m_costCalculatorDialog->setFigures(m_priceEdit->text(), m_usersEdit->text(),
+                                           priceMarkOf(m_editor.store().lines()));
         m_costCalculatorDialog->exec();
     });
 }
