@@ -182,7 +182,12 @@ LicenceWindow::LicenceWindow(Services services, QWidget* parent)
     retranslate();
 }
 
-LicenceWindow::~LicenceWindow() = default;
+LicenceWindow::~LicenceWindow() {
+    // Taking the focus from a date field while the window is taken down would read a typed
+    // date into a window that is no longer there.
+    for (const int field : {FieldStartDate, FieldEndDate})
+        disconnect(m_fieldEdits[field], &QLineEdit::editingFinished, this, nullptr);
+}
 
 QString LicenceWindow::fieldEditName(int field) {
     return field >= 0 && field < FieldCount ? QString::fromLatin1(FieldEditNames[field]) : QString();

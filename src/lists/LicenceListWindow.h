@@ -157,6 +157,7 @@ private:
     ListTotals m_totals;
     // How the register writes its prices, decided from all of them when the list is filled.
     DecimalMark m_priceMark = decimalMarkOf();
+    QStringList m_priceMarkLines; // the lines m_priceMark was found in (shared, not copied)
 
     QWidget* m_toolBar = nullptr;
     QWidget* m_toolBarIndent = nullptr;
