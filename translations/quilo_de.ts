@@ -970,20 +970,12 @@ Meine trotzdem speichern: Ihre Fassung ersetzt die andere.</translation>
         <translation>d. MMMM yyyy</translation>
     </message>
     <message>
-        <source>%1: %2? Read as %3</source>
-        <translation>%1: %2? Gelesen als %3</translation>
-    </message>
-    <message>
         <source>%1: &quot;%2&quot; was read as %3 (%4, the register&apos;s date format); written as your system writes dates it would be %5. It is stored as %6.</source>
         <translation>%1: „%2“ wurde als %3 gelesen (%4, das Datumsformat des Registers); so, wie Ihr System Daten schreibt, wäre es der %5. Gespeichert wird %6.</translation>
     </message>
     <message>
         <source>year-month-day</source>
         <translation>Jahr-Monat-Tag</translation>
-    </message>
-    <message>
-        <source>%1: %2 (read as %3)</source>
-        <translation>%1: %2 (gelesen als %3)</translation>
     </message>
     <message>
         <source>%1: &quot;%2&quot; was read as %3 (%4, as your system writes dates). It is stored as %5, in the register&apos;s date format %6.</source>
@@ -1012,6 +1004,14 @@ Read the file anew? What you typed stays on screen, to be saved again.</source>
         <translation>Ein anderes Programm hat die Lizenzdatei „%1“ geändert, nachdem Quilo sie gelesen hat; Quilo hat deshalb nichts gespeichert.
 
 Datei neu einlesen? Ihre Eingaben bleiben stehen und können erneut gespeichert werden.</translation>
+    </message>
+    <message>
+        <source>%1? Read as %2</source>
+        <translation>%1? Gelesen als %2</translation>
+    </message>
+    <message>
+        <source>Read as %1 (%2)</source>
+        <translation>Gelesen als %1 (%2)</translation>
     </message>
 </context>
 <context>

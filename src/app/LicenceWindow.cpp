@@ -10,6 +10,7 @@
 #include "info/HelpViewer.h"
 #include "info/Version.h"
 #include "lists/LicenceListWindow.h"
+#include "lists/ListTotals.h"
 #include "platform/Beep.h"
 #include "platform/Clock.h"
 #include "platform/CommandGuard.h"
@@ -229,7 +230,12 @@ LicenceWindow::LicenceWindow(Services services, QWidget* parent)
     retranslate();
 }
 
-LicenceWindow::~LicenceWindow() = default;
+LicenceWindow::~LicenceWindow() {
+    // Taking the focus from a date field while the window is taken down would read a typed
+    // date into a window that is no longer there.
+    for (const int field : {FieldStartDate, FieldEndDate})
+        disconnect(m_fieldEdits[field], &QLineEdit::editingFinished, this, nullptr);
+}
 
 QString LicenceWindow::fieldEditName(int field) {
     return field >= 0 && field < FieldCount ? QString::fromLatin1(FieldEditNames[field]) : QString();
@@ -918,7 +924,7 @@ bool LicenceWindow::settleTypedDate(int field) {
     QString shortText;
     QString fullText;
     if (read.ambiguous) {
-        shortText = tr("%1: %2? Read as %3").arg(fieldName(field), inWords(read.date), format.pattern());
+        shortText = tr("%1? Read as %2").arg(inWords(read.date), format.pattern());
         fullText = tr("%1: \"%2\" was read as %3 (%4, the register's date format); written as your system writes "
                       "dates it would be %5. It is stored as %6.")
                        .arg(fieldName(field), typedText, inWords(read.date), format.pattern(), inWords(read.otherDate),
@@ -926,7 +932,7 @@ bool LicenceWindow::settleTypedDate(int field) {
     } else {
         const QString how = read.reading == TypedDate::Iso ? tr("year-month-day")
                                                            : DateFormat::ofLocale(QLocale()).pattern();
-        shortText = tr("%1: %2 (read as %3)").arg(fieldName(field), inWords(read.date), how);
+        shortText = tr("Read as %1 (%2)").arg(inWords(read.date), how);
         fullText = tr("%1: \"%2\" was read as %3 (%4, as your system writes dates). It is stored as %5, in the "
                       "register's date format %6.")
                        .arg(fieldName(field), typedText, inWords(read.date), how, stored, format.pattern());
@@ -1465,7 +1471,9 @@ void LicenceWindow::onListExpiringTriggered() {
 
 void LicenceWindow::onCalculateCostsTriggered() {
     run([this] {
-        m_costCalculatorDialog->setFigures(m_priceEdit->text(), m_usersEdit->text());
+        // Prices are read as the register writes them, whatever the locale.
+        m_costCalculatorDialog->setFigures(m_priceEdit->text(), m_usersEdit->text(),
+                                           priceMarkOf(m_editor.store().lines()));
         m_costCalculatorDialog->exec();
     });
 }

@@ -83,7 +83,13 @@ CostCalculatorDialog::CostCalculatorDialog(Messages& messages, QWidget* parent)
     retranslate();
 }
 
-void CostCalculatorDialog::setFigures(const QString& recordPrice, const QString& recordUsers) {
+void CostCalculatorDialog::setFigures(const QString& recordPrice, const QString& recordUsers, DecimalMark mark) {
+    if (mark == decimalMarkOf(QLocale()))
+        m_numbers = QLocale();
+    else if (mark == DecimalMark::Comma)
+        m_numbers = QLocale(QLocale::German, QLocale::Germany);
+    else
+        m_numbers = QLocale::c();
     m_priceEdit->setText(normalisePrice(trimBlanks(recordPrice)));
     m_usersEdit->setText(trimBlanks(recordUsers));
 }
@@ -138,7 +144,7 @@ void CostCalculatorDialog::calculate() {
     const bool figuresKept = price == m_calculatedPrice && users == m_calculatedUsers;
     const bool given = typedSinceLast || (m_pricePerUserGiven && figuresKept);
 
-    const CostResult result = calculateCosts({price, users, given ? pricePerUser : QString()});
+    const CostResult result = calculateCosts({price, users, given ? pricePerUser : QString()}, m_numbers);
     if (!result.ran)
         return;
     if (result.failed)

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/NumberText.h"
+
 #include <QDialog>
+#include <QLocale>
 #include <QString>
 
 class QLabel;
@@ -28,8 +31,10 @@ public:
     explicit CostCalculatorDialog(Messages& messages, QWidget* parent = nullptr);
 
     // Puts the record's price (trimmed, then reduced by normalisePrice) into the price field
-    // and the record's number of users (trimmed) into the users field.
-    void setFigures(const QString& recordPrice, const QString& recordUsers);
+    // and the record's number of users (trimmed) into the users field. `mark` is how the
+    // register writes its prices: the figures are read and written with it, in the locale's
+    // own form when the locale uses the same decimal mark.
+    void setFigures(const QString& recordPrice, const QString& recordUsers, DecimalMark mark = decimalMarkOf());
 
 public Q_SLOTS:
     void onCalculateClicked();
@@ -59,6 +64,8 @@ private:
     QLabel* m_pricePerUserLabel = nullptr;
     QLabel* m_totalLabel = nullptr;
 
+    // The numbers' form: the locale's, or one with the register's decimal mark.
+    QLocale m_numbers;
     // What the last calculation read and wrote.
     QString m_calculatedPrice;        // the price, trimmed
     QString m_calculatedUsers;        // the number of users, trimmed

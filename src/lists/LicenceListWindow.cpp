@@ -250,7 +250,11 @@ int LicenceListWindow::fillNoticedRows(const QStringList& lines, const QDate& to
 }
 
 void LicenceListWindow::updateTotals() {
-    m_priceMark = priceMarkOf(m_lines);
+    // The register's decimal mark is looked for once per set of lines, not at each showing.
+    if (m_priceMarkLines.constData() != m_lines.constData() || m_priceMarkLines.size() != m_lines.size()) {
+        m_priceMark = priceMarkOf(m_lines);
+        m_priceMarkLines = m_lines;
+    }
     m_totals = sumListedRecords(m_lines, m_rows.recordOrder(), m_priceMark);
     showTotals();
 }

@@ -160,6 +160,7 @@ private:
     ListTotals m_totals;
     // How the register writes its prices, decided from all of them when the list is filled.
     DecimalMark m_priceMark = decimalMarkOf();
+    QStringList m_priceMarkLines; // the lines m_priceMark was found in (shared, not copied)
     // The folder of the last export, where the next one starts; empty: the documents folder.
     QString m_exportFolder;
 

@@ -8,11 +8,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
 using namespace quilo;
 using namespace quilo::test;
+
+Q_DECLARE_METATYPE(QLocale)
 
 class TestCostCalculatorDialog : public QObject {
     Q_OBJECT
@@ -25,6 +28,8 @@ private Q_SLOTS:
     void layout();
     void setFiguresTrimsAndNormalises();
     void showComputesAtOnce();
+    void readsTheRegistersDecimalMark_data();
+    void readsTheRegistersDecimalMark();
     void showEmptiesEarlierResults();
     void emptyFiguresShowNothing();
     void recalculation_data();
@@ -169,6 +174,40 @@ void TestCostCalculatorDialog::showComputesAtOnce() {
     QCOMPARE(pricePerUser, QStringLiteral("3,13"));
     QCOMPARE(total, QStringLiteral("12,50"));
     QVERIFY(messages.shown().isEmpty());
+}
+
+// A register's prices are read with its own decimal mark, whatever the locale.
+void TestCostCalculatorDialog::readsTheRegistersDecimalMark_data() {
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<int>("mark");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("pricePerUser");
+    QTest::addColumn<QString>("total");
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const QLocale de(QLocale::German, QLocale::Germany);
+    const int comma = int(DecimalMark::Comma), point = int(DecimalMark::Point);
+    QTest::newRow("German prices, en_US") << us << comma << "1.250,00 EUR" << "50,00" << "1250,00";
+    QTest::newRow("English prices, de_DE") << de << point << "1,250.00" << "50.00" << "1250.00";
+    QTest::newRow("German prices, de_DE") << de << comma << "1.250,00" << "50,00" << "1250,00";
+    QTest::newRow("English prices, en_US") << us << point << "1,250.00" << "50.00" << "1250.00";
+}
+
+void TestCostCalculatorDialog::readsTheRegistersDecimalMark() {
+    QFETCH(QLocale, locale);
+    QFETCH(int, mark);
+    QFETCH(QString, price);
+    QLocale::setDefault(locale);
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); });
+    ScriptedMessages messages;
+    CostCalculatorDialog form(messages);
+    form.setFigures(price, QStringLiteral("25"), DecimalMark(mark));
+    form.show();
+    const QString pricePerUser = edit(form, "pricePerUserEdit")->text();
+    const QString total = edit(form, "totalEdit")->text();
+    form.hide();
+    QVERIFY2(messages.shown().isEmpty(), qPrintable(messages.shown().value(0).text));
+    QTEST(pricePerUser, "pricePerUser");
+    QTEST(total, "total");
 }
 
 void TestCostCalculatorDialog::showEmptiesEarlierResults() {

@@ -221,7 +221,8 @@ void TestHelpViewer::everyLinkOfTheHelpFilesWorks() {
     ChmFile chm;
     QVERIFY(chm.open(file));
     const QStringList pages = chm.pages();
-    QCOMPARE(pages, QStringList({QStringLiteral("/index.html"), QStringLiteral("/list.html")}));
+    QCOMPARE(pages, QStringList({QStringLiteral("/import.html"), QStringLiteral("/index.html"),
+                                 QStringLiteral("/list.html"), QStringLiteral("/team.html")}));
     const QRegularExpression reference(QStringLiteral("(?:href|src)=\"([^\"]*)\""));
     const QRegularExpression anchorName(QStringLiteral("name=\"([^\"]*)\""));
     int checked = 0;
