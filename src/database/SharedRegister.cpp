@@ -20,6 +20,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <limits>
 #include <mutex>
 #include <numeric>
 #include <thread>
@@ -1036,8 +1037,19 @@ void SharedRegister::run(const std::function<void()>& task) {
         }
         return false;
     };
+    const auto waitWithoutEvents = [&](qint64 until) {
+        std::unique_lock lock(call->mutex);
+        while (!call->done && call->clock.elapsed() < until) {
+            lock.unlock();
+            over();
+            lock.lock();
+            call->finished.wait_for(lock, std::chrono::milliseconds(20));
+        }
+    };
+    // A short command is simply waited for: nothing else runs meanwhile.
+    waitWithoutEvents(500);
     QCoreApplication* app = QCoreApplication::instance();
-    if (app && QThread::currentThread() == app->thread() && !m_running) {
+    if (!call->isDone() && app && QThread::currentThread() == app->thread() && !m_running) {
         // The window keeps painting; what the user types waits until the command is over.
         m_running = true;
         QEventLoop loop;
@@ -1053,15 +1065,10 @@ void SharedRegister::run(const std::function<void()>& task) {
             loop.exec(QEventLoop::ExcludeUserInputEvents);
         call->loop = nullptr;
         m_running = false;
-    } else {
-        std::unique_lock lock(call->mutex);
-        while (!call->done) {
-            lock.unlock();
-            over();
-            lock.lock();
-            call->finished.wait_for(lock, std::chrono::milliseconds(50));
-        }
     }
+    // Without events (another thread, a command asked for while one runs, or the program
+    // quitting, which ends every event loop at once): the command is waited for all the same.
+    waitWithoutEvents(std::numeric_limits<qint64>::max());
     if (busyShown)
         m_busy(false);
     if (call->error) {
