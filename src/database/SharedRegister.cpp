@@ -824,6 +824,7 @@ public:
     // Every record: id, row version, line, more_fields and the sixteen fields. The server
     // leaves out more_fields and the fields (NULL) of a row whose line is nothing but its
     // columns joined by ";" (nothing quoted), so that most rows come as their line alone.
+    // (OFFSET 0 keeps the server from working out `plain` once for each column.)
     static QString readStatement() {
         QStringList plain{QStringLiteral("line IS NOT NULL"), QStringLiteral("strpos(line, '\"') = 0"),
                           QStringLiteral("(more_fields = '' OR left(more_fields, 1) = ';')")};
@@ -835,7 +836,7 @@ public:
             columns.append(QStringLiteral("CASE WHEN plain THEN NULL ELSE %1 END").arg(QLatin1String(column)));
         }
         plain.append(QStringLiteral("line = %1 || more_fields").arg(joined.join(QStringLiteral(" || ';' || "))));
-        return QStringLiteral("SELECT id, row_version, line, %1 FROM (SELECT *, (%2) AS plain FROM quilo_licences) r")
+        return QStringLiteral("SELECT id, row_version, line, %1 FROM (SELECT *, (%2) AS plain FROM quilo_licences OFFSET 0) r")
             .arg(columns.join(QStringLiteral(", ")), plain.join(QStringLiteral(" AND ")));
     }
 
@@ -903,6 +904,16 @@ public:
             PQputCopyEnd(m_conn, nullptr);
         finishCopy("INSERT");
         if (emptyTable) {
+            // Most often one unbroken run of ids (nobody else took one meanwhile).
+            const Result range = exec(QStringLiteral("SELECT min(id), max(id), count(*) FROM quilo_licences"));
+            const qint64 first = QByteArray(PQgetvalue(range.get(), 0, 0)).toLongLong();
+            const qint64 last = QByteArray(PQgetvalue(range.get(), 0, 1)).toLongLong();
+            const qint64 count = QByteArray(PQgetvalue(range.get(), 0, 2)).toLongLong();
+            if (count == lines.size() && last - first + 1 == count) {
+                for (qint64 id = first; id <= last; ++id)
+                    rows.append({id, 1});
+                return rows;
+            }
             const Result ids = exec(QStringLiteral("SELECT id FROM quilo_licences ORDER BY id"));
             for (int i = 0; i < PQntuples(ids.get()); ++i)
                 rows.append({QByteArray(PQgetvalue(ids.get(), i, 0)).toLongLong(), 1});
