@@ -365,10 +365,7 @@ QString DatabaseError::message() const {
                                             "an empty one."))
             .arg(m_where);
     case BadAddress:
-        return translated(QT_TRANSLATE_NOOP("quilo::DatabaseError",
-                                            "\"%1\" is no PostgreSQL address: %2. Characters such as # ? / @ "
-                                            "and blanks in a user name or password are written percent-encoded; "
-                                            "better still, keep the password in ~/.pgpass."))
+        return translated(QT_TRANSLATE_NOOP("quilo::DatabaseError", "\"%1\" is no PostgreSQL address: %2"))
             .arg(m_where, m_serverText);
     case LockWait:
         return translated(QT_TRANSLATE_NOOP("quilo::DatabaseError",
