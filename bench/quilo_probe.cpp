@@ -15,6 +15,7 @@
 #include "LicenceGenerator.h"
 
 #include "app/LicenceWindow.h"
+#include "database/SharedRegister.h"
 #include "lists/LicenceListWindow.h"
 #include "lists/ListSort.h"
 #include "platform/Clock.h"
@@ -95,6 +96,13 @@ public:
     explicit Session(quilo::LicenceWindow& window) : m_window(window) {}
 
     void StartUpDone() {
+        // A shared register that is still being read keeps the window painting meanwhile:
+        // start-up is done when the read is.
+        if (const auto* shared = dynamic_cast<const quilo::SharedRegister*>(&m_window.store());
+            shared && shared->isWorking()) {
+            QTimer::singleShot(5, this, [this] { StartUpDone(); });
+            return;
+        }
         Moment("startup-done");
         m_stage = Stage::FirstPaint;
         m_window.findChild<QLineEdit*>(QStringLiteral("vendorEdit"))->installEventFilter(this);

@@ -213,10 +213,6 @@ Die vorherigen Daten liegen in der Sicherung %1.</translation>
         <translation>Der Befehl konnte im gemeinsamen Register %1 nicht ausgeführt werden; das Register enthält ihn ganz oder gar nicht.</translation>
     </message>
     <message>
-        <source>&quot;%1&quot; is no PostgreSQL address: %2. Characters such as # ? / @ and blanks in a user name or password are written percent-encoded; better still, keep the password in ~/.pgpass.</source>
-        <translation>„%1“ ist keine PostgreSQL-Adresse: %2. Zeichen wie # ? / @ und Leerzeichen in Benutzername oder Passwort werden prozentkodiert geschrieben; besser steht das Passwort in ~/.pgpass.</translation>
-    </message>
-    <message>
         <source>The shared register %1 waited %2 seconds for a lock that another session holds (an open transaction in another program); nothing of the command was written. Try again when that session has ended.</source>
         <translation>Das gemeinsame Register %1 hat %2 Sekunden auf eine Sperre gewartet, die eine andere Sitzung hält (eine offene Transaktion in einem anderen Programm); vom Befehl wurde nichts geschrieben. Versuchen Sie es erneut, wenn diese Sitzung beendet ist.</translation>
     </message>
@@ -251,6 +247,10 @@ Die vorherigen Daten liegen in der Sicherung %1.</translation>
     <message>
         <source>record %1, field &quot;%2&quot;</source>
         <translation>Datensatz %1, Feld „%2“</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is no PostgreSQL address: %2</source>
+        <translation>„%1“ ist keine PostgreSQL-Adresse: %2</translation>
     </message>
 </context>
 <context>

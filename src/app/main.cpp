@@ -25,6 +25,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <future>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
@@ -157,7 +158,15 @@ int transferRecords(const quilo::CommandLine& commandLine, char* argv[]) {
             if (!QFileInfo(commandLine.transferFile).isFile())
                 throw quilo::FileError(commandLine.transferFile, quilo::FileProblem::System,
                                        QStringLiteral("No such file"));
-            file.reload();
+            // The file is read while the register connects.
+            auto read = std::async(std::launch::async, [&file] { file.reload(); });
+            try {
+                shared->connect();
+            } catch (...) {
+                read.wait();
+                throw;
+            }
+            read.get();
             shared->importLines(file.lines());
             std::printf("%lld records copied into %s\n", static_cast<long long>(file.count()),
                         qUtf8Printable(shared->where()));

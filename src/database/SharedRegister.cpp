@@ -20,6 +20,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <limits>
 #include <mutex>
 #include <numeric>
 #include <thread>
@@ -114,10 +115,12 @@ bool holdsColumns(const QString& line, const QStringList& fields, const QString&
     return read == fields && fieldsAfter(line, FieldCount) == after;
 }
 
-// A value for COPY's text format: a backslash, tab, line feed and carriage return escaped.
-void appendCopyValue(QByteArray& out, const QString& text) {
-    const QByteArray bytes = text.toUtf8();
-    for (const char c : bytes) {
+// UTF-8 bytes as a value for COPY's text format: a backslash, tab, line feed and carriage
+// return escaped.
+void appendCopyBytes(QByteArray& out, const char* bytes, qsizetype size) {
+    const char* end = bytes + size;
+    for (const char* p = bytes; p < end; ++p) {
+        const char c = *p;
         switch (c) {
         case '\\': out += "\\\\"; break;
         case '\t': out += "\\t"; break;
@@ -126,6 +129,11 @@ void appendCopyValue(QByteArray& out, const QString& text) {
         default: out += c;
         }
     }
+}
+
+void appendCopyValue(QByteArray& out, const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    appendCopyBytes(out, bytes.constData(), bytes.size());
 }
 
 // A value of COPY's text format (from `begin` to `end`); `null` tells whether it is \N.
@@ -357,10 +365,7 @@ QString DatabaseError::message() const {
                                             "an empty one."))
             .arg(m_where);
     case BadAddress:
-        return translated(QT_TRANSLATE_NOOP("quilo::DatabaseError",
-                                            "\"%1\" is no PostgreSQL address: %2. Characters such as # ? / @ "
-                                            "and blanks in a user name or password are written percent-encoded; "
-                                            "better still, keep the password in ~/.pgpass."))
+        return translated(QT_TRANSLATE_NOOP("quilo::DatabaseError", "\"%1\" is no PostgreSQL address: %2"))
             .arg(m_where, m_serverText);
     case LockWait:
         return translated(QT_TRANSLATE_NOOP("quilo::DatabaseError",
@@ -750,8 +755,7 @@ public:
         // As long as rows come in, the read goes on; a lock it waits for does not.
         exec(QStringLiteral("SET LOCAL statement_timeout = 0"));
         records.datePattern = datePattern();
-        exec(QStringLiteral("COPY (SELECT id, row_version, line, more_fields, %1 FROM quilo_licences) TO STDOUT")
-                 .arg(columnList()));
+        exec(QStringLiteral("COPY (%1) TO STDOUT").arg(readStatement()));
         QStringList fields;
         fields.reserve(FieldCount);
         const char* bounds[FieldCount + 5];
@@ -775,16 +779,19 @@ public:
                 const auto value = [&](int i, bool* null = nullptr) {
                     return copyValue(bounds[i], bounds[i + 1] - 1, null);
                 };
-                fields.clear();
-                for (int i = 0; i < FieldCount; ++i)
-                    fields.append(value(4 + i));
-                const QString moreFields = value(3);
                 bool noLine = false;
                 QString line = value(2, &noLine);
-                // The line as it was written, while it still holds what the columns hold (a
-                // change made to the columns by other means is shown as the columns hold it).
-                if (noLine || !holdsColumns(line, fields, withSeparatorBefore(moreFields)))
-                    line = lineOfColumns(fields, moreFields);
+                bool plain = false;
+                const QString moreFields = value(3, &plain);
+                if (!plain) {
+                    fields.clear();
+                    for (int i = 0; i < FieldCount; ++i)
+                        fields.append(value(4 + i));
+                    // The line as it was written, while it still holds what the columns hold (a
+                    // change made to the columns by other means is shown as the columns hold it).
+                    if (noLine || !holdsColumns(line, fields, withSeparatorBefore(moreFields)))
+                        line = lineOfColumns(fields, moreFields);
+                }
                 records.lines.append(std::move(line));
                 records.rows.append({value(0).toLongLong(), value(1).toInt()});
             }
@@ -811,6 +818,25 @@ public:
         return records;
     }
 
+    // Every record: id, row version, line, more_fields and the sixteen fields. The server
+    // leaves out more_fields and the fields (NULL) of a row whose line is nothing but its
+    // columns joined by ";" (nothing quoted), so that most rows come as their line alone.
+    // (OFFSET 0 keeps the server from working out `plain` once for each column.)
+    static QString readStatement() {
+        QStringList plain{QStringLiteral("line IS NOT NULL"), QStringLiteral("strpos(line, '\"') = 0"),
+                          QStringLiteral("(more_fields = '' OR left(more_fields, 1) = ';')")};
+        QStringList joined;
+        QStringList columns{QStringLiteral("CASE WHEN plain THEN NULL ELSE more_fields END")};
+        for (const char* column : FieldColumns) {
+            plain.append(QStringLiteral("strpos(%1, ';') = 0").arg(QLatin1String(column)));
+            joined.append(QLatin1String(column));
+            columns.append(QStringLiteral("CASE WHEN plain THEN NULL ELSE %1 END").arg(QLatin1String(column)));
+        }
+        plain.append(QStringLiteral("line = %1 || more_fields").arg(joined.join(QStringLiteral(" || ';' || "))));
+        return QStringLiteral("SELECT id, row_version, line, %1 FROM (SELECT *, (%2) AS plain FROM quilo_licences OFFSET 0) r")
+            .arg(columns.join(QStringLiteral(", ")), plain.join(QStringLiteral(" AND ")));
+    }
+
     // The end of a COPY: its result, which tells whether it worked.
     void finishCopy(const char* privilege) {
         bool failed = false;
@@ -832,36 +858,37 @@ public:
 
     // Inserts the lines in order (ids in that order) inside the open transaction, through
     // COPY; returns their rows.
-    QList<Row> insertLines(const QStringList& lines) {
-        // Ids are taken first, in order, so that the records keep the order of the lines.
-        const Result ids = exec(
-            QStringLiteral("SELECT nextval(pg_get_serial_sequence('quilo_licences', 'id')) FROM generate_series(1, $1)"),
-            {QByteArray::number(lines.size())}, "INSERT");
+    // Inserts the lines in order (ids in that order) inside the open transaction, through
+    // COPY; returns their rows. `emptyTable`: the table is empty and locked against other
+    // writers (an import), so the ids the server gives in the order of the rows are read back
+    // afterwards instead of being taken one by one first.
+    QList<Row> insertLines(const QStringList& lines, bool emptyTable = false) {
         QList<Row> rows;
         rows.reserve(lines.size());
-        for (int i = 0; i < PQntuples(ids.get()); ++i)
-            rows.append({QByteArray(PQgetvalue(ids.get(), i, 0)).toLongLong(), 1});
-        if (rows.size() != lines.size())
-            fail(ids.get(), "INSERT");
-        exec(QStringLiteral("COPY quilo_licences (id, line, more_fields, %1) FROM STDIN").arg(columnList()), {},
-             "INSERT");
+        if (!emptyTable) {
+            // Ids are taken first, in order, so that the records keep the order of the lines.
+            const Result ids = exec(QStringLiteral("SELECT nextval(pg_get_serial_sequence('quilo_licences', 'id'))"
+                                                   " FROM generate_series(1, $1)"),
+                                    {QByteArray::number(lines.size())}, "INSERT");
+            for (int i = 0; i < PQntuples(ids.get()); ++i)
+                rows.append({QByteArray(PQgetvalue(ids.get(), i, 0)).toLongLong(), 1});
+            if (rows.size() != lines.size())
+                fail(ids.get(), "INSERT");
+        }
+        exec(QStringLiteral("COPY quilo_licences (%1line, more_fields, %2) FROM STDIN")
+                 .arg(emptyTable ? QString() : QStringLiteral("id, "), columnList()),
+             {}, "INSERT");
         QByteArray buffer;
         constexpr qsizetype Chunk = 1 << 18;
         buffer.reserve(Chunk + 4096);
         bool sent = true;
         for (qsizetype i = 0; i < lines.size() && sent; ++i) {
             const QString& line = lines.at(i);
-            buffer += QByteArray::number(rows.at(i).id);
-            buffer += '\t';
-            appendCopyValue(buffer, line);
-            const QStringList values = columnValues(line);
-            buffer += '\t';
-            appendCopyValue(buffer, values.at(FieldCount));
-            for (int field = 0; field < FieldCount; ++field) {
+            if (!emptyTable) {
+                buffer += QByteArray::number(rows.at(i).id);
                 buffer += '\t';
-                appendCopyValue(buffer, values.at(field));
             }
-            buffer += '\n';
+            appendRow(buffer, line);
             if (buffer.size() >= Chunk) {
                 sent = PQputCopyData(m_conn, buffer.constData(), int(buffer.size())) == 1;
                 buffer.clear();
@@ -873,7 +900,62 @@ public:
         if (sent)
             PQputCopyEnd(m_conn, nullptr);
         finishCopy("INSERT");
+        if (emptyTable) {
+            // Most often one unbroken run of ids (nobody else took one meanwhile).
+            const Result range = exec(QStringLiteral("SELECT min(id), max(id), count(*) FROM quilo_licences"));
+            const qint64 first = QByteArray(PQgetvalue(range.get(), 0, 0)).toLongLong();
+            const qint64 last = QByteArray(PQgetvalue(range.get(), 0, 1)).toLongLong();
+            const qint64 count = QByteArray(PQgetvalue(range.get(), 0, 2)).toLongLong();
+            if (count == lines.size() && last - first + 1 == count) {
+                for (qint64 id = first; id <= last; ++id)
+                    rows.append({id, 1});
+                return rows;
+            }
+            const Result ids = exec(QStringLiteral("SELECT id FROM quilo_licences ORDER BY id"));
+            for (int i = 0; i < PQntuples(ids.get()); ++i)
+                rows.append({QByteArray(PQgetvalue(ids.get(), i, 0)).toLongLong(), 1});
+            if (rows.size() != lines.size())
+                fail(ids.get(), "INSERT");
+        }
         return rows;
+    }
+
+    // One row for COPY: the line, the text after the sixteenth field and the sixteen fields.
+    static void appendRow(QByteArray& buffer, const QString& line) {
+        if (!line.contains(QLatin1Char('"'))) {
+            // Nothing quoted: the fields are the text between the separators, and the text
+            // after the sixteenth starts at its separator (";" is one byte in UTF-8).
+            const QByteArray bytes = line.toUtf8();
+            appendCopyBytes(buffer, bytes.constData(), bytes.size());
+            buffer += '\t';
+            qsizetype starts[FieldCount + 1];
+            int count = 0;
+            starts[count++] = 0;
+            for (qsizetype i = 0; i < bytes.size() && count <= FieldCount; ++i) {
+                if (bytes.at(i) == ';')
+                    starts[count++] = i + 1;
+            }
+            const qsizetype afterSixteen = count > FieldCount ? starts[FieldCount] - 1 : bytes.size();
+            appendCopyBytes(buffer, bytes.constData() + afterSixteen, bytes.size() - afterSixteen);
+            for (int field = 0; field < FieldCount; ++field) {
+                buffer += '\t';
+                if (field < count) {
+                    const qsizetype end = field + 1 < count ? starts[field + 1] - 1 : afterSixteen;
+                    appendCopyBytes(buffer, bytes.constData() + starts[field], std::max<qsizetype>(0, end - starts[field]));
+                }
+            }
+            buffer += '\n';
+            return;
+        }
+        appendCopyValue(buffer, line);
+        const QStringList values = columnValues(line);
+        buffer += '\t';
+        appendCopyValue(buffer, values.at(FieldCount));
+        for (int field = 0; field < FieldCount; ++field) {
+            buffer += '\t';
+            appendCopyValue(buffer, values.at(field));
+        }
+        buffer += '\n';
     }
 
     // The conflict over the record `id` that a save or delete found changed or gone.
@@ -1036,8 +1118,19 @@ void SharedRegister::run(const std::function<void()>& task) {
         }
         return false;
     };
+    const auto waitWithoutEvents = [&](qint64 until) {
+        std::unique_lock lock(call->mutex);
+        while (!call->done && call->clock.elapsed() < until) {
+            lock.unlock();
+            over();
+            lock.lock();
+            call->finished.wait_for(lock, std::chrono::milliseconds(20));
+        }
+    };
+    // A short command is simply waited for: nothing else runs meanwhile.
+    waitWithoutEvents(500);
     QCoreApplication* app = QCoreApplication::instance();
-    if (app && QThread::currentThread() == app->thread() && !m_running) {
+    if (!call->isDone() && app && QThread::currentThread() == app->thread() && !m_running) {
         // The window keeps painting; what the user types waits until the command is over.
         m_running = true;
         QEventLoop loop;
@@ -1053,15 +1146,10 @@ void SharedRegister::run(const std::function<void()>& task) {
             loop.exec(QEventLoop::ExcludeUserInputEvents);
         call->loop = nullptr;
         m_running = false;
-    } else {
-        std::unique_lock lock(call->mutex);
-        while (!call->done) {
-            lock.unlock();
-            over();
-            lock.lock();
-            call->finished.wait_for(lock, std::chrono::milliseconds(50));
-        }
     }
+    // Without events (another thread, a command asked for while one runs, or the program
+    // quitting, which ends every event loop at once): the command is waited for all the same.
+    waitWithoutEvents(std::numeric_limits<qint64>::max());
     if (busyShown)
         m_busy(false);
     if (call->error) {
@@ -1203,7 +1291,7 @@ void SharedRegister::importLines(const QStringList& lines) {
             pattern = lines.isEmpty() ? worker.datePattern()
                                       : worker.keepDatePattern(patternOfEndDates(endDates), true);
             if (!lines.isEmpty())
-                rows = worker.insertLines(lines);
+                rows = worker.insertLines(lines, true);
             worker.exec(QStringLiteral("COMMIT"));
         });
     if (filled)

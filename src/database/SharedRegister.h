@@ -81,8 +81,9 @@ QString addressWithoutPassword(const QString& text);
 // closed, and the next command connects anew. Nothing is ever tried twice.
 //
 // Nothing waits without a limit: the statements run on a thread of the register's own (with
-// its own connection) while the calling thread keeps its event loop running (windows paint;
-// what the user types waits until the command is over). A lock held by another session, a
+// its own connection); a command that takes longer than half a second keeps the calling
+// thread's event loop running (windows paint; what the user types waits until the command
+// is over). A lock held by another session, a
 // statement, or a server that stops answering end the command after waitSeconds() (10, or
 // the address's connect_timeout).
 class SharedRegister : public RecordStore {
@@ -108,6 +109,8 @@ public:
     void connect();
     // The address, without a password.
     QString where() const { return m_address.withoutPassword(); }
+    // Whether a command is running (its caller's events go on after half a second).
+    bool isWorking() const { return m_running; }
     // How long the register waits for the server, a lock or a statement, in seconds.
     int waitSeconds() const { return m_waitSeconds; }
 

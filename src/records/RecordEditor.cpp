@@ -30,12 +30,15 @@ void RecordEditor::setStore(std::unique_ptr<RecordStore> store) {
 void RecordEditor::load(const QDate& today) {
     m_dateFormat = DateFormat();
     m_store->reload();
+    if (const QString kept = m_store->datePattern(); !kept.isEmpty()) {
+        m_dateFormat = DateFormat::ofPattern(kept);
+        return;
+    }
     QStringList endDates;
     endDates.reserve(m_store->count());
     for (const QString& line : m_store->lines())
         endDates.append(fieldAt(line, FieldEndDate));
-    const QString kept = m_store->datePattern();
-    m_dateFormat = kept.isEmpty() ? detectDateFormat(endDates, today) : DateFormat::ofPattern(kept);
+    m_dateFormat = detectDateFormat(endDates, today);
 }
 
 void RecordEditor::reload() {
