@@ -30,7 +30,7 @@
 #include <QLocale>
 #include <QTest>
 #include <QTimer>
-#include <QTreeView>
+#include <QTableView>
 
 #include <chrono>
 #include <cstdio>
@@ -145,9 +145,11 @@ private:
     quilo::LicenceListWindow* ListWindow() const {
         return m_window.findChild<quilo::LicenceListWindow*>(QStringLiteral("licenceListWindow"));
     }
-    QTreeView* List() const { return ListWindow()->findChild<QTreeView*>(QStringLiteral("recordView")); }
+    QTableView* List() const { return ListWindow()->findChild<QTableView*>(QStringLiteral("recordView")); }
 
     void OpenAll() {
+        if (!ListWindow() || !List())
+            Fail("the list window has no record view");
         List()->viewport()->installEventFilter(this);
         m_stage = Stage::ListPaint;
         Moment("list-open-start");
@@ -161,7 +163,7 @@ private:
     }
 
     void ClickHeader() {
-        QHeaderView* header = List()->header();
+        QHeaderView* header = List()->horizontalHeader();
         const int column = 2; // "Software": text, the slowest compare
         const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
                         header->height() / 2);
