@@ -245,6 +245,11 @@ bool DatabaseAddress::parse(const QString& text, DatabaseAddress& address, QStri
     result.database = url.path(QUrl::FullyDecoded).mid(1);
     if (result.database.isEmpty() || result.database.contains(QLatin1Char('/')))
         return refuse(QStringLiteral("it names no database"));
+    // "postgresql://anna:2024/Summer@db/x" reads as host anna, port 2024 and a database
+    // "Summer@db/x": a password with a "/" that was not percent-encoded. Refused, so that
+    // the password is never taken for a database name and shown.
+    if (result.database.contains(QLatin1Char('@')))
+        return refuse(QStringLiteral("a \"/\" in the user name or password is not percent-encoded"));
     const QUrlQuery query(url);
     for (const auto& [key, value] : query.queryItems(QUrl::FullyDecoded)) {
         if (key == QLatin1String("host")) {
@@ -796,8 +801,7 @@ public:
                 records.rows.append({value(0).toLongLong(), value(1).toInt()});
             }
             PQfreemem(buffer);
-            if (records.rows.size() % 4096 == 0)
-                touch();
+            touch(); // rows still arrive: a slow link is no silent server
         }
         finishCopy("SELECT");
         exec(QStringLiteral("COMMIT"));
@@ -1243,6 +1247,8 @@ void SharedRegister::add(const QStringList& lines) {
     QString pattern;
     run([&] {
         worker.exec(QStringLiteral("BEGIN"));
+        // Many records take longer to send than one statement may; a lock they wait for may not.
+        worker.exec(QStringLiteral("SET LOCAL statement_timeout = 0"));
         pattern = worker.datePattern();
         if (pattern.isEmpty()) {
             // The register's first records decide its date format.

@@ -129,6 +129,8 @@ void TestDatabaseAddress::refusedAddresses_data() {
     QTest::newRow("password with a blank") << "postgresql://ben:s3cr et@db/licences";
     QTest::newRow("password with a quote") << "postgresql://ben:s3cr\"et@db/licences";
     QTest::newRow("password with # and @, socket") << "postgresql://ben:s3cr#@t@/licences?host=/tmp";
+    QTest::newRow("password with / and digits, read as a port") << "postgresql://anna:2024/s3cr@db.example.com";
+    QTest::newRow("password with / and digits, a database too") << "postgresql://anna:2024/s3cr@db.example.com/licences";
     QTest::newRow("password as a refused option") << "postgresql://ben@db/licences?password=s3cret&x=1";
 }
 
