@@ -12,8 +12,9 @@ packages=(
     fp-utils libchm-dev
     # the shared register: PostgreSQL's client library (libpq); the tests start their own server
     libpq-dev postgresql
-    # the .xlsx export (libxlsxwriter) and the test that reads it back (openpyxl)
-    libxlsxwriter-dev python3-openpyxl
+    # the .xlsx export (libxlsxwriter; its pkg-config file links zlib, which the -dev package
+    # does not pull in) and the test that reads it back (openpyxl)
+    libxlsxwriter-dev zlib1g-dev python3-openpyxl
     # window tests, printouts (pdftotext) and make run without a display (Xvfb, screenshot)
     fonts-dejavu-core fonts-liberation
     xvfb xauth xdotool x11-utils imagemagick poppler-utils
