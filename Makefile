@@ -15,8 +15,11 @@ all: build
 setup:
 	@bash scripts/setup.sh
 
+# Extra CMake settings, e.g. CMAKE_FLAGS=-DQUILO_WARNINGS_AS_ERRORS=ON (as CI builds).
+CMAKE_FLAGS ?=
+
 configure: setup
-	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) >/dev/null
+	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)

@@ -19,20 +19,20 @@
 #include "LicenceGenerator.h"
 #include "ProbeRun.h"
 
-#include "app/LicenceWindow.h"
+#include "core/lists/LicenceReport.h"
+#include "core/lists/ListRowsModel.h"
+#include "core/lists/ListSort.h"
+#include "core/platform/Clock.h"
+#include "core/platform/Paths.h"
+#include "core/platform/TextFile.h"
+#include "core/records/LicenceLine.h"
+#include "core/records/LineStore.h"
+#include "core/records/RecordEditor.h"
+#include "core/records/RecordSearch.h"
 #include "database/SharedRegister.h"
-#include "lists/LicenceReport.h"
-#include "lists/ListRowsModel.h"
-#include "lists/ListSort.h"
-#include "platform/Clock.h"
-#include "platform/Messages.h"
-#include "platform/Paths.h"
-#include "platform/Shell.h"
-#include "platform/TextFile.h"
-#include "records/LicenceLine.h"
-#include "records/LineStore.h"
-#include "records/RecordEditor.h"
-#include "records/RecordSearch.h"
+#include "gui/app/LicenceWindow.h"
+#include "gui/platform/Messages.h"
+#include "gui/platform/Shell.h"
 #include "support/PostgresCluster.h"
 
 #include <QApplication>
@@ -273,7 +273,8 @@ void RegisterCore(DataSet& d, int reps) {
             program.setStandardOutputFile(QProcess::nullDevice());
             program.start(QStringLiteral(QUILO_PROGRAM),
                           {QStringLiteral("--list"), QStringLiteral("expired"), QStringLiteral("--format"),
-                           QStringLiteral("csv"), QStringLiteral("--data-dir"), d.folder + QStringLiteral("/licenses")});
+                           QStringLiteral("csv"), QStringLiteral("--data-dir"),
+                           d.folder + QStringLiteral("/licenses")});
             if (!program.waitForFinished(60000) || program.exitStatus() != QProcess::NormalExit ||
                 program.exitCode() != 0) {
                 state.SkipWithError("quilo --list failed");

@@ -14,23 +14,23 @@
 
 #include "LicenceGenerator.h"
 
-#include "app/LicenceWindow.h"
+#include "core/lists/ListSort.h"
+#include "core/platform/Clock.h"
+#include "core/platform/Paths.h"
 #include "database/SharedRegister.h"
-#include "lists/LicenceListWindow.h"
-#include "lists/ListSort.h"
-#include "platform/Clock.h"
-#include "platform/Messages.h"
-#include "platform/Paths.h"
-#include "platform/Shell.h"
+#include "gui/app/LicenceWindow.h"
+#include "gui/lists/LicenceListWindow.h"
+#include "gui/platform/Messages.h"
+#include "gui/platform/Shell.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
-#include <QTableView>
 
 #include <chrono>
 #include <cstdio>

@@ -10,9 +10,9 @@
 
 #include "FuzzCheck.h"
 
-#include "records/CsvImport.h"
-#include "records/CsvTable.h"
-#include "records/LicenceLine.h"
+#include "core/records/CsvImport.h"
+#include "core/records/CsvTable.h"
+#include "core/records/LicenceLine.h"
 
 #include <algorithm>
 

@@ -4,8 +4,8 @@
 
 #include "FuzzCheck.h"
 
-#include "platform/Errors.h"
-#include "platform/LocaleFormat.h"
+#include "core/platform/Errors.h"
+#include "core/platform/LocaleFormat.h"
 
 #include <QLocale>
 

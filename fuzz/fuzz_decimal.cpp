@@ -5,8 +5,8 @@
 
 #include "FuzzCheck.h"
 
-#include "costs/Costs.h"
-#include "platform/TextRules.h"
+#include "core/costs/Costs.h"
+#include "core/platform/TextRules.h"
 
 #include <QLocale>
 

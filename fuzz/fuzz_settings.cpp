@@ -5,7 +5,7 @@
 
 #include "FuzzCheck.h"
 
-#include "settings/SettingsFile.h"
+#include "core/settings/SettingsFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -100,10 +100,10 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     const Settings again = readSettingsFile(storeAgain, path);
     // Eight lines; a ninth, tenth and eleventh only as far as the last of the backup folder,
     // the warning days and the shared register that differs from its default.
-    const int lines = !read.sharedRegister.isEmpty()         ? 11
-                      : read.warnDays != DefaultWarnDays     ? 10
-                      : !read.backupFolder.isEmpty()         ? 9
-                                                             : 8;
+    const int lines = !read.sharedRegister.isEmpty()     ? 11
+                      : read.warnDays != DefaultWarnDays ? 10
+                      : !read.backupFolder.isEmpty()     ? 9
+                                                         : 8;
     FUZZ_CHECK(storeAgain.count() == lines && storeAgain.endsWithLineBreak(),
                "ini.dat is not eight whole lines, and the later ones only as far as they are set");
     FUZZ_CHECK(Same(read, again), "the settings written do not read back the same");

@@ -23,6 +23,8 @@ packages=(
     # make bench, make fuzz (libFuzzer)
     libbenchmark-dev
     clang libclang-rt-14-dev
+    # make format and the test that the sources keep the project's format
+    clang-format
 )
 
 missing=()

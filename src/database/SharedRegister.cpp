@@ -1,8 +1,8 @@
 #include "database/SharedRegister.h"
 
-#include "platform/LocaleFormat.h"
-#include "records/FieldCaptions.h"
-#include "records/LicenceLine.h"
+#include "core/platform/LocaleFormat.h"
+#include "core/records/FieldCaptions.h"
+#include "core/records/LicenceLine.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -33,16 +33,16 @@ namespace {
 
 // The sixteen field columns, in the order of the fields of a licence line.
 constexpr const char* FieldColumns[FieldCount] = {
-    "vendor", "street", "email",   "start_date", "end_date", "software",   "country",    "web",
-    "postcode", "city", "phone", "fax",        "price",    "users", "licensee", "product_key",
+    "vendor",   "street", "email", "start_date", "end_date", "software", "country",  "web",
+    "postcode", "city",   "phone", "fax",        "price",    "users",    "licensee", "product_key",
 };
 
 // The connection options an address may carry (libpq's names).
 const QStringList& allowedOptions() {
     static const QStringList options = {
-        QStringLiteral("sslmode"),         QStringLiteral("sslrootcert"),      QStringLiteral("sslcert"),
-        QStringLiteral("sslkey"),          QStringLiteral("sslcrl"),           QStringLiteral("connect_timeout"),
-        QStringLiteral("application_name"), QStringLiteral("passfile"),        QStringLiteral("target_session_attrs"),
+        QStringLiteral("sslmode"),          QStringLiteral("sslrootcert"), QStringLiteral("sslcert"),
+        QStringLiteral("sslkey"),           QStringLiteral("sslcrl"),      QStringLiteral("connect_timeout"),
+        QStringLiteral("application_name"), QStringLiteral("passfile"),    QStringLiteral("target_session_attrs"),
     };
     return options;
 }
@@ -122,11 +122,20 @@ void appendCopyBytes(QByteArray& out, const char* bytes, qsizetype size) {
     for (const char* p = bytes; p < end; ++p) {
         const char c = *p;
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default: out += c;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += c;
         }
     }
 }
@@ -151,13 +160,26 @@ QString copyValue(const char* begin, const char* end, bool* null = nullptr) {
             continue;
         }
         switch (*++p) {
-        case 'b': bytes += '\b'; break;
-        case 'f': bytes += '\f'; break;
-        case 'n': bytes += '\n'; break;
-        case 'r': bytes += '\r'; break;
-        case 't': bytes += '\t'; break;
-        case 'v': bytes += '\v'; break;
-        default: bytes += *p;
+        case 'b':
+            bytes += '\b';
+            break;
+        case 'f':
+            bytes += '\f';
+            break;
+        case 'n':
+            bytes += '\n';
+            break;
+        case 'r':
+            bytes += '\r';
+            break;
+        case 't':
+            bytes += '\t';
+            break;
+        case 'v':
+            bytes += '\v';
+            break;
+        default:
+            bytes += *p;
         }
     }
     return QString::fromUtf8(bytes);
@@ -282,7 +304,6 @@ DatabaseAddress DatabaseAddress::read(const QString& text) {
     return address;
 }
 
-
 QString DatabaseAddress::withoutPassword() const {
     // Written by hand: QUrl drops the "//" of an address without a host (postgresql:///db).
     const auto encoded = [](const QString& text, const char* keep = "") {
@@ -356,10 +377,10 @@ QString DatabaseError::message() const {
         return translated(QT_TRANSLATE_NOOP("quilo::DatabaseError", "Cannot connect to the shared register %1.\n%2"))
             .arg(m_where, m_serverText);
     case Failed:
-        return withServerText(translated(QT_TRANSLATE_NOOP("quilo::DatabaseError",
-                                                           "The command could not be completed in the shared "
-                                                           "register %1; the register holds all of it or none."))
-                                  .arg(m_where));
+        return withServerText(
+            translated(QT_TRANSLATE_NOOP("quilo::DatabaseError", "The command could not be completed in the shared "
+                                                                 "register %1; the register holds all of it or none."))
+                .arg(m_where));
     case NewerSchema:
         return translated(QT_TRANSLATE_NOOP("quilo::DatabaseError",
                                             "The shared register %1 was set up by a newer version of Quilo."))
@@ -386,10 +407,10 @@ QString DatabaseError::message() const {
             .arg(m_where)
             .arg(m_seconds);
     case MissingGrant:
-        return withServerText(translated(QT_TRANSLATE_NOOP("quilo::DatabaseError",
-                                                           "Your login role lacks a grant in the shared register "
-                                                           "%1: %2. The register's owner can give it."))
-                                  .arg(m_where, m_detail));
+        return withServerText(
+            translated(QT_TRANSLATE_NOOP("quilo::DatabaseError", "Your login role lacks a grant in the shared register "
+                                                                 "%1: %2. The register's owner can give it."))
+                .arg(m_where, m_detail));
     case NotRead:
         return translated(QT_TRANSLATE_NOOP("quilo::DatabaseError",
                                             "The records of the shared register %1 have not been read yet, so "
@@ -607,10 +628,9 @@ public:
         for (const QByteArray& value : params)
             values.push_back(value.constData());
         const QByteArray statement = utf8(sql);
-        Result result(params.isEmpty()
-                          ? PQexec(m_conn, statement.constData())
-                          : PQexecParams(m_conn, statement.constData(), int(values.size()), nullptr, values.data(),
-                                         nullptr, nullptr, 0));
+        Result result(params.isEmpty() ? PQexec(m_conn, statement.constData())
+                                       : PQexecParams(m_conn, statement.constData(), int(values.size()), nullptr,
+                                                      values.data(), nullptr, nullptr, 0));
         touch();
         const ExecStatusType status = PQresultStatus(result.get());
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_COPY_IN &&
@@ -837,7 +857,8 @@ public:
             columns.append(QStringLiteral("CASE WHEN plain THEN NULL ELSE %1 END").arg(QLatin1String(column)));
         }
         plain.append(QStringLiteral("line = %1 || more_fields").arg(joined.join(QStringLiteral(" || ';' || "))));
-        return QStringLiteral("SELECT id, row_version, line, %1 FROM (SELECT *, (%2) AS plain FROM quilo_licences OFFSET 0) r")
+        return QStringLiteral(
+                   "SELECT id, row_version, line, %1 FROM (SELECT *, (%2) AS plain FROM quilo_licences OFFSET 0) r")
             .arg(columns.join(QStringLiteral(", ")), plain.join(QStringLiteral(" AND ")));
     }
 
@@ -945,7 +966,8 @@ public:
                 buffer += '\t';
                 if (field < count) {
                     const qsizetype end = field + 1 < count ? starts[field + 1] - 1 : afterSixteen;
-                    appendCopyBytes(buffer, bytes.constData() + starts[field], std::max<qsizetype>(0, end - starts[field]));
+                    appendCopyBytes(buffer, bytes.constData() + starts[field],
+                                    std::max<qsizetype>(0, end - starts[field]));
                 }
             }
             buffer += '\n';
@@ -964,12 +986,12 @@ public:
 
     // The conflict over the record `id` that a save or delete found changed or gone.
     [[noreturn]] void throwConflict(qint64 id) {
-        const Result result = exec(
-            QStringLiteral("SELECT false, changed_by, %1 FROM quilo_licences WHERE id = $1"
-                           " UNION ALL SELECT true, deleted_by, %2 FROM quilo_deleted WHERE id = $1")
-                .arg(QString::fromLatin1(UtcMoment).arg(QStringLiteral("changed_at")),
-                     QString::fromLatin1(UtcMoment).arg(QStringLiteral("deleted_at"))),
-            {QByteArray::number(id)});
+        const Result result =
+            exec(QStringLiteral("SELECT false, changed_by, %1 FROM quilo_licences WHERE id = $1"
+                                " UNION ALL SELECT true, deleted_by, %2 FROM quilo_deleted WHERE id = $1")
+                     .arg(QString::fromLatin1(UtcMoment).arg(QStringLiteral("changed_at")),
+                          QString::fromLatin1(UtcMoment).arg(QStringLiteral("deleted_at"))),
+                 {QByteArray::number(id)});
         if (PQntuples(result.get()) == 0)
             throw RecordConflict(true, QString(), QDateTime());
         throw RecordConflict(QByteArray(PQgetvalue(result.get(), 0, 0)) == "t",
@@ -1037,9 +1059,10 @@ void refuseNulCharacters(const QStringList& lines, int firstNumber, const QStrin
         const QString name = field < FieldCount
                                  ? fieldCaption(field)
                                  : QCoreApplication::translate("quilo::DatabaseError", "the fields after the last");
-        throw DatabaseError(
-            DatabaseError::BadCharacter, where, {},
-            QCoreApplication::translate("quilo::DatabaseError", "record %1, field \"%2\"").arg(firstNumber + i).arg(name));
+        throw DatabaseError(DatabaseError::BadCharacter, where, {},
+                            QCoreApplication::translate("quilo::DatabaseError", "record %1, field \"%2\"")
+                                .arg(firstNumber + i)
+                                .arg(name));
     }
 }
 
@@ -1058,9 +1081,9 @@ QString dateInOtherFormat(const QStringList& lines, const QString& pattern, cons
             if (format.isWrittenIn(date, today))
                 continue;
             // A text that is no date in any form is no date written in another format.
-            for (const QString& other : {QStringLiteral("dd.MM.yyyy"), QStringLiteral("yyyy-MM-dd"),
-                                         QStringLiteral("dd/MM/yyyy"), QStringLiteral("MM/dd/yyyy"),
-                                         DateFormat().pattern()}) {
+            for (const QString& other :
+                 {QStringLiteral("dd.MM.yyyy"), QStringLiteral("yyyy-MM-dd"), QStringLiteral("dd/MM/yyyy"),
+                  QStringLiteral("MM/dd/yyyy"), DateFormat().pattern()}) {
                 if (tryTextToDate(date, today, DateFormat::ofPattern(other)).isValid())
                     return date;
             }
@@ -1279,27 +1302,25 @@ void SharedRegister::importLines(const QStringList& lines) {
     QList<Row> rows;
     QString pattern;
     bool filled = false;
-    run(
-        [&] {
-            worker.exec(QStringLiteral("BEGIN"));
-            // The copy may take longer than one statement may; a lock it waits for may not.
-            worker.exec(QStringLiteral("SET LOCAL statement_timeout = 0"));
-            // Nobody adds a record between the check and the import.
-            worker.exec(QStringLiteral("LOCK TABLE quilo_licences IN EXCLUSIVE MODE"), {}, "INSERT");
-            bool any = false;
-            worker.singleText(QStringLiteral("SELECT 1 FROM quilo_licences LIMIT 1"), {}, &any);
-            if (any) {
-                worker.exec(QStringLiteral("ROLLBACK"));
-                filled = true;
-                return;
-            }
-            // The licence file's date format becomes the register's.
-            pattern = lines.isEmpty() ? worker.datePattern()
-                                      : worker.keepDatePattern(patternOfEndDates(endDates), true);
-            if (!lines.isEmpty())
-                rows = worker.insertLines(lines, true);
-            worker.exec(QStringLiteral("COMMIT"));
-        });
+    run([&] {
+        worker.exec(QStringLiteral("BEGIN"));
+        // The copy may take longer than one statement may; a lock it waits for may not.
+        worker.exec(QStringLiteral("SET LOCAL statement_timeout = 0"));
+        // Nobody adds a record between the check and the import.
+        worker.exec(QStringLiteral("LOCK TABLE quilo_licences IN EXCLUSIVE MODE"), {}, "INSERT");
+        bool any = false;
+        worker.singleText(QStringLiteral("SELECT 1 FROM quilo_licences LIMIT 1"), {}, &any);
+        if (any) {
+            worker.exec(QStringLiteral("ROLLBACK"));
+            filled = true;
+            return;
+        }
+        // The licence file's date format becomes the register's.
+        pattern = lines.isEmpty() ? worker.datePattern() : worker.keepDatePattern(patternOfEndDates(endDates), true);
+        if (!lines.isEmpty())
+            rows = worker.insertLines(lines, true);
+        worker.exec(QStringLiteral("COMMIT"));
+    });
     if (filled)
         throw DatabaseError(DatabaseError::NotEmpty, where());
     m_datePattern = pattern;
@@ -1351,12 +1372,12 @@ void SharedRegister::replace(int index, const QString& line, bool overrule) {
         if (!overrule)
             params.append(QByteArray::number(row.version));
         // The server moves the row version on and notes who and when.
-        const Result result = worker.exec(
-            QStringLiteral("UPDATE quilo_licences SET %1, more_fields = $17, line = $18 WHERE id = $19%2"
-                           " RETURNING row_version")
-                .arg(assignments.join(QLatin1String(", ")),
-                     overrule ? QString() : QStringLiteral(" AND row_version = $20")),
-            params, "UPDATE");
+        const Result result =
+            worker.exec(QStringLiteral("UPDATE quilo_licences SET %1, more_fields = $17, line = $18 WHERE id = $19%2"
+                                       " RETURNING row_version")
+                            .arg(assignments.join(QLatin1String(", ")),
+                                 overrule ? QString() : QStringLiteral(" AND row_version = $20")),
+                        params, "UPDATE");
         if (PQntuples(result.get()) > 0) {
             version = QByteArray(PQgetvalue(result.get(), 0, 0)).toInt();
             return;
@@ -1392,10 +1413,9 @@ void SharedRegister::remove(int index, bool overrule) {
         if (!overrule)
             params.append(QByteArray::number(row.version));
         // The server notes the deletion (who, when), for whoever still has the record on screen.
-        const Result result =
-            worker.exec(QStringLiteral("DELETE FROM quilo_licences WHERE id = $1%1 RETURNING id")
-                            .arg(overrule ? QString() : QStringLiteral(" AND row_version = $2")),
-                        params, "DELETE");
+        const Result result = worker.exec(QStringLiteral("DELETE FROM quilo_licences WHERE id = $1%1 RETURNING id")
+                                              .arg(overrule ? QString() : QStringLiteral(" AND row_version = $2")),
+                                          params, "DELETE");
         if (PQntuples(result.get()) > 0 || overrule)
             return;
         // Changed meanwhile: asked again. Deleted meanwhile: it is gone, as the user wanted.

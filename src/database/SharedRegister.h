@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/Errors.h"
-#include "records/RecordStore.h"
+#include "core/platform/Errors.h"
+#include "core/records/RecordStore.h"
 
+#include <QAtomicInteger>
 #include <QList>
 #include <QPair>
-#include <QAtomicInteger>
 #include <QString>
 #include <QStringList>
 
@@ -41,18 +41,18 @@ struct DatabaseAddress {
 class DatabaseError : public Error {
 public:
     enum Kind {
-        CannotConnect,  // the server could not be reached or refused the login
-        Failed,         // a statement failed or the connection was lost during it
-        NewerSchema,    // the register was set up by a newer program
-        NotEmpty,       // an import into a register that holds records
-        BadAddress,     // the address cannot be read
-        LockWait,       // another session held a lock longer than the register waits
-        NoAnswer,       // the server did not answer within the time the register waits
-        MissingGrant,   // the login role lacks a grant (`detail` names it)
-        NotRead,        // a change to a register whose records were not read
-        BadCharacter,   // a NUL character in a field (`detail` names record and field)
-        OtherDateFormat,// a date not written in the register's date format
-        NeedsOwner,     // the tables must be brought up to date by someone allowed to
+        CannotConnect,   // the server could not be reached or refused the login
+        Failed,          // a statement failed or the connection was lost during it
+        NewerSchema,     // the register was set up by a newer program
+        NotEmpty,        // an import into a register that holds records
+        BadAddress,      // the address cannot be read
+        LockWait,        // another session held a lock longer than the register waits
+        NoAnswer,        // the server did not answer within the time the register waits
+        MissingGrant,    // the login role lacks a grant (`detail` names it)
+        NotRead,         // a change to a register whose records were not read
+        BadCharacter,    // a NUL character in a field (`detail` names record and field)
+        OtherDateFormat, // a date not written in the register's date format
+        NeedsOwner,      // the tables must be brought up to date by someone allowed to
     };
     DatabaseError(Kind kind, QString where, QString serverText = {}, QString detail = {}, int seconds = 0);
     Kind kind() const { return m_kind; }

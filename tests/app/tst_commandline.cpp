@@ -5,9 +5,9 @@
 // lock in the folder given (relative to the working folder), and nothing in the per-user
 // data folder; a second start on that folder, however it is written, is refused.
 
-#include "info/Version.h"
-#include "info/VersionBlock.h"
-#include "platform/InstanceLock.h"
+#include "core/info/Version.h"
+#include "core/info/VersionBlock.h"
+#include "core/platform/InstanceLock.h"
 #include "safety/Unprivileged.h"
 #include "support/PostgresCluster.h"
 #include "support/Workbooks.h"
@@ -26,10 +26,10 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
-#include <unistd.h>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -254,22 +254,25 @@ void TestCommandLine::answersWithoutWindow_data() {
     QTest::newRow("Qt's -platform") << QStringList{QStringLiteral("-platform"), QStringLiteral("offscreen")}
                                     << UsageExitCode << nothing
                                     << QStringLiteral("^quilo: Unknown option '-platform'\\.") + tryHelp;
-    QTest::newRow("two unknown options")
-        << QStringList{QStringLiteral("-style"), QStringLiteral("fusion"), QStringLiteral("--x")} << UsageExitCode
-        << nothing << QStringLiteral("^quilo: Unknown options '-style', '--x'\\.") + tryHelp;
+    QTest::newRow("two unknown options") << QStringList{QStringLiteral("-style"), QStringLiteral("fusion"),
+                                                        QStringLiteral("--x")}
+                                         << UsageExitCode << nothing
+                                         << QStringLiteral("^quilo: Unknown options '-style', '--x'\\.") + tryHelp;
     // An option given twice is refused, not read as the last one.
-    QTest::newRow("--list twice")
-        << QStringList{QStringLiteral("--list"), QStringLiteral("all"), QStringLiteral("--list"),
-                       QStringLiteral("expired")}
-        << UsageExitCode << nothing
-        << QStringLiteral("^quilo: --list is given 2 times \\(all, expired\\): give it once\\.") + tryHelp;
+    QTest::newRow("--list twice") << QStringList{QStringLiteral("--list"), QStringLiteral("all"),
+                                                 QStringLiteral("--list"), QStringLiteral("expired")}
+                                  << UsageExitCode << nothing
+                                  << QStringLiteral(
+                                         "^quilo: --list is given 2 times \\(all, expired\\): give it once\\.") +
+                                         tryHelp;
     QTest::newRow("--data-dir twice")
         << QStringList{QStringLiteral("--data-dir"), QStringLiteral("A"), QStringLiteral("--data-dir=B")}
         << UsageExitCode << nothing
         << QStringLiteral("^quilo: --data-dir is given 2 times \\(A, B\\): give it once\\.") + tryHelp;
-    QTest::newRow("-v and --version")
-        << QStringList{QStringLiteral("-v"), QStringLiteral("--version")} << UsageExitCode << nothing
-        << QStringLiteral("^quilo: --version is given 2 times: give it once\\.") + tryHelp;
+    QTest::newRow("-v and --version") << QStringList{QStringLiteral("-v"), QStringLiteral("--version")} << UsageExitCode
+                                      << nothing
+                                      << QStringLiteral("^quilo: --version is given 2 times: give it once\\.") +
+                                             tryHelp;
     QTest::newRow("--data-dir without a folder")
         << QStringList{QStringLiteral("--data-dir")} << UsageExitCode << nothing
         << QStringLiteral("^quilo: Missing value after '--data-dir'\\.") + tryHelp;
@@ -277,9 +280,9 @@ void TestCommandLine::answersWithoutWindow_data() {
         << QStringList{QStringLiteral("--data-dir=")} << UsageExitCode << nothing
         << QStringLiteral("^quilo: --data-dir needs the name of a folder\\.") + tryHelp;
     // --days and --format belong to --list; kinds and formats are checked before any file is read.
-    QTest::newRow("--days without --list") << QStringList{QStringLiteral("--days"), QStringLiteral("7")}
-                                           << UsageExitCode << nothing
-                                           << QStringLiteral("^quilo: --days goes with --list\\.") + tryHelp;
+    QTest::newRow("--days without --list")
+        << QStringList{QStringLiteral("--days"), QStringLiteral("7")} << UsageExitCode << nothing
+        << QStringLiteral("^quilo: --days goes with --list\\.") + tryHelp;
     QTest::newRow("--format without --list") << QStringList{QStringLiteral("--format=csv")} << UsageExitCode << nothing
                                              << QStringLiteral("^quilo: --format goes with --list\\.") + tryHelp;
     QTest::newRow("--list of an unknown kind")
@@ -290,18 +293,20 @@ void TestCommandLine::answersWithoutWindow_data() {
     QTest::newRow("--format of an unknown name")
         << QStringList{QStringLiteral("--list=all"), QStringLiteral("--format=xml")} << UsageExitCode << nothing
         << QStringLiteral("^quilo: Unknown format 'xml': use text, csv, json or xlsx\\.") + tryHelp;
-    QTest::newRow("--output without --list") << QStringList{QStringLiteral("--output=list.xlsx")} << UsageExitCode
-                                             << nothing << QStringLiteral("^quilo: --output goes with --list\\.") + tryHelp;
+    QTest::newRow("--output without --list")
+        << QStringList{QStringLiteral("--output=list.xlsx")} << UsageExitCode << nothing
+        << QStringLiteral("^quilo: --output goes with --list\\.") + tryHelp;
     QTest::newRow("--output with an empty name")
         << QStringList{QStringLiteral("--list=all"), QStringLiteral("--output=")} << UsageExitCode << nothing
         << QStringLiteral("^quilo: --output needs the name of a file\\.") + tryHelp;
     for (const char* days : {"-1", "abc", "1.5", "", "99999999999"})
-        QTest::addRow("--days %s", days)
-            << QStringList{QStringLiteral("--list=expiring"), QStringLiteral("--days=") + QLatin1String(days)}
-            << UsageExitCode << nothing
-            << QStringLiteral("^quilo: --days needs a whole number of 0 or more, not '%1'\\.")
-                       .arg(QRegularExpression::escape(QLatin1String(days))) +
-                   tryHelp;
+        QTest::addRow("--days %s", days) << QStringList{QStringLiteral("--list=expiring"),
+                                                        QStringLiteral("--days=") + QLatin1String(days)}
+                                         << UsageExitCode << nothing
+                                         << QStringLiteral(
+                                                "^quilo: --days needs a whole number of 0 or more, not '%1'\\.")
+                                                    .arg(QRegularExpression::escape(QLatin1String(days))) +
+                                                tryHelp;
     // --import and --export need a register; each of them, and --list, is a command of its own.
     const QString address = QStringLiteral("--database=postgresql://quilo@/quilo");
     QTest::newRow("--import without --database")
@@ -599,7 +604,8 @@ void TestCommandLine::listPrintsRecords_data() {
     QTest::newRow("expiring, csv, --days 8: the record ending in 9 days left out")
         << QStringList{QStringLiteral("--list=expiring"), QStringLiteral("--days=8"), QStringLiteral("--format=csv")} +
                dataDir
-        << true << false << csvHeader + "4,Delta,,d@d.example,,{today},Delta DB,,,,,,,,,,\r\n" << unreadable;
+        << true << false << csvHeader + "4,Delta,,d@d.example,,{today},Delta DB,,,,,,,,,,\r\n"
+        << unreadable;
     QTest::newRow("expiring, --days 0") << QStringList{QStringLiteral("--list=expiring"), QStringLiteral("--days=0")} +
                                                dataDir
                                         << true << false << noRecords << unreadable;
@@ -609,8 +615,8 @@ void TestCommandLine::listPrintsRecords_data() {
         << QStringList{QStringLiteral("--list=all"), QStringLiteral("--format=csv"), QStringLiteral("--data-dir"),
                        QStringLiteral("@/nowhere")}
         << false << false << csvHeader << QByteArray();
-    QTest::newRow("the per-user register") << QStringList{QStringLiteral("--list=all")} << false << false << noRecords
-                                           << QByteArray();
+    QTest::newRow("the per-user register")
+        << QStringList{QStringLiteral("--list=all")} << false << false << noRecords << QByteArray();
 }
 
 void TestCommandLine::listPrintsRecords() {

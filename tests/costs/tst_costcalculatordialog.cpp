@@ -1,5 +1,5 @@
-#include "costs/CostCalculatorDialog.h"
-#include "settings/InterfaceLanguage.h"
+#include "core/settings/InterfaceLanguage.h"
+#include "gui/costs/CostCalculatorDialog.h"
 
 #include "support/TestDoubles.h"
 
@@ -186,10 +186,18 @@ void TestCostCalculatorDialog::readsTheRegistersDecimalMark_data() {
     const QLocale us(QLocale::English, QLocale::UnitedStates);
     const QLocale de(QLocale::German, QLocale::Germany);
     const int comma = int(DecimalMark::Comma), point = int(DecimalMark::Point);
-    QTest::newRow("German prices, en_US") << us << comma << "1.250,00 EUR" << "50,00" << "1250,00";
-    QTest::newRow("English prices, de_DE") << de << point << "1,250.00" << "50.00" << "1250.00";
-    QTest::newRow("German prices, de_DE") << de << comma << "1.250,00" << "50,00" << "1250,00";
-    QTest::newRow("English prices, en_US") << us << point << "1,250.00" << "50.00" << "1250.00";
+    QTest::newRow("German prices, en_US") << us << comma << "1.250,00 EUR"
+                                          << "50,00"
+                                          << "1250,00";
+    QTest::newRow("English prices, de_DE") << de << point << "1,250.00"
+                                           << "50.00"
+                                           << "1250.00";
+    QTest::newRow("German prices, de_DE") << de << comma << "1.250,00"
+                                          << "50,00"
+                                          << "1250,00";
+    QTest::newRow("English prices, en_US") << us << point << "1,250.00"
+                                           << "50.00"
+                                           << "1250.00";
 }
 
 void TestCostCalculatorDialog::readsTheRegistersDecimalMark() {

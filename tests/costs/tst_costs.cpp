@@ -1,4 +1,4 @@
-#include "costs/Costs.h"
+#include "core/costs/Costs.h"
 
 #include <QTest>
 

@@ -28,30 +28,49 @@ void TestDatabaseAddress::validAddresses_data() {
     QTest::addColumn<QString>("database");
     QTest::addColumn<Options>("options");
 
-    QTest::newRow("host and database") << "postgresql://anna@db.example.org/licences" << "anna" << ""
+    QTest::newRow("host and database") << "postgresql://anna@db.example.org/licences"
+                                       << "anna"
+                                       << ""
                                        << "db.example.org" << -1 << "licences" << Options{};
-    QTest::newRow("postgres scheme, password, port")
-        << "postgres://anna:s3cret@db.example.org:6543/licences" << "anna" << "s3cret" << "db.example.org" << 6543
-        << "licences" << Options{};
-    QTest::newRow("encoded user and password") << "postgresql://a%40b:p%3Ass%2Fw%40rd%3B%25@h/db" << "a@b"
-                                               << "p:ss/w@rd;%" << "h" << -1 << "db" << Options{};
-    QTest::newRow("no host: the default socket") << "postgresql:///licences" << "" << "" << "" << -1 << "licences"
-                                                 << Options{};
-    QTest::newRow("socket folder") << "postgresql://anna@/licences?host=/var/run/postgresql" << "anna" << ""
+    QTest::newRow("postgres scheme, password, port") << "postgres://anna:s3cret@db.example.org:6543/licences"
+                                                     << "anna"
+                                                     << "s3cret"
+                                                     << "db.example.org" << 6543 << "licences" << Options{};
+    QTest::newRow("encoded user and password") << "postgresql://a%40b:p%3Ass%2Fw%40rd%3B%25@h/db"
+                                               << "a@b"
+                                               << "p:ss/w@rd;%"
+                                               << "h" << -1 << "db" << Options{};
+    QTest::newRow("no host: the default socket") << "postgresql:///licences"
+                                                 << ""
+                                                 << ""
+                                                 << "" << -1 << "licences" << Options{};
+    QTest::newRow("socket folder") << "postgresql://anna@/licences?host=/var/run/postgresql"
+                                   << "anna"
+                                   << ""
                                    << "/var/run/postgresql" << -1 << "licences" << Options{};
     QTest::newRow("socket folder with a blank, and port")
-        << "postgresql://anna:pw@/licences?host=%2Ftmp%2Fquilo%20pg&port=5433" << "anna" << "pw" << "/tmp/quilo pg"
-        << 5433 << "licences" << Options{};
-    QTest::newRow("user in the query") << "postgresql:///licences?user=bert" << "bert" << "" << "" << -1 << "licences"
-                                       << Options{};
-    QTest::newRow("IPv6 host") << "postgresql://anna@[::1]:5432/licences" << "anna" << "" << "::1" << 5432
-                               << "licences" << Options{};
-    QTest::newRow("non-ASCII database") << "postgresql://h/Lizenzen%C3%A4" << "" << "" << "h" << -1
-                                        << QString::fromUtf8("Lizenzen\u00e4") << Options{};
+        << "postgresql://anna:pw@/licences?host=%2Ftmp%2Fquilo%20pg&port=5433"
+        << "anna"
+        << "pw"
+        << "/tmp/quilo pg" << 5433 << "licences" << Options{};
+    QTest::newRow("user in the query") << "postgresql:///licences?user=bert"
+                                       << "bert"
+                                       << ""
+                                       << "" << -1 << "licences" << Options{};
+    QTest::newRow("IPv6 host") << "postgresql://anna@[::1]:5432/licences"
+                               << "anna"
+                               << ""
+                               << "::1" << 5432 << "licences" << Options{};
+    QTest::newRow("non-ASCII database") << "postgresql://h/Lizenzen%C3%A4"
+                                        << ""
+                                        << ""
+                                        << "h" << -1 << QString::fromUtf8("Lizenzen\u00e4") << Options{};
     QTest::newRow("encryption options")
         << "postgresql://anna:pw@db/licences?sslmode=verify-full&sslrootcert=/etc/ssl/root%20ca.crt"
            "&connect_timeout=5&application_name=Quilo%20Desk"
-        << "anna" << "pw" << "db" << -1 << "licences"
+        << "anna"
+        << "pw"
+        << "db" << -1 << "licences"
         << Options{{"sslmode", "verify-full"},
                    {"sslrootcert", "/etc/ssl/root ca.crt"},
                    {"connect_timeout", "5"},
@@ -130,7 +149,8 @@ void TestDatabaseAddress::refusedAddresses_data() {
     QTest::newRow("password with a quote") << "postgresql://ben:s3cr\"et@db/licences";
     QTest::newRow("password with # and @, socket") << "postgresql://ben:s3cr#@t@/licences?host=/tmp";
     QTest::newRow("password with / and digits, read as a port") << "postgresql://anna:2024/s3cr@db.example.com";
-    QTest::newRow("password with / and digits, a database too") << "postgresql://anna:2024/s3cr@db.example.com/licences";
+    QTest::newRow("password with / and digits, a database too")
+        << "postgresql://anna:2024/s3cr@db.example.com/licences";
     QTest::newRow("password as a refused option") << "postgresql://ben@db/licences?password=s3cret&x=1";
 }
 

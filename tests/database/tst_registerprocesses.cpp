@@ -6,7 +6,7 @@
 
 #include "RegisterFixture.h"
 
-#include "records/LicenceLine.h"
+#include "core/records/LicenceLine.h"
 #include "support/TestFiles.h"
 
 #include <QProcess>
@@ -282,7 +282,8 @@ private Q_SLOTS:
         QStringList fields = splitFields(expected.first());
         fields[FieldLicensee] = QStringLiteral("two lines");
         expected.first() = joinFields(fields);
-        QCOMPARE(ReadBytes(file(QStringLiteral("out.csv"))), (expected.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+        QCOMPARE(ReadBytes(file(QStringLiteral("out.csv"))),
+                 (expected.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
     }
 
     // An import goes only into an empty register: into one with records it is refused and
@@ -363,14 +364,13 @@ private Q_SLOTS:
         QCOMPARE(m_db.sql(QStringLiteral("SELECT count(*) FROM quilo_licences")), QStringLiteral("0"));
 
         // Notices of the server (here a trigger of another tool that warns on each row).
-        m_db.sql(QStringLiteral(
-            "CREATE FUNCTION warn() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
-            " RAISE WARNING 'row of %', NEW.vendor; RETURN NEW; END $$;"
-            "CREATE TRIGGER warn BEFORE INSERT ON quilo_licences FOR EACH ROW EXECUTE FUNCTION warn()"));
-        WriteBytes(file(QStringLiteral("in.csv")),
-                   (Line(QStringLiteral("Acme")) + QStringLiteral("\r\n") + Line(QStringLiteral("Beta")) +
-                    QStringLiteral("\r\n"))
-                       .toUtf8());
+        m_db.sql(
+            QStringLiteral("CREATE FUNCTION warn() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
+                           " RAISE WARNING 'row of %', NEW.vendor; RETURN NEW; END $$;"
+                           "CREATE TRIGGER warn BEFORE INSERT ON quilo_licences FOR EACH ROW EXECUTE FUNCTION warn()"));
+        WriteBytes(file(QStringLiteral("in.csv")), (Line(QStringLiteral("Acme")) + QStringLiteral("\r\n") +
+                                                    Line(QStringLiteral("Beta")) + QStringLiteral("\r\n"))
+                                                       .toUtf8());
         QCOMPARE(runQuilo({QStringLiteral("--import"), file(QStringLiteral("in.csv")), QStringLiteral("--database"),
                            m_db.address()},
                           &errors),
@@ -380,9 +380,8 @@ private Q_SLOTS:
         // A member who may not read the records.
         QVERIFY(m_db.letOtherIn());
         m_db.sql(QStringLiteral("REVOKE SELECT ON quilo_licences FROM %1").arg(Other));
-        for (const QStringList& command :
-             {QStringList{QStringLiteral("--export"), file(QStringLiteral("out.csv"))},
-              QStringList{QStringLiteral("--list"), QStringLiteral("all")}}) {
+        for (const QStringList& command : {QStringList{QStringLiteral("--export"), file(QStringLiteral("out.csv"))},
+                                           QStringList{QStringLiteral("--list"), QStringLiteral("all")}}) {
             QVERIFY(runQuilo(command + QStringList{QStringLiteral("--database"), m_db.address(Other)}, &errors) != 0);
             QVERIFY2(errors.contains(QLatin1String("GRANT SELECT ON quilo_licences TO anna")), qPrintable(errors));
             QVERIFY2(!errors.contains(QLatin1String("F5")), qPrintable(errors));

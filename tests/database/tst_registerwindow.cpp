@@ -4,7 +4,7 @@
 
 #include "RegisterFixture.h"
 
-#include "records/LicenceLine.h"
+#include "core/records/LicenceLine.h"
 #include "support/Controls.h"
 #include "support/LicenceWindowTest.h"
 
@@ -219,7 +219,8 @@ private Q_SLOTS:
             QCOMPARE(panel->text(), QStringLiteral("12345"));
             const int needed = panel->fontMetrics().horizontalAdvance(panel->text()) + panel->contentsMargins().left() +
                                panel->contentsMargins().right() + 2 * panel->frameWidth();
-            QVERIFY2(needed <= panel->width(), qPrintable(QStringLiteral("%1: %2 > %3").arg(name).arg(needed).arg(panel->width())));
+            QVERIFY2(needed <= panel->width(),
+                     qPrintable(QStringLiteral("%1: %2 > %3").arg(name).arg(needed).arg(panel->width())));
         }
     }
 
@@ -227,9 +228,9 @@ private Q_SLOTS:
     void noPasswordInTheWindow_data() {
         QTest::addColumn<QString>("password");
         QTest::addColumn<bool>("encoded");
-        for (const QString& password : {QStringLiteral("se#cret"), QStringLiteral("pa?ss"), QStringLiteral("p@ss/wd"),
-                                        QStringLiteral("pa%ss"), QStringLiteral("pa ss'\""),
-                                        QString::fromUtf8("p\u00e4ss\u20ac")}) {
+        for (const QString& password :
+             {QStringLiteral("se#cret"), QStringLiteral("pa?ss"), QStringLiteral("p@ss/wd"), QStringLiteral("pa%ss"),
+              QStringLiteral("pa ss'\""), QString::fromUtf8("p\u00e4ss\u20ac")}) {
             QTest::newRow(qPrintable(password)) << password << false;
             QTest::newRow(qPrintable(password + QStringLiteral(", encoded"))) << password << true;
         }
@@ -380,8 +381,10 @@ private Q_SLOTS:
         }
         checkAnswersUsed();
         QCOMPARE(m_messages.texts(ScriptedMessages::Stop).size(), 1);
-        QVERIFY2(m_messages.texts(ScriptedMessages::Stop).first().contains(QStringLiteral("GRANT SELECT ON "
-                                                                                         "quilo_licences TO anna")),
+        QVERIFY2(m_messages.texts(ScriptedMessages::Stop)
+                     .first()
+                     .contains(QStringLiteral("GRANT SELECT ON "
+                                              "quilo_licences TO anna")),
                  qPrintable(m_messages.texts(ScriptedMessages::Stop).first()));
         QCOMPARE(m_db.storedLines(), stored);
         QCOMPARE(recordCount(), QStringLiteral("2"));

@@ -3,10 +3,10 @@
 // with has a name, every label and button an Alt key of its own that works, and Tab goes
 // through the controls in the order they are laid out.
 
-#include "app/LicenceWindow.h"
-#include "records/CsvTable.h"
-#include "records/ImportDialog.h"
-#include "records/LicenceLine.h"
+#include "core/records/CsvTable.h"
+#include "core/records/LicenceLine.h"
+#include "gui/app/LicenceWindow.h"
+#include "gui/records/ImportDialog.h"
 #include "support/LicenceWindowTest.h"
 #include "support/TestDoubles.h"
 #include "support/TestFiles.h"
@@ -36,7 +36,7 @@ const QDate Today(2025, 3, 10);
 
 // The windows the main window owns, opened side by side for the checks.
 const char* const Dialogs[] = {"searchDialog", "costCalculatorDialog", "settingsDialog", "backupDialog",
-                               "aboutDialog",  "licenceListWindow",    "helpViewer", "importDialog"};
+                               "aboutDialog",  "licenceListWindow",    "helpViewer",     "importDialog"};
 
 // The roles of what a user works with: each must tell a screen reader its name.
 bool isInteractive(QAccessible::Role role) {
@@ -81,7 +81,7 @@ void collectUnnamed(QAccessibleInterface* item, QStringList& unnamed, int& inter
         if (item->text(QAccessible::Name).trimmed().isEmpty()) {
             const QObject* object = item->object();
             unnamed.append(QStringLiteral("%1 (%2)").arg(object ? object->objectName() : QStringLiteral("?"),
-                                                           roleName(item->role())));
+                                                         roleName(item->role())));
         }
     }
     for (int i = 0; i < item->childCount(); ++i)
@@ -225,11 +225,12 @@ void TestAccessibility::everyControlIsNamed() {
     // The fields are named by their labels, as they read.
     QAccessibleInterface* endDate =
         QAccessible::queryAccessibleInterface(window.findChild<QLineEdit*>(LicenceWindow::fieldEditName(FieldEndDate)));
-    QCOMPARE(endDate->text(QAccessible::Name), language == 0 ? QStringLiteral("Lizenzende") : QStringLiteral("Expiration date"));
+    QCOMPARE(endDate->text(QAccessible::Name),
+             language == 0 ? QStringLiteral("Lizenzende") : QStringLiteral("Expiration date"));
     // The buttons with only a picture, and the banner strip, also say what they do.
-    const char* const described[] = {"firstButton", "previousButton", "nextButton", "lastButton", "saveButton",
-                                     "newButton",   "deleteButton",   "menuButton", "mailButton", "webButton",
-                                     "bannerStrip"};
+    const char* const described[] = {"firstButton", "previousButton", "nextButton",   "lastButton",
+                                     "saveButton",  "newButton",      "deleteButton", "menuButton",
+                                     "mailButton",  "webButton",      "bannerStrip"};
     for (const char* name : described) {
         QAccessibleInterface* item = QAccessible::queryAccessibleInterface(window.findChild<QWidget*>(name));
         QVERIFY2(!item->text(QAccessible::Name).isEmpty(), name);
@@ -261,9 +262,9 @@ void TestAccessibility::everyLabelAndButtonHasItsOwnAltKey() {
         const QChar letter = altLetter(c.text);
         QVERIFY2(!letter.isNull(), qPrintable(c.control->objectName() + QStringLiteral(" \"") + c.text +
                                               QStringLiteral("\" has no Alt key")));
-        QVERIFY2(!owners.contains(letter), qPrintable(QStringLiteral("Alt+%1 twice: %2 and %3")
-                                                          .arg(letter.toUpper(), owners.value(letter),
-                                                               c.control->objectName())));
+        QVERIFY2(!owners.contains(letter),
+                 qPrintable(QStringLiteral("Alt+%1 twice: %2 and %3")
+                                .arg(letter.toUpper(), owners.value(letter), c.control->objectName())));
         owners.insert(letter, c.control->objectName());
     }
     // Alt and a label's letter put the focus into its field, whatever held it.
@@ -283,30 +284,31 @@ void TestAccessibility::tabFollowsTheLayout_data() {
     QTest::addColumn<QStringList>("order");
     // From the first control on, the controls Tab reaches before it comes back round.
     QTest::newRow("main window") << QString()
-                                 << QStringList{"softwareEdit", "startDateEdit", "priceEdit",    "endDateEdit",
+                                 << QStringList{"softwareEdit", "startDateEdit", "priceEdit",      "endDateEdit",
                                                 "usersEdit",    "licenseeEdit",  "productKeyEdit", "vendorEdit",
-                                                "emailEdit",    "mailButton",    "webEdit",      "webButton",
-                                                "streetEdit",   "postcodeEdit",
-                                                "countryEdit",  "cityEdit",      "phoneEdit",    "faxEdit"};
+                                                "emailEdit",    "mailButton",    "webEdit",        "webButton",
+                                                "streetEdit",   "postcodeEdit",  "countryEdit",    "cityEdit",
+                                                "phoneEdit",    "faxEdit"};
     QTest::newRow("search") << "searchDialog" << QStringList{"termEdit", "okButton", "cancelButton"};
-    QTest::newRow("costs") << "costCalculatorDialog"
-                           << QStringList{"priceEdit", "usersEdit", "pricePerUserEdit", "totalEdit", "calculateButton",
-                                          "closeButton"};
+    QTest::newRow("costs") << "costCalculatorDialog" << QStringList{"priceEdit", "usersEdit",       "pricePerUserEdit",
+                                                                    "totalEdit", "calculateButton", "closeButton"};
     // The language buttons are one stop, at the language chosen (English here); the arrow keys
     // move between them. The Test button is greyed while no shared register is typed.
     QTest::newRow("settings") << "settingsDialog"
-                              << QStringList{"dataFolderEdit", "backupButton", "licenseeEdit", "mailClientChoice", "warnDaysSpin",
-                                             "sharedRegisterEdit", "englishRadio", "saveButton", "closeButton"};
+                              << QStringList{"dataFolderEdit",   "backupButton", "licenseeEdit",
+                                             "mailClientChoice", "warnDaysSpin", "sharedRegisterEdit",
+                                             "englishRadio",     "saveButton",   "closeButton"};
     QTest::newRow("backup") << "backupDialog"
                             << QStringList{"dataFolderEdit", "openFolderButton", "backupFolderEdit", "browseButton",
                                            "backUpButton",   "backupList",       "restoreButton",    "closeButton"};
     QTest::newRow("about") << "aboutDialog" << QStringList{"okButton"};
     QTest::newRow("list") << "licenceListWindow" << QStringList{"recordView"};
     QTest::newRow("import") << "importDialog"
-                            << QStringList{"headerCheck", "columnBox0",  "columnBox1",  "columnBox2",  "columnBox3",
-                                           "columnBox4",  "columnBox5",  "columnBox6",  "columnBox7",  "columnBox8",
-                                           "columnBox9",  "columnBox10", "columnBox11", "columnBox12", "columnBox13",
-                                           "columnBox14", "columnBox15", "previewTable", "importButton", "cancelButton"};
+                            << QStringList{"headerCheck", "columnBox0",   "columnBox1",   "columnBox2",
+                                           "columnBox3",  "columnBox4",   "columnBox5",   "columnBox6",
+                                           "columnBox7",  "columnBox8",   "columnBox9",   "columnBox10",
+                                           "columnBox11", "columnBox12",  "columnBox13",  "columnBox14",
+                                           "columnBox15", "previewTable", "importButton", "cancelButton"};
 }
 
 void TestAccessibility::tabFollowsTheLayout() {
@@ -362,7 +364,8 @@ void TestAccessibility::listIsATableWithNamedHeaders() {
                 QCOMPARE(cell->text(QAccessible::Name), QString::number(row + 1));
             const QList<QAccessibleInterface*> headers = cell->tableCellInterface()->columnHeaderCells();
             QCOMPARE(headers.size(), 1);
-            QVERIFY2(!headers.first()->text(QAccessible::Name).trimmed().isEmpty(), qPrintable(QString::number(column)));
+            QVERIFY2(!headers.first()->text(QAccessible::Name).trimmed().isEmpty(),
+                     qPrintable(QString::number(column)));
         }
     }
     QCOMPARE(cells->cellAt(0, 3)->tableCellInterface()->columnHeaderCells().first()->text(QAccessible::Name),

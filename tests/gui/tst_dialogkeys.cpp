@@ -1,11 +1,11 @@
 // Enter and Escape in the dialogs: Enter runs the dialog's default button (or the button
 // that has the focus), Escape closes the dialog as cancelling it does.
 
-#include "info/AboutDialog.h"
-#include "records/SearchDialog.h"
-#include "settings/BackupDialog.h"
-#include "settings/InterfaceLanguage.h"
-#include "settings/SettingsDialog.h"
+#include "core/settings/InterfaceLanguage.h"
+#include "gui/info/AboutDialog.h"
+#include "gui/records/SearchDialog.h"
+#include "gui/settings/BackupDialog.h"
+#include "gui/settings/SettingsDialog.h"
 #include "support/Controls.h"
 #include "support/TestDoubles.h"
 
@@ -48,25 +48,36 @@ void TestDialogKeys::enterAndEscape_data() {
     QTest::addColumn<QString>("expected");
     // In the search dialog "abc" is typed, in the settings dialog the licensee "ACME"; the
     // settings file holds "Old" until a save.
-    QTest::newRow("find: Enter in the term") << "search" << "termEdit" << int(Qt::Key_Return) << "closed, term abc";
-    QTest::newRow("find: keypad Enter") << "search" << "termEdit" << int(Qt::Key_Enter) << "closed, term abc";
-    QTest::newRow("find: Enter on OK") << "search" << "okButton" << int(Qt::Key_Return) << "closed, term abc";
-    QTest::newRow("find: Enter on Cancel") << "search" << "cancelButton" << int(Qt::Key_Return) << "closed, no term";
-    QTest::newRow("find: Escape") << "search" << "termEdit" << int(Qt::Key_Escape) << "closed, no term";
-    QTest::newRow("find: close box") << "search" << "" << 0 << "closed, no term";
-    QTest::newRow("settings: Enter in the licensee") << "settings" << "licenseeEdit" << int(Qt::Key_Return)
-                                                     << "closed, saved ACME";
-    QTest::newRow("settings: Enter on a language") << "settings" << "englishRadio" << int(Qt::Key_Return)
-                                                   << "closed, saved ACME";
-    QTest::newRow("settings: Enter on Close") << "settings" << "closeButton" << int(Qt::Key_Return)
-                                              << "closed, cancelled, file Old";
-    QTest::newRow("settings: Escape") << "settings" << "licenseeEdit" << int(Qt::Key_Escape) << "closed, file Old";
-    QTest::newRow("backup: Enter in the list") << "backup" << "backupList" << int(Qt::Key_Return) << "closed";
-    QTest::newRow("backup: Enter in the folder field") << "backup" << "backupFolderEdit" << int(Qt::Key_Return)
-                                                       << "open";
-    QTest::newRow("backup: Escape") << "backup" << "backupFolderEdit" << int(Qt::Key_Escape) << "closed";
-    QTest::newRow("about: Enter") << "about" << "" << int(Qt::Key_Return) << "closed";
-    QTest::newRow("about: Escape") << "about" << "" << int(Qt::Key_Escape) << "closed";
+    QTest::newRow("find: Enter in the term") << "search"
+                                             << "termEdit" << int(Qt::Key_Return) << "closed, term abc";
+    QTest::newRow("find: keypad Enter") << "search"
+                                        << "termEdit" << int(Qt::Key_Enter) << "closed, term abc";
+    QTest::newRow("find: Enter on OK") << "search"
+                                       << "okButton" << int(Qt::Key_Return) << "closed, term abc";
+    QTest::newRow("find: Enter on Cancel") << "search"
+                                           << "cancelButton" << int(Qt::Key_Return) << "closed, no term";
+    QTest::newRow("find: Escape") << "search"
+                                  << "termEdit" << int(Qt::Key_Escape) << "closed, no term";
+    QTest::newRow("find: close box") << "search"
+                                     << "" << 0 << "closed, no term";
+    QTest::newRow("settings: Enter in the licensee") << "settings"
+                                                     << "licenseeEdit" << int(Qt::Key_Return) << "closed, saved ACME";
+    QTest::newRow("settings: Enter on a language") << "settings"
+                                                   << "englishRadio" << int(Qt::Key_Return) << "closed, saved ACME";
+    QTest::newRow("settings: Enter on Close") << "settings"
+                                              << "closeButton" << int(Qt::Key_Return) << "closed, cancelled, file Old";
+    QTest::newRow("settings: Escape") << "settings"
+                                      << "licenseeEdit" << int(Qt::Key_Escape) << "closed, file Old";
+    QTest::newRow("backup: Enter in the list") << "backup"
+                                               << "backupList" << int(Qt::Key_Return) << "closed";
+    QTest::newRow("backup: Enter in the folder field") << "backup"
+                                                       << "backupFolderEdit" << int(Qt::Key_Return) << "open";
+    QTest::newRow("backup: Escape") << "backup"
+                                    << "backupFolderEdit" << int(Qt::Key_Escape) << "closed";
+    QTest::newRow("about: Enter") << "about"
+                                  << "" << int(Qt::Key_Return) << "closed";
+    QTest::newRow("about: Escape") << "about"
+                                   << "" << int(Qt::Key_Escape) << "closed";
 }
 
 void TestDialogKeys::enterAndEscape() {
@@ -88,7 +99,7 @@ void TestDialogKeys::enterAndEscape() {
         shown.reset(search);
         outcome = [search] {
             return QStringList{search->searchTerm().isEmpty() ? QStringLiteral("no term")
-                                                               : QStringLiteral("term ") + search->searchTerm()};
+                                                              : QStringLiteral("term ") + search->searchTerm()};
         };
     } else if (dialog == QLatin1String("settings")) {
         auto* settings = new SettingsDialog(messages);
@@ -100,9 +111,9 @@ void TestDialogKeys::enterAndEscape() {
             if (settings->wasCancelled())
                 said.append(QStringLiteral("cancelled"));
             const QByteArray file = ReadBytes(settingsFile);
-            said.append(file.contains("ACME") ? QStringLiteral("saved ACME")
-                                              : QStringLiteral("file ") +
-                                                    QString::fromUtf8(file).split(QStringLiteral("\r\n")).value(3));
+            said.append(file.contains("ACME")
+                            ? QStringLiteral("saved ACME")
+                            : QStringLiteral("file ") + QString::fromUtf8(file).split(QStringLiteral("\r\n")).value(3));
             return said;
         };
     } else if (dialog == QLatin1String("backup")) {

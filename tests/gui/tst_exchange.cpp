@@ -2,23 +2,23 @@
 // and what a cancelled or failed import leaves behind.
 
 #include "FaultShim.h"
-#include "app/LicenceWindow.h"
-#include "lists/LicenceListWindow.h"
-#include "records/CsvTable.h"
-#include "records/ImportDialog.h"
-#include "records/LicenceLine.h"
+#include "core/records/CsvTable.h"
+#include "core/records/LicenceLine.h"
+#include "gui/app/LicenceWindow.h"
+#include "gui/lists/LicenceListWindow.h"
+#include "gui/records/ImportDialog.h"
 #include "support/Controls.h"
 #include "support/LicenceWindowTest.h"
 #include "support/TestDoubles.h"
 #include "support/TestFiles.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QComboBox>
 #include <QRandomGenerator>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -156,15 +156,16 @@ void TestExchange::exportThenImportGivesTheSameRecords() {
     openWindow();
     const QByteArray csv = ReadBytes(exported);
     m_messages.answer(false); // the new, empty record on screen is not kept
-    import(csv, [](ImportDialog& dialog) { control<QPushButton>(dialog, "importButton")->click(); });
-    QCOMPARE(m_messages.texts(ScriptedMessages::Stop), QStringList());
-    QCOMPARE(m_messages.pendingAnswers(), 0);
-    QCOMPARE(m_window->store().lines(), lines);
-    QCOMPARE(ReadBytes(m_paths->licenceFile()), lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n");
-    // The first imported record is on screen, with the count.
-    QCOMPARE(m_window->index(), 0);
-    QCOMPARE(control<QLineEdit>(*m_window, "vendorEdit")->text(), QStringLiteral("ACME; \"Q\" Inc"));
-    QCOMPARE(control<QLabel>(*m_window, "recordCountLabel")->text(), QStringLiteral("2"));
+    import(csv, [](ImportDialog& dialog) { control<QPushButton>(dialog, "importButton")->click();
+});
+QCOMPARE(m_messages.texts(ScriptedMessages::Stop), QStringList());
+QCOMPARE(m_messages.pendingAnswers(), 0);
+QCOMPARE(m_window->store().lines(), lines);
+QCOMPARE(ReadBytes(m_paths->licenceFile()), lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n");
+// The first imported record is on screen, with the count.
+QCOMPARE(m_window->index(), 0);
+QCOMPARE(control<QLineEdit>(*m_window, "vendorEdit")->text(), QStringLiteral("ACME; \"Q\" Inc"));
+QCOMPARE(control<QLabel>(*m_window, "recordCountLabel")->text(), QStringLiteral("2"));
 }
 
 void TestExchange::importAddsTheTickedRowsInOneSave() {
@@ -178,18 +179,18 @@ void TestExchange::importAddsTheTickedRowsInOneSave() {
     import(csv, [](ImportDialog& dialog) {
         // The second duplicate is ticked by hand; the first stays out.
         QAbstractItemModel* preview = control<QTableView>(dialog, "previewTable")->model();
-        QVERIFY(preview->setData(preview->index(2, ImportDialog::IncludeColumn), Qt::Checked, Qt::CheckStateRole));
-        control<QPushButton>(dialog, "importButton")->click();
-    });
-    QVERIFY(m_messages.shown().isEmpty());
-    const QStringList stored = m_window->store().lines();
-    QCOMPARE(stored.size(), 3);
-    QCOMPARE(fieldAt(stored.at(1), FieldVendor), QStringLiteral("Two Lines"));
-    QCOMPARE(fieldAt(stored.at(2), FieldVendor), QStringLiteral("Again"));
-    QCOMPARE(m_window->index(), 1);
-    QCOMPARE(control<QLineEdit>(*m_window, "vendorEdit")->text(), QStringLiteral("Two Lines"));
-    QCOMPARE(control<QLabel>(*m_window, "recordNumberLabel")->text(), QStringLiteral("2"));
-    QCOMPARE(control<QLabel>(*m_window, "recordCountLabel")->text(), QStringLiteral("3"));
+    QVERIFY(preview->setData(preview->index(2, ImportDialog::IncludeColumn), Qt::Checked, Qt::CheckStateRole));
+    control<QPushButton>(dialog, "importButton")->click();
+});
+QVERIFY(m_messages.shown().isEmpty());
+const QStringList stored = m_window->store().lines();
+QCOMPARE(stored.size(), 3);
+QCOMPARE(fieldAt(stored.at(1), FieldVendor), QStringLiteral("Two Lines"));
+QCOMPARE(fieldAt(stored.at(2), FieldVendor), QStringLiteral("Again"));
+QCOMPARE(m_window->index(), 1);
+QCOMPARE(control<QLineEdit>(*m_window, "vendorEdit")->text(), QStringLiteral("Two Lines"));
+QCOMPARE(control<QLabel>(*m_window, "recordNumberLabel")->text(), QStringLiteral("2"));
+QCOMPARE(control<QLabel>(*m_window, "recordCountLabel")->text(), QStringLiteral("3"));
 }
 
 void TestExchange::cancelWritesNothing() {
@@ -197,10 +198,11 @@ void TestExchange::cancelWritesNothing() {
     WriteBytes(m_paths->licenceFile(), old);
     openWindow();
     import("Manufacturer/Vendor;Email;Expiration date\r\nNew;n@x.de;31.12.2027\r\n",
-           [](ImportDialog& dialog) { control<QPushButton>(dialog, "cancelButton")->click(); });
-    QCOMPARE(ReadBytes(m_paths->licenceFile()), old);
-    QCOMPARE(m_window->store().lines().size(), 1);
-    QVERIFY(m_messages.shown().isEmpty());
+           [](ImportDialog& dialog) { control<QPushButton>(dialog, "cancelButton")->click();
+});
+QCOMPARE(ReadBytes(m_paths->licenceFile()), old);
+QCOMPARE(m_window->store().lines().size(), 1);
+QVERIFY(m_messages.shown().isEmpty());
 }
 
 void TestExchange::failedWriteLeavesTheFileAsItWas() {
@@ -210,16 +212,16 @@ void TestExchange::failedWriteLeavesTheFileAsItWas() {
     const QByteArray folder = QFile::encodeName(m_paths->dataDir());
     import("Manufacturer/Vendor;Email;Expiration date\r\nNew;n@x.de;31.12.2027\r\n", [&](ImportDialog& dialog) {
         fault::Arm(folder.constData(), {fault::Step::Create, 1, true, EACCES});
-        control<QPushButton>(dialog, "importButton")->click();
-    });
-    const int failures = fault::Failures();
-    fault::Disarm();
-    QVERIFY2(failures >= 1, "the fault was not injected");
-    QCOMPARE(m_messages.texts(ScriptedMessages::Stop).size(), 1);
-    QCOMPARE(ReadBytes(m_paths->licenceFile()), old);
-    QCOMPARE(m_window->store().lines().size(), 1);
-    QCOMPARE(m_window->index(), 0);
-    QCOMPARE(control<QLabel>(*m_window, "recordCountLabel")->text(), QStringLiteral("1"));
+    control<QPushButton>(dialog, "importButton")->click();
+});
+const int failures = fault::Failures();
+fault::Disarm();
+QVERIFY2(failures >= 1, "the fault was not injected");
+QCOMPARE(m_messages.texts(ScriptedMessages::Stop).size(), 1);
+QCOMPARE(ReadBytes(m_paths->licenceFile()), old);
+QCOMPARE(m_window->store().lines().size(), 1);
+QCOMPARE(m_window->index(), 0);
+QCOMPARE(control<QLabel>(*m_window, "recordCountLabel")->text(), QStringLiteral("1"));
 }
 
 void TestExchange::unsavedChangesAreAskedAboutFirst() {
@@ -242,25 +244,24 @@ void TestExchange::unsavedChangesAreAskedAboutFirst() {
 void TestExchange::datesAreWrittenInTheRegistersFormat_data() {
     QTest::addColumn<QString>("registerEnd"); // the end date of the register's one record
     QTest::addColumn<QByteArray>("csv");
-    QTest::addColumn<int>("monthFirst");      // the choice made in the end date's format box, -1 none
-    QTest::addColumn<QStringList>("stored");  // the end dates added
+    QTest::addColumn<int>("monthFirst");     // the choice made in the end date's format box, -1 none
+    QTest::addColumn<QStringList>("stored"); // the end dates added
     const QByteArray header = "Hersteller/Vertrieb;Email;Lizenzende;Lizenzdatum\r\n";
     // Dates as an English-locale spreadsheet saves them: the 13th settles the order.
     const QByteArray us = header + "A;a@x.de;05/01/2028;01/13/2024\r\nB;b@x.de;12/31/2027;2/3/2024\r\n";
     const QByteArray iso = header + "A;a@x.de;2028-05-01;2024-01-13\r\nB;b@x.de;2027-12-31;2024-02-03\r\n";
     const QByteArray either = header + "A;a@x.de;05/01/2028;\r\nB;b@x.de;06/02/2027;\r\n";
-    QTest::newRow("US dates, German register") << "31.12.2030" << us << -1
-                                               << QStringList{"01.05.2028;13.01.2024", "31.12.2027;03.02.2024"};
-    QTest::newRow("US dates, US register") << "12/31/2030" << us << -1
-                                           << QStringList{"05/01/2028;01/13/2024", "12/31/2027;02/03/2024"};
-    QTest::newRow("ISO dates, German register") << "31.12.2030" << iso << -1
-                                                << QStringList{"01.05.2028;13.01.2024", "31.12.2027;03.02.2024"};
-    QTest::newRow("ISO dates, US register") << "12/31/2030" << iso << -1
-                                            << QStringList{"05/01/2028;01/13/2024", "12/31/2027;02/03/2024"};
-    QTest::newRow("ambiguous, as guessed") << "31.12.2030" << either << -1
-                                           << QStringList{"05.01.2028;", "06.02.2027;"};
-    QTest::newRow("ambiguous, month first chosen") << "31.12.2030" << either << 1
-                                                   << QStringList{"01.05.2028;", "02.06.2027;"};
+    QTest::newRow("US dates, German register")
+        << "31.12.2030" << us << -1 << QStringList{"01.05.2028;13.01.2024", "31.12.2027;03.02.2024"};
+    QTest::newRow("US dates, US register")
+        << "12/31/2030" << us << -1 << QStringList{"05/01/2028;01/13/2024", "12/31/2027;02/03/2024"};
+    QTest::newRow("ISO dates, German register")
+        << "31.12.2030" << iso << -1 << QStringList{"01.05.2028;13.01.2024", "31.12.2027;03.02.2024"};
+    QTest::newRow("ISO dates, US register")
+        << "12/31/2030" << iso << -1 << QStringList{"05/01/2028;01/13/2024", "12/31/2027;02/03/2024"};
+    QTest::newRow("ambiguous, as guessed") << "31.12.2030" << either << -1 << QStringList{"05.01.2028;", "06.02.2027;"};
+    QTest::newRow("ambiguous, month first chosen")
+        << "31.12.2030" << either << 1 << QStringList{"01.05.2028;", "02.06.2027;"};
 }
 
 void TestExchange::datesAreWrittenInTheRegistersFormat() {
@@ -277,24 +278,24 @@ void TestExchange::datesAreWrittenInTheRegistersFormat() {
     bool warned = false;
     import(csv, [&](ImportDialog& dialog) {
         auto* format = control<QComboBox>(dialog, "endDateFormatBox");
-        // An ambiguous column says so; one its dates settle offers no choice.
-        warned = !control<QLabel>(dialog, "notesLabel")->text().isEmpty();
-        QCOMPARE(format->isEnabled(), warned);
-        if (monthFirst >= 0) {
-            format->setCurrentIndex(monthFirst);
-            Q_EMIT format->activated(monthFirst);
-        }
-        control<QPushButton>(dialog, "importButton")->click();
-    });
-    QCOMPARE(warned, csv.contains("06/02/2027"));
-    QCOMPARE(m_messages.shown().size(), 0);
-    const QStringList lines = m_window->store().lines();
-    QCOMPARE(lines.size(), 3);
-    QStringList dates;
-    for (const QString& line : lines.mid(1))
-        dates.append(fieldAt(line, FieldEndDate) + ";" + fieldAt(line, FieldStartDate));
-    QCOMPARE(dates, stored);
-    QCOMPARE(lines.first(), joinFields(have)); // the register's own record as it was
+    // An ambiguous column says so; one its dates settle offers no choice.
+    warned = !control<QLabel>(dialog, "notesLabel")->text().isEmpty();
+    QCOMPARE(format->isEnabled(), warned);
+    if (monthFirst >= 0) {
+        format->setCurrentIndex(monthFirst);
+        Q_EMIT format->activated(monthFirst);
+    }
+    control<QPushButton>(dialog, "importButton")->click();
+});
+QCOMPARE(warned, csv.contains("06/02/2027"));
+QCOMPARE(m_messages.shown().size(), 0);
+const QStringList lines = m_window->store().lines();
+QCOMPARE(lines.size(), 3);
+QStringList dates;
+for (const QString& line : lines.mid(1))
+    dates.append(fieldAt(line, FieldEndDate) + ";" + fieldAt(line, FieldStartDate));
+QCOMPARE(dates, stored);
+QCOMPARE(lines.first(), joinFields(have)); // the register's own record as it was
 }
 
 void TestExchange::licenceFileImportedWhole() {
@@ -305,10 +306,10 @@ void TestExchange::licenceFileImportedWhole() {
     bool headerTicked = true;
     import(other.join(QStringLiteral("\r\n")).toUtf8() + "\r\n", [&](ImportDialog& dialog) {
         headerTicked = control<QCheckBox>(dialog, "headerCheck")->isChecked();
-        control<QPushButton>(dialog, "importButton")->click();
-    });
-    QVERIFY(!headerTicked);
-    QCOMPARE(m_window->store().lines(), QStringList{Record("Have", "K-1")} + other);
+    control<QPushButton>(dialog, "importButton")->click();
+});
+QVERIFY(!headerTicked);
+QCOMPARE(m_window->store().lines(), QStringList{Record("Have", "K-1")} + other);
 }
 
 void TestExchange::unreadableFilesAreRefused_data() {
@@ -318,8 +319,10 @@ void TestExchange::unreadableFilesAreRefused_data() {
     QRandomGenerator random(17);
     random.fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
     QTest::newRow("1 MB of noise")
-        << noise << "in.csv ist keine Texttabelle: Die Datei enthält Binärdaten (ab Zeile 1). Es wurde nichts importiert.";
-    QTest::newRow("blank lines only") << QByteArray("\r\n\r\n") << "in.csv enthält keine Zeilen. Es wurde nichts importiert.";
+        << noise
+        << "in.csv ist keine Texttabelle: Die Datei enthält Binärdaten (ab Zeile 1). Es wurde nichts importiert.";
+    QTest::newRow("blank lines only") << QByteArray("\r\n\r\n")
+                                      << "in.csv enthält keine Zeilen. Es wurde nichts importiert.";
 }
 
 void TestExchange::unreadableFilesAreRefused() {

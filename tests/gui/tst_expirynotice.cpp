@@ -1,9 +1,9 @@
 // The notice above the fields that names, at start, the licences that expire within the
 // warning days or expired lately, and opens their list.
 
-#include "app/LicenceWindow.h"
-#include "lists/LicenceListWindow.h"
-#include "records/LicenceLine.h"
+#include "core/records/LicenceLine.h"
+#include "gui/app/LicenceWindow.h"
+#include "gui/lists/LicenceListWindow.h"
 #include "support/Controls.h"
 #include "support/LicenceWindowTest.h"
 #include "support/TestDoubles.h"

@@ -2,10 +2,10 @@
 // bar and of the licence list's tool bar is named, as the interface names it, on some page of
 // the help file in the same language.
 
-#include "app/LicenceWindow.h"
-#include "info/ChmFile.h"
-#include "lists/LicenceListWindow.h"
-#include "records/FieldCaptions.h"
+#include "core/records/FieldCaptions.h"
+#include "gui/app/LicenceWindow.h"
+#include "gui/info/ChmFile.h"
+#include "gui/lists/LicenceListWindow.h"
 #include "support/Controls.h"
 #include "support/LicenceWindowTest.h"
 #include "support/TestDoubles.h"
@@ -106,7 +106,8 @@ void TestHelpCoverage::everyCommandIsInTheHelp() {
         if (!named)
             missing.append(command);
     }
-    QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("not in %1: %2").arg(helpFile, missing.join(QStringLiteral(", ")))));
+    QVERIFY2(missing.isEmpty(),
+             qPrintable(QStringLiteral("not in %1: %2").arg(helpFile, missing.join(QStringLiteral(", ")))));
 }
 
 QTEST_MAIN(TestHelpCoverage)

@@ -1,12 +1,12 @@
-#include "app/LicenceWindow.h"
-#include "app/Termination.h"
-#include "costs/CostCalculatorDialog.h"
-#include "info/AboutDialog.h"
-#include "info/HelpViewer.h"
-#include "lists/LicenceListWindow.h"
-#include "records/LicenceLine.h"
-#include "records/SearchDialog.h"
-#include "settings/SettingsDialog.h"
+#include "core/records/LicenceLine.h"
+#include "gui/app/LicenceWindow.h"
+#include "gui/app/Termination.h"
+#include "gui/costs/CostCalculatorDialog.h"
+#include "gui/info/AboutDialog.h"
+#include "gui/info/HelpViewer.h"
+#include "gui/lists/LicenceListWindow.h"
+#include "gui/records/SearchDialog.h"
+#include "gui/settings/SettingsDialog.h"
 #include "support/Controls.h"
 #include "support/LicenceWindowTest.h"
 #include "support/TestDoubles.h"
@@ -25,10 +25,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <QTableView>
 
 #include <memory>
 
@@ -178,9 +178,13 @@ private:
     }
 };
 
-void TestLicenceWindow::init() { freshFolder(); }
+void TestLicenceWindow::init() {
+    freshFolder();
+}
 
-void TestLicenceWindow::cleanup() { closeWindowAndFolder(); }
+void TestLicenceWindow::cleanup() {
+    closeWindowAndFolder();
+}
 
 LicenceWindow& TestLicenceWindow::start(const QByteArray* licence) {
     // German unless a test wrote settings of its own.
@@ -444,8 +448,10 @@ void TestLicenceWindow::oddLinesShowWhatTheyHave() {
                  i < shown.size() ? shown.at(i) : QString());
     QCOMPARE(m_messages.texts(ScriptedMessages::Stop).size(), dateError ? 1 : 0);
     if (dateError)
-        QVERIFY(m_messages.texts(ScriptedMessages::Stop).first().contains(
-            w.language() == 0 ? QStringLiteral("kein gültiges Datum") : QStringLiteral("not a valid date")));
+        QVERIFY(m_messages.texts(ScriptedMessages::Stop)
+                    .first()
+                    .contains(w.language() == 0 ? QStringLiteral("kein gültiges Datum")
+                                                : QStringLiteral("not a valid date")));
     // The count is right and the window goes on working after the error.
     QCOMPARE(status(3), QStringLiteral("2"));
     w.onNextClicked();
@@ -806,8 +812,8 @@ void TestLicenceWindow::mailClientCandidateFillsEmptySettingOnly() {
         QCOMPARE(m_window->settings().mailClientPath, QStringLiteral("/opt/my mail/mailer"));
         return;
     }
-    const QByteArray rest = settings.isEmpty() ? QByteArray("\r\n\r\n\r\n1\r\n\r\n\r\n\r\n")
-                                               : settings.mid(settings.indexOf('\n') + 1);
+    const QByteArray rest =
+        settings.isEmpty() ? QByteArray("\r\n\r\n\r\n1\r\n\r\n\r\n\r\n") : settings.mid(settings.indexOf('\n') + 1);
     QCOMPARE(ReadBytes(m_paths->settingsFile()), m_paths->mailClient.toUtf8() + "\r\n" + rest);
     QCOMPARE(m_window->settings().mailClientPath, m_paths->mailClient);
     // At the next start the candidate is what the settings name: nothing is written.
@@ -887,7 +893,8 @@ void TestLicenceWindow::expiredListWarnsOrReports_data() {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("text");
     QTest::newRow("nothing expired") << "10.03.2025" << int(ScriptedMessages::Warn) << "Keine Daten gefunden.";
-    QTest::newRow("end date no date") << "someday" << int(ScriptedMessages::Stop) << "„someday“ ist kein gültiges Datum";
+    QTest::newRow("end date no date") << "someday" << int(ScriptedMessages::Stop)
+                                      << "„someday“ ist kein gültiges Datum";
 }
 
 void TestLicenceWindow::expiredListWarnsOrReports() {

@@ -1,6 +1,6 @@
-#include "app/LicenceWindow.h"
-#include "lists/LicenceListWindow.h"
-#include "records/LicenceLine.h"
+#include "core/records/LicenceLine.h"
+#include "gui/app/LicenceWindow.h"
+#include "gui/lists/LicenceListWindow.h"
 #include "support/Controls.h"
 #include "support/LicenceWindowTest.h"
 #include "support/TestDoubles.h"
@@ -10,9 +10,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
-#include <QTableView>
 
 using namespace quilo;
 using namespace quilo::test;
@@ -193,41 +193,74 @@ void TestLicenceWindowDates::typedDatesAreStoredAsMeant_data() {
     QTest::addColumn<QString>("note"); // the status bar's note in full, empty: none
     const QLocale us(QLocale::English, QLocale::UnitedStates);
     const QLocale de(QLocale::German, QLocale::Germany);
-    const auto read = [](const char* typed, const char* words, const char* how, const char* stored,
-                         const char* file) {
+    const auto read = [](const char* typed, const char* words, const char* how, const char* stored, const char* file) {
         return QStringLiteral("Expiration date: \"%1\" was read as %2 (%3, as your system writes dates). It is "
                               "stored as %4, in the register's date format %5.")
             .arg(QLatin1String(typed), QLatin1String(words), QLatin1String(how), QLatin1String(stored),
                  QLatin1String(file));
     };
     QTest::newRow("German file, en_US, US date")
-        << us << "01.01.2024" << "31.12.2030" << "1/2/2028" << "02.01.2028"
-        << read("1/2/2028", "2 January 2028", "M/d/yyyy", "02.01.2028", "dd.MM.yyyy");
+        << us << "01.01.2024"
+        << "31.12.2030"
+        << "1/2/2028"
+        << "02.01.2028" << read("1/2/2028", "2 January 2028", "M/d/yyyy", "02.01.2028", "dd.MM.yyyy");
     QTest::newRow("German file, en_US, US-only date")
-        << us << "01.01.2024" << "31.12.2030" << "12/31/2027" << "31.12.2027"
-        << read("12/31/2027", "31 December 2027", "M/d/yyyy", "31.12.2027", "dd.MM.yyyy");
-    QTest::newRow("German file, en_US, German date") << us << "01.01.2024" << "31.12.2030" << "1.2.28"
-                                                      << "01.02.2028" << "";
-    QTest::newRow("German file, de_DE") << de << "01.01.2024" << "31.12.2030" << "1.2.2028" << "01.02.2028" << "";
+        << us << "01.01.2024"
+        << "31.12.2030"
+        << "12/31/2027"
+        << "31.12.2027" << read("12/31/2027", "31 December 2027", "M/d/yyyy", "31.12.2027", "dd.MM.yyyy");
+    QTest::newRow("German file, en_US, German date") << us << "01.01.2024"
+                                                     << "31.12.2030"
+                                                     << "1.2.28"
+                                                     << "01.02.2028"
+                                                     << "";
+    QTest::newRow("German file, de_DE") << de << "01.01.2024"
+                                        << "31.12.2030"
+                                        << "1.2.2028"
+                                        << "01.02.2028"
+                                        << "";
     QTest::newRow("US file, de_DE, German date")
-        << de << "01/01/2024" << "12/31/2030" << "1.2.2028" << "02/01/2028"
-        << read("1.2.2028", "1 February 2028", "dd.MM.yyyy", "02/01/2028", "MM/dd/yyyy");
-    QTest::newRow("US file, de_DE, US date") << de << "01/01/2024" << "12/31/2030" << "1/2/2028" << "01/02/2028"
-                                              << "";
-    QTest::newRow("ISO file, de_DE") << de << "2024-01-01" << "2030-12-31" << "1.2.2028" << "2028-02-01"
-                                      << read("1.2.2028", "1 February 2028", "dd.MM.yyyy", "2028-02-01", "yyyy-MM-dd");
-    QTest::newRow("ISO file, en_US") << us << "2024-01-01" << "2030-12-31" << "1/2/2028" << "2028-01-02"
-                                      << read("1/2/2028", "2 January 2028", "M/d/yyyy", "2028-01-02", "yyyy-MM-dd");
-    QTest::newRow("ISO file, C") << QLocale::c() << "2024-01-01" << "2030-12-31" << "2028-1-2" << "2028-01-02" << "";
+        << de << "01/01/2024"
+        << "12/31/2030"
+        << "1.2.2028"
+        << "02/01/2028" << read("1.2.2028", "1 February 2028", "dd.MM.yyyy", "02/01/2028", "MM/dd/yyyy");
+    QTest::newRow("US file, de_DE, US date") << de << "01/01/2024"
+                                             << "12/31/2030"
+                                             << "1/2/2028"
+                                             << "01/02/2028"
+                                             << "";
+    QTest::newRow("ISO file, de_DE") << de << "2024-01-01"
+                                     << "2030-12-31"
+                                     << "1.2.2028"
+                                     << "2028-02-01"
+                                     << read("1.2.2028", "1 February 2028", "dd.MM.yyyy", "2028-02-01", "yyyy-MM-dd");
+    QTest::newRow("ISO file, en_US") << us << "2024-01-01"
+                                     << "2030-12-31"
+                                     << "1/2/2028"
+                                     << "2028-01-02"
+                                     << read("1/2/2028", "2 January 2028", "M/d/yyyy", "2028-01-02", "yyyy-MM-dd");
+    QTest::newRow("ISO file, C") << QLocale::c() << "2024-01-01"
+                                 << "2030-12-31"
+                                 << "2028-1-2"
+                                 << "2028-01-02"
+                                 << "";
     QTest::newRow("German file, C, ISO date")
-        << QLocale::c() << "01.01.2024" << "31.12.2030" << "2028-01-02" << "02.01.2028"
-        << read("2028-01-02", "2 January 2028", "yyyy-MM-dd", "02.01.2028", "dd.MM.yyyy");
+        << QLocale::c() << "01.01.2024"
+        << "31.12.2030"
+        << "2028-01-02"
+        << "02.01.2028" << read("2028-01-02", "2 January 2028", "yyyy-MM-dd", "02.01.2028", "dd.MM.yyyy");
     QTest::newRow("German file, en_US, ISO date")
-        << us << "01.01.2024" << "31.12.2030" << "2028-01-02" << "02.01.2028"
+        << us << "01.01.2024"
+        << "31.12.2030"
+        << "2028-01-02"
+        << "02.01.2028"
         << QStringLiteral("Expiration date: \"2028-01-02\" was read as 2 January 2028 (year-month-day). It is "
                           "stored as 02.01.2028, in the register's date format dd.MM.yyyy.");
     QTest::newRow("German file, en_US, dashes (ambiguous)")
-        << us << "01.01.2024" << "31.12.2030" << "1-2-2028" << "01.02.2028"
+        << us << "01.01.2024"
+        << "31.12.2030"
+        << "1-2-2028"
+        << "01.02.2028"
         << QStringLiteral("Expiration date: \"1-2-2028\" was read as 1 February 2028 (dd.MM.yyyy, the register's "
                           "date format); written as your system writes dates it would be 2 January 2028. It is "
                           "stored as 01.02.2028.");

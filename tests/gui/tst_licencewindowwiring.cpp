@@ -1,8 +1,8 @@
-#include "app/LicenceWindow.h"
-#include "info/HelpViewer.h"
-#include "lists/LicenceListWindow.h"
-#include "records/CsvTable.h"
-#include "records/LicenceLine.h"
+#include "core/records/CsvTable.h"
+#include "core/records/LicenceLine.h"
+#include "gui/app/LicenceWindow.h"
+#include "gui/info/HelpViewer.h"
+#include "gui/lists/LicenceListWindow.h"
 #include "support/Controls.h"
 #include "support/LicenceWindowTest.h"
 #include "support/TestDoubles.h"
@@ -137,8 +137,9 @@ QStringList TestLicenceWindowWiring::whatItDoes(const std::function<void(Licence
         if (shown.kind != ScriptedMessages::Ask)
             seen.messages.append(shown.text);
     // Without a mail program in the settings, a mail goes to the desktop as a mailto: address.
-    const auto mailAddresses = std::count_if(shell.openedUrls.cbegin(), shell.openedUrls.cend(),
-                                             [](const QString& url) { return url.startsWith(QLatin1String("mailto:")); });
+    const auto mailAddresses =
+        std::count_if(shell.openedUrls.cbegin(), shell.openedUrls.cend(),
+                      [](const QString& url) { return url.startsWith(QLatin1String("mailto:")); });
     seen.mailsStarted = int(shell.startedPrograms.size() + mailAddresses);
     seen.pagesOpened = int(shell.openedUrls.size() - mailAddresses);
     if (auto* help = window.findChild<HelpViewer*>())
@@ -178,31 +179,55 @@ void TestLicenceWindowWiring::everyCommandDoesItsOwnThing_data() {
     QTest::addColumn<QString>("expected");
     // Each command starts on the third of five records, with the product key edited only where
     // a save should write it. The expectation names what only that command does.
-    QTest::newRow("first") << "firstButton" << "index 0";
-    QTest::newRow("previous") << "previousButton" << "index 1";
-    QTest::newRow("next") << "nextButton" << "index 3";
-    QTest::newRow("last") << "lastButton" << "index 4";
-    QTest::newRow("save") << "saveButton" << "saved";
-    QTest::newRow("new") << "newButton" << "new";
-    QTest::newRow("delete") << "deleteButton" << "lines 4";
-    QTest::newRow("menu") << "menuButton" << "menu";
-    QTest::newRow("mail button") << "mailButton" << "mail";
-    QTest::newRow("web button") << "webButton" << "web";
-    QTest::newRow("find") << "searchAction" << "dialog quilo::SearchDialog";
-    QTest::newRow("find next") << "findNextAction" << "message Suchbegriff nicht gefunden.";
-    QTest::newRow("settings") << "settingsAction" << "dialog quilo::SettingsDialog";
-    QTest::newRow("costs") << "calculateCostsAction" << "dialog quilo::CostCalculatorDialog";
-    QTest::newRow("all") << "listAllAction" << "dialog quilo::LicenceListWindow 5";
-    QTest::newRow("expired") << "listExpiredAction" << "dialog quilo::LicenceListWindow 1";
-    QTest::newRow("expiring") << "listExpiringAction" << "dialog quilo::LicenceListWindow 2";
-    QTest::newRow("mail item") << "sendMailAction" << "mail";
-    QTest::newRow("web item") << "openWebSiteAction" << "web";
-    QTest::newRow("help") << "helpAction" << "help";
-    QTest::newRow("about") << "aboutAction" << "dialog quilo::AboutDialog";
-    QTest::newRow("quit") << "quitAction" << "closed";
-    QTest::newRow("import") << "importAction" << "dialog quilo::ImportDialog";
+    QTest::newRow("first") << "firstButton"
+                           << "index 0";
+    QTest::newRow("previous") << "previousButton"
+                              << "index 1";
+    QTest::newRow("next") << "nextButton"
+                          << "index 3";
+    QTest::newRow("last") << "lastButton"
+                          << "index 4";
+    QTest::newRow("save") << "saveButton"
+                          << "saved";
+    QTest::newRow("new") << "newButton"
+                         << "new";
+    QTest::newRow("delete") << "deleteButton"
+                            << "lines 4";
+    QTest::newRow("menu") << "menuButton"
+                          << "menu";
+    QTest::newRow("mail button") << "mailButton"
+                                 << "mail";
+    QTest::newRow("web button") << "webButton"
+                                << "web";
+    QTest::newRow("find") << "searchAction"
+                          << "dialog quilo::SearchDialog";
+    QTest::newRow("find next") << "findNextAction"
+                               << "message Suchbegriff nicht gefunden.";
+    QTest::newRow("settings") << "settingsAction"
+                              << "dialog quilo::SettingsDialog";
+    QTest::newRow("costs") << "calculateCostsAction"
+                           << "dialog quilo::CostCalculatorDialog";
+    QTest::newRow("all") << "listAllAction"
+                         << "dialog quilo::LicenceListWindow 5";
+    QTest::newRow("expired") << "listExpiredAction"
+                             << "dialog quilo::LicenceListWindow 1";
+    QTest::newRow("expiring") << "listExpiringAction"
+                              << "dialog quilo::LicenceListWindow 2";
+    QTest::newRow("mail item") << "sendMailAction"
+                               << "mail";
+    QTest::newRow("web item") << "openWebSiteAction"
+                              << "web";
+    QTest::newRow("help") << "helpAction"
+                          << "help";
+    QTest::newRow("about") << "aboutAction"
+                           << "dialog quilo::AboutDialog";
+    QTest::newRow("quit") << "quitAction"
+                          << "closed";
+    QTest::newRow("import") << "importAction"
+                            << "dialog quilo::ImportDialog";
     // The list window's export button, pressed while the list of all records is open.
-    QTest::newRow("export") << "exportButton" << "dialog quilo::LicenceListWindow 5, exported 5";
+    QTest::newRow("export") << "exportButton"
+                            << "dialog quilo::LicenceListWindow 5, exported 5";
 }
 
 void TestLicenceWindowWiring::everyCommandDoesItsOwnThing() {
@@ -247,8 +272,8 @@ void TestLicenceWindowWiring::everyCommandDoesItsOwnThing() {
 void TestLicenceWindowWiring::everyKeyDoesItsOwnThing_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
-    QTest::addColumn<QString>("focus");   // the field with the focus; empty: no control has it
-    QTest::addColumn<QString>("typed");   // what is typed into that field first (a lone "-" empties it)
+    QTest::addColumn<QString>("focus");      // the field with the focus; empty: no control has it
+    QTest::addColumn<QString>("typed");      // what is typed into that field first (a lone "-" empties it)
     QTest::addColumn<bool>("throughWindow"); // as the window system delivers it, or straight to the widget
     QTest::addColumn<QString>("expected");
     // The same words as the table of commands: a key does what its button does, once. A step
@@ -267,8 +292,7 @@ void TestLicenceWindowWiring::everyKeyDoesItsOwnThing_data() {
         {"Alt+Left", Qt::Key_Left, Qt::AltModifier, "", "index 1"},
         {"Alt+Right", Qt::Key_Right, Qt::AltModifier, "", "index 3"},
         {"Ctrl+S", Qt::Key_S, Qt::ControlModifier, "WIRED", "saved"},
-        {"Ctrl+S on an incomplete record", Qt::Key_S, Qt::ControlModifier, "-",
-         "message Datensatz unvollständig!"},
+        {"Ctrl+S on an incomplete record", Qt::Key_S, Qt::ControlModifier, "-", "message Datensatz unvollständig!"},
         {"Ctrl+N", Qt::Key_N, Qt::ControlModifier, "", "new"},
     };
     for (const auto& k : keys)
@@ -279,8 +303,7 @@ void TestLicenceWindowWiring::everyKeyDoesItsOwnThing_data() {
                 QString typed = QString::fromUtf8(k.typed);
                 QTest::addRow("%s, %s, %s", k.name, field ? "field focused" : "no focus",
                               window ? "from the window system" : "to the widget")
-                    << int(k.key) << int(k.modifiers) << focus << typed << window
-                    << QString::fromUtf8(k.expected);
+                    << int(k.key) << int(k.modifiers) << focus << typed << window << QString::fromUtf8(k.expected);
             }
 }
 
@@ -297,8 +320,8 @@ void TestLicenceWindowWiring::everyKeyDoesItsOwnThing() {
             QApplication::setActiveWindow(&window);
             if (!typed.isEmpty()) {
                 // "WIRED" into the product key (what a save writes); "-" empties the vendor.
-                auto* edit = quilo::test::control<QLineEdit>(
-                    window, typed == QLatin1String("-") ? "vendorEdit" : "productKeyEdit");
+                auto* edit = quilo::test::control<QLineEdit>(window, typed == QLatin1String("-") ? "vendorEdit"
+                                                                                                 : "productKeyEdit");
                 edit->setFocus();
                 edit->selectAll();
                 if (typed == QLatin1String("-"))

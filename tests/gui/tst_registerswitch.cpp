@@ -2,10 +2,10 @@
 // saved, names it in the status bar, and goes back to the licence file when it is emptied.
 // The cases that need a server start a throwaway PostgreSQL cluster of their own.
 
-#include "app/LicenceWindow.h"
+#include "core/records/LicenceLine.h"
 #include "database/SharedRegister.h"
-#include "records/LicenceLine.h"
-#include "settings/SettingsDialog.h"
+#include "gui/app/LicenceWindow.h"
+#include "gui/settings/SettingsDialog.h"
 #include "support/Controls.h"
 #include "support/LicenceWindowTest.h"
 #include "support/PostgresCluster.h"
@@ -275,12 +275,14 @@ void TestRegisterSwitch::testButtonConnectsAndSetsUpTheTables() {
         control<QPushButton>(dialog, "testRegisterButton")->click();
         control<QPushButton>(dialog, "closeButton")->click();
     });
-    QCOMPARE(m_messages.texts(ScriptedMessages::Inform),
-             QStringList{QStringLiteral("The connection to the shared register %1 works.").arg(withoutPassword(address))});
+    QCOMPARE(
+        m_messages.texts(ScriptedMessages::Inform),
+        QStringList{QStringLiteral("The connection to the shared register %1 works.").arg(withoutPassword(address))});
     QCOMPARE(m_messages.shown().size(), 1);
     bool ok = false;
-    QCOMPARE(m_server.psql(QStringLiteral("fresh"), QStringLiteral("SELECT count(*) FROM quilo_licences"), &ok).trimmed(),
-             QStringLiteral("0"));
+    QCOMPARE(
+        m_server.psql(QStringLiteral("fresh"), QStringLiteral("SELECT count(*) FROM quilo_licences"), &ok).trimmed(),
+        QStringLiteral("0"));
     QVERIFY2(ok, qPrintable(m_server.error()));
     QVERIFY(!window.store().isShared()); // a test switches nothing
 }

@@ -1,9 +1,9 @@
 // Every text a window shows, in both interface languages, checked with all windows open
 // while the language is switched: each window must set its texts anew at once.
 
-#include "app/LicenceWindow.h"
-#include "records/LicenceLine.h"
-#include "settings/InterfaceLanguage.h"
+#include "core/records/LicenceLine.h"
+#include "core/settings/InterfaceLanguage.h"
+#include "gui/app/LicenceWindow.h"
 #include "support/LicenceWindowTest.h"
 #include "support/TestDoubles.h"
 #include "support/TestFiles.h"
@@ -148,11 +148,12 @@ const Text Texts[] = {
     {"settingsDialog", "mailClientChoice", "currentText", "Desktop-Standard", "Desktop default"},
     {"settingsDialog", "mailClientBrowseButton", "toolTip", "Mail-Programm wählen", "Choose the mail program"},
     {"settingsDialog", "mailClientBrowseButton", "accessibleName", "Mail-Programm wählen", "Choose the mail program"},
-    {"settingsDialog", "warnDaysLabel", "text", "Tage vor Ablauf &warnen (0 bis 3650)", "&Warn days before expiry (0 to 3650)"},
+    {"settingsDialog", "warnDaysLabel", "text", "Tage vor Ablauf &warnen (0 bis 3650)",
+     "&Warn days before expiry (0 to 3650)"},
     {"settingsDialog", "sharedRegisterLabel", "text", "Gemeinsames &Register (PostgreSQL)",
      "Shared &register (PostgreSQL)"},
-    {"settingsDialog", "sharedRegisterEdit", "placeholderText",
-     "postgresql://name@server/lizenzen?sslmode=require", "postgresql://user@host/licences?sslmode=require"},
+    {"settingsDialog", "sharedRegisterEdit", "placeholderText", "postgresql://name@server/lizenzen?sslmode=require",
+     "postgresql://user@host/licences?sslmode=require"},
     {"settingsDialog", "sharedRegisterEdit", "toolTip", "Leer lassen, um die Datensätze in der Lizenzdatei zu führen",
      "Leave empty to keep the records in the licence file"},
     {"settingsDialog", "testRegisterButton", "text", "&Testen", "&Test"},
@@ -178,8 +179,8 @@ const Text Texts[] = {
     {"backupDialog", "backupFolderLabel", "text", "Sic&herungsordner", "Backup &folder"},
     {"backupDialog", "browseButton", "toolTip", "Sicherungsordner wählen", "Choose the backup folder"},
     {"backupDialog", "browseButton", "accessibleName", "Sicherungsordner wählen", "Choose the backup folder"},
-    {"backupDialog", "browseButton", "accessibleDescription",
-     "Öffnet eine Ordnerauswahl für den Ort der Sicherungen", "Opens a folder dialog to choose where the backups are kept"},
+    {"backupDialog", "browseButton", "accessibleDescription", "Öffnet eine Ordnerauswahl für den Ort der Sicherungen",
+     "Opens a folder dialog to choose where the backups are kept"},
     {"backupDialog", "backUpButton", "text", "&Sichern", "Back &up"},
     {"backupDialog", "backupsLabel", "text", "&Vorhandene Sicherungen", "&Backups"},
     {"backupDialog", "restoreButton", "text", "&Wiederherstellen", "&Restore"},
@@ -219,11 +220,14 @@ const Text Texts[] = {
     {"licenceListWindow", "recordView", "accessibleName", "Lizenzliste", "License list"},
     // The import dialog (no file chosen yet).
     {"importDialog", "", "windowTitle", "Lizenzen importieren", "Import licences"},
-    {"importDialog", "headerCheck", "text", "&Erste Zeile enthält die Spaltennamen", "&First row holds the column names"},
+    {"importDialog", "headerCheck", "text", "&Erste Zeile enthält die Spaltennamen",
+     "&First row holds the column names"},
     {"importDialog", "fieldLabel0", "text", "Hersteller/Vertrieb", "Manufacturer/Vendor"},
     {"importDialog", "columnBox4", "accessibleName", "Lizenzende", "Expiration date"},
-    {"importDialog", "endDateFormatBox", "accessibleName", "Datumsformat von Lizenzende", "Date format of Expiration date"},
-    {"importDialog", "summaryLabel", "text", "0 von 0 Datensätzen werden hinzugefügt.", "0 of 0 records will be added."},
+    {"importDialog", "endDateFormatBox", "accessibleName", "Datumsformat von Lizenzende",
+     "Date format of Expiration date"},
+    {"importDialog", "summaryLabel", "text", "0 von 0 Datensätzen werden hinzugefügt.",
+     "0 of 0 records will be added."},
     {"importDialog", "previewTable", "accessibleName", "Zu importierende Zeilen", "Rows to import"},
     {"importDialog", "importButton", "text", "&Importieren", "&Import"},
     {"importDialog", "cancelButton", "text", "&Abbrechen", "&Cancel"},
@@ -231,7 +235,8 @@ const Text Texts[] = {
      "Eingabetaste oder Doppelklick zeigt den ausgewählten Datensatz im Hauptfenster",
      "Enter or a double click shows the selected record in the main window"},
     {"licenceListWindow", "recordsCaptionLabel", "text", "Datensätze", "Records"},
-    {"licenceListWindow", "totalsLabel", "accessibleName", "Summen der aufgelisteten Datensätze", "Totals of the listed records"},
+    {"licenceListWindow", "totalsLabel", "accessibleName", "Summen der aufgelisteten Datensätze",
+     "Totals of the listed records"},
     {"licenceListWindow", "recordView", "header 1", "Nr.", "No."},
     {"licenceListWindow", "recordView", "header 2", "Software", "Software"},
     {"licenceListWindow", "recordView", "header 3", "Lizenzende", "Expiration date"},
@@ -247,8 +252,8 @@ const Text Texts[] = {
 };
 
 // The windows the main window owns, opened side by side (not modally) for the check.
-const char* const Windows[] = {"searchDialog",  "costCalculatorDialog", "settingsDialog",    "backupDialog",
-                               "aboutDialog",   "licenceListWindow",    "helpViewer", "importDialog"};
+const char* const Windows[] = {"searchDialog", "costCalculatorDialog", "settingsDialog", "backupDialog",
+                               "aboutDialog",  "licenceListWindow",    "helpViewer",     "importDialog"};
 
 } // namespace
 
@@ -303,10 +308,10 @@ void TestWindowTexts::everyTextFollowsTheLanguageAtOnce() {
         QCOMPARE(currentInterfaceLanguage(), flag);
         for (const Text& text : Texts) {
             const QString expected = QString::fromUtf8(flag == 0 ? text.german : text.english);
-            const QString where = QStringLiteral("%1/%2 %3 (language %4)")
-                                      .arg(QLatin1String(text.window), QLatin1String(text.control),
-                                           QLatin1String(text.property))
-                                      .arg(flag);
+            const QString where =
+                QStringLiteral("%1/%2 %3 (language %4)")
+                    .arg(QLatin1String(text.window), QLatin1String(text.control), QLatin1String(text.property))
+                    .arg(flag);
             QVERIFY2(shownText(text) == expected,
                      qPrintable(where + QStringLiteral(": \"") + shownText(text) + QStringLiteral("\"")));
         }

@@ -1,4 +1,4 @@
-#include "handover/Handover.h"
+#include "core/handover/Handover.h"
 
 #include <QTest>
 #include <QUrl>

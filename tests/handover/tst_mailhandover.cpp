@@ -1,4 +1,4 @@
-#include "handover/MailHandover.h"
+#include "gui/handover/MailHandover.h"
 
 #include "support/TestDoubles.h"
 
@@ -80,10 +80,18 @@ void TestMailHandover::bothPathsGetTheSameText_data() {
                                 << ""
                                 << "mailto:?subject=";
     // A second recipient is refused, however it is separated.
-    QTest::newRow("comma") << "a@b.example,c@d.example" << "Editor" << "";
-    QTest::newRow("comma and blank") << "a@b.example, c@d.example" << "Editor" << "";
-    QTest::newRow("semicolon") << "a@b.example;c@d.example" << "Editor" << "";
-    QTest::newRow("blank") << "a@b.example c@d.example" << "Editor" << "";
+    QTest::newRow("comma") << "a@b.example,c@d.example"
+                           << "Editor"
+                           << "";
+    QTest::newRow("comma and blank") << "a@b.example, c@d.example"
+                                     << "Editor"
+                                     << "";
+    QTest::newRow("semicolon") << "a@b.example;c@d.example"
+                               << "Editor"
+                               << "";
+    QTest::newRow("blank") << "a@b.example c@d.example"
+                           << "Editor"
+                           << "";
 }
 
 void TestMailHandover::bothPathsGetTheSameText() {
@@ -155,8 +163,8 @@ void TestMailHandover::webSiteOpensBuiltAddress_data() {
     QTest::newRow("empty field") << "" << QStringList{"http://"};
     QTest::newRow("local file refused") << "file:///tmp/http.desktop" << QStringList{};
     QTest::newRow("path refused") << "/home/u/http.sh" << QStringList{};
-    QTest::newRow("no scheme, http in the path") << "zeta.example/http-docs"
-                                                 << QStringList{"http://zeta.example/http-docs"};
+    QTest::newRow("no scheme, http in the path")
+        << "zeta.example/http-docs" << QStringList{"http://zeta.example/http-docs"};
     QTest::newRow("ftp refused") << "ftp://files.example/http" << QStringList{};
     QTest::newRow("mailto refused") << "mailto:a@b.example" << QStringList{};
     QTest::newRow("blank inside refused") << "http://a b.example" << QStringList{};

@@ -1,5 +1,5 @@
-#include "info/AboutDialog.h"
-#include "settings/InterfaceLanguage.h"
+#include "core/settings/InterfaceLanguage.h"
+#include "gui/info/AboutDialog.h"
 #include "support/Controls.h"
 #include "support/TestDoubles.h"
 
@@ -111,10 +111,10 @@ void TestAboutDialog::reusedBoxFollowsEachOpening() {
     open(0, QString());
     open(1, QString());
     open(1, QStringLiteral("10.0.3.12"));
-    QCOMPARE(captions, QStringList({QStringLiteral("About...|All rights reserved"),
-                                    QStringLiteral("Über...|Alle Rechte vorbehalten"),
-                                    QStringLiteral("About...|All rights reserved"),
-                                    QStringLiteral("About...|All rights reserved")}));
+    QCOMPARE(
+        captions,
+        QStringList({QStringLiteral("About...|All rights reserved"), QStringLiteral("Über...|Alle Rechte vorbehalten"),
+                     QStringLiteral("About...|All rights reserved"), QStringLiteral("About...|All rights reserved")}));
     QCOMPARE(versions, QStringList({QStringLiteral("1.0.0.0"), QStringLiteral("Nicht verfügbar"),
                                     QStringLiteral("Not available"), QStringLiteral("10.0.3.12")}));
 }

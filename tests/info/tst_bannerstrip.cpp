@@ -1,4 +1,4 @@
-#include "info/BannerStrip.h"
+#include "gui/info/BannerStrip.h"
 #include "support/Controls.h"
 #include "support/TestDoubles.h"
 

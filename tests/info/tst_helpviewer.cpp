@@ -1,15 +1,15 @@
-#include "info/ChmFile.h"
-#include "info/HelpViewer.h"
-#include "settings/InterfaceLanguage.h"
+#include "core/settings/InterfaceLanguage.h"
+#include "gui/info/ChmFile.h"
+#include "gui/info/HelpViewer.h"
 #include "support/TestDoubles.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QFile>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -22,8 +22,8 @@
 #include <QWindow>
 
 #include <atomic>
-#include <functional>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include <fcntl.h>
@@ -35,7 +35,9 @@ using quilo::HelpViewer;
 
 namespace {
 
-QString HelpFile(const char* name) { return QStringLiteral(QUILO_HELP_DIR "/") + QLatin1String(name); }
+QString HelpFile(const char* name) {
+    return QStringLiteral(QUILO_HELP_DIR "/") + QLatin1String(name);
+}
 
 // A picture resource as the document holds it: decoded already, or still as bytes.
 QImage ImageOf(const QVariant& resource) {
@@ -134,7 +136,9 @@ private Q_SLOTS:
     void cleanPath();
 };
 
-void TestHelpViewer::init() { QLocale::setDefault(QLocale::c()); }
+void TestHelpViewer::init() {
+    QLocale::setDefault(QLocale::c());
+}
 
 void TestHelpViewer::cleanup() {
     QLocale::setDefault(QLocale::c());
@@ -148,13 +152,17 @@ void TestHelpViewer::showsContextPages_data() {
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("heading");
     QTest::addColumn<QString>("title");
-    QTest::newRow("German, start page") << HelpFile("quilo.chm") << 0 << "/index.html" << "Quilo – Hilfe"
+    QTest::newRow("German, start page") << HelpFile("quilo.chm") << 0 << "/index.html"
+                                        << "Quilo – Hilfe"
                                         << "Quilo Hilfe";
-    QTest::newRow("German, list window") << HelpFile("quilo.chm") << 60 << "/list.html" << "Die Lizenzliste"
+    QTest::newRow("German, list window") << HelpFile("quilo.chm") << 60 << "/list.html"
+                                         << "Die Lizenzliste"
                                          << "Quilo Hilfe";
-    QTest::newRow("English, start page") << HelpFile("quiloe.chm") << 0 << "/index.html" << "Quilo Help"
+    QTest::newRow("English, start page") << HelpFile("quiloe.chm") << 0 << "/index.html"
+                                         << "Quilo Help"
                                          << "Quilo Help";
-    QTest::newRow("English, list window") << HelpFile("quiloe.chm") << 60 << "/list.html" << "The license list"
+    QTest::newRow("English, list window") << HelpFile("quiloe.chm") << 60 << "/list.html"
+                                          << "The license list"
                                           << "Quilo Help";
 }
 
@@ -355,8 +363,8 @@ void TestHelpViewer::pagesCannotReachOutsideTheFile() {
     // A picture inside the file shows; the local files are not read.
     QCOMPARE(ImageOf(document->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("inside.png")))).size(),
              QSize(4, 4));
-    QVERIFY(!IsProbe(ImageOf(document->resource(QTextDocument::ImageResource,
-                                                 QUrl::fromLocalFile(QStringLiteral(QUILO_PROBE_IMAGE))))));
+    QVERIFY(!IsProbe(ImageOf(
+        document->resource(QTextDocument::ImageResource, QUrl::fromLocalFile(QStringLiteral(QUILO_PROBE_IMAGE))))));
     const QVariant css =
         document->resource(QTextDocument::StyleSheetResource, QUrl::fromLocalFile(QStringLiteral(QUILO_PROBE_CSS)));
     QVERIFY(css.toString().isEmpty() && css.toByteArray().isEmpty());
@@ -380,8 +388,9 @@ void TestHelpViewer::picturesNamedByPlainPathsAreNotReadFromTheDisk() {
     QVERIFY(QDir().mkpath(QFileInfo(QStringLiteral(QUILO_PROBE_IMAGE)).absolutePath()));
     QImage red(8, 8, QImage::Format_RGB32);
     red.fill(Qt::red);
-    for (const QString& path : {QStringLiteral(QUILO_PROBE_IMAGE), work.filePath(QStringLiteral("relative-outside.png")),
-                                work.filePath(QStringLiteral("broken.png"))})
+    for (const QString& path :
+         {QStringLiteral(QUILO_PROBE_IMAGE), work.filePath(QStringLiteral("relative-outside.png")),
+          work.filePath(QStringLiteral("broken.png"))})
         QVERIFY(red.save(path, "PNG"));
     for (const QString& path : {QStringLiteral(QUILO_PROBE_CSS), work.filePath(QStringLiteral("relative-outside.css"))})
         quilo::test::WriteBytes(path, "body { color: red; }");
@@ -473,10 +482,14 @@ void TestHelpViewer::oneWindowThroughHelpFile() {
 void TestHelpViewer::cleanPath_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("clean");
-    QTest::newRow("relative") << "list.html" << "/list.html";
-    QTest::newRow("dot segments") << "/a/./b/../list.html" << "/a/list.html";
-    QTest::newRow("cannot climb out of the file") << "../../etc/passwd" << "/etc/passwd";
-    QTest::newRow("double slashes") << "//a//b.html" << "/a/b.html";
+    QTest::newRow("relative") << "list.html"
+                              << "/list.html";
+    QTest::newRow("dot segments") << "/a/./b/../list.html"
+                                  << "/a/list.html";
+    QTest::newRow("cannot climb out of the file") << "../../etc/passwd"
+                                                  << "/etc/passwd";
+    QTest::newRow("double slashes") << "//a//b.html"
+                                    << "/a/b.html";
     QTest::newRow("too long") << QString(600, QLatin1Char('x')) << "";
 }
 

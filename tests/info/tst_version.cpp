@@ -1,4 +1,4 @@
-#include "info/Version.h"
+#include "core/info/Version.h"
 
 #include <QFile>
 #include <QTest>
@@ -8,7 +8,9 @@ using quilo::fileVersionText;
 namespace {
 const QString NotAvailable; // the About box says so in the interface language
 
-QString Fixture(const char* name) { return QStringLiteral(QUILO_INFO_DATA "/") + QLatin1String(name); }
+QString Fixture(const char* name) {
+    return QStringLiteral(QUILO_INFO_DATA "/") + QLatin1String(name);
+}
 } // namespace
 
 class TestVersion : public QObject {

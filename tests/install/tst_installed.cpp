@@ -1,9 +1,9 @@
 // The program as cmake --install lays it out (the install_tree test fills QUILO_INSTALL_ROOT):
 // the version it shows, the help files beside it, the folder it finds them in when started
 // through bin/quilo, the icons and the metainfo's release.
-#include "info/ChmFile.h"
-#include "info/Version.h"
-#include "platform/Paths.h"
+#include "core/info/Version.h"
+#include "core/platform/Paths.h"
+#include "gui/info/ChmFile.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,30 +1,63 @@
 #!/usr/bin/env bash
-# The source folders build on each other in layers: platform at the bottom, records on it,
-# the subsystems (lists, settings, handover, costs, info, database) on records, app on top. A file may
-# include its own folder and the layers below it, never a folder that builds on it.
+# The sources are split by library, and within each library by subsystem:
+#   src/core/<area>   links Qt Core only            may include core
+#   src/database      the shared register (libpq)   may include core, database
+#   src/gui/<area>    the windows                   may include core, database, gui
+#   src/program       the executable                may include anything
+# The subsystems build on each other in layers: platform at the bottom, records on it, the
+# subsystems (lists, settings, handover, costs, info, database) on records, app on top. A file may
+# include its own subsystem (in its own library or one below) and the layers below it, never a
+# subsystem or a library that builds on it.
 #   check_includes.sh <src folder>
 set -uo pipefail
 src=$1
 declare -A level=([platform]=0 [records]=1 [lists]=2 [settings]=2 [handover]=2 [costs]=2 [info]=2 [database]=2 [app]=3)
+declare -A below=([core]="core" [database]="core database" [gui]="core database gui")
 failures=0
-for folder in "${!level[@]}"; do
-    [ -d "$src/$folder" ] || { echo "FAIL: no folder $src/$folder"; failures=$((failures + 1)); continue; }
-    while IFS= read -r line; do
-        file=${line%%:*}
-        included=$(sed -E 's/.*#include "([a-z]+)\/.*/\1/' <<<"$line")
-        [ "$included" = "$folder" ] && continue
-        if [ -z "${level[$included]+set}" ]; then
-            echo "FAIL: $file includes the unknown folder $included"
-            failures=$((failures + 1))
-        elif [ "${level[$included]}" -ge "${level[$folder]}" ]; then
-            echo "FAIL: $file ($folder) includes $included, which is not below it"
-            failures=$((failures + 1))
-        fi
-    done < <(grep -rnE '#include "[a-z]+/' "$src/$folder" --include='*.h' --include='*.cpp' --include='*.in')
-done
-# Every folder under src is in the table.
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# Every folder under src is a known library, and every folder in a library a known subsystem.
 for dir in "$src"/*/; do
-    name=$(basename "$dir")
-    [ -n "${level[$name]+set}" ] || { echo "FAIL: $name is in no layer"; failures=$((failures + 1)); }
+    lib=$(basename "$dir")
+    case $lib in
+    core | gui)
+        for sub in "$dir"*/; do
+            area=$(basename "$sub")
+            [ -n "${level[$area]+set}" ] || fail "$lib/$area is in no layer"
+        done
+        ;;
+    database | program) ;;
+    *) fail "src/$lib is no library" ;;
+    esac
 done
+
+while IFS= read -r line; do
+    file=${line%%:*}
+    rel=${file#"$src"/}
+    lib=${rel%%/*}
+    [ "$lib" = program ] && continue
+    if [ "$lib" = database ]; then area=database; else
+        area=${rel#*/}
+        area=${area%%/*}
+    fi
+    path=$(sed -E 's/.*#include "([^"]+)".*/\1/' <<<"$line")
+    inclib=${path%%/*}
+    if [ "$inclib" = database ]; then incarea=database; else
+        incarea=${path#*/}
+        incarea=${incarea%%/*}
+    fi
+    if [ -z "${below[$inclib]+set}" ] || [ -z "${level[$incarea]+set}" ]; then
+        fail "$file includes $path, which is in no known library or subsystem"
+        continue
+    fi
+    case " ${below[$lib]} " in
+    *" $inclib "*) ;;
+    *)
+        fail "$file ($lib) includes $path from $inclib, a library that builds on it"
+        continue
+        ;;
+    esac
+    [ "$incarea" = "$area" ] && continue
+    [ "${level[$incarea]}" -lt "${level[$area]}" ] || fail "$file ($area) includes $path ($incarea), which is not below it"
+done < <(grep -rnE '#include "[a-z]+/' "$src" --include='*.h' --include='*.cpp' --include='*.in')
 [ "$failures" -eq 0 ] && echo "includes point downward" || exit 1

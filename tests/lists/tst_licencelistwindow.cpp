@@ -1,10 +1,10 @@
-#include "lists/LicenceListWindow.h"
-#include "settings/InterfaceLanguage.h"
-#include "platform/Errors.h"
-#include "platform/Paths.h"
-#include "records/CsvTable.h"
-#include "records/LicenceLine.h"
-#include "records/SearchDialog.h"
+#include "core/platform/Errors.h"
+#include "core/platform/Paths.h"
+#include "core/records/CsvTable.h"
+#include "core/records/LicenceLine.h"
+#include "core/settings/InterfaceLanguage.h"
+#include "gui/lists/LicenceListWindow.h"
+#include "gui/records/SearchDialog.h"
 #include "support/Controls.h"
 #include "support/TestDoubles.h"
 #include "support/TestFiles.h"
@@ -18,11 +18,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QTemporaryDir>
 #include <QToolButton>
-#include <QTableView>
 
 #include <functional>
 
@@ -191,7 +191,8 @@ void TestLicenceListWindow::controlsAndTexts() {
     RunWith([&] { m_list->reject(); });
     quilo::setInterfaceLanguage(language);
     RunWith([&] {
-        QCOMPARE(m_list->windowTitle(), language == 0 ? QStringLiteral("Softwareliste") : QStringLiteral("Software list"));
+        QCOMPARE(m_list->windowTitle(),
+                 language == 0 ? QStringLiteral("Softwareliste") : QStringLiteral("Software list"));
         const QStringList names{"takeOverButton", "printButton", "searchButton", "resetSortButton"};
         for (int i = 0; i < 4; ++i) {
             auto* button = m_list->findChild<QToolButton*>(names[i]);
@@ -515,7 +516,7 @@ void TestLicenceListWindow::searchScrollsTheRowIntoView() {
         QTest::mouseClick(button("searchButton"), Qt::LeftButton);
         QCOMPARE(SelectedRow(), 250);
         QVERIFY(view->viewport()->rect().contains(view->visualRect(found)));
-        QCOMPARE(view->currentIndex().row(), 250); // the arrow keys go on from the hit
+        QCOMPARE(view->currentIndex().row(), 250);                    // the arrow keys go on from the hit
         QCOMPARE(m_list->focusWidget(), static_cast<QWidget*>(view)); // the focus stays in the list
         m_list->activateWindow(); // back from the search dialog (no window manager here does it)
         QVERIFY(QTest::qWaitForWindowActive(m_list.get()));
@@ -562,7 +563,6 @@ void TestLicenceListWindow::speedWithManyRows() {
         QVERIFY2(ms < 3000, qPrintable(QString::number(ms)));
 }
 
-
 void TestLicenceListWindow::exportWritesTheRowsAsShown_data() {
     QTest::addColumn<bool>("expiredOnly");
     QTest::addColumn<bool>("reversed");
@@ -573,10 +573,13 @@ void TestLicenceListWindow::exportWritesTheRowsAsShown_data() {
                               "Webseite;Plz;Stadt;Tel;Fax;Preis;Nutzeranzahl;Lizenznehmer;Product Key\r\n";
     QByteArray commaHeader = header;
     commaHeader.replace(';', ',');
-    const QByteArray zeta = "Zeta;Street;info@x.de;01.01.2020;15.01.2025;Office;DE;www;123;City;01;02;10,00;1;Owner;KEY";
-    const QByteArray acme = "\"ACME; Inc\";Street;info@x.de;01.01.2020;31.12.2026;\"\xC3\x9C" "ber \"\"Pro\"\"\";"
+    const QByteArray zeta =
+        "Zeta;Street;info@x.de;01.01.2020;15.01.2025;Office;DE;www;123;City;01;02;10,00;1;Owner;KEY";
+    const QByteArray acme = "\"ACME; Inc\";Street;info@x.de;01.01.2020;31.12.2026;\"\xC3\x9C"
+                            "ber \"\"Pro\"\"\";"
                             "DE;www;123;City;01;02;1.000,50 \xE2\x82\xAC;1;Owner;KEY";
-    const QByteArray alpha = "alpha;Street;info@x.de;01.01.2020;02.03.2025;Paint;DE;www;123;City;01;02;10,00;1;Owner;KEY";
+    const QByteArray alpha =
+        "alpha;Street;info@x.de;01.01.2020;02.03.2025;Paint;DE;www;123;City;01;02;10,00;1;Owner;KEY";
     const QByteArray bom = "\xEF\xBB\xBF";
     // Every record, the number column clicked twice (the highest number first).
     QTest::newRow("all, reversed, semicolon")
@@ -586,7 +589,8 @@ void TestLicenceListWindow::exportWritesTheRowsAsShown_data() {
         << false << false << quilo::CsvComma
         << bom + commaHeader +
                "0,Zeta,Street,info@x.de,01.01.2020,15.01.2025,Office,DE,www,123,City,01,02,\"10,00\",1,Owner,KEY\r\n"
-               "1,ACME; Inc,Street,info@x.de,01.01.2020,31.12.2026,\"\xC3\x9C" "ber \"\"Pro\"\"\",DE,www,123,City,01,02,"
+               "1,ACME; Inc,Street,info@x.de,01.01.2020,31.12.2026,\"\xC3\x9C"
+               "ber \"\"Pro\"\"\",DE,www,123,City,01,02,"
                "\"1.000,50 \xE2\x82\xAC\",1,Owner,KEY\r\n"
                "2,alpha,Street,info@x.de,01.01.2020,02.03.2025,Paint,DE,www,123,City,01,02,\"10,00\",1,Owner,KEY\r\n";
     // Only the expired records: the one that runs to 2026 is left out.
@@ -605,10 +609,10 @@ void TestLicenceListWindow::exportWritesTheRowsAsShown() {
     QFETCH(QChar, separator);
     QFETCH(QByteArray, expected);
     quilo::setInterfaceLanguage(0);
-    const QStringList lines{Line("Zeta", "15.01.2025", "Office"),
-                            Line("\"ACME; Inc\"", "31.12.2026", QString::fromUtf8("Über \"Pro\""),
-                                 QString::fromUtf8("1.000,50 €")),
-                            Line("alpha", "02.03.2025", "Paint")};
+    const QStringList lines{
+        Line("Zeta", "15.01.2025", "Office"),
+        Line("\"ACME; Inc\"", "31.12.2026", QString::fromUtf8("Über \"Pro\""), QString::fromUtf8("1.000,50 €")),
+        Line("alpha", "02.03.2025", "Paint")};
     if (expiredOnly)
         m_list->fillExpiredRows(lines, Today);
     else
@@ -660,8 +664,8 @@ void TestLicenceListWindow::exportNeutralisesFormulasInCsv() {
     quilo::setInterfaceLanguage(1);
     const QString key = QStringLiteral("=HYPERLINK(\"http://evil.example\",\"click\")");
     QStringList fields = Line("Vendor", "15.01.2025", "@SUM(A1)", "-30").split(QLatin1Char(';'));
-    fields[quilo::FieldProductKey] = QLatin1Char('"') + QString(key).replace(QLatin1String("\""), QLatin1String("\"\"")) +
-                                     QLatin1Char('"');
+    fields[quilo::FieldProductKey] =
+        QLatin1Char('"') + QString(key).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
     fields[quilo::FieldPhone] = QStringLiteral("+49 89 1234");
     fields[quilo::FieldFax] = QStringLiteral("-fax");
     fields[quilo::FieldPostcode] = QStringLiteral("01234");
@@ -677,8 +681,8 @@ void TestLicenceListWindow::exportNeutralisesFormulasInCsv() {
     QCOMPARE(cell(quilo::FieldSoftware), QStringLiteral("'@SUM(A1)"));
     QCOMPARE(cell(quilo::FieldPhone), QStringLiteral("'+49 89 1234"));
     QCOMPARE(cell(quilo::FieldFax), QStringLiteral("'-fax"));
-    QCOMPARE(cell(quilo::FieldPrice), QStringLiteral("-30"));       // a number stays a number
-    QCOMPARE(cell(quilo::FieldPostcode), QStringLiteral("01234"));  // not formula-like: as it is
+    QCOMPARE(cell(quilo::FieldPrice), QStringLiteral("-30"));      // a number stays a number
+    QCOMPARE(cell(quilo::FieldPostcode), QStringLiteral("01234")); // not formula-like: as it is
     QCOMPARE(cell(quilo::FieldVendor), QStringLiteral("Vendor"));
 }
 
@@ -713,8 +717,9 @@ void TestLicenceListWindow::exportToAWorkbookKeepsTypes() {
     const auto cell = [&rows](int row, int field) { return rows[row].value(field + 1); };
     const auto check = [&](int row, int field, const QVariant& value, const char* type) {
         const quilo::test::SheetCell c = cell(row, field);
-        QVERIFY2(c.value == value && c.type == QLatin1String(type),
-                 qPrintable(QStringLiteral("row %1 field %2: %3 (%4)").arg(row).arg(field).arg(c.value.toString(), c.type)));
+        QVERIFY2(
+            c.value == value && c.type == QLatin1String(type),
+            qPrintable(QStringLiteral("row %1 field %2: %3 (%4)").arg(row).arg(field).arg(c.value.toString(), c.type)));
     };
     check(1, quilo::FieldVendor, QStringLiteral("=1+1"), "s");
     check(1, quilo::FieldSoftware, QStringLiteral("+Tool"), "s");
@@ -787,12 +792,16 @@ void TestLicenceListWindow::totalsOfTheListedRows_data() {
     QTest::addColumn<int>("language");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("toolTip");
-    QTest::newRow("all, English") << false << 1 << QString::fromUtf8("Total: 13.345,50 · Users: 105 · 2 prices not counted · 1 user count not counted")
-                                  << "Prices that could not be read: 2 (records 1, 4)\n"
-                                     "User counts that could not be read: 1 (records 1)";
-    QTest::newRow("expired, German") << true << 0 << QString::fromUtf8("Summe: 12.300,00 · Nutzer: 100 · 1 Preis nicht gezählt · 1 Nutzerzahl nicht gezählt")
-                                     << QString::fromUtf8("Nicht lesbare Preise: 1 (Datensätze 1)\n"
-                                                          "Nicht lesbare Nutzerzahlen: 1 (Datensätze 1)");
+    QTest::newRow("all, English")
+        << false << 1
+        << QString::fromUtf8("Total: 13.345,50 · Users: 105 · 2 prices not counted · 1 user count not counted")
+        << "Prices that could not be read: 2 (records 1, 4)\n"
+           "User counts that could not be read: 1 (records 1)";
+    QTest::newRow("expired, German")
+        << true << 0
+        << QString::fromUtf8("Summe: 12.300,00 · Nutzer: 100 · 1 Preis nicht gezählt · 1 Nutzerzahl nicht gezählt")
+        << QString::fromUtf8("Nicht lesbare Preise: 1 (Datensätze 1)\n"
+                             "Nicht lesbare Nutzerzahlen: 1 (Datensätze 1)");
 }
 
 void TestLicenceListWindow::totalsOfTheListedRows() {

@@ -1,10 +1,10 @@
 // The reports of quilo --list, built from licence lines: which records each kind lists and in
 // which order, and the exact bytes of each format.
 
-#include "lists/LicenceReport.h"
-#include "lists/Workbook.h"
-#include "records/CsvTable.h"
-#include "records/LicenceLine.h"
+#include "core/lists/LicenceReport.h"
+#include "core/lists/Workbook.h"
+#include "core/records/CsvTable.h"
+#include "core/records/LicenceLine.h"
 #include "support/Workbooks.h"
 
 #include <QJsonArray>
@@ -45,7 +45,8 @@ const char* const CsvRows[] = {
     nullptr,
     "1,Acme GmbH,Hauptstr. 1,sales@acme.example,01.01.2024,09.06.2025,Acme CAD,DE,acme.example,10115,Berlin,030 1,"
     "030 2,\"1.234,50\",5,Müller,AAAA-1\r\n",
-    "2,Büro Soft,Weg 2,info@buero.example,,10.07.2025,\"Office \"\"Pro\"\"\",DE,,,,,,\"99,00\",1,\"Schmidt, Anna\",\r\n",
+    "2,Büro Soft,Weg 2,info@buero.example,,10.07.2025,\"Office \"\"Pro\"\"\",DE,,,,,,\"99,00\",1,\"Schmidt, "
+    "Anna\",\r\n",
     "3,Zeta,,z@zeta.example,,10.06.2025,Zeta Sync,,,,,,,10,,Ops,K3\r\n",
     "4,Late Ltd,,l@late.example,,11.07.2025,Late App,,,,,,,,,,\r\n",
     "5,Bad Date,,b@bad.example,,31.02.2025,Broken,,,,,,,,,,\r\n",
@@ -87,16 +88,17 @@ void TestLicenceReport::exactBytes_data() {
     QTest::addColumn<QByteArray>("bytes");
 
     QTest::newRow("all, text") << ReportKind::All << ReportFormat::Text
-                               << QByteArray("Record  Software      Expires     Vendor          Price     Users  Licensee\n"
-                                             "1       Acme CAD      09.06.2025  Acme GmbH       1.234,50  5      Müller\n"
-                                             "2       Office \"Pro\"  10.07.2025  Büro Soft       99,00     1      "
-                                             "Schmidt, Anna\n"
-                                             "3       Zeta Sync     10.06.2025  Zeta            10               Ops\n"
-                                             "4       Late App      11.07.2025  Late Ltd\n"
-                                             "5       Broken        31.02.2025  Bad Date\n"
-                                             "6                                 Short\n"
-                                             "7       C:\\Tools      10.06.2025  Quötéd; Vendor  5         2      Ωmega\n"
-                                             "8       Old One       01.01.2020  Old\n");
+                               << QByteArray(
+                                      "Record  Software      Expires     Vendor          Price     Users  Licensee\n"
+                                      "1       Acme CAD      09.06.2025  Acme GmbH       1.234,50  5      Müller\n"
+                                      "2       Office \"Pro\"  10.07.2025  Büro Soft       99,00     1      "
+                                      "Schmidt, Anna\n"
+                                      "3       Zeta Sync     10.06.2025  Zeta            10               Ops\n"
+                                      "4       Late App      11.07.2025  Late Ltd\n"
+                                      "5       Broken        31.02.2025  Bad Date\n"
+                                      "6                                 Short\n"
+                                      "7       C:\\Tools      10.06.2025  Quötéd; Vendor  5         2      Ωmega\n"
+                                      "8       Old One       01.01.2020  Old\n");
     QTest::newRow("expired, text") << ReportKind::Expired << ReportFormat::Text
                                    << QByteArray("Record  Software  Expires     Vendor     Price     Users  Licensee\n"
                                                  "1       Acme CAD  09.06.2025  Acme GmbH  1.234,50  5      Müller\n"
@@ -292,7 +294,8 @@ void TestLicenceReport::noLines() {
 // A value longer than a spreadsheet cell holds stops the workbook rather than being cut:
 // the error names the row and the column. One that fits is written.
 void TestLicenceReport::workbookRefusesACellTooLong() {
-    const QString fits = QStringLiteral("Acme;;a@x.example;;31.12.2030;") + QString(MaxCellCharacters, QLatin1Char('x'));
+    const QString fits =
+        QStringLiteral("Acme;;a@x.example;;31.12.2030;") + QString(MaxCellCharacters, QLatin1Char('x'));
     const LicenceReport report = buildLicenceReport({fits}, ReportKind::All, Today, 30, Dates, ReportFormat::Xlsx);
     QVERIFY(report.bytes.startsWith("PK"));
     const QString tooLong = fits + QLatin1Char('x');
@@ -324,13 +327,14 @@ void TestLicenceReport::textColumnsAlignByDisplayWidth() {
     QFETCH(int, cells);
     const QStringList lines{QStringLiteral("V1;;a@b.example;;10.06.2025;") + software + QStringLiteral(";;;;;;;;;;"),
                             QStringLiteral("V2;;a@b.example;;10.06.2025;S;;;;;;;;;;")};
-    const QStringList rows = QString::fromUtf8(
-        buildLicenceReport(lines, ReportKind::All, Today, 30, Dates, ReportFormat::Text).bytes).split(QLatin1Char('\n'));
+    const QStringList rows =
+        QString::fromUtf8(buildLicenceReport(lines, ReportKind::All, Today, 30, Dates, ReportFormat::Text).bytes)
+            .split(QLatin1Char('\n'));
     const int column = std::max(cells, 8) + 2; // Software is 8 wide
-    QCOMPARE(rows.at(1), QStringLiteral("1       ") + software +
-                             QString(column - cells, QLatin1Char(' ')) + QStringLiteral("10.06.2025  V1"));
-    QCOMPARE(rows.at(2), QStringLiteral("2       S") + QString(column - 1, QLatin1Char(' ')) +
-                             QStringLiteral("10.06.2025  V2"));
+    QCOMPARE(rows.at(1), QStringLiteral("1       ") + software + QString(column - cells, QLatin1Char(' ')) +
+                             QStringLiteral("10.06.2025  V1"));
+    QCOMPARE(rows.at(2),
+             QStringLiteral("2       S") + QString(column - 1, QLatin1Char(' ')) + QStringLiteral("10.06.2025  V2"));
 }
 
 void TestLicenceReport::longValueIsCutInTextOnly() {
@@ -365,8 +369,10 @@ void TestLicenceReport::workbookReadsPricesInTheRegistersMark_data() {
     QTest::addColumn<double>("priceValue");
     QTest::addColumn<double>("plainValue");
     for (const char* locale : {"de_DE", "en_US"}) {
-        QTest::addRow("comma register, %s", locale) << locale << "1.234,50" << "10.000" << 1234.5 << 10000.0;
-        QTest::addRow("point register, %s", locale) << locale << "1,234.50" << "10.000" << 1234.5 << 10.0;
+        QTest::addRow("comma register, %s", locale) << locale << "1.234,50"
+                                                    << "10.000" << 1234.5 << 10000.0;
+        QTest::addRow("point register, %s", locale) << locale << "1,234.50"
+                                                    << "10.000" << 1234.5 << 10.0;
     }
 }
 
@@ -380,7 +386,8 @@ void TestLicenceReport::workbookReadsPricesInTheRegistersMark() {
     QLocale::setDefault(QLocale(locale));
     const QString line = QStringLiteral("Acme;;a@x.example;;31.12.2030;Tool;;;;;;;%1;;;").arg(price);
     const QString other = QStringLiteral("Beta;;b@x.example;;31.12.2030;Tool;;;;;;;%1;;;").arg(plain);
-    const LicenceReport report = buildLicenceReport({line, other}, ReportKind::All, Today, 30, Dates, ReportFormat::Xlsx);
+    const LicenceReport report =
+        buildLicenceReport({line, other}, ReportKind::All, Today, 30, Dates, ReportFormat::Xlsx);
     QLocale::setDefault(old);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("list.xlsx"));

@@ -1,7 +1,7 @@
-#include "lists/LicenceListWindow.h"
-#include "settings/InterfaceLanguage.h"
-#include "lists/PrintLayout.h"
-#include "records/SearchDialog.h"
+#include "core/lists/PrintLayout.h"
+#include "core/settings/InterfaceLanguage.h"
+#include "gui/lists/LicenceListWindow.h"
+#include "gui/records/SearchDialog.h"
 #include "support/Controls.h"
 #include "support/TestDoubles.h"
 
@@ -14,15 +14,15 @@
 #include <QProcess>
 #include <QRegularExpression>
 
-#include <cmath>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <QTableView>
+#include <cmath>
 
 using quilo::LicenceListWindow;
 using quilo::SearchDialog;
@@ -32,10 +32,22 @@ using quilo::test::ScriptedMessages;
 namespace {
 
 QString Line(int i) {
-    return QStringList{QStringLiteral("Vendor%1").arg(i, 4, 10, QLatin1Char('0')), "Street",
-                       QStringLiteral("mail%1@x.de").arg(i), "01.01.2020", "31.12.2024",
-                       QStringLiteral("Software%1").arg(i), "DE", "www", "123", "City", "01", "02",
-                       QStringLiteral("%1,00").arg(i), "1", "Owner", "KEY"}
+    return QStringList{QStringLiteral("Vendor%1").arg(i, 4, 10, QLatin1Char('0')),
+                       "Street",
+                       QStringLiteral("mail%1@x.de").arg(i),
+                       "01.01.2020",
+                       "31.12.2024",
+                       QStringLiteral("Software%1").arg(i),
+                       "DE",
+                       "www",
+                       "123",
+                       "City",
+                       "01",
+                       "02",
+                       QStringLiteral("%1,00").arg(i),
+                       "1",
+                       "Owner",
+                       "KEY"}
         .join(QLatin1Char(';'));
 }
 
@@ -54,7 +66,9 @@ int PdfPageCount(const QString& path) {
     return int(QString::fromLatin1(file.readAll()).count(page));
 }
 
-QString PdfToText() { return QStandardPaths::findExecutable(QStringLiteral("pdftotext")); }
+QString PdfToText() {
+    return QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+}
 
 // The text of each page of a PDF file, read back with pdftotext (which must exist).
 QStringList PdfPages(const QString& path) {
@@ -65,7 +79,9 @@ QStringList PdfPages(const QString& path) {
     return QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
 }
 
-QString Vendor(int i) { return QStringLiteral("Vendor%1").arg(i, 4, 10, QLatin1Char('0')); }
+QString Vendor(int i) {
+    return QStringLiteral("Vendor%1").arg(i, 4, 10, QLatin1Char('0'));
+}
 
 } // namespace
 
@@ -295,7 +311,8 @@ void TestListPrint::pageRangePrintsOnlyThosePages() {
         const QString& page = pages[i];
         const int first = (number - 1) * k;
         const int last = std::min(number * k, rows) - 1;
-        QVERIFY2(page.contains(QStringLiteral("Date: 10.03.2025 Page: %1 / 3").arg(number)), qPrintable(page.left(300)));
+        QVERIFY2(page.contains(QStringLiteral("Date: 10.03.2025 Page: %1 / 3").arg(number)),
+                 qPrintable(page.left(300)));
         QVERIFY2(page.contains(Vendor(first)) && page.contains(Vendor(last)), qPrintable(QString::number(number)));
         QVERIFY2(!page.contains(Vendor(first - 1)) && !page.contains(Vendor(last + 1)),
                  qPrintable(QString::number(number)));
@@ -350,11 +367,11 @@ void TestListPrint::longTextsKeepTheirBeginningAndEndInAnEllipsis() {
     QVERIFY2(!page.contains(QStringLiteral("Edition")), qPrintable(page));
     QVERIFY2(!page.contains(ellipsis("Expir")), qPrintable(page));
     // What fits prints whole, without a mark; every caption does.
-    for (const char* whole : {"Expiration date", "Manufacturer/Vendor", "Software", "Email", "Price", "7,50",
-                              "mail1@x.de", "Software1"})
+    for (const char* whole :
+         {"Expiration date", "Manufacturer/Vendor", "Software", "Email", "Price", "7,50", "mail1@x.de", "Software1"})
         QVERIFY2(page.contains(QRegularExpression(QStringLiteral("(^|\\s)") +
-                                                  QRegularExpression::escape(QLatin1String(whole)) +
-                                                  QStringLiteral("(\\s|$)"),
+                                                      QRegularExpression::escape(QLatin1String(whole)) +
+                                                      QStringLiteral("(\\s|$)"),
                                                   QRegularExpression::MultilineOption)),
                  whole);
 }

@@ -1,6 +1,6 @@
-#include "lists/ListRowsModel.h"
-#include "settings/InterfaceLanguage.h"
-#include "platform/Errors.h"
+#include "core/lists/ListRowsModel.h"
+#include "core/platform/Errors.h"
+#include "core/settings/InterfaceLanguage.h"
 
 #include <QItemSelectionModel>
 #include <QScopeGuard>
@@ -13,8 +13,8 @@ namespace {
 // A licence line with the fields the list shows; the rest filled in.
 QString Line(const QString& vendor, const QString& mail, const QString& end, const QString& software,
              const QString& price, const QString& key = QStringLiteral("KEY-0000")) {
-    return QStringList{vendor,   "Street 1", mail, "01.01.2020", end, software, "DE",      "www.x.de",
-                       "12345", "City",     "0123", "0124",      price, "5",     "Owner", key}
+    return QStringList{vendor,  "Street 1", mail,   "01.01.2020", end,   software, "DE",    "www.x.de",
+                       "12345", "City",     "0123", "0124",       price, "5",      "Owner", key}
         .join(QLatin1Char(';'));
 }
 
@@ -153,8 +153,7 @@ void TestListRows::columns() {
         QCOMPARE(ListRowsModel::columnTag(c), tags[c]);
         QCOMPARE(model.headerData(c, Qt::Horizontal, Qt::UserRole).toInt(), tags[c]);
         const Qt::Alignment expected = c == 5 ? Qt::AlignRight : Qt::AlignLeft;
-        QCOMPARE(Qt::Alignment(model.data(model.index(0, c), Qt::TextAlignmentRole).toInt()) &
-                     Qt::AlignHorizontal_Mask,
+        QCOMPARE(Qt::Alignment(model.data(model.index(0, c), Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask,
                  expected);
     }
     const QStringList english{"", "No.", "Software", "Expiration date", "Manufacturer/Vendor", "Price", "Email"};

@@ -1,5 +1,5 @@
-#include "lists/ListSort.h"
-#include "platform/Errors.h"
+#include "core/lists/ListSort.h"
+#include "core/platform/Errors.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -52,36 +52,60 @@ void TestListSort::compare_data() {
     QTest::addColumn<bool>("reversed");
     QTest::addColumn<int>("expected");
     // Text: exact values, not only the sign.
-    QTest::newRow("text folds ASCII case") << 0 << "microhard" << "MICROHARD" << false << 0;
-    QTest::newRow("text first difference") << 0 << "a" << "B" << false << -1;
+    QTest::newRow("text folds ASCII case") << 0 << "microhard"
+                                           << "MICROHARD" << false << 0;
+    QTest::newRow("text first difference") << 0 << "a"
+                                           << "B" << false << -1;
     QTest::newRow("text umlaut after Z") << 0 << "Zeta" << QString::fromUtf8("Äpfel") << false << 90 - 196;
-    QTest::newRow("text lower umlaut after capital") << 0 << QString::fromUtf8("ä") << QString::fromUtf8("Ä") << false
-                                                     << 228 - 196;
-    QTest::newRow("text shorter first") << 0 << "ab" << "ABcd" << false << -2;
-    QTest::newRow("text empty first") << 0 << "" << "a" << false << -1;
-    QTest::newRow("text both empty") << 0 << "" << "" << false << 0;
-    QTest::newRow("text reversed") << 0 << "a" << "B" << true << 1;
-    QTest::newRow("prices sort as text") << 0 << "100,00" << "20,00" << false << int('1') - int('2');
-    QTest::newRow("other tags are text") << 7 << "b" << "A" << false << 1;
+    QTest::newRow("text lower umlaut after capital")
+        << 0 << QString::fromUtf8("ä") << QString::fromUtf8("Ä") << false << 228 - 196;
+    QTest::newRow("text shorter first") << 0 << "ab"
+                                        << "ABcd" << false << -2;
+    QTest::newRow("text empty first") << 0 << ""
+                                      << "a" << false << -1;
+    QTest::newRow("text both empty") << 0 << ""
+                                     << "" << false << 0;
+    QTest::newRow("text reversed") << 0 << "a"
+                                   << "B" << true << 1;
+    QTest::newRow("prices sort as text") << 0 << "100,00"
+                                         << "20,00" << false << int('1') - int('2');
+    QTest::newRow("other tags are text") << 7 << "b"
+                                         << "A" << false << 1;
     // Integer: sign of first minus second.
-    QTest::newRow("9 before 10") << 1 << "9" << "10" << false << -1;
-    QTest::newRow("10 after 9") << 1 << "10" << "9" << false << 1;
-    QTest::newRow("equal numbers") << 1 << "42" << "42" << false << 0;
-    QTest::newRow("no number counts as 0") << 1 << "x" << "0" << false << 0;
-    QTest::newRow("negative") << 1 << "-3" << "2" << false << -1;
-    QTest::newRow("integer reversed") << 1 << "9" << "10" << true << 1;
+    QTest::newRow("9 before 10") << 1 << "9"
+                                 << "10" << false << -1;
+    QTest::newRow("10 after 9") << 1 << "10"
+                                << "9" << false << 1;
+    QTest::newRow("equal numbers") << 1 << "42"
+                                   << "42" << false << 0;
+    QTest::newRow("no number counts as 0") << 1 << "x"
+                                           << "0" << false << 0;
+    QTest::newRow("negative") << 1 << "-3"
+                              << "2" << false << -1;
+    QTest::newRow("integer reversed") << 1 << "9"
+                                      << "10" << true << 1;
     // Date: whole days between plus one, with the sign.
-    QTest::newRow("15.01. before 02.03.") << 3 << "15.01.2025" << "02.03.2025" << false << -47;
-    QTest::newRow("later date") << 3 << "02.03.2025" << "15.01.2025" << false << 47;
-    QTest::newRow("next day") << 3 << "11.03.2025" << "10.03.2025" << false << 2;
-    QTest::newRow("same date") << 3 << "10.03.2025" << "10.3.2025" << false << 0;
-    QTest::newRow("date reversed") << 3 << "15.01.2025" << "02.03.2025" << true << 47;
-    QTest::newRow("time of day follows") << 3 << "15.01.2025 10:00" << "15.01.2025 09:30" << false << 1;
-    QTest::newRow("date with and without time") << 3 << "15.01.2025" << "15.01.2025 00:00:01" << false << -1;
-    QTest::newRow("two-digit year") << 3 << "01.01.99" << "01.01.2000" << false << -366;
+    QTest::newRow("15.01. before 02.03.") << 3 << "15.01.2025"
+                                          << "02.03.2025" << false << -47;
+    QTest::newRow("later date") << 3 << "02.03.2025"
+                                << "15.01.2025" << false << 47;
+    QTest::newRow("next day") << 3 << "11.03.2025"
+                              << "10.03.2025" << false << 2;
+    QTest::newRow("same date") << 3 << "10.03.2025"
+                               << "10.3.2025" << false << 0;
+    QTest::newRow("date reversed") << 3 << "15.01.2025"
+                                   << "02.03.2025" << true << 47;
+    QTest::newRow("time of day follows") << 3 << "15.01.2025 10:00"
+                                         << "15.01.2025 09:30" << false << 1;
+    QTest::newRow("date with and without time") << 3 << "15.01.2025"
+                                                << "15.01.2025 00:00:01" << false << -1;
+    QTest::newRow("two-digit year") << 3 << "01.01.99"
+                                    << "01.01.2000" << false << -366;
     // Number (no column uses it): value with the sign rule of dates.
-    QTest::newRow("number by value") << 4 << "1,5" << "10,0" << false << -9;
-    QTest::newRow("number equal") << 4 << "2,50" << "2,5" << false << 0;
+    QTest::newRow("number by value") << 4 << "1,5"
+                                     << "10,0" << false << -9;
+    QTest::newRow("number equal") << 4 << "2,50"
+                                  << "2,5" << false << 0;
 }
 
 void TestListSort::compare() {
@@ -97,11 +121,16 @@ void TestListSort::badDateNamesTheText_data() {
     QTest::addColumn<int>("tag");
     QTest::addColumn<QString>("good");
     QTest::addColumn<QString>("bad");
-    QTest::newRow("no such day") << 3 << "01.01.2025" << "31.02.2025";
-    QTest::newRow("empty end date") << 3 << "01.01.2025" << "";
-    QTest::newRow("text") << 3 << "01.01.2025" << "soon";
-    QTest::newRow("bad time") << 3 << "01.01.2025" << "01.01.2025 25:99";
-    QTest::newRow("number with a point in German") << 4 << "1,5" << "1.5";
+    QTest::newRow("no such day") << 3 << "01.01.2025"
+                                 << "31.02.2025";
+    QTest::newRow("empty end date") << 3 << "01.01.2025"
+                                    << "";
+    QTest::newRow("text") << 3 << "01.01.2025"
+                          << "soon";
+    QTest::newRow("bad time") << 3 << "01.01.2025"
+                              << "01.01.2025 25:99";
+    QTest::newRow("number with a point in German") << 4 << "1,5"
+                                                   << "1.5";
 }
 
 void TestListSort::badDateNamesTheText() {
@@ -213,12 +242,10 @@ void TestListSort::headerClicks_data() {
     QTest::addColumn<QList<int>>("reversedAfterEach");
     QTest::newRow("same header toggles") << QList<int>{2, 2, 2} << QList<int>{0, 1, 0};
     QTest::newRow("another header starts ascending") << QList<int>{2, 5, 2} << QList<int>{0, 0, 0};
-    QTest::newRow("first click after opening is ascending")
-        << QList<int>{2, -1, 2, 2} << QList<int>{0, 1, 0, 1};
+    QTest::newRow("first click after opening is ascending") << QList<int>{2, -1, 2, 2} << QList<int>{0, 1, 0, 1};
     QTest::newRow("reopened, other header") << QList<int>{2, 2, -1, 4} << QList<int>{0, 1, 1, 0};
     QTest::newRow("reset twice: number column descending") << QList<int>{-1, 1, 1, 1} << QList<int>{1, 0, 1, 0};
-    QTest::newRow("first click at program start on column 0")
-        << QList<int>{0, 0} << QList<int>{1, 0};
+    QTest::newRow("first click at program start on column 0") << QList<int>{0, 0} << QList<int>{1, 0};
 }
 
 void TestListSort::headerClicks() {

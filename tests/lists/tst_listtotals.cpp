@@ -1,5 +1,5 @@
-#include "lists/ListTotals.h"
-#include "records/LicenceLine.h"
+#include "core/lists/ListTotals.h"
+#include "core/records/LicenceLine.h"
 
 #include <QTest>
 
@@ -44,8 +44,8 @@ void TestListTotals::sums_data() {
         Line("1,2,3", "-2"),        // 4: two decimal separators; negative users
         Line("0,25", QString()),    // 5: no users field at all
     };
-    QTest::newRow("all rows") << mixed << QList<int>{0, 1, 2, 3, 4, 5} << 1247.25 << qint64(15)
-                              << QList<int>{1, 4} << QList<int>{3, 4};
+    QTest::newRow("all rows") << mixed << QList<int>{0, 1, 2, 3, 4, 5} << 1247.25 << qint64(15) << QList<int>{1, 4}
+                              << QList<int>{3, 4};
     QTest::newRow("listed rows only, in the order shown")
         << mixed << QList<int>{4, 0, 1} << 1234.5 << qint64(15) << QList<int>{4, 1} << QList<int>{4};
     QTest::newRow("English separators do not read with a comma mark")
@@ -55,9 +55,9 @@ void TestListTotals::sums_data() {
         << QStringList{Line("100", "1"), Line("-30", "1"), Line(QString::fromUtf8("EUR \u221210,50"), "1"),
                        Line("99,-", "1")}
         << QList<int>{0, 1, 2, 3} << 158.5 << qint64(4) << QList<int>{} << QList<int>{};
-    QTest::newRow("users beyond 32 bits") << QStringList{Line("", "2147483648"), Line("", "2147483647"), Line("", "1")}
-                                          << QList<int>{0, 1, 2} << 0.0 << qint64(2147483648) << QList<int>{}
-                                          << QList<int>{0};
+    QTest::newRow("users beyond 32 bits")
+        << QStringList{Line("", "2147483648"), Line("", "2147483647"), Line("", "1")} << QList<int>{0, 1, 2} << 0.0
+        << qint64(2147483648) << QList<int>{} << QList<int>{0};
     QTest::newRow("nothing listed") << mixed << QList<int>{} << 0.0 << qint64(0) << QList<int>{} << QList<int>{};
 }
 
@@ -75,17 +75,15 @@ void TestListTotals::sums() {
 // locale; only prices that read either way leave it to the locale.
 void TestListTotals::findsTheRegistersDecimalMark_data() {
     QTest::addColumn<QStringList>("prices");
-    QTest::addColumn<double>("germanTotal"); // the sum under de_DE
+    QTest::addColumn<double>("germanTotal");  // the sum under de_DE
     QTest::addColumn<double>("englishTotal"); // the sum under en_US
     QTest::addColumn<int>("unread");
     const QStringList german{"1.234,50", "10.000", "99,95", "5"};
     QTest::newRow("German prices") << german << 11339.45 << 11339.45 << 0;
     const QStringList english{"1,234.50", "10,000", "99.95", "5"};
     QTest::newRow("English prices") << english << 11339.45 << 11339.45 << 0;
-    QTest::newRow("mostly German, one English")
-        << QStringList{"1.234,50", "2,5", "7.50 EUR"} << 1237.0 << 1237.0 << 1;
-    QTest::newRow("nothing settles it: the locale decides")
-        << QStringList{"10.000", "5"} << 10005.0 << 15.0 << 0;
+    QTest::newRow("mostly German, one English") << QStringList{"1.234,50", "2,5", "7.50 EUR"} << 1237.0 << 1237.0 << 1;
+    QTest::newRow("nothing settles it: the locale decides") << QStringList{"10.000", "5"} << 10005.0 << 15.0 << 0;
 }
 
 void TestListTotals::findsTheRegistersDecimalMark() {

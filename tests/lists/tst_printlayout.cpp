@@ -1,4 +1,4 @@
-#include "lists/PrintLayout.h"
+#include "core/lists/PrintLayout.h"
 
 #include <QTest>
 

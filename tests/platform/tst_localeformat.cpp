@@ -1,5 +1,5 @@
-#include "platform/Errors.h"
-#include "platform/LocaleFormat.h"
+#include "core/platform/Errors.h"
+#include "core/platform/LocaleFormat.h"
 
 #include <QTest>
 
@@ -37,8 +37,8 @@ void TestLocaleFormat::writesFourDigitYears_data() {
     QTest::newRow("British English") << QLocale(QLocale::English, QLocale::UnitedKingdom) << "05/01/2025";
     QTest::newRow("C") << QLocale::c() << "2025-01-05";
     QTest::newRow("Hungarian, text after the day") << QLocale(QLocale::Hungarian, QLocale::Hungary) << "2025. 01. 05.";
-    QTest::newRow("Bulgarian, a word after the year") << QLocale(QLocale::Bulgarian, QLocale::Bulgaria)
-                                                        << QStringLiteral("5.01.2025 г.");
+    QTest::newRow("Bulgarian, a word after the year")
+        << QLocale(QLocale::Bulgarian, QLocale::Bulgaria) << QStringLiteral("5.01.2025 г.");
     QTest::newRow("Korean") << QLocale(QLocale::Korean, QLocale::SouthKorea) << "2025. 1. 5.";
     QTest::newRow("Egyptian Arabic, ASCII digits and direction marks")
         << QLocale(QLocale::Arabic, QLocale::Egypt) << QStringLiteral("5\u200F/1\u200F/2025");
@@ -123,38 +123,49 @@ void TestLocaleFormat::detectsTheFileFormat_data() {
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("written"); // 1 February 2027 in the format found
     const QStringList germanFile{"31.12.2025", "01.02.2024", "", "15.06.2026"};
-    QTest::newRow("German file, C") << C << germanFile << "dd.MM.yyyy" << "01.02.2027";
-    QTest::newRow("German file, en_US") << US << germanFile << "dd.MM.yyyy" << "01.02.2027";
-    QTest::newRow("German file, de_DE") << German << germanFile << "dd.MM.yyyy" << "01.02.2027";
+    QTest::newRow("German file, C") << C << germanFile << "dd.MM.yyyy"
+                                    << "01.02.2027";
+    QTest::newRow("German file, en_US") << US << germanFile << "dd.MM.yyyy"
+                                        << "01.02.2027";
+    QTest::newRow("German file, de_DE") << German << germanFile << "dd.MM.yyyy"
+                                        << "01.02.2027";
     // en_US reads 01.02.2024 too (as January 2), but the file does not write its dates with "/".
     QTest::newRow("German file with days up to 12, en_US")
-        << US << QStringList{"01.02.2024", "12.11.2025"} << "dd.MM.yyyy" << "01.02.2027";
-    QTest::newRow("German file typed short, de_DE")
-        << German << QStringList{"1.2.26", " 31.12.2025 "} << "dd.MM.yyyy" << "01.02.2027";
+        << US << QStringList{"01.02.2024", "12.11.2025"} << "dd.MM.yyyy"
+        << "01.02.2027";
+    QTest::newRow("German file typed short, de_DE") << German << QStringList{"1.2.26", " 31.12.2025 "} << "dd.MM.yyyy"
+                                                    << "01.02.2027";
     QTest::newRow("ISO file, de_DE") << German << QStringList{"2025-12-31", "2024-02-01"} << "yyyy-MM-dd"
                                      << "2027-02-01";
-    QTest::newRow("ISO file, C") << C << QStringList{"2025-12-31", "2024-02-01"} << "yyyy-MM-dd" << "2027-02-01";
-    QTest::newRow("British file, C") << C << QStringList{"31/12/2025", "01/02/2024"} << "dd/MM/yyyy" << "01/02/2027";
-    QTest::newRow("US file, en_US") << US << QStringList{"12/31/2025", "2/1/2024"} << "M/d/yyyy" << "2/1/2027";
+    QTest::newRow("ISO file, C") << C << QStringList{"2025-12-31", "2024-02-01"} << "yyyy-MM-dd"
+                                 << "2027-02-01";
+    QTest::newRow("British file, C") << C << QStringList{"31/12/2025", "01/02/2024"} << "dd/MM/yyyy"
+                                     << "01/02/2027";
+    QTest::newRow("US file, en_US") << US << QStringList{"12/31/2025", "2/1/2024"} << "M/d/yyyy"
+                                    << "2/1/2027";
     QTest::newRow("US file, de_DE") << German << QStringList{"12/31/2025", "02/01/2024"} << "MM/dd/yyyy"
                                     << "02/01/2027";
     // A US file whose days are all 12 or less reads as en_GB's dd/MM/yyyy too: the locale's
     // format comes first, so its dates are taken day first. Nothing in such a file tells the
     // two apart.
     QTest::newRow("US file with days up to 12, en_GB")
-        << British << QStringList{"12/01/2025", "02/03/2024", "06/12/2026"} << "dd/MM/yyyy" << "01/02/2027";
+        << British << QStringList{"12/01/2025", "02/03/2024", "06/12/2026"} << "dd/MM/yyyy"
+        << "01/02/2027";
     // One day over 12 rules dd/MM/yyyy out.
     QTest::newRow("US file with a day over 12, en_GB")
-        << British << QStringList{"12/01/2025", "02/03/2024", "06/15/2026"} << "MM/dd/yyyy" << "02/01/2027";
+        << British << QStringList{"12/01/2025", "02/03/2024", "06/15/2026"} << "MM/dd/yyyy"
+        << "02/01/2027";
     // A date typed with other separators does not keep the rest of the file from being read.
-    QTest::newRow("German file with one slash date, C")
-        << C << QStringList{"31.12.2025", "1/2/2026"} << "dd.MM.yyyy" << "01.02.2027";
+    QTest::newRow("German file with one slash date, C") << C << QStringList{"31.12.2025", "1/2/2026"} << "dd.MM.yyyy"
+                                                        << "01.02.2027";
     QTest::newRow("mixed file, en_US") << US << QStringList{"31.12.2025", "2024-02-01", "06/15/2026"} << "M/d/yyyy"
                                        << "2/1/2027";
-    QTest::newRow("a date nothing reads, C")
-        << C << QStringList{"31.12.2025", "soon"} << "yyyy-MM-dd" << "2027-02-01";
-    QTest::newRow("no dates, de_DE") << German << QStringList{} << "dd.MM.yyyy" << "01.02.2027";
-    QTest::newRow("blank dates only, en_US") << US << QStringList{"", "  "} << "M/d/yyyy" << "2/1/2027";
+    QTest::newRow("a date nothing reads, C") << C << QStringList{"31.12.2025", "soon"} << "yyyy-MM-dd"
+                                             << "2027-02-01";
+    QTest::newRow("no dates, de_DE") << German << QStringList{} << "dd.MM.yyyy"
+                                     << "01.02.2027";
+    QTest::newRow("blank dates only, en_US") << US << QStringList{"", "  "} << "M/d/yyyy"
+                                             << "2/1/2027";
 }
 
 void TestLocaleFormat::detectsTheFileFormat() {
@@ -172,10 +183,18 @@ void TestLocaleFormat::fileFormatsIgnoreTheLocale_data() {
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("written");
     QTest::addColumn<QString>("typed"); // a shorter form of the same date
-    QTest::newRow("dd.MM.yyyy") << "dd.MM.yyyy" << "05.01.2025" << "5.1.25";
-    QTest::newRow("yyyy-MM-dd") << "yyyy-MM-dd" << "2025-01-05" << "25-1-5";
-    QTest::newRow("dd/MM/yyyy") << "dd/MM/yyyy" << "05/01/2025" << "5/1/25";
-    QTest::newRow("MM/dd/yyyy") << "MM/dd/yyyy" << "01/05/2025" << "1/5/2025";
+    QTest::newRow("dd.MM.yyyy") << "dd.MM.yyyy"
+                                << "05.01.2025"
+                                << "5.1.25";
+    QTest::newRow("yyyy-MM-dd") << "yyyy-MM-dd"
+                                << "2025-01-05"
+                                << "25-1-5";
+    QTest::newRow("dd/MM/yyyy") << "dd/MM/yyyy"
+                                << "05/01/2025"
+                                << "5/1/25";
+    QTest::newRow("MM/dd/yyyy") << "MM/dd/yyyy"
+                                << "01/05/2025"
+                                << "1/5/2025";
 }
 
 void TestLocaleFormat::fileFormatsIgnoreTheLocale() {
@@ -208,35 +227,60 @@ void TestLocaleFormat::readsTypedDatesAsMeant_data() {
     const QLocale c = QLocale::c();
     const int File = TypedDate::FileFormat, Locale = TypedDate::LocaleOrder, Iso = TypedDate::Iso;
     // German-dated register.
-    QTest::newRow("German file, en_US, US form") << us << "dd.MM.yyyy" << "1/2/2028" << QDate(2028, 1, 2) << Locale << false;
-    QTest::newRow("German file, en_US, US-only date") << us << "dd.MM.yyyy" << "12/31/2027" << QDate(2027, 12, 31) << Locale << false;
-    QTest::newRow("German file, en_US, file form") << us << "dd.MM.yyyy" << "1.2.2028" << QDate(2028, 2, 1) << File << false;
-    QTest::newRow("German file, en_US, dashes") << us << "dd.MM.yyyy" << "1-2-2028" << QDate(2028, 2, 1) << File << true;
-    QTest::newRow("German file, en_US, dashes, one reading") << us << "dd.MM.yyyy" << "13-2-2028" << QDate(2028, 2, 13) << File << false;
-    QTest::newRow("German file, en_US, ISO") << us << "dd.MM.yyyy" << "2028-01-02" << QDate(2028, 1, 2) << Iso << false;
-    QTest::newRow("German file, de_DE") << de << "dd.MM.yyyy" << "1.2.28" << QDate(2028, 2, 1) << File << false;
-    QTest::newRow("German file, de_DE, slashes") << de << "dd.MM.yyyy" << "1/2/2028" << QDate(2028, 2, 1) << File << false;
-    QTest::newRow("German file, C, ISO") << c << "dd.MM.yyyy" << "2028-01-02" << QDate(2028, 1, 2) << Locale << false;
-    QTest::newRow("German file, C, file form") << c << "dd.MM.yyyy" << "1.2.2028" << QDate(2028, 2, 1) << File << false;
+    QTest::newRow("German file, en_US, US form") << us << "dd.MM.yyyy"
+                                                 << "1/2/2028" << QDate(2028, 1, 2) << Locale << false;
+    QTest::newRow("German file, en_US, US-only date") << us << "dd.MM.yyyy"
+                                                      << "12/31/2027" << QDate(2027, 12, 31) << Locale << false;
+    QTest::newRow("German file, en_US, file form") << us << "dd.MM.yyyy"
+                                                   << "1.2.2028" << QDate(2028, 2, 1) << File << false;
+    QTest::newRow("German file, en_US, dashes") << us << "dd.MM.yyyy"
+                                                << "1-2-2028" << QDate(2028, 2, 1) << File << true;
+    QTest::newRow("German file, en_US, dashes, one reading") << us << "dd.MM.yyyy"
+                                                             << "13-2-2028" << QDate(2028, 2, 13) << File << false;
+    QTest::newRow("German file, en_US, ISO") << us << "dd.MM.yyyy"
+                                             << "2028-01-02" << QDate(2028, 1, 2) << Iso << false;
+    QTest::newRow("German file, de_DE") << de << "dd.MM.yyyy"
+                                        << "1.2.28" << QDate(2028, 2, 1) << File << false;
+    QTest::newRow("German file, de_DE, slashes") << de << "dd.MM.yyyy"
+                                                 << "1/2/2028" << QDate(2028, 2, 1) << File << false;
+    QTest::newRow("German file, C, ISO") << c << "dd.MM.yyyy"
+                                         << "2028-01-02" << QDate(2028, 1, 2) << Locale << false;
+    QTest::newRow("German file, C, file form") << c << "dd.MM.yyyy"
+                                               << "1.2.2028" << QDate(2028, 2, 1) << File << false;
     // US-dated register.
-    QTest::newRow("US file, de_DE, German form") << de << "MM/dd/yyyy" << "1.2.2028" << QDate(2028, 2, 1) << Locale << false;
-    QTest::newRow("US file, de_DE, file form") << de << "MM/dd/yyyy" << "1/2/2028" << QDate(2028, 1, 2) << File << false;
-    QTest::newRow("US file, de_DE, blanks") << de << "MM/dd/yyyy" << "1 2 2028" << QDate(2028, 1, 2) << File << true;
-    QTest::newRow("US file, de_DE, German-only date") << de << "MM/dd/yyyy" << "31 12 2027" << QDate(2027, 12, 31) << Locale << false;
-    QTest::newRow("US file, en_US") << us << "MM/dd/yyyy" << "12/31/2027" << QDate(2027, 12, 31) << File << false;
-    QTest::newRow("US file, C, ISO") << c << "MM/dd/yyyy" << "2028-02-01" << QDate(2028, 2, 1) << Locale << false;
+    QTest::newRow("US file, de_DE, German form") << de << "MM/dd/yyyy"
+                                                 << "1.2.2028" << QDate(2028, 2, 1) << Locale << false;
+    QTest::newRow("US file, de_DE, file form") << de << "MM/dd/yyyy"
+                                               << "1/2/2028" << QDate(2028, 1, 2) << File << false;
+    QTest::newRow("US file, de_DE, blanks") << de << "MM/dd/yyyy"
+                                            << "1 2 2028" << QDate(2028, 1, 2) << File << true;
+    QTest::newRow("US file, de_DE, German-only date") << de << "MM/dd/yyyy"
+                                                      << "31 12 2027" << QDate(2027, 12, 31) << Locale << false;
+    QTest::newRow("US file, en_US") << us << "MM/dd/yyyy"
+                                    << "12/31/2027" << QDate(2027, 12, 31) << File << false;
+    QTest::newRow("US file, C, ISO") << c << "MM/dd/yyyy"
+                                     << "2028-02-01" << QDate(2028, 2, 1) << Locale << false;
     // ISO-dated register.
-    QTest::newRow("ISO file, de_DE, German form") << de << "yyyy-MM-dd" << "1.2.2028" << QDate(2028, 2, 1) << Locale << false;
-    QTest::newRow("ISO file, en_US, US form") << us << "yyyy-MM-dd" << "1/2/2028" << QDate(2028, 1, 2) << Locale << false;
-    QTest::newRow("ISO file, en_US, file form") << us << "yyyy-MM-dd" << "2028-1-2" << QDate(2028, 1, 2) << File << false;
-    QTest::newRow("ISO file, C") << c << "yyyy-MM-dd" << "2028-01-02" << QDate(2028, 1, 2) << File << false;
+    QTest::newRow("ISO file, de_DE, German form") << de << "yyyy-MM-dd"
+                                                  << "1.2.2028" << QDate(2028, 2, 1) << Locale << false;
+    QTest::newRow("ISO file, en_US, US form") << us << "yyyy-MM-dd"
+                                              << "1/2/2028" << QDate(2028, 1, 2) << Locale << false;
+    QTest::newRow("ISO file, en_US, file form") << us << "yyyy-MM-dd"
+                                                << "2028-1-2" << QDate(2028, 1, 2) << File << false;
+    QTest::newRow("ISO file, C") << c << "yyyy-MM-dd"
+                                 << "2028-01-02" << QDate(2028, 1, 2) << File << false;
     // A British register under en_US: both write slashes, so only the values can settle it.
-    QTest::newRow("British file, en_US, both read") << us << "dd/MM/yyyy" << "1/2/2028" << QDate(2028, 2, 1) << File << true;
-    QTest::newRow("British file, en_US, one reads") << us << "dd/MM/yyyy" << "12/31/2027" << QDate(2027, 12, 31) << Locale << false;
-    QTest::newRow("British file, en_US, same date") << us << "dd/MM/yyyy" << "3/3/2028" << QDate(2028, 3, 3) << File << false;
+    QTest::newRow("British file, en_US, both read") << us << "dd/MM/yyyy"
+                                                    << "1/2/2028" << QDate(2028, 2, 1) << File << true;
+    QTest::newRow("British file, en_US, one reads") << us << "dd/MM/yyyy"
+                                                    << "12/31/2027" << QDate(2027, 12, 31) << Locale << false;
+    QTest::newRow("British file, en_US, same date") << us << "dd/MM/yyyy"
+                                                    << "3/3/2028" << QDate(2028, 3, 3) << File << false;
     // No date in any reading.
-    QTest::newRow("no date") << us << "dd.MM.yyyy" << "31.31.2028" << QDate() << File << false;
-    QTest::newRow("empty") << de << "dd.MM.yyyy" << "" << QDate() << File << false;
+    QTest::newRow("no date") << us << "dd.MM.yyyy"
+                             << "31.31.2028" << QDate() << File << false;
+    QTest::newRow("empty") << de << "dd.MM.yyyy"
+                           << "" << QDate() << File << false;
 }
 
 void TestLocaleFormat::readsTypedDatesAsMeant() {

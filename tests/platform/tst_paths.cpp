@@ -1,5 +1,5 @@
-#include "platform/Errors.h"
-#include "platform/Paths.h"
+#include "core/platform/Errors.h"
+#include "core/platform/Paths.h"
 
 #include <QDir>
 #include <QFile>

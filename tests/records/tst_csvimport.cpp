@@ -1,11 +1,11 @@
 #include "FaultShim.h"
 
-#include "platform/Errors.h"
-#include "records/CsvImport.h"
-#include "records/CsvTable.h"
-#include "records/LicenceExport.h"
-#include "records/LicenceLine.h"
-#include "records/RecordEditor.h"
+#include "core/platform/Errors.h"
+#include "core/records/CsvImport.h"
+#include "core/records/CsvTable.h"
+#include "core/records/LicenceExport.h"
+#include "core/records/LicenceLine.h"
+#include "core/records/RecordEditor.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -30,12 +30,38 @@ const QDate Today(2025, 3, 10);
 const DateFormat Dates = DateFormat::ofPattern(QStringLiteral("dd.MM.yyyy"));
 constexpr int No = CsvImport::NoField;
 
-const QStringList German = {"Hersteller/Vertrieb", "Strasse/Hausnummer", "Email", "Lizenzdatum", "Lizenzende",
-                            "Software", "Land", "Webseite", "Plz", "Stadt", "Tel", "Fax", "Preis",
-                            "Nutzeranzahl", "Lizenznehmer", "Product Key"};
-const QStringList English = {"Manufacturer/Vendor", "Address", "Email", "License date", "Expiration date",
-                             "Software", "Country", "Website", "Zip", "City", "Tel", "Fax", "Price",
-                             "Number of users", "License holder", "Product Key"};
+const QStringList German = {"Hersteller/Vertrieb",
+                            "Strasse/Hausnummer",
+                            "Email",
+                            "Lizenzdatum",
+                            "Lizenzende",
+                            "Software",
+                            "Land",
+                            "Webseite",
+                            "Plz",
+                            "Stadt",
+                            "Tel",
+                            "Fax",
+                            "Preis",
+                            "Nutzeranzahl",
+                            "Lizenznehmer",
+                            "Product Key"};
+const QStringList English = {"Manufacturer/Vendor",
+                             "Address",
+                             "Email",
+                             "License date",
+                             "Expiration date",
+                             "Software",
+                             "Country",
+                             "Website",
+                             "Zip",
+                             "City",
+                             "Tel",
+                             "Fax",
+                             "Price",
+                             "Number of users",
+                             "License holder",
+                             "Product Key"};
 
 // A complete record as it stands in the licence file.
 QStringList Record(const QString& vendor, const QString& key) {
@@ -130,15 +156,14 @@ void TestCsvImport::mappingByHeader_data() {
     QTest::newRow("list captions, English")
         << QStringList{"", "No.", "Software", "Expiration date", "Manufacturer/Vendor", "Price", "Email"} << 7
         << Mapping{No, No, FieldSoftware, FieldEndDate, FieldVendor, FieldPrice, FieldEmail};
-    QTest::newRow("case and blanks")
-        << QStringList{"  hersteller/VERTRIEB ", "\tEMAIL", "product key ", "LICENSE DATE"} << 4
-        << Mapping{FieldVendor, FieldEmail, FieldProductKey, FieldStartDate};
-    QTest::newRow("unknown columns")
-        << QStringList{"Notes", "Vendor", "E-Mail", "Plz", "Lizenz ende"} << 5
-        << Mapping{No, No, No, FieldPostcode, No};
-    QTest::newRow("languages mixed") << QStringList{"Stadt", "City", "Zip"} << 3 << Mapping{FieldCity, No, FieldPostcode};
-    QTest::newRow("same field twice: the leftmost") << QStringList{"Tel", "Email", "email"} << 3
-                                                    << Mapping{FieldPhone, FieldEmail, No};
+    QTest::newRow("case and blanks") << QStringList{"  hersteller/VERTRIEB ", "\tEMAIL", "product key ", "LICENSE DATE"}
+                                     << 4 << Mapping{FieldVendor, FieldEmail, FieldProductKey, FieldStartDate};
+    QTest::newRow("unknown columns") << QStringList{"Notes", "Vendor", "E-Mail", "Plz", "Lizenz ende"} << 5
+                                     << Mapping{No, No, No, FieldPostcode, No};
+    QTest::newRow("languages mixed") << QStringList{"Stadt", "City", "Zip"} << 3
+                                     << Mapping{FieldCity, No, FieldPostcode};
+    QTest::newRow("same field twice: the leftmost")
+        << QStringList{"Tel", "Email", "email"} << 3 << Mapping{FieldPhone, FieldEmail, No};
     QTest::newRow("columns without caption") << QStringList{"Email"} << 3 << Mapping{FieldEmail, No, No};
 }
 
@@ -190,9 +215,9 @@ void TestCsvImport::exportOfListColumns() {
     QStringList record = Record(QStringLiteral("ACME, Inc."), QString());
     record.append(QStringLiteral("7"));
     const QList<ExportColumn> columns = {
-        {FieldCount, QStringLiteral("Nr.")},     {FieldSoftware, QStringLiteral("Software")},
+        {FieldCount, QStringLiteral("Nr.")},          {FieldSoftware, QStringLiteral("Software")},
         {FieldEndDate, QStringLiteral("Lizenzende")}, {FieldVendor, QStringLiteral("Hersteller/Vertrieb")},
-        {FieldPrice, QStringLiteral("Preis")},     {FieldEmail, QStringLiteral("Email")}};
+        {FieldPrice, QStringLiteral("Preis")},        {FieldEmail, QStringLiteral("Email")}};
     // A record too short for a column gives an empty cell.
     const Rows records = {record, {QStringLiteral("Short")}};
     QCOMPARE(exportLicences(records, columns, CsvComma),
@@ -221,8 +246,8 @@ void TestCsvImport::missingAndUnknownColumns() {
 }
 
 void TestCsvImport::changedMapping() {
-    const Rows table = Table({"Vendor", "Mail", "Ende", "Email"},
-                             {{"A", "a@example.com", "31.12.2027", "other@example.com"}});
+    const Rows table =
+        Table({"Vendor", "Mail", "Ende", "Email"}, {{"A", "a@example.com", "31.12.2027", "other@example.com"}});
     CsvImport import(table, {}, Dates, Today);
     QCOMPARE(import.mapping(), (Mapping{No, No, No, FieldEmail}));
     QCOMPARE(import.rows().at(0).refusal, Refusal::Incomplete);
@@ -244,19 +269,19 @@ void TestCsvImport::changedMapping() {
 }
 
 void TestCsvImport::duplicateKeysAreSkippedUnlessIncluded() {
-    const QStringList existing = Lines({Record(QStringLiteral("Old"), QStringLiteral("ABC-1")),
-                                        Record(QStringLiteral("Keyless"), QString())});
+    const QStringList existing =
+        Lines({Record(QStringLiteral("Old"), QStringLiteral("ABC-1")), Record(QStringLiteral("Keyless"), QString())});
     const QStringList header = {"Hersteller/Vertrieb", "Email", "Lizenzende", "Product Key"};
     const auto row = [](const char* vendor, const char* key, const char* end = "31.12.2027") {
         return QStringList{vendor, "x@example.com", end, key};
     };
-    const Rows table = Table(header, {row("R1", " abc-1 "),       // in the register (blanks, case)
-                                      row("R2", "K2"),            //
-                                      row("R3", "k2"),            // earlier in the file
-                                      row("R4", ""),              // no key: never a duplicate
-                                      row("R5", "  "),            //
-                                      row("R6", "K6", "soon"),    // refused
-                                      row("R7", "K6"),            // the refused row's key counts too
+    const Rows table = Table(header, {row("R1", " abc-1 "),    // in the register (blanks, case)
+                                      row("R2", "K2"),         //
+                                      row("R3", "k2"),         // earlier in the file
+                                      row("R4", ""),           // no key: never a duplicate
+                                      row("R5", "  "),         //
+                                      row("R6", "K6", "soon"), // refused
+                                      row("R7", "K6"),         // the refused row's key counts too
                                       row("R8", "K2-")});
     CsvImport import(table, existing, Dates, Today);
     QList<bool> duplicates, included;
@@ -289,9 +314,11 @@ void TestCsvImport::rowsTheEditorWouldRefuse_data() {
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("end");
     QTest::newRow("complete") << QStringList{"A", "a@x", "01.01.2025", "31.12.2027"} << int(Refusal::None)
-                              << "01.01.2025" << "31.12.2027";
-    QTest::newRow("short dates written in full") << QStringList{"A", "a@x", " 2.1.25", "1.2.27 "}
-                                                 << int(Refusal::None) << "02.01.2025" << "01.02.2027";
+                              << "01.01.2025"
+                              << "31.12.2027";
+    QTest::newRow("short dates written in full")
+        << QStringList{"A", "a@x", " 2.1.25", "1.2.27 "} << int(Refusal::None) << "02.01.2025"
+        << "01.02.2027";
     QTest::newRow("no start date") << QStringList{"A", "a@x", "", "31.12.2027"} << int(Refusal::None) << ""
                                    << "31.12.2027";
     QTest::newRow("no vendor") << QStringList{" ", "a@x", "", "31.12.2027"} << int(Refusal::Incomplete) << ""
@@ -302,9 +329,11 @@ void TestCsvImport::rowsTheEditorWouldRefuse_data() {
                                   << "31.12.2027";
     QTest::newRow("end date no date") << QStringList{"A", "a@x", "", "someday"} << int(Refusal::InvalidEndDate) << ""
                                       << "someday";
-    QTest::newRow("end date blank") << QStringList{"A", "a@x", "", ""} << int(Refusal::InvalidEndDate) << "" << "";
+    QTest::newRow("end date blank") << QStringList{"A", "a@x", "", ""} << int(Refusal::InvalidEndDate) << ""
+                                    << "";
     QTest::newRow("start date no date") << QStringList{"A", "a@x", "soon", "31.12.2027"}
-                                        << int(Refusal::InvalidStartDate) << "soon" << "31.12.2027";
+                                        << int(Refusal::InvalidStartDate) << "soon"
+                                        << "31.12.2027";
 }
 
 void TestCsvImport::rowsTheEditorWouldRefuse() {
@@ -324,9 +353,9 @@ void TestCsvImport::rowsTheEditorWouldRefuse() {
 
 void TestCsvImport::cellsAreStoredAsTheLicenceFileHoldsThem() {
     const Rows table = Table({"Hersteller/Vertrieb", "Email", "Lizenzende", "Strasse/Hausnummer", "Software"},
-                             {{"", " ", "", "", ""},  // blank: no record
+                             {{"", " ", "", "", ""}, // blank: no record
                               {"  ACME; Inc ", "a@x", "31.12.2027", "\"Alte\" Mühle\r\n3", "Line\none\rtwo"},
-                              {"\t", "", "\r\n"}});   // blank
+                              {"\t", "", "\r\n"}}); // blank
     const CsvImport import(table, {}, Dates, Today);
     QCOMPARE(import.rows().size(), 1);
     QCOMPARE(import.rows().at(0).tableRow, 2);
@@ -337,11 +366,11 @@ void TestCsvImport::cellsAreStoredAsTheLicenceFileHoldsThem() {
 }
 
 void TestCsvImport::dateColumns_data() {
-    QTest::addColumn<QStringList>("ends");      // the end dates of the column, one row each
+    QTest::addColumn<QStringList>("ends");       // the end dates of the column, one row each
     QTest::addColumn<QString>("registerFormat"); // the register's date format
-    QTest::addColumn<QString>("locale");        // the locale whose format the detection tries first
-    QTest::addColumn<QStringList>("choices");   // the formats offered, the chosen one first
-    QTest::addColumn<QStringList>("stored");    // the end dates as appended ("" for a refused row)
+    QTest::addColumn<QString>("locale");         // the locale whose format the detection tries first
+    QTest::addColumn<QStringList>("choices");    // the formats offered, the chosen one first
+    QTest::addColumn<QStringList>("stored");     // the end dates as appended ("" for a refused row)
     const QString german = QStringLiteral("dd.MM.yyyy");
     const QString us = QStringLiteral("MM/dd/yyyy");
     const QStringList usDates = {"05/01/2028", "01/13/2024", "12/31/2027"};
@@ -350,29 +379,27 @@ void TestCsvImport::dateColumns_data() {
     QTest::newRow("US dates, US register") << usDates << us << "en_US" << QStringList{"M/d/yyyy"} << usDates;
     QTest::newRow("US dates, US register, German locale") << usDates << us << "de_DE" << QStringList{us} << usDates;
     const QStringList iso = {"2027-05-01", "2028-12-31"};
-    QTest::newRow("ISO, German register") << iso << german << "de_DE" << QStringList{"yyyy-MM-dd"}
-                                          << QStringList{"01.05.2027", "31.12.2028"};
+    QTest::newRow("ISO, German register")
+        << iso << german << "de_DE" << QStringList{"yyyy-MM-dd"} << QStringList{"01.05.2027", "31.12.2028"};
     QTest::newRow("ISO, US register") << iso << us << "en_US" << QStringList{"yyyy-MM-dd"}
                                       << QStringList{"05/01/2027", "12/31/2028"};
-    QTest::newRow("German dates, US register")
-        << QStringList{"1.5.2028", "31.12.2027"} << us << "en_US" << QStringList{german}
-        << QStringList{"05/01/2028", "12/31/2027"};
+    QTest::newRow("German dates, US register") << QStringList{"1.5.2028", "31.12.2027"} << us << "en_US"
+                                               << QStringList{german} << QStringList{"05/01/2028", "12/31/2027"};
     // Nothing in the column tells day and month apart: the locale's order first, the other
     // offered.
     const QStringList either = {"05/01/2028", "06/02/2027", " "};
     QTest::newRow("ambiguous, German locale")
         << either << german << "de_DE" << QStringList{"dd/MM/yyyy", us} << QStringList{"05.01.2028", "06.02.2027", ""};
-    QTest::newRow("ambiguous, US locale")
-        << either << german << "en_US" << QStringList{"M/d/yyyy", "dd/MM/yyyy"}
-        << QStringList{"01.05.2028", "02.06.2027", ""};
-    QTest::newRow("day equals month: one reading") << QStringList{"05/05/2028", "01/01/2027"} << german << "de_DE"
-                                                   << QStringList{"dd/MM/yyyy"}
-                                                   << QStringList{"05.05.2028", "01.01.2027"};
+    QTest::newRow("ambiguous, US locale") << either << german << "en_US" << QStringList{"M/d/yyyy", "dd/MM/yyyy"}
+                                          << QStringList{"01.05.2028", "02.06.2027", ""};
+    QTest::newRow("day equals month: one reading")
+        << QStringList{"05/05/2028", "01/01/2027"} << german << "de_DE" << QStringList{"dd/MM/yyyy"}
+        << QStringList{"05.05.2028", "01.01.2027"};
     // Day-first and month-first dates mixed: the format that reads most first, the
     // dates it does not read refused; a text no format reads does not count.
-    QTest::newRow("mixed orders")
-        << QStringList{"13/01/2024", "01/14/2024", "15/01/2024", "soon"} << german << "en_US"
-        << QStringList{"dd/MM/yyyy", "M/d/yyyy"} << QStringList{"13.01.2024", "", "15.01.2024", ""};
+    QTest::newRow("mixed orders") << QStringList{"13/01/2024", "01/14/2024", "15/01/2024", "soon"} << german << "en_US"
+                                  << QStringList{"dd/MM/yyyy", "M/d/yyyy"}
+                                  << QStringList{"13.01.2024", "", "15.01.2024", ""};
 }
 
 void TestCsvImport::dateColumns() {
@@ -529,10 +556,11 @@ void TestCsvImport::failedAppendLeavesTheFileAsItWas() {
     editor.startNew();
     const QStringList before = editor.store().lines();
 
-    const QByteArray spreadsheet = exportLicences(HostileRecords(), {{FieldVendor, "Hersteller/Vertrieb"},
-                                                                    {FieldEmail, "Email"},
-                                                                    {FieldEndDate, "Lizenzende"},
-                                                                    {FieldProductKey, "Product Key"}},
+    const QByteArray spreadsheet = exportLicences(HostileRecords(),
+                                                  {{FieldVendor, "Hersteller/Vertrieb"},
+                                                   {FieldEmail, "Email"},
+                                                   {FieldEndDate, "Lizenzende"},
+                                                   {FieldProductKey, "Product Key"}},
                                                   CsvSemicolon);
     const CsvImport import(readCsv(spreadsheet).rows, editor.store().lines(), editor.dateFormat(), Today);
     const QStringList lines = import.linesToAppend();

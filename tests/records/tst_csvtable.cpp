@@ -1,4 +1,4 @@
-#include "records/CsvTable.h"
+#include "core/records/CsvTable.h"
 
 #include <QRandomGenerator>
 #include <QStringEncoder>
@@ -135,10 +135,10 @@ void TestCsvTable::separatorDetection_data() {
     QTest::newRow("header only") << "a,b" << CsvComma;
     // More header cells by comma, but the rows agree only with the semicolon.
     QTest::newRow("consistency beats header cells")
-        << "Hersteller, Vertrieb, Haendler;Preis\r\nACME;12,50\r\nBeta;3,00\r\n" << CsvSemicolon;
+        << "Hersteller, Vertrieb, Haendler;Preis\r\nACME;12,50\r\nBeta;3,00\r\n"
+        << CsvSemicolon;
     QTest::newRow("no candidate consistent: most header cells") << "a,b,c\r\n1,2\r\n3,4\r\n" << CsvComma;
-    QTest::newRow("quoted separators do not count")
-        << "\"a,b,c\";\"d,e\";f\r\n\"1,5\";2;3\r\n" << CsvSemicolon;
+    QTest::newRow("quoted separators do not count") << "\"a,b,c\";\"d,e\";f\r\n\"1,5\";2;3\r\n" << CsvSemicolon;
     QTest::newRow("tie goes to semicolon") << "a;b,c\r\n1;2,3\r\n" << CsvSemicolon;
     QTest::newRow("comma before tab") << "a,b\tc\r\n1,2\t3\r\n" << CsvComma;
     QTest::newRow("one column") << "Software\r\nOffice, Pro\r\n" << CsvSemicolon;
@@ -221,10 +221,11 @@ void TestCsvTable::runawayQuotes_data() {
         << 1 << 2 << 1001 << true << 3;
     QTest::newRow("never closed, in the header") << "\"Hersteller;Email\r\n" + body << 0 << 1 << 1000 << false << 1;
     // Notes of several lines are what quotes are for.
-    QTest::newRow("a note of three lines") << header + "A;\"first\r\nsecond\r\nthird\";31.12.2027\r\n" + body
-                                           << -1 << 0 << 0 << false << 1002;
+    QTest::newRow("a note of three lines")
+        << header + "A;\"first\r\nsecond\r\nthird\";31.12.2027\r\n" + body << -1 << 0 << 0 << false << 1002;
     QTest::newRow("a note with a semicolon on one of two lines")
-        << header + "A;\"first\r\nsecond; third\";31.12.2027\r\n" << -1 << 0 << 0 << false << 2;
+        << header + "A;\"first\r\nsecond; third\";31.12.2027\r\n"
+        << -1 << 0 << 0 << false << 2;
     QTest::newRow("unclosed in the last line") << header + "A;\"open" << -1 << 0 << 0 << false << 2;
 }
 
@@ -256,7 +257,9 @@ void TestCsvTable::binaryFilesAreRefused_data() {
     QTest::newRow("1 MB of noise") << noise << true << 1;
     QByteArray program = "line one\nline two\n";
     for (int i = 0; i < 2000; ++i)
-        program += QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0", 16);
+        program += QByteArray("\x7f"
+                              "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0",
+                              16);
     QTest::newRow("text, then a program's bytes") << program << true << 3;
     // A text table with a NUL or two is read: the rows that hold them are the import's matter.
     QByteArray text = "Hersteller/Vertrieb;Email;Lizenzende\r\n";
@@ -289,7 +292,8 @@ void TestCsvTable::utf16WithoutMark_data() {
 void TestCsvTable::utf16WithoutMark() {
     QFETCH(QStringConverter::Encoding, encoding);
     QFETCH(TextEncoding, read);
-    const Rows rows = {{"Hersteller/Vertrieb", "Email", "Lizenzende"}, {"Müller", "m@example.com", "31.12.2027"},
+    const Rows rows = {{"Hersteller/Vertrieb", "Email", "Lizenzende"},
+                       {"Müller", "m@example.com", "31.12.2027"},
                        {"Ölwerk €", "o@example.com", "01.01.2028"}};
     QString text;
     for (const QStringList& row : rows)

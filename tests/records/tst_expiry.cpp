@@ -1,5 +1,5 @@
-#include "records/Expiry.h"
-#include "records/LicenceLine.h"
+#include "core/records/Expiry.h"
+#include "core/records/LicenceLine.h"
 
 #include <QTest>
 
@@ -66,8 +66,7 @@ void TestExpiry::countsForTheStartNotice_data() {
     QTest::newRow("one day") << mixed << "dd.MM.yyyy" << 1 << 1 << 2;
     // Dates the file's format cannot read are not counted, and nothing throws.
     QTest::newRow("unreadable dates") << QStringList{"someday", "", "2026-12-14"} << "dd.MM.yyyy" << 30 << 0 << 0;
-    QTest::newRow("ISO file") << QStringList{"2026-12-14", "2026-12-01", "31.12.2026"} << "yyyy-MM-dd" << 30 << 1
-                              << 1;
+    QTest::newRow("ISO file") << QStringList{"2026-12-14", "2026-12-01", "31.12.2026"} << "yyyy-MM-dd" << 30 << 1 << 1;
 }
 
 void TestExpiry::countsForTheStartNotice() {

@@ -1,11 +1,11 @@
 // The import dialog: which column fills each field, the date formats, the header tick, the
 // preview, the ticks, the notes and the count.
 
-#include "records/CsvTable.h"
-#include "records/FieldCaptions.h"
-#include "records/ImportDialog.h"
-#include "records/LicenceLine.h"
-#include "settings/InterfaceLanguage.h"
+#include "core/records/CsvTable.h"
+#include "core/records/FieldCaptions.h"
+#include "core/records/LicenceLine.h"
+#include "core/settings/InterfaceLanguage.h"
+#include "gui/records/ImportDialog.h"
 #include "support/Controls.h"
 
 #include <QApplication>
@@ -354,8 +354,9 @@ void TestImportDialog::tickColumnFitsItsCaption() {
         const QString caption = header->model()->headerData(ImportDialog::IncludeColumn, Qt::Horizontal).toString();
         QCOMPARE(caption, language == 0 ? QStringLiteral("Importieren") : QStringLiteral("Import"));
         const int needed = header->fontMetrics().horizontalAdvance(caption) + 8;
-        QVERIFY2(header->sectionSize(ImportDialog::IncludeColumn) >= needed,
-                 qPrintable(QStringLiteral("%1 < %2").arg(header->sectionSize(ImportDialog::IncludeColumn)).arg(needed)));
+        QVERIFY2(
+            header->sectionSize(ImportDialog::IncludeColumn) >= needed,
+            qPrintable(QStringLiteral("%1 < %2").arg(header->sectionSize(ImportDialog::IncludeColumn)).arg(needed)));
     }
     dialog.close();
 }

@@ -1,5 +1,5 @@
-#include "platform/TextRules.h"
-#include "records/LicenceLine.h"
+#include "core/platform/TextRules.h"
+#include "core/records/LicenceLine.h"
 
 #include <QTest>
 
@@ -72,12 +72,18 @@ void TestLicenceLine::fieldAtAgreesWithSplit() {
 void TestLicenceLine::storedValuesReadBack_data() {
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("readBack");
-    QTest::newRow("plain") << "Acme GmbH" << "Acme GmbH";
-    QTest::newRow("separator inside") << "Smith; Jones" << "Smith; Jones";
-    QTest::newRow("leading quote") << "\"Best\" Software" << "\"Best\" Software";
-    QTest::newRow("a lone quote") << "\"" << "\"";
-    QTest::newRow("quote and separator") << "\"a\";\"b\"" << "\"a\";\"b\"";
-    QTest::newRow("trimmed") << "  \t padded \t " << "padded";
+    QTest::newRow("plain") << "Acme GmbH"
+                           << "Acme GmbH";
+    QTest::newRow("separator inside") << "Smith; Jones"
+                                      << "Smith; Jones";
+    QTest::newRow("leading quote") << "\"Best\" Software"
+                                   << "\"Best\" Software";
+    QTest::newRow("a lone quote") << "\""
+                                  << "\"";
+    QTest::newRow("quote and separator") << "\"a\";\"b\""
+                                         << "\"a\";\"b\"";
+    QTest::newRow("trimmed") << "  \t padded \t "
+                             << "padded";
     QTest::newRow("no-break space is text") << QString(QChar(0xA0)) + "x" << QString(QChar(0xA0)) + "x";
     QTest::newRow("line breaks become blanks") << "line one\r\nline two\nthree\rfour"
                                                << "line one line two three four";
@@ -103,9 +109,22 @@ void TestLicenceLine::storedValuesReadBack() {
 }
 
 void TestLicenceLine::joinWritesPlainLinesUnchanged() {
-    const QStringList values{"Acme", "Main St 1", "info@acme.example", "01.02.2024", "31.01.2025", "Office",
-                             "DE",   "acme.example", "12345", "Berlin", "030 1", "030 2", "99,90", "5",
-                             "Me",   "KEY-1"};
+    const QStringList values{"Acme",
+                             "Main St 1",
+                             "info@acme.example",
+                             "01.02.2024",
+                             "31.01.2025",
+                             "Office",
+                             "DE",
+                             "acme.example",
+                             "12345",
+                             "Berlin",
+                             "030 1",
+                             "030 2",
+                             "99,90",
+                             "5",
+                             "Me",
+                             "KEY-1"};
     QCOMPARE(joinFields(values), values.join(QLatin1Char(';')));
     QCOMPARE(joinFields(QStringList(FieldCount, QString())), QString(15, QLatin1Char(';')));
 }
@@ -113,10 +132,12 @@ void TestLicenceLine::joinWritesPlainLinesUnchanged() {
 void TestLicenceLine::trimBlanks_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("trimmed");
-    QTest::newRow("spaces") << "  a b  " << "a b";
+    QTest::newRow("spaces") << "  a b  "
+                            << "a b";
     QTest::newRow("controls") << QString("\x01\t a \x1f") << "a";
     QTest::newRow("nbsp stays") << QString(QChar(0xA0)) + "a" + QChar(0xA0) << QString(QChar(0xA0)) + "a" + QChar(0xA0);
-    QTest::newRow("all blank") << " \t\r\n" << "";
+    QTest::newRow("all blank") << " \t\r\n"
+                               << "";
 }
 
 void TestLicenceLine::trimBlanks() {

@@ -1,5 +1,5 @@
-#include "platform/Errors.h"
-#include "records/LineStore.h"
+#include "core/platform/Errors.h"
+#include "core/records/LineStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -153,8 +153,7 @@ void TestLineStore::encodingsRoundTrip_data() {
     QTest::addColumn<QString>("firstLine");
     const QString text = QStringLiteral("Müller;ß€");
     QTest::newRow("UTF-8 without mark") << text.toUtf8() + "\r\nx\r\n" << int(TextEncoding::Utf8) << text;
-    QTest::newRow("UTF-8 with mark") << "\xEF\xBB\xBF" + text.toUtf8() + "\r\n" << int(TextEncoding::Utf8Bom)
-                                     << text;
+    QTest::newRow("UTF-8 with mark") << "\xEF\xBB\xBF" + text.toUtf8() + "\r\n" << int(TextEncoding::Utf8Bom) << text;
     QTest::newRow("Windows-1252") << QByteArray("M\xFCller;\xDF\x80\r\n") << int(TextEncoding::Windows1252) << text;
     QByteArray le("\xFF\xFE"), be("\xFE\xFF");
     for (QChar c : text + QStringLiteral("\r\n")) {
@@ -164,7 +163,8 @@ void TestLineStore::encodingsRoundTrip_data() {
     QTest::newRow("UTF-16 LE") << le << int(TextEncoding::Utf16LE) << text;
     QTest::newRow("UTF-16 BE") << be << int(TextEncoding::Utf16BE) << text;
     QTest::newRow("mark alone") << QByteArray("\xEF\xBB\xBF") << int(TextEncoding::Utf8Bom) << QString();
-    QTest::newRow("second mark is content") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF" "a")
+    QTest::newRow("second mark is content") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"
+                                                          "a")
                                             << int(TextEncoding::Utf8Bom) << QString(QChar(0xFEFF)) + "a";
 }
 
@@ -202,11 +202,12 @@ void TestLineStore::eachLineShowsItsText_data() {
     // Lines that are not UTF-8 make the file Windows-1252 for the lines Quilo writes anew.
     QTest::newRow("UTF-8 and Windows-1252 lines")
         << MixedFile
-        << QStringList{"Vendor 1;S;v1@x.example;01.01.2024;01.01.2030;P", "Müller;S;v2@x.example;01.01.2024;01.01.2030;P",
-                       "Jürgen;S;v3@x.example;01.01.2024;01.01.2030;P"}
+        << QStringList{"Vendor 1;S;v1@x.example;01.01.2024;01.01.2030;P",
+                       "Müller;S;v2@x.example;01.01.2024;01.01.2030;P", "Jürgen;S;v3@x.example;01.01.2024;01.01.2030;P"}
         << int(TextEncoding::Windows1252);
     // Faulty bytes in the encoding a mark names show as U+FFFD.
-    QTest::newRow("UTF-8 with mark, stray byte") << QByteArray("\xEF\xBB\xBF" "J\xFCrgen\r\nM\xC3\xBCller")
+    QTest::newRow("UTF-8 with mark, stray byte") << QByteArray("\xEF\xBB\xBF"
+                                                               "J\xFCrgen\r\nM\xC3\xBCller")
                                                  << QStringList{"J\uFFFDrgen", "Müller"} << int(TextEncoding::Utf8Bom);
     QTest::newRow("UTF-16, odd byte after a character")
         << "\xFF\xFE" + Utf16Le("a\r\nb") + "c" << QStringList{"a", "b\uFFFD"} << int(TextEncoding::Utf16LE);
@@ -238,14 +239,15 @@ void TestLineStore::untouchedLinesKeepTheirBytes_data() {
     const QString lodz = QStringLiteral("Łódź;S;v1@x.example;01.01.2024;01.01.2030;P");
     QTest::newRow("mixed file, put a line Windows-1252 cannot hold")
         << MixedFile << "put" << 0 << lodz << lodz.toUtf8() + "\r\n" + MixedLine1 + MixedLine2;
-    QTest::newRow("mixed file, put a line Windows-1252 holds")
-        << MixedFile << "put" << 1 << QStringLiteral("Müller 2") << "Vendor 1;S;v1@x.example;01.01.2024;01.01.2030;P\r\n"
-        "M\xFCller 2\r\n" + MixedLine2;
+    QTest::newRow("mixed file, put a line Windows-1252 holds") << MixedFile << "put" << 1 << QStringLiteral("Müller 2")
+                                                               << "Vendor 1;S;v1@x.example;01.01.2024;01.01.2030;P\r\n"
+                                                                  "M\xFCller 2\r\n" +
+                                                                      MixedLine2;
     QTest::newRow("mixed file, delete the Windows-1252 line")
         << MixedFile << "delete" << 2 << QString()
         << "Vendor 1;S;v1@x.example;01.01.2024;01.01.2030;P\r\n" + MixedLine1;
-    QTest::newRow("mixed file, delete the first line") << MixedFile << "delete" << 0 << QString()
-                                                       << MixedLine1 + MixedLine2;
+    QTest::newRow("mixed file, delete the first line")
+        << MixedFile << "delete" << 0 << QString() << MixedLine1 + MixedLine2;
     // A record saved without a change keeps its bytes, though the file's encoding differs.
     QTest::newRow("mixed file, put the text a line already has")
         << MixedFile << "put" << 1 << QStringLiteral("Müller;S;v2@x.example;01.01.2024;01.01.2030;P") << MixedFile;
@@ -256,25 +258,34 @@ void TestLineStore::untouchedLinesKeepTheirBytes_data() {
         << QByteArray("M\xFCller\r\n\xC3\x83\xC2\xBC\r\n");
     QTest::newRow("first save of an empty file is UTF-8 without mark")
         << QByteArray() << "add" << 0 << QStringLiteral("Müller") << QByteArray("M\xC3\xBCller\r\n");
-    QTest::newRow("UTF-8 with mark, stray Windows-1252 byte")
-        << QByteArray("\xEF\xBB\xBF" "a\r\nJ\xFCrgen;x\r\n") << "put" << 0 << QStringLiteral("Łódź")
-        << QByteArray("\xEF\xBB\xBF" "\xC5\x81\xC3\xB3" "d\xC5\xBA\r\nJ\xFCrgen;x\r\n");
+    QTest::newRow("UTF-8 with mark, stray Windows-1252 byte") << QByteArray("\xEF\xBB\xBF"
+                                                                            "a\r\nJ\xFCrgen;x\r\n")
+                                                              << "put" << 0 << QStringLiteral("Łódź")
+                                                              << QByteArray("\xEF\xBB\xBF"
+                                                                            "\xC5\x81\xC3\xB3"
+                                                                            "d\xC5\xBA\r\nJ\xFCrgen;x\r\n");
     QTest::newRow("UTF-8 with mark, put the text a faulty line already has")
-        << QByteArray("\xEF\xBB\xBF" "a\r\nJ\xFCrgen;x\r\n") << "put" << 1 << QStringLiteral("J\uFFFDrgen;x")
-        << QByteArray("\xEF\xBB\xBF" "a\r\nJ\xFCrgen;x\r\n");
-    QTest::newRow("UTF-8 with mark, encoded surrogate")
-        << QByteArray("\xEF\xBB\xBF" "a\r\nb\xED\xA0\x80;x") << "put" << 0 << QStringLiteral("c")
-        << QByteArray("\xEF\xBB\xBF" "c\r\nb\xED\xA0\x80;x");
-    QTest::newRow("UTF-16 with odd trailing byte") << "\xFF\xFE" + Utf16Le("a\r\nb") + "c" << "put" << 0
-                                                   << QStringLiteral("Łódź")
-                                                   << "\xFF\xFE" + Utf16Le("Łódź\r\nb") + "c";
+        << QByteArray("\xEF\xBB\xBF"
+                      "a\r\nJ\xFCrgen;x\r\n")
+        << "put" << 1 << QStringLiteral("J\uFFFDrgen;x")
+        << QByteArray("\xEF\xBB\xBF"
+                      "a\r\nJ\xFCrgen;x\r\n");
+    QTest::newRow("UTF-8 with mark, encoded surrogate") << QByteArray("\xEF\xBB\xBF"
+                                                                      "a\r\nb\xED\xA0\x80;x")
+                                                        << "put" << 0 << QStringLiteral("c")
+                                                        << QByteArray("\xEF\xBB\xBF"
+                                                                      "c\r\nb\xED\xA0\x80;x");
+    QTest::newRow("UTF-16 with odd trailing byte")
+        << "\xFF\xFE" + Utf16Le("a\r\nb") + "c"
+        << "put" << 0 << QStringLiteral("Łódź") << "\xFF\xFE" + Utf16Le("Łódź\r\nb") + "c";
     const QString lone = QStringLiteral("x") + QChar(0xD800) + QStringLiteral(";") + QChar(0xDC00);
-    QTest::newRow("UTF-16 with lone surrogates") << "\xFF\xFE" + Utf16Le("a\r\n" + lone + "\r\n" + QChar(0xDBFF))
-                                                 << "put" << 0 << QStringLiteral("Łódź")
-                                                 << "\xFF\xFE" + Utf16Le("Łódź\r\n" + lone + "\r\n" + QChar(0xDBFF));
+    QTest::newRow("UTF-16 with lone surrogates")
+        << "\xFF\xFE" + Utf16Le("a\r\n" + lone + "\r\n" + QChar(0xDBFF)) << "put" << 0 << QStringLiteral("Łódź")
+        << "\xFF\xFE" + Utf16Le("Łódź\r\n" + lone + "\r\n" + QChar(0xDBFF));
     // A byte left over cannot stay in the middle of UTF-16: it would shift every later line.
     QTest::newRow("UTF-16 with odd trailing byte, add")
-        << "\xFF\xFE" + Utf16Le("a\r\nb") + "c" << "add" << 0 << QStringLiteral("d")
+        << "\xFF\xFE" + Utf16Le("a\r\nb") + "c"
+        << "add" << 0 << QStringLiteral("d")
         << "\xFF\xFE" + Utf16Le(QStringLiteral("a\r\nb") + QChar(0xFFFD) + "\r\nd");
 }
 
@@ -304,7 +315,8 @@ void TestLineStore::untouchedLinesKeepTheirBytes() {
 }
 
 void TestLineStore::utf8MarkKeptAfterDeletingEverything() {
-    WriteBytes(file(), QByteArray("\xEF\xBB\xBF" "a\r\n"));
+    WriteBytes(file(), QByteArray("\xEF\xBB\xBF"
+                                  "a\r\n"));
     LineStore store;
     store.loadFromFile(file());
     store.remove(0);
@@ -338,9 +350,18 @@ void TestLineStore::hostileFilesLoadAndWriteBack_data() {
     QTest::newRow("binary garbage") << garbage << Crlf(garbage);
     QTest::newRow("every byte value") << allBytes << Crlf(allBytes);
     QTest::newRow("NUL bytes") << QByteArray("a\0b;c\0\r\n\0", 9) << QByteArray("a\0b;c\0\r\n\0", 9);
-    QTest::newRow("invalid UTF-8 is read as 1252") << QByteArray("ok \xC3\x28 \xFF\r\n") << QByteArray("ok \xC3\x28 \xFF\r\n");
-    QTest::newRow("UTF-16 with odd byte count") << QByteArray("\xFF\xFE" "a\0b", 5) << QByteArray("\xFF\xFE" "a\0b", 5);
-    QTest::newRow("invalid bytes after UTF-8 mark") << QByteArray("\xEF\xBB\xBF" "a\xFF") << QByteArray("\xEF\xBB\xBF" "a\xFF");
+    QTest::newRow("invalid UTF-8 is read as 1252")
+        << QByteArray("ok \xC3\x28 \xFF\r\n") << QByteArray("ok \xC3\x28 \xFF\r\n");
+    QTest::newRow("UTF-16 with odd byte count") << QByteArray("\xFF\xFE"
+                                                              "a\0b",
+                                                              5)
+                                                << QByteArray("\xFF\xFE"
+                                                              "a\0b",
+                                                              5);
+    QTest::newRow("invalid bytes after UTF-8 mark") << QByteArray("\xEF\xBB\xBF"
+                                                                  "a\xFF")
+                                                    << QByteArray("\xEF\xBB\xBF"
+                                                                  "a\xFF");
 }
 
 void TestLineStore::hostileFilesLoadAndWriteBack() {

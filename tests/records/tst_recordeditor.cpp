@@ -1,6 +1,6 @@
-#include "platform/Errors.h"
-#include "records/LicenceLine.h"
-#include "records/RecordEditor.h"
+#include "core/platform/Errors.h"
+#include "core/records/LicenceLine.h"
+#include "core/records/RecordEditor.h"
 #include "support/TestFiles.h"
 
 #include <QTemporaryDir>
@@ -48,7 +48,10 @@ class TestRecordEditor : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
-    void init() { QVERIFY(m_dir.isValid()); m_path = m_dir.filePath(QStringLiteral("license.csv")); }
+    void init() {
+        QVERIFY(m_dir.isValid());
+        m_path = m_dir.filePath(QStringLiteral("license.csv"));
+    }
     void cleanup() { QFile::remove(m_path); }
 
     void newRecordIsAppendedAndStoredOnce();
@@ -246,21 +249,41 @@ void TestRecordEditor::keepsTheFileDateFormat_data() {
     const QLocale c = QLocale::c(), german(QLocale::German, QLocale::Germany),
                   us(QLocale::English, QLocale::UnitedStates), british(QLocale::English, QLocale::UnitedKingdom);
     const QStringList germanFile{"31.12.2025", "01.02.2024", "15.06.2026"};
-    QTest::newRow("German file, C") << c << germanFile << "dd.MM.yyyy" << "1.2.27" << "01.02.2027" << "2027-02-01";
-    QTest::newRow("German file, en_US") << us << germanFile << "dd.MM.yyyy" << "1.2.27" << "01.02.2027"
+    QTest::newRow("German file, C") << c << germanFile << "dd.MM.yyyy"
+                                    << "1.2.27"
+                                    << "01.02.2027"
+                                    << "2027-02-01";
+    QTest::newRow("German file, en_US") << us << germanFile << "dd.MM.yyyy"
+                                        << "1.2.27"
+                                        << "01.02.2027"
                                         << "2/13/2027";
-    QTest::newRow("German file, de_DE") << german << germanFile << "dd.MM.yyyy" << "1.2.27" << "01.02.2027" << "";
+    QTest::newRow("German file, de_DE") << german << germanFile << "dd.MM.yyyy"
+                                        << "1.2.27"
+                                        << "01.02.2027"
+                                        << "";
     QTest::newRow("ISO file, de_DE") << german << QStringList{"2025-12-31", "2024-02-01"} << "yyyy-MM-dd"
-                                     << "2027-2-1" << "2027-02-01" << "31.12.2027";
+                                     << "2027-2-1"
+                                     << "2027-02-01"
+                                     << "31.12.2027";
     // Days of 12 or less read under en_GB's dd/MM/yyyy as well: the locale's format wins.
     QTest::newRow("US file with days up to 12, en_GB")
-        << british << QStringList{"12/01/2025", "02/03/2024"} << "dd/MM/yyyy" << "1/2/27" << "01/02/2027" << "";
+        << british << QStringList{"12/01/2025", "02/03/2024"} << "dd/MM/yyyy"
+        << "1/2/27"
+        << "01/02/2027"
+        << "";
     QTest::newRow("US file with a day over 12, en_GB")
-        << british << QStringList{"12/01/2025", "02/03/2024", "06/15/2026"} << "MM/dd/yyyy" << "2/1/27"
-        << "02/01/2027" << "13/02/2027";
+        << british << QStringList{"12/01/2025", "02/03/2024", "06/15/2026"} << "MM/dd/yyyy"
+        << "2/1/27"
+        << "02/01/2027"
+        << "13/02/2027";
     QTest::newRow("mixed file, en_US") << us << QStringList{"31.12.2025", "2024-02-01", "06/15/2026"} << "M/d/yyyy"
-                                       << "02/01/27" << "2/1/2027" << "";
-    QTest::newRow("empty file, C") << c << QStringList{} << "yyyy-MM-dd" << "27-2-1" << "2027-02-01" << "";
+                                       << "02/01/27"
+                                       << "2/1/2027"
+                                       << "";
+    QTest::newRow("empty file, C") << c << QStringList{} << "yyyy-MM-dd"
+                                   << "27-2-1"
+                                   << "2027-02-01"
+                                   << "";
 }
 
 void TestRecordEditor::keepsTheFileDateFormat() {

@@ -1,5 +1,5 @@
-#include "platform/TextRules.h"
-#include "records/RecordSearch.h"
+#include "core/platform/TextRules.h"
+#include "core/records/RecordSearch.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -27,21 +27,36 @@ void TestRecordSearch::lineContains_data() {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("term");
     QTest::addColumn<bool>("found");
-    QTest::newRow("lower term finds capitals") << "MICROHARD;Street" << "microhard" << true;
-    QTest::newRow("capital term finds lower") << "microhard" << "MicroHard" << true;
-    QTest::newRow("lower umlaut misses capital umlaut") << "ÄPFEL GmbH" << "äpfel" << false;
-    QTest::newRow("umlaut matches itself") << "Äpfel GmbH" << "Äpfel" << true;
-    QTest::newRow("sharp s is not folded") << "STRASSE" << "straße" << false;
-    QTest::newRow("single semicolon") << "a;b" << ";" << true;
-    QTest::newRow("across two fields") << "Vendor;mail@x.de" << "dor;mail" << true;
-    QTest::newRow("at the very end") << "abc;key-XYZ" << "xyz" << true;
-    QTest::newRow("at the very start") << "abc" << "A" << true;
-    QTest::newRow("longer than the line") << "abc" << "abcd" << false;
-    QTest::newRow("partial prefix then real hit") << "aab" << "ab" << true;
-    QTest::newRow("not there") << "abc;def" << "cd" << false;
-    QTest::newRow("empty term finds nothing") << "abc" << "" << false;
-    QTest::newRow("empty line") << "" << "a" << false;
-    QTest::newRow("non-letters are not folded") << "[x]" << "{x}" << false;
+    QTest::newRow("lower term finds capitals") << "MICROHARD;Street"
+                                               << "microhard" << true;
+    QTest::newRow("capital term finds lower") << "microhard"
+                                              << "MicroHard" << true;
+    QTest::newRow("lower umlaut misses capital umlaut") << "ÄPFEL GmbH"
+                                                        << "äpfel" << false;
+    QTest::newRow("umlaut matches itself") << "Äpfel GmbH"
+                                           << "Äpfel" << true;
+    QTest::newRow("sharp s is not folded") << "STRASSE"
+                                           << "straße" << false;
+    QTest::newRow("single semicolon") << "a;b"
+                                      << ";" << true;
+    QTest::newRow("across two fields") << "Vendor;mail@x.de"
+                                       << "dor;mail" << true;
+    QTest::newRow("at the very end") << "abc;key-XYZ"
+                                     << "xyz" << true;
+    QTest::newRow("at the very start") << "abc"
+                                       << "A" << true;
+    QTest::newRow("longer than the line") << "abc"
+                                          << "abcd" << false;
+    QTest::newRow("partial prefix then real hit") << "aab"
+                                                  << "ab" << true;
+    QTest::newRow("not there") << "abc;def"
+                               << "cd" << false;
+    QTest::newRow("empty term finds nothing") << "abc"
+                                              << "" << false;
+    QTest::newRow("empty line") << ""
+                                << "a" << false;
+    QTest::newRow("non-letters are not folded") << "[x]"
+                                                << "{x}" << false;
 }
 
 void TestRecordSearch::lineContains() {

@@ -1,5 +1,5 @@
-#include "records/SearchDialog.h"
-#include "settings/InterfaceLanguage.h"
+#include "core/settings/InterfaceLanguage.h"
+#include "gui/records/SearchDialog.h"
 #include "support/Controls.h"
 
 #include <QApplication>

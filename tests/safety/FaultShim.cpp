@@ -39,8 +39,7 @@ State& S() {
     return *state;
 }
 
-template <typename F>
-F Next(const char* name) {
+template <typename F> F Next(const char* name) {
     void* f = ::dlsym(RTLD_NEXT, name);
     if (!f)
         std::abort();
@@ -79,7 +78,9 @@ bool Fails(Step step) {
     return false;
 }
 
-bool IsCreate(int flags) { return (flags & O_TMPFILE) == O_TMPFILE || (flags & O_CREAT); }
+bool IsCreate(int flags) {
+    return (flags & O_TMPFILE) == O_TMPFILE || (flags & O_CREAT);
+}
 
 void Start(const char* folder, const Plan* plan, std::size_t chunk) {
     State& s = S();
@@ -149,21 +150,34 @@ int OpenCommon(const char* name, OpenFn next, const char* path, int flags, mode_
 
 const char* StepName(Step step) {
     switch (step) {
-    case Step::Create: return "create";
-    case Step::Write: return "write";
-    case Step::Sync: return "sync";
-    case Step::Link: return "link";
-    case Step::Rename: return "rename";
-    case Step::Close: return "close";
-    case Step::Open: return "open";
-    case Step::Mode: return "mode";
-    case Step::Count: break;
+    case Step::Create:
+        return "create";
+    case Step::Write:
+        return "write";
+    case Step::Sync:
+        return "sync";
+    case Step::Link:
+        return "link";
+    case Step::Rename:
+        return "rename";
+    case Step::Close:
+        return "close";
+    case Step::Open:
+        return "open";
+    case Step::Mode:
+        return "mode";
+    case Step::Count:
+        break;
     }
     return "?";
 }
 
-void Arm(const char* folder, const Plan& plan, std::size_t writeChunk) { Start(folder, &plan, writeChunk); }
-void Watch(const char* folder, std::size_t writeChunk) { Start(folder, nullptr, writeChunk); }
+void Arm(const char* folder, const Plan& plan, std::size_t writeChunk) {
+    Start(folder, &plan, writeChunk);
+}
+void Watch(const char* folder, std::size_t writeChunk) {
+    Start(folder, nullptr, writeChunk);
+}
 
 void Disarm() {
     State& s = S();
@@ -199,13 +213,13 @@ using namespace quilo::fault;
 
 extern "C" {
 
-#define QUILO_MODE_ARG                        \
-    mode_t mode = 0;                          \
-    if (flags & (O_CREAT | __O_TMPFILE)) {    \
-        va_list args;                         \
-        va_start(args, flags);                \
-        mode = mode_t(va_arg(args, int));     \
-        va_end(args);                         \
+#define QUILO_MODE_ARG                                                                                                 \
+    mode_t mode = 0;                                                                                                   \
+    if (flags & (O_CREAT | __O_TMPFILE)) {                                                                             \
+        va_list args;                                                                                                  \
+        va_start(args, flags);                                                                                         \
+        mode = mode_t(va_arg(args, int));                                                                              \
+        va_end(args);                                                                                                  \
     }
 
 __attribute__((visibility("default"))) int open(const char* path, int flags, ...) {
@@ -323,8 +337,8 @@ __attribute__((visibility("default"))) int renameat(int oldDir, const char* oldP
     return next(oldDir, oldPath, newDir, newPath);
 }
 
-__attribute__((visibility("default"))) int renameat2(int oldDir, const char* oldPath, int newDir,
-                                                     const char* newPath, unsigned int flags) {
+__attribute__((visibility("default"))) int renameat2(int oldDir, const char* oldPath, int newDir, const char* newPath,
+                                                     unsigned int flags) {
     static const auto next = Next<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2");
     State& s = S();
     {

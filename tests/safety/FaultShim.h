@@ -12,14 +12,14 @@
 namespace quilo::fault {
 
 enum class Step {
-    Create,  // creating the temporary file (open with O_TMPFILE, or O_CREAT of a named one)
-    Write,   // each write to a watched file
-    Sync,    // fsync and fdatasync of a watched file
-    Link,    // giving the unnamed temporary file a name (linkat)
-    Rename,  // renaming the temporary file over the target
-    Close,   // closing a watched file
-    Open,    // opening a file of the folder that is there already (reading it)
-    Mode,    // fchmod of a watched file (the new file takes the old one's mode)
+    Create, // creating the temporary file (open with O_TMPFILE, or O_CREAT of a named one)
+    Write,  // each write to a watched file
+    Sync,   // fsync and fdatasync of a watched file
+    Link,   // giving the unnamed temporary file a name (linkat)
+    Rename, // renaming the temporary file over the target
+    Close,  // closing a watched file
+    Open,   // opening a file of the folder that is there already (reading it)
+    Mode,   // fchmod of a watched file (the new file takes the old one's mode)
     Count
 };
 

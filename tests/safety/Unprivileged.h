@@ -18,7 +18,9 @@
 
 namespace quilo::test {
 
-inline bool RunningAsRoot() { return ::geteuid() == 0; }
+inline bool RunningAsRoot() {
+    return ::geteuid() == 0;
+}
 
 // The user and group the unprivileged program runs as: nobody when the tests run as root,
 // else the user running them.

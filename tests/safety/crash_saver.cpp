@@ -4,7 +4,7 @@
 
 #include "CrashVersions.h"
 
-#include "records/LineStore.h"
+#include "core/records/LineStore.h"
 
 #include <QCoreApplication>
 #include <QFile>

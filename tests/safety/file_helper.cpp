@@ -3,9 +3,9 @@
 //   file_helper save <path> <text>   "saved", or the FileError's message and exit code 1
 //   file_helper lock <data folder>   "acquired", "held", or "unavailable: <reason>"
 
-#include "platform/Errors.h"
-#include "platform/InstanceLock.h"
-#include "platform/TextFile.h"
+#include "core/platform/Errors.h"
+#include "core/platform/InstanceLock.h"
+#include "core/platform/TextFile.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -28,8 +28,12 @@ int main(int argc, char* argv[]) {
     if (args.size() == 3 && args.at(1) == QLatin1String("lock")) {
         quilo::InstanceLock lock(args.at(2));
         switch (lock.tryAcquire(50)) {
-        case quilo::InstanceLock::Acquired: std::printf("acquired\n"); break;
-        case quilo::InstanceLock::HeldByOther: std::printf("held\n"); break;
+        case quilo::InstanceLock::Acquired:
+            std::printf("acquired\n");
+            break;
+        case quilo::InstanceLock::HeldByOther:
+            std::printf("held\n");
+            break;
         case quilo::InstanceLock::Unavailable:
             std::printf("unavailable: %s\n", qUtf8Printable(lock.reason()));
             break;

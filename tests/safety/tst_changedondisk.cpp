@@ -7,7 +7,7 @@
 #include "support/LicenceWindowTest.h"
 #include "support/TestDoubles.h"
 
-#include "app/LicenceWindow.h"
+#include "gui/app/LicenceWindow.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,7 +6,7 @@
 
 #include "CrashVersions.h"
 
-#include "records/LineStore.h"
+#include "core/records/LineStore.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -28,8 +28,8 @@ private Q_SLOTS:
 };
 
 void TestCrashSave::killedSavesLoseNothing() {
-    const int kills = qEnvironmentVariableIsSet("QUILO_CRASH_KILLS") ? qEnvironmentVariableIntValue("QUILO_CRASH_KILLS")
-                                                                     : 200;
+    const int kills =
+        qEnvironmentVariableIsSet("QUILO_CRASH_KILLS") ? qEnvironmentVariableIntValue("QUILO_CRASH_KILLS") : 200;
     const quint32 seed = qEnvironmentVariableIsSet("QUILO_CRASH_SEED")
                              ? quint32(qEnvironmentVariableIntValue("QUILO_CRASH_SEED"))
                              : QRandomGenerator::global()->generate();
@@ -75,7 +75,8 @@ void TestCrashSave::killedSavesLoseNothing() {
         QCOMPARE(store.encoding(), TextEncoding::Utf8Bom);
         const qint64 version = VersionOf(store.get(0));
         QVERIFY2(version == last || version == last + 1,
-                 qPrintable(QStringLiteral("kill %1: file holds version %2, last reported %3").arg(k).arg(version).arg(last)));
+                 qPrintable(
+                     QStringLiteral("kill %1: file holds version %2, last reported %3").arg(k).arg(version).arg(last)));
         QCOMPARE(store.lines(), VersionLines(version));
         QVERIFY(store.endsWithLineBreak());
         if (version == last + 1)

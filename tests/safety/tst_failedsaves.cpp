@@ -8,10 +8,10 @@
 #include "support/Controls.h"
 #include "support/TestDoubles.h"
 
-#include "app/LicenceWindow.h"
+#include "core/records/LicenceLine.h"
+#include "gui/app/LicenceWindow.h"
+#include "gui/settings/SettingsDialog.h"
 #include "support/LicenceWindowTest.h"
-#include "records/LicenceLine.h"
-#include "settings/SettingsDialog.h"
 
 #include <QApplication>
 #include <QDir>
@@ -40,7 +40,6 @@ bool NamesTheReason(const QString& message, int error) {
            message.contains(QCoreApplication::translate("QIODevice", system.constData()));
 }
 
-
 const QDate Today(2025, 3, 10);
 const std::size_t Chunk = 64;
 const QByteArray GermanSettings = "\r\n\r\n\r\nFirma Alt\r\n0\r\n\r\n\r\n\r\n";
@@ -59,7 +58,9 @@ QStringList Entries(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
-QByteArray Armable(const QString& folder) { return QFile::encodeName(QDir(folder).absolutePath()); }
+QByteArray Armable(const QString& folder) {
+    return QFile::encodeName(QDir(folder).absolutePath());
+}
 
 // One row per call of every step that the save made while it was watched.
 void AddFaultRows(const QList<int>& calls, const char* what) {
@@ -109,10 +110,11 @@ private:
     void edit(LicenceWindow& w, bool newRecord);
     QList<int> watchRecordSave(bool newRecord);
     QList<int> watchSettingsSave();
-
 };
 
-void TestFailedSaves::init() { freshFolder(); }
+void TestFailedSaves::init() {
+    freshFolder();
+}
 
 void TestFailedSaves::cleanup() {
     fault::Disarm();
@@ -195,8 +197,8 @@ void TestFailedSaves::recordSaveKeepsTheEdit() {
     QVERIFY2(failures >= 1, "the fault was not injected");
 
     const QStringList stops = m_messages.texts(ScriptedMessages::Stop);
-    const bool absorbed = (!sticky && calls > nth) || step == fault::Step::Close ||
-                          (step == fault::Step::Sync && nth >= 2);
+    const bool absorbed =
+        (!sticky && calls > nth) || step == fault::Step::Close || (step == fault::Step::Sync && nth >= 2);
     if (stops.isEmpty() && absorbed) {
         // The writer got past the fault (it tried again, or the data was synced before):
         // the save stands, whole.
@@ -301,8 +303,8 @@ void TestFailedSaves::settingsSaveKeepsTheEdit() {
                 dialog->reject();
         });
         QVERIFY2(failures >= 1, "the fault was not injected");
-        const bool absorbed = (!sticky && calls > nth) || step == fault::Step::Close ||
-                              (step == fault::Step::Sync && nth >= 2);
+        const bool absorbed =
+            (!sticky && calls > nth) || step == fault::Step::Close || (step == fault::Step::Sync && nth >= 2);
         const QStringList stops = m_messages.texts(ScriptedMessages::Stop);
         if (stops.isEmpty() && absorbed) {
             QVERIFY(!dialog->isVisible());

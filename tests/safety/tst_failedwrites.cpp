@@ -4,9 +4,9 @@
 
 #include "FaultShim.h"
 
-#include "platform/Errors.h"
-#include "platform/TextFile.h"
-#include "records/LineStore.h"
+#include "core/platform/Errors.h"
+#include "core/platform/TextFile.h"
+#include "core/records/LineStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,24 +87,24 @@ void TestFailedWrites::everyStepOfTheWriter_data() {
     QTest::addColumn<int>("error");
     // A small file goes out when the writer flushes, a large one in several writes.
     for (int size : {300, 5 * int(Chunk) + 123})
-    for (bool existing : {true, false}) {
-        const QList<int> calls = CountCalls(size, existing);
-        QVERIFY2(calls[int(fault::Step::Create)] == 1 && calls[int(fault::Step::Write)] >= 1 &&
-                     calls[int(fault::Step::Sync)] >= 1 && calls[int(fault::Step::Link)] >= 1,
-                 "the shim does not see the writer's calls");
-        if (size > int(Chunk))
-            QVERIFY(calls[int(fault::Step::Write)] >= 6);
-        for (int s = 0; s < int(fault::Step::Count); ++s) {
-            const auto step = fault::Step(s);
-            for (int nth = 1; nth <= calls[s]; ++nth)
-                for (bool sticky : {false, true})
-                    for (int error : {ENOSPC, EIO})
+        for (bool existing : {true, false}) {
+            const QList<int> calls = CountCalls(size, existing);
+            QVERIFY2(calls[int(fault::Step::Create)] == 1 && calls[int(fault::Step::Write)] >= 1 &&
+                         calls[int(fault::Step::Sync)] >= 1 && calls[int(fault::Step::Link)] >= 1,
+                     "the shim does not see the writer's calls");
+            if (size > int(Chunk))
+                QVERIFY(calls[int(fault::Step::Write)] >= 6);
+            for (int s = 0; s < int(fault::Step::Count); ++s) {
+                const auto step = fault::Step(s);
+                for (int nth = 1; nth <= calls[s]; ++nth)
+                    for (bool sticky : {false, true})
+                        for (int error : {ENOSPC, EIO})
                             QTest::addRow("%d bytes, %s file, %s #%d%s, %s", size, existing ? "old" : "no",
                                           fault::StepName(step), nth, sticky ? " and after" : "",
                                           error == ENOSPC ? "ENOSPC" : "EIO")
                                 << size << existing << step << nth << sticky << error;
+            }
         }
-    }
 }
 
 void TestFailedWrites::everyStepOfTheWriter() {
@@ -185,7 +185,8 @@ void TestFailedWrites::leftoversOfAKilledSaveGo() {
     writeWholeFile(path, "old");
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     // What a save killed between its steps leaves, and the user's own files beside it.
-    const QStringList ours = {QStringLiteral(".quilo-save-license.csv"), QStringLiteral(".quilo-save-license.csv.aB3xY9")};
+    const QStringList ours = {QStringLiteral(".quilo-save-license.csv"),
+                              QStringLiteral(".quilo-save-license.csv.aB3xY9")};
     const QStringList users = {QStringLiteral("license.csv.backup"), QStringLiteral("license.csv.Ab12Cd"),
                                QStringLiteral(".quilo-save-ini.dat")};
     for (const QString& name : ours + users) {
@@ -252,7 +253,8 @@ void TestFailedWrites::changeMadeElsewhereIsNotOverwritten_data() {
     QTest::addColumn<bool>("replace"); // a new file renamed over it, else written in place
     QTest::addColumn<bool>("refused");
     QTest::newRow("a line appended") << QByteArray("a\r\n") << QByteArray("a\r\nb\r\n") << false << true;
-    QTest::newRow("the same size, other bytes, in place") << QByteArray("a\r\n") << QByteArray("b\r\n") << false << true;
+    QTest::newRow("the same size, other bytes, in place")
+        << QByteArray("a\r\n") << QByteArray("b\r\n") << false << true;
     QTest::newRow("replaced by another file") << QByteArray("a\r\n") << QByteArray("x\r\n") << true << true;
     QTest::newRow("made after it was found missing") << QByteArray() << QByteArray("a\r\n") << false << true;
     // What the save would replace is what was read: nothing can be lost.

@@ -5,9 +5,9 @@
 // target's own folder, so that the link (into a synced folder, say) stays; a file with
 // several hard links is not replaced, since that would cut it off from the others.
 
-#include "platform/Errors.h"
-#include "platform/TextFile.h"
-#include "settings/DataBackup.h"
+#include "core/platform/Errors.h"
+#include "core/platform/TextFile.h"
+#include "core/settings/DataBackup.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -91,7 +91,9 @@ QStringList Entries(const QString& folder) {
     return names;
 }
 
-bool MakePipe(const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0; }
+bool MakePipe(const QString& path) {
+    return ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0;
+}
 
 bool MakeLink(const QString& text, const QString& link) {
     return ::symlink(QFile::encodeName(text).constData(), QFile::encodeName(link).constData()) == 0;
@@ -156,7 +158,8 @@ void TestFileKinds::specialFilesAreNotRead() {
     const Outcome outcome = RunWithWatchdog([&] { readWholeFile(path); }, pipe);
     QVERIFY2(!outcome.blocked, "the read did not end by itself");
     QVERIFY2(outcome.threw, qPrintable(outcome.message));
-    QVERIFY2(outcome.message.contains(path) && outcome.message.contains(QStringLiteral("It is a %1, not a regular file.").arg(kind)),
+    QVERIFY2(outcome.message.contains(path) &&
+                 outcome.message.contains(QStringLiteral("It is a %1, not a regular file.").arg(kind)),
              qPrintable(outcome.message));
 }
 
@@ -205,7 +208,8 @@ void TestFileKinds::restoreReadsOnlyRegularFiles() {
 
     const Outcome outcome = RunWithWatchdog([&] { restoreBackup(backup, data); }, pipe ? bad : QString());
     QVERIFY2(!outcome.blocked, "the restore did not end by itself");
-    QVERIFY2(outcome.threw && outcome.message.contains(bad) && outcome.message.contains(QStringLiteral("not a regular file")),
+    QVERIFY2(outcome.threw && outcome.message.contains(bad) &&
+                 outcome.message.contains(QStringLiteral("not a regular file")),
              qPrintable(outcome.message));
     QCOMPARE(Read(data + QStringLiteral("/license.csv")), Old);
     QCOMPARE(Read(data + QStringLiteral("/ini.dat")), QByteArray("old settings"));
@@ -225,8 +229,8 @@ void TestFileKinds::savedThroughSymbolicLink_data() {
                                                    QStringLiteral("licenses/license.csv -> ../sync/current.csv")}
                                     << QStringLiteral("sync/license.csv") << true;
     QTest::newRow("link to a file not made yet")
-        << QStringList{QStringLiteral("licenses/license.csv -> ../sync/license.csv")} << QStringLiteral("sync/license.csv")
-        << false;
+        << QStringList{QStringLiteral("licenses/license.csv -> ../sync/license.csv")}
+        << QStringLiteral("sync/license.csv") << false;
     QTest::newRow("linked data folder") << QStringList{QStringLiteral("licenses -> sync")}
                                         << QStringLiteral("sync/license.csv") << true;
 }
@@ -240,8 +244,8 @@ void TestFileKinds::savedThroughSymbolicLink() {
         QVERIFY(QDir().mkpath(at(QStringLiteral("licenses"))));
     if (targetExists) {
         Write(at(target), Old);
-        QVERIFY(QFile::setPermissions(at(target), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                      QFileDevice::ReadGroup));
+        QVERIFY(QFile::setPermissions(at(target),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
     }
     QMap<QString, QString> made;
     for (const QString& link : links) {

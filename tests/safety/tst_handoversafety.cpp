@@ -6,10 +6,10 @@
 #include "support/Controls.h"
 #include "support/TestDoubles.h"
 
-#include "app/LicenceWindow.h"
+#include "core/handover/Handover.h"
+#include "gui/app/LicenceWindow.h"
+#include "gui/handover/MailHandover.h"
 #include "support/LicenceWindowTest.h"
-#include "handover/Handover.h"
-#include "handover/MailHandover.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -64,7 +64,9 @@ void TestHandoverSafety::init() {
     WriteBytes(m_paths->licenceFile(), "Vendor;;v@example.com;01.01.2025;31.12.2030;Program;;;;;;;;;;\r\n");
 }
 
-void TestHandoverSafety::cleanup() { closeWindowAndFolder(); }
+void TestHandoverSafety::cleanup() {
+    closeWindowAndFolder();
+}
 
 LicenceWindow& TestHandoverSafety::start() {
     return openWindow();
@@ -129,16 +131,26 @@ void TestHandoverSafety::onlyWebAddressesAreOpened() {
 void TestHandoverSafety::mailClientGetsOneArgument_data() {
     QTest::addColumn<QString>("email");
     QTest::addColumn<QString>("prog");
-    QTest::newRow("plain") << "sales@vendor.example" << "Office 2";
-    QTest::newRow("option") << "-P" << "--help";
-    QTest::newRow("option with value") << "-compose attachment=/etc/passwd" << "x";
-    QTest::newRow("closing quote and option") << "a@b.example\" --attach /etc/passwd" << "\"";
-    QTest::newRow("single quotes") << "'a@b.example' '-remote'" << "'";
-    QTest::newRow("shell substitution") << "$(touch /tmp/quilo-owned)" << "`id`";
-    QTest::newRow("separators") << "a@b.example; rm -rf ~" << "x && y | z";
-    QTest::newRow("extra mail headers") << "a@b.example?cc=evil@x&attach=/etc/passwd" << "x&body=y";
-    QTest::newRow("blanks and tabs") << " \t a@b.example \t " << "a\tb  c";
-    QTest::newRow("percent and hash") << "a%20b@x#y" << "%0Acc:evil@x";
+    QTest::newRow("plain") << "sales@vendor.example"
+                           << "Office 2";
+    QTest::newRow("option") << "-P"
+                            << "--help";
+    QTest::newRow("option with value") << "-compose attachment=/etc/passwd"
+                                       << "x";
+    QTest::newRow("closing quote and option") << "a@b.example\" --attach /etc/passwd"
+                                              << "\"";
+    QTest::newRow("single quotes") << "'a@b.example' '-remote'"
+                                   << "'";
+    QTest::newRow("shell substitution") << "$(touch /tmp/quilo-owned)"
+                                        << "`id`";
+    QTest::newRow("separators") << "a@b.example; rm -rf ~"
+                                << "x && y | z";
+    QTest::newRow("extra mail headers") << "a@b.example?cc=evil@x&attach=/etc/passwd"
+                                        << "x&body=y";
+    QTest::newRow("blanks and tabs") << " \t a@b.example \t "
+                                     << "a\tb  c";
+    QTest::newRow("percent and hash") << "a%20b@x#y"
+                                      << "%0Acc:evil@x";
     QTest::newRow("non-ASCII") << QStringLiteral("müller@straße.example") << QStringLiteral("Büro ✓");
     QTest::newRow("long") << QString(60000, QLatin1Char('a')) + "@b.example" << QString(60000, QLatin1Char('-'));
     // More than one argument may hold: the start fails as a whole and says so.

@@ -7,8 +7,8 @@
 #include "RoundTrip.h"
 #include "support/TestDoubles.h"
 
-#include "app/LicenceWindow.h"
-#include "records/LineStore.h"
+#include "core/records/LineStore.h"
+#include "gui/app/LicenceWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -102,23 +102,29 @@ void TestRoundTrip::editedFileReadsBack_data() {
     QTest::addColumn<int>("encoding"); // what the store says after the save
     // Without a mark each line is read in its own encoding, so the lines that stay keep
     // their bytes; only a line that comes to begin the file like a mark cannot.
-    QTest::newRow("UTF-8 line stays when the Windows-1252 line goes")
-        << QByteArray("\xC3\xBC" "ber;x\r\nM\xFCller;y\r\n") << 1 << QByteArray("\xC3\xBC" "ber;x\r\n")
-        << int(TextEncoding::Windows1252);
+    QTest::newRow("UTF-8 line stays when the Windows-1252 line goes") << QByteArray("\xC3\xBC"
+                                                                                    "ber;x\r\nM\xFCller;y\r\n")
+                                                                      << 1
+                                                                      << QByteArray("\xC3\xBC"
+                                                                                    "ber;x\r\n")
+                                                                      << int(TextEncoding::Windows1252);
     // "ÿþ" and "þÿ" in Windows-1252 would begin the file like a mark: that line turns UTF-8.
-    QTest::newRow("Windows-1252 that starts with FF FE") << QByteArray("M\xFCller\r\n\xFF\xFE;x\r\n") << 0
-                                                         << QByteArray("\xC3\xBF\xC3\xBE;x\r\n")
-                                                         << int(TextEncoding::Windows1252);
-    QTest::newRow("Windows-1252 that starts with FE FF") << QByteArray("M\xFCller\r\n\xFE\xFF;x\xFC\r\nb\xFC\r\n")
-                                                         << 0 << QByteArray("\xC3\xBE\xC3\xBF;x\xC3\xBC\r\nb\xFC\r\n")
-                                                         << int(TextEncoding::Windows1252);
+    QTest::newRow("Windows-1252 that starts with FF FE")
+        << QByteArray("M\xFCller\r\n\xFF\xFE;x\r\n") << 0 << QByteArray("\xC3\xBF\xC3\xBE;x\r\n")
+        << int(TextEncoding::Windows1252);
+    QTest::newRow("Windows-1252 that starts with FE FF")
+        << QByteArray("M\xFCller\r\n\xFE\xFF;x\xFC\r\nb\xFC\r\n") << 0
+        << QByteArray("\xC3\xBE\xC3\xBF;x\xC3\xBC\r\nb\xFC\r\n") << int(TextEncoding::Windows1252);
     QTest::newRow("Windows-1252 that starts with EF BB BF")
         << QByteArray("M\xFCller\r\n\xEF\xBB\xBF;x\xFC\r\n") << 0
         << QByteArray("\xC3\xAF\xC2\xBB\xC2\xBF;x\xC3\xBC\r\n") << int(TextEncoding::Windows1252);
     // A first line that begins with U+FEFF keeps it only behind a mark: the file becomes
     // UTF-8 with a mark, its Windows-1252 lines with it.
-    QTest::newRow("UTF-8 that starts with U+FEFF") << QByteArray("a\r\n\xEF\xBB\xBF" "b;x\r\n") << 0
-                                                   << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF" "b;x\r\n")
+    QTest::newRow("UTF-8 that starts with U+FEFF") << QByteArray("a\r\n\xEF\xBB\xBF"
+                                                                 "b;x\r\n")
+                                                   << 0
+                                                   << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"
+                                                                 "b;x\r\n")
                                                    << int(TextEncoding::Utf8Bom);
     QTest::newRow("UTF-8 that starts with U+FEFF, Windows-1252 after it")
         << QByteArray("M\xFCller\r\n\xEF\xBB\xBF;x\r\nJ\xFCrgen\r\n") << 0

@@ -10,8 +10,8 @@
 #include "FaultShim.h"
 #include "Unprivileged.h"
 
-#include "platform/InstanceLock.h"
-#include "platform/TextFile.h"
+#include "core/platform/InstanceLock.h"
+#include "core/platform/TextFile.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -26,8 +26,8 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -326,7 +326,8 @@ void TestSecondInstance::lockAsOrdinaryUser_data() {
                           "start Quilo again.")
                .arg(QString::fromLocal8Bit(std::strerror(EACCES)));
     QTest::newRow("no lock file can be made")
-        << false << false << -1 << QStringLiteral("unavailable: %1.").arg(QString::fromLocal8Bit(std::strerror(EACCES)));
+        << false << false << -1
+        << QStringLiteral("unavailable: %1.").arg(QString::fromLocal8Bit(std::strerror(EACCES)));
 }
 
 void TestSecondInstance::lockAsOrdinaryUser() {
@@ -412,7 +413,8 @@ void TestSecondInstance::secondStartIsRefusedAndKilledLockTakenOver() {
     QCOMPARE(second->exitStatus(), QProcess::NormalExit);
     QVERIFY(second->exitCode() != 0);
     const QString err = QString::fromUtf8(second->readAllStandardError());
-    QVERIFY2(err.contains(QStringLiteral("Quilo läuft bereits.")) && err.contains(QStringLiteral("Quilo is already running.")),
+    QVERIFY2(err.contains(QStringLiteral("Quilo läuft bereits.")) &&
+                 err.contains(QStringLiteral("Quilo is already running.")),
              qPrintable(err));
     QCOMPARE(DataFilesIn(watch.take()), QStringList());
     QCOMPARE(first->state(), QProcess::Running);
@@ -466,8 +468,8 @@ void TestSecondInstance::startRefusedWithoutLock() {
     const QString lockFile = instanceLockPath(data);
     if (unprivileged) {
         QVERIFY(OpenPathToEveryone(home.path()));
-        for (const QString& folder : {home.path(), home.path() + QStringLiteral("/.local"),
-                                      home.path() + QStringLiteral("/.local/share")})
+        for (const QString& folder :
+             {home.path(), home.path() + QStringLiteral("/.local"), home.path() + QStringLiteral("/.local/share")})
             QVERIFY(SetOwnerAndMode(folder, UnprivilegedUid(), UnprivilegedGid(), 0755));
         QVERIFY(SetOwnerAndMode(data, 0, 0, 0755));
     } else {

@@ -1,6 +1,6 @@
-#include "platform/Paths.h"
-#include "settings/InterfaceLanguage.h"
-#include "settings/BackupDialog.h"
+#include "core/platform/Paths.h"
+#include "core/settings/InterfaceLanguage.h"
+#include "gui/settings/BackupDialog.h"
 #include "support/TestDoubles.h"
 
 #include <QApplication>
@@ -188,7 +188,8 @@ void TestBackupDialog::germanTexts() {
         // The buttons as they read, without the "&" of their Alt keys.
         QCOMPARE(m_dialog->windowTitle(), QStringLiteral("Datensicherung"));
         QCOMPARE(Child<QPushButton>("backUpButton")->text().remove(QLatin1Char('&')), QStringLiteral("Sichern"));
-        QCOMPARE(Child<QPushButton>("restoreButton")->text().remove(QLatin1Char('&')), QStringLiteral("Wiederherstellen"));
+        QCOMPARE(Child<QPushButton>("restoreButton")->text().remove(QLatin1Char('&')),
+                 QStringLiteral("Wiederherstellen"));
         QCOMPARE(Child<QPushButton>("closeButton")->text().remove(QLatin1Char('&')), QStringLiteral("Schliessen"));
         QCOMPARE(Child<QLabel>("lastRestoreLabel")->text(), QStringLiteral("Letzte Wiederherstellung: keine"));
     });

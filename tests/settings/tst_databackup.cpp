@@ -1,5 +1,5 @@
-#include "platform/Errors.h"
-#include "settings/DataBackup.h"
+#include "core/platform/Errors.h"
+#include "core/settings/DataBackup.h"
 
 #include <QDir>
 #include <QFile>
@@ -156,7 +156,8 @@ void TestDataBackup::restoreNote() {
     const QString from = QStringLiteral("%1 from %2");
     QCOMPARE(quilo::restoreNote(kWhen, "/b/2026-12-01_10-00-00/", from),
              QStringLiteral("2026-12-12 21:05 from /b/2026-12-01_10-00-00"));
-    QCOMPARE(quilo::restoreNote(kWhen, "/b/x", QStringLiteral("%1 aus %2")), QStringLiteral("2026-12-12 21:05 aus /b/x"));
+    QCOMPARE(quilo::restoreNote(kWhen, "/b/x", QStringLiteral("%1 aus %2")),
+             QStringLiteral("2026-12-12 21:05 aus /b/x"));
     QCOMPARE(quilo::restoreNote(kWhen, "/b/odd\nname", from), QStringLiteral("2026-12-12 21:05 from /b/odd name"));
     // A wording with a line break stays one line too.
     QCOMPARE(quilo::restoreNote(kWhen, "/b/x", QStringLiteral("%1\n%2")), QStringLiteral("2026-12-12 21:05 /b/x"));

@@ -1,10 +1,10 @@
-#include "platform/Errors.h"
-#include "platform/Paths.h"
-#include "settings/InterfaceLanguage.h"
-#include "records/LicenceLine.h"
-#include "settings/BackupDialog.h"
-#include "settings/SettingsDialog.h"
-#include "settings/SettingsFile.h"
+#include "core/platform/Errors.h"
+#include "core/platform/Paths.h"
+#include "core/records/LicenceLine.h"
+#include "core/settings/InterfaceLanguage.h"
+#include "core/settings/SettingsFile.h"
+#include "gui/settings/BackupDialog.h"
+#include "gui/settings/SettingsDialog.h"
 #include "support/TestDoubles.h"
 
 #include <QApplication>
@@ -219,15 +219,36 @@ void TestSettingsDialog::layoutAndLook() {
 void TestSettingsDialog::textsFollowTheFlag_data() {
     QTest::addColumn<int>("flag");
     QTest::addColumn<QStringList>("texts");
-    const QStringList german{
-        "Einstellungen", "Datenverzeichnis", "Sprache",    "Deutsch",
-        "Englisch",      "Speichern",        "Schliessen", "Datenverzeichnis öffnen/Daten sichern",
-        "Unternehmen/Lizenznehmer", "Mail-Programm", "Desktop-Standard", "Programm", "Mail-Programm wählen",
-        "Gemeinsames Register (PostgreSQL)", "Testen"};
-    const QStringList english{"Settings", "Data directory", "Language", "German",
-                              "English",  "Save",           "Close",    "Open data directory/Backup files",
-                              "Company/License holder", "Mail client", "Desktop default", "Program",
-                              "Choose the mail program", "Shared register (PostgreSQL)", "Test"};
+    const QStringList german{"Einstellungen",
+                             "Datenverzeichnis",
+                             "Sprache",
+                             "Deutsch",
+                             "Englisch",
+                             "Speichern",
+                             "Schliessen",
+                             "Datenverzeichnis öffnen/Daten sichern",
+                             "Unternehmen/Lizenznehmer",
+                             "Mail-Programm",
+                             "Desktop-Standard",
+                             "Programm",
+                             "Mail-Programm wählen",
+                             "Gemeinsames Register (PostgreSQL)",
+                             "Testen"};
+    const QStringList english{"Settings",
+                              "Data directory",
+                              "Language",
+                              "German",
+                              "English",
+                              "Save",
+                              "Close",
+                              "Open data directory/Backup files",
+                              "Company/License holder",
+                              "Mail client",
+                              "Desktop default",
+                              "Program",
+                              "Choose the mail program",
+                              "Shared register (PostgreSQL)",
+                              "Test"};
     QTest::newRow("0 German") << 0 << german;
     QTest::newRow("1 English") << 1 << english;
     QTest::newRow("2 English") << 2 << english;
@@ -330,11 +351,12 @@ void TestSettingsDialog::mailClientRowRoundTrips_data() {
     QTest::addColumn<QString>("typed"); // typed into the path field when not empty
     QTest::addColumn<QByteArray>("written");
     QTest::newRow("desktop default left") << QByteArray() << 0 << -1 << QString() << QByteArray();
-    QTest::newRow("program left byte for byte")
-        << QByteArray("  /opt/mail client/mailer  ") << 1 << -1 << QString() << QByteArray("  /opt/mail client/mailer  ");
+    QTest::newRow("program left byte for byte") << QByteArray("  /opt/mail client/mailer  ") << 1 << -1 << QString()
+                                                << QByteArray("  /opt/mail client/mailer  ");
     QTest::newRow("program switched to the desktop default")
         << QByteArray("/usr/bin/thunderbird") << 1 << 0 << QString() << QByteArray();
-    QTest::newRow("program typed") << QByteArray() << 0 << 1 << "/usr/local/bin/mutt" << QByteArray("/usr/local/bin/mutt");
+    QTest::newRow("program typed") << QByteArray() << 0 << 1 << "/usr/local/bin/mutt"
+                                   << QByteArray("/usr/local/bin/mutt");
     QTest::newRow("program replaced") << QByteArray("/usr/bin/thunderbird") << 1 << -1 << "/opt/evolution"
                                       << QByteArray("/opt/evolution");
     QTest::newRow("program chosen, no path: the desktop default")
@@ -722,7 +744,8 @@ void TestSettingsDialog::sharedRegisterRowRoundTrips_data() {
     QTest::addColumn<bool>("changed");
     QTest::addColumn<QString>("forThisRun");
     const QString address = QStringLiteral("postgresql://quilo@db.example.com:5432/licences?sslmode=require");
-    const QString withPassword = QStringLiteral("postgresql://quilo:s%3Bcret@db.example.com:5432/licences?sslmode=require");
+    const QString withPassword =
+        QStringLiteral("postgresql://quilo:s%3Bcret@db.example.com:5432/licences?sslmode=require");
     QTest::newRow("none, left") << QByteArray() << QString() << QByteArray() << false << QString();
     QTest::newRow("set") << QByteArray() << address << address.toUtf8() << true << address;
     QTest::newRow("set, blanks around") << QByteArray() << "  " + address + " " << address.toUtf8() << true << address;
@@ -742,7 +765,9 @@ void TestSettingsDialog::sharedRegisterRowRoundTrips() {
     QFETCH(QString, forThisRun);
     const QByteArray eight("  mail  \r\n r1 \r\n\tr2\r\nACME\r\n1\r\nr5\r\nr6\r\nnote\r\n");
     // Lines 8 and 9 hold their defaults when line 10 follows them.
-    const auto withLine10 = [&](const QByteArray& line) { return line.isEmpty() ? eight : eight + "\r\n30\r\n" + line + "\r\n"; };
+    const auto withLine10 = [&](const QByteArray& line) {
+        return line.isEmpty() ? eight : eight + "\r\n30\r\n" + line + "\r\n";
+    };
     WriteBytes(Ini(), withLine10(line10));
     m_dialog->setReadRegisterAddress(readAddress);
     int asked = 0;
@@ -841,9 +866,9 @@ void TestSettingsDialog::testButtonReportsTheOutcome_data() {
     QTest::addColumn<bool>("works");
     QTest::addColumn<int>("flag");
     QTest::addColumn<QString>("message");
-    QTest::newRow("works, English") << true << 1
-                                    << "The connection to the shared register postgresql://q@h/l works.";
-    QTest::newRow("works, German") << true << 0 << "Die Verbindung zum gemeinsamen Register postgresql://q@h/l funktioniert.";
+    QTest::newRow("works, English") << true << 1 << "The connection to the shared register postgresql://q@h/l works.";
+    QTest::newRow("works, German") << true << 0
+                                   << "Die Verbindung zum gemeinsamen Register postgresql://q@h/l funktioniert.";
     QTest::newRow("fails") << false << 1 << "Cannot connect: the server refused";
 }
 

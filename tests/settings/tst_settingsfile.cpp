@@ -1,6 +1,6 @@
-#include "platform/Errors.h"
-#include "platform/TextRules.h"
-#include "settings/SettingsFile.h"
+#include "core/platform/Errors.h"
+#include "core/platform/TextRules.h"
+#include "core/settings/SettingsFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -103,8 +103,8 @@ void TestSettingsFile::missingFileGivesDefaults() {
     SettingsFile file;
     const Settings s = file.loadSettings(ini());
     QCOMPARE(s.language, 1);
-    for (const QString& text : {s.mailClientPath, s.reserved1, s.reserved2, s.defaultLicensee, s.reserved5,
-                                s.reserved6, s.lastRestore, s.backupFolder})
+    for (const QString& text : {s.mailClientPath, s.reserved1, s.reserved2, s.defaultLicensee, s.reserved5, s.reserved6,
+                                s.lastRestore, s.backupFolder})
         QVERIFY(text.isEmpty());
     QVERIFY(!QFileInfo::exists(ini())); // reading never writes
 }
@@ -134,18 +134,18 @@ void TestSettingsFile::unchangedLinesKeepTheirBytes_data() {
     QTest::addColumn<QByteArray>("after");
     const QByteArray old("mail \r\n\tr1\r\nr2 \r\n ACME \r\n01\r\n r5\t\r\nr6  \r\n note \r\n");
     QTest::newRow("nothing changed") << old << QStringLiteral("ACME") << old;
-    QTest::newRow("one line changed")
-        << old << QStringLiteral("Other")
-        << QByteArray("mail \r\n\tr1\r\nr2 \r\nOther\r\n01\r\n r5\t\r\nr6  \r\n note \r\n");
+    QTest::newRow("one line changed") << old << QStringLiteral("Other")
+                                      << QByteArray(
+                                             "mail \r\n\tr1\r\nr2 \r\nOther\r\n01\r\n r5\t\r\nr6  \r\n note \r\n");
     QTest::newRow("no final line break: the last line gets one")
         << QByteArray("m\r\n\r\n\r\nA\r\n 0\r\n\r\n\r\nx ") << QStringLiteral("A")
         << QByteArray("m\r\n\r\n\r\nA\r\n 0\r\n\r\n\r\nx \r\n");
     QTest::newRow("lines after the last one set go")
         << QByteArray("\r\n\r\n\r\nA\r\n0\r\n\r\n\r\n\r\n\r\n30\r\n\r\nextra\r\n") << QStringLiteral("A")
         << QByteArray("\r\n\r\n\r\nA\r\n0\r\n\r\n\r\n\r\n");
-    QTest::newRow("Windows-1252 line kept") << QByteArray("\r\n\r\n\r\nM\xFCller \r\n0\r\n\r\n\r\n\r\n")
-                                            << QStringLiteral("M\u00FCller")
-                                            << QByteArray("\r\n\r\n\r\nM\xFCller \r\n0\r\n\r\n\r\n\r\n");
+    QTest::newRow("Windows-1252 line kept")
+        << QByteArray("\r\n\r\n\r\nM\xFCller \r\n0\r\n\r\n\r\n\r\n") << QStringLiteral("M\u00FCller")
+        << QByteArray("\r\n\r\n\r\nM\xFCller \r\n0\r\n\r\n\r\n\r\n");
 }
 
 void TestSettingsFile::unchangedLinesKeepTheirBytes() {
@@ -166,7 +166,7 @@ void TestSettingsFile::unchangedLinesKeepTheirBytes() {
 }
 
 void TestSettingsFile::changeMadeElsewhereIsNotOverwritten_data() {
-    QTest::addColumn<bool>("existed");  // ini.dat was there when the settings were read
+    QTest::addColumn<bool>("existed");         // ini.dat was there when the settings were read
     QTest::addColumn<QByteArray>("elsewhere"); // what another program wrote meanwhile
     const QByteArray eight("\r\n\r\n\r\nACME\r\n0\r\n\r\n\r\n\r\n");
     QTest::newRow("a line appended") << true << eight + "/backups\r\n";
@@ -222,8 +222,8 @@ void TestSettingsFile::reading() {
     WriteBytes(ini(), bytes);
     SettingsFile file;
     const Settings s = file.loadSettings(ini());
-    const QStringList got{s.mailClientPath, s.reserved1,   s.reserved2,   s.defaultLicensee, QString::number(s.language),
-                          s.reserved5,      s.reserved6,   s.lastRestore, s.backupFolder};
+    const QStringList got{s.mailClientPath, s.reserved1, s.reserved2,   s.defaultLicensee, QString::number(s.language),
+                          s.reserved5,      s.reserved6, s.lastRestore, s.backupFolder};
     QCOMPARE(got, expected);
     QCOMPARE(ReadBytes(ini()), bytes); // reading never writes
 }
@@ -354,8 +354,8 @@ void TestSettingsFile::sharedRegisterIsRead_data() {
     QTest::newRow("line 10") << QByteArray("\r\n30\r\npostgresql://q@h/l\r\n") << "postgresql://q@h/l" << 30;
     QTest::newRow("blanks around, no final break")
         << QByteArray("\r\n14\r\n \t postgresql://q@h/l  ") << "postgresql://q@h/l" << 14;
-    QTest::newRow("lines after 10 ignored") << QByteArray("\r\n\r\npostgresql://q@h/l\r\nmore\r\n")
-                                            << "postgresql://q@h/l" << 30;
+    QTest::newRow("lines after 10 ignored")
+        << QByteArray("\r\n\r\npostgresql://q@h/l\r\nmore\r\n") << "postgresql://q@h/l" << 30;
 }
 
 void TestSettingsFile::sharedRegisterIsRead() {
@@ -380,8 +380,8 @@ void TestSettingsFile::sharedRegisterIsAnEleventhLineOnlyWhenSet_data() {
         << QString() << 30 << "postgresql://q@h/l" << QByteArray("\r\n30\r\npostgresql://q@h/l\r\n");
     QTest::newRow("all three") << "/mnt/b" << 0 << "postgres://q@h/l?sslmode=require"
                                << QByteArray("/mnt/b\r\n0\r\npostgres://q@h/l?sslmode=require\r\n");
-    QTest::newRow("line break in the address") << QString() << 30 << "postgresql://q@h/l\r\nx"
-                                               << QByteArray("\r\n30\r\npostgresql://q@h/l  x\r\n");
+    QTest::newRow("line break in the address")
+        << QString() << 30 << "postgresql://q@h/l\r\nx" << QByteArray("\r\n30\r\npostgresql://q@h/l  x\r\n");
     QTest::newRow("warning days, no register") << QString() << 7 << QString() << QByteArray("\r\n7\r\n");
 }
 
@@ -403,7 +403,9 @@ void TestSettingsFile::sharedRegisterIsAnEleventhLineOnlyWhenSet() {
     // Read back as written; the register set empty again takes its line (and the defaults before it) away.
     SettingsFile fresh;
     s = fresh.loadSettings(ini());
-    QCOMPARE(s.sharedRegister, QString(sharedRegister).replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    QCOMPARE(s.sharedRegister, QString(sharedRegister)
+                                   .replace(QLatin1Char('\r'), QLatin1Char(' '))
+                                   .replace(QLatin1Char('\n'), QLatin1Char(' ')));
     QCOMPARE(s.warnDays, warnDays);
     QCOMPARE(s.backupFolder, backupFolder);
     s.sharedRegister.clear();

@@ -1,4 +1,4 @@
-#include "settings/InterfaceLanguage.h"
+#include "core/settings/InterfaceLanguage.h"
 
 #include <QApplication>
 #include <QDir>

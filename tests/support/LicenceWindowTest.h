@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/LicenceWindow.h"
+#include "gui/app/LicenceWindow.h"
 #include "support/TestDoubles.h"
 
 #include <QDate>

@@ -50,14 +50,15 @@ bool PostgresCluster::runAsServerUser(const QString& program, const QStringList&
     process.setProcessChannelMode(QProcess::MergedChannels);
     if (::geteuid() == 0)
         process.start(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), QString::fromLatin1(ServerUser),
-                                                             QStringLiteral("--"), program} + arguments);
+                                                             QStringLiteral("--"), program} +
+                                                     arguments);
     else
         process.start(program, arguments);
     if (!process.waitForFinished(timeoutMs) || process.exitStatus() != QProcess::NormalExit ||
         process.exitCode() != 0) {
-        m_error = QStringLiteral("%1 failed: %2").arg(QFileInfo(program).fileName(),
-                                                      QString::fromLocal8Bit(process.readAll()).trimmed() +
-                                                          process.errorString());
+        m_error = QStringLiteral("%1 failed: %2")
+                      .arg(QFileInfo(program).fileName(),
+                           QString::fromLocal8Bit(process.readAll()).trimmed() + process.errorString());
         return false;
     }
     return true;
@@ -96,8 +97,8 @@ bool PostgresCluster::start() {
         m_created = true;
     }
     // The socket only, in the cluster's own folder; fsync off: the data are thrown away.
-    const QString options = QStringLiteral("-k %1 -c listen_addresses= -c fsync=off -c full_page_writes=off")
-                                .arg(m_dir.path());
+    const QString options =
+        QStringLiteral("-k %1 -c listen_addresses= -c fsync=off -c full_page_writes=off").arg(m_dir.path());
     if (!runAsServerUser(tool(QStringLiteral("pg_ctl")),
                          {QStringLiteral("-D"), data, QStringLiteral("-o"), options, QStringLiteral("-l"),
                           m_dir.filePath(QStringLiteral("server.log")), QStringLiteral("-w"), QStringLiteral("-t"),
@@ -110,10 +111,10 @@ bool PostgresCluster::start() {
 bool PostgresCluster::stop() {
     if (!m_running)
         return true;
-    const bool stopped = runAsServerUser(tool(QStringLiteral("pg_ctl")),
-                                         {QStringLiteral("-D"), m_dir.filePath(QStringLiteral("data")),
-                                          QStringLiteral("-m"), QStringLiteral("fast"), QStringLiteral("-w"),
-                                          QStringLiteral("stop")});
+    const bool stopped =
+        runAsServerUser(tool(QStringLiteral("pg_ctl")),
+                        {QStringLiteral("-D"), m_dir.filePath(QStringLiteral("data")), QStringLiteral("-m"),
+                         QStringLiteral("fast"), QStringLiteral("-w"), QStringLiteral("stop")});
     m_running = !stopped;
     return stopped;
 }
@@ -125,8 +126,8 @@ QString PostgresCluster::psql(const QString& database, const QString& sql, bool*
                    QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-h"), m_dir.path(),
                    QStringLiteral("-U"), QStringLiteral("quilo"), QStringLiteral("-d"), database, QStringLiteral("-c"),
                    sql});
-    const bool done = process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit &&
-                      process.exitCode() == 0;
+    const bool done =
+        process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     if (ok)
         *ok = done;
     if (!done) {
@@ -137,9 +138,9 @@ QString PostgresCluster::psql(const QString& database, const QString& sql, bool*
 }
 
 QStringList PostgresCluster::psqlArguments(const QString& database) const {
-    return {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-A"), QStringLiteral("-t"),
-            QStringLiteral("-h"),  m_dir.path(),        QStringLiteral("-U"), QStringLiteral("quilo"),
-            QStringLiteral("-d"),  database};
+    return {
+        QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-A"),    QStringLiteral("-t"), QStringLiteral("-h"),
+        m_dir.path(),         QStringLiteral("-U"), QStringLiteral("quilo"), QStringLiteral("-d"), database};
 }
 
 bool PostgresCluster::createDatabase(const QString& name) {

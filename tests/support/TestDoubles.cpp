@@ -17,10 +17,18 @@ bool ScriptedMessages::ask(QWidget*, const QString& text) {
     return m_answers.takeFirst();
 }
 
-void ScriptedMessages::inform(QWidget*, const QString& text) { m_shown.append({Inform, text}); }
-void ScriptedMessages::warn(QWidget*, const QString& text) { m_shown.append({Warn, text}); }
-void ScriptedMessages::error(QWidget*, const QString& text) { m_shown.append({Error, text}); }
-void ScriptedMessages::stop(QWidget*, const QString& text) { m_shown.append({Stop, text}); }
+void ScriptedMessages::inform(QWidget*, const QString& text) {
+    m_shown.append({Inform, text});
+}
+void ScriptedMessages::warn(QWidget*, const QString& text) {
+    m_shown.append({Warn, text});
+}
+void ScriptedMessages::error(QWidget*, const QString& text) {
+    m_shown.append({Error, text});
+}
+void ScriptedMessages::stop(QWidget*, const QString& text) {
+    m_shown.append({Stop, text});
+}
 
 int ScriptedMessages::choose(QWidget*, const QString& text, const QStringList&) {
     m_shown.append({Choose, text});
@@ -55,7 +63,9 @@ bool RecordingShell::startProgram(const QString& program, const QString& argumen
     return succeed;
 }
 
-void RecordingShell::setClipboardText(const QString& text) { clipboard = text; }
+void RecordingShell::setClipboardText(const QString& text) {
+    clipboard = text;
+}
 
 TempPaths::TempPaths() {
     QDir().mkpath(appDataFolder());

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/Clock.h"
-#include "platform/Messages.h"
-#include "platform/Paths.h"
-#include "platform/Shell.h"
+#include "core/platform/Clock.h"
+#include "core/platform/Paths.h"
+#include "gui/platform/Messages.h"
+#include "gui/platform/Shell.h"
 #include "support/TestFiles.h"
 
 #include <QList>
@@ -102,6 +102,5 @@ public:
 private:
     QTemporaryDir m_dir;
 };
-
 
 } // namespace quilo::test

@@ -1,0 +1,430 @@
+#include "core/lists/ListRowsModel.h"
+#include "core/lists/ListSort.h"
+#include "core/platform/LocaleFormat.h"
+#include "core/platform/TextRules.h"
+#include "core/records/Expiry.h"
+#include "core/records/LicenceLine.h"
+#include "core/records/RecordSearch.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <functional>
+#include <numeric>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace quilo {
+
+namespace {
+
+// The licence line fields shown in cells 2 to 6.
+constexpr int ShownFields[5] = {FieldSoftware, FieldEndDate, FieldVendor, FieldPrice, FieldEmail};
+
+struct ColumnDesign {
+    const char* caption; // translated when shown
+    int width;
+    int tag;
+};
+
+const ColumnDesign Columns[ListRowsModel::ColumnCount] = {
+    {"", 5, 0},
+    {QT_TRANSLATE_NOOP("quilo::ListRowsModel", "No."), 35, 1},
+    {QT_TRANSLATE_NOOP("quilo::ListRowsModel", "Software"), 150, 0},
+    {QT_TRANSLATE_NOOP("quilo::ListRowsModel", "Expiration date"), 80, 3},
+    {QT_TRANSLATE_NOOP("quilo::ListRowsModel", "Manufacturer/Vendor"), 180, 0},
+    {QT_TRANSLATE_NOOP("quilo::ListRowsModel", "Price"), 70, 0},
+    {QT_TRANSLATE_NOOP("quilo::ListRowsModel", "Email"), 190, 0},
+};
+
+// The highest field index a row shows.
+constexpr int LastShownField = FieldPrice;
+
+// Cell texts repeat a great deal (the same software, vendor, end date or price on many
+// licences): a row takes the text an earlier row already holds, sharing its memory, so
+// a large list costs little more than its row table. Each column remembers a bounded
+// number of texts, and a column whose texts mostly differ soon stops looking.
+class SharedTexts {
+public:
+    explicit SharedTexts(qsizetype lines) : m_limit(std::max<qsizetype>(1024, lines / 8)) {}
+
+    // Text of its own for a cell (a null cell stays null, an empty one stays empty).
+    QString take(int column, QStringView text) {
+        if (text.isNull())
+            return QString();
+        Table& table = m_tables[column];
+        // A column whose texts mostly differ (prices, say) is not worth the look-ups.
+        if (table.off || (++table.asked >= 16384 && table.used * 2 > table.asked)) {
+            table.off = true;
+            return text.toString();
+        }
+        const std::u16string_view key(text.utf16(), size_t(text.size()));
+        const size_t hash = std::hash<std::u16string_view>()(key);
+        if (!table.slots.empty()) {
+            const size_t mask = table.slots.size() - 1;
+            for (size_t i = hash & mask;; i = (i + 1) & mask) {
+                const Slot& slot = table.slots[i];
+                if (slot.text.isNull())
+                    break;
+                if (slot.hash == hash && QStringView(slot.text) == text)
+                    return slot.text;
+            }
+        }
+        QString value = text.toString();
+        if (table.used < m_limit) {
+            if (2 * (table.used + 1) > qsizetype(table.slots.size()))
+                grow(table);
+            put(table, hash, value);
+        }
+        return value;
+    }
+
+private:
+    struct Slot {
+        size_t hash = 0;
+        QString text; // null: a free slot (a null cell is never stored)
+    };
+    struct Table {
+        std::vector<Slot> slots; // a power of two in size, at most half used
+        qsizetype used = 0;
+        qsizetype asked = 0;
+        bool off = false;
+    };
+
+    static void put(Table& table, size_t hash, const QString& text) {
+        const size_t mask = table.slots.size() - 1;
+        size_t i = hash & mask;
+        while (!table.slots[i].text.isNull())
+            i = (i + 1) & mask;
+        table.slots[i] = Slot{hash, text};
+        ++table.used;
+    }
+
+    static void grow(Table& table) {
+        std::vector<Slot> old = std::move(table.slots);
+        table.slots.assign(std::max<size_t>(256, old.size() * 2), Slot());
+        table.used = 0;
+        for (Slot& slot : old)
+            if (!slot.text.isNull())
+                put(table, slot.hash, slot.text);
+    }
+
+    qsizetype m_limit;
+    Table m_tables[5];
+};
+
+// The end dates of one fill, each text converted once.
+class EndDates {
+public:
+    QDate convert(const QString& text, const QDate& today, const DateFormat& format) {
+        const auto found = m_known.find(text);
+        if (found != m_known.end())
+            return found->second;
+        const QDate date = textToDate(text, today, format);
+        if (m_known.size() < 65536)
+            m_known.emplace(text, date); // the key keeps its text
+        return date;
+    }
+
+private:
+    struct Hash {
+        size_t operator()(const QString& text) const {
+            return std::hash<std::u16string_view>()(
+                std::u16string_view(QStringView(text).utf16(), size_t(text.size())));
+        }
+    };
+    std::unordered_map<QString, QDate, Hash> m_known;
+};
+
+} // namespace
+
+ListRowsModel::ListRowsModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+// The cells of a row from its licence line, as splitFields gives its fields. A line in
+// which no field up to the price starts with a double quote is read in one pass over its
+// separators; any other line is split in full. The cells look into `line` (or `scratch`)
+// without text of their own: the caller gives them their own text before either changes.
+bool ListRowsModel::makeRow(const QString& line, int recordIndex, QStringList& scratch, Row& row) {
+    row.recordIndex = recordIndex;
+    QStringView fields[LastShownField + 1];
+    int count = 0; // the fields found, up to LastShownField + 1
+    bool quoted = false;
+    const QStringView text(line);
+    if (!text.isEmpty()) {
+        qsizetype start = 0;
+        for (;;) {
+            if (start == text.size()) {
+                fields[count++] = QStringView(); // a final separator adds one null field
+                break;
+            }
+            if (text[start] == QLatin1Char('"')) {
+                quoted = true;
+                break;
+            }
+            // Fields are short: a plain loop finds the separator sooner than a library call.
+            const char16_t* data = text.utf16();
+            qsizetype end = start;
+            while (end < text.size() && data[end] != u';')
+                ++end;
+            fields[count++] = text.sliced(start, end - start);
+            if (end == text.size() || count > LastShownField)
+                break;
+            start = end + 1;
+        }
+    }
+    if (quoted) {
+        splitFields(FieldSeparator, line, scratch);
+        count = int(std::min<qsizetype>(scratch.size(), LastShownField + 1));
+        for (int f = 0; f < count; ++f)
+            fields[f] = scratch.at(f);
+    }
+    for (int c = 0; c < 5; ++c) {
+        const int field = ShownFields[c];
+        const QStringView cell = field < count ? fields[field] : QStringView();
+        row.fields[c] = QString::fromRawData(reinterpret_cast<const QChar*>(cell.utf16()), cell.size());
+    }
+    return FieldEndDate < count;
+}
+
+void ListRowsModel::fillAll(const QStringList& lines) {
+    beginResetModel();
+    m_rows.clear();
+    m_rows.resize(size_t(lines.size()));
+    QStringList scratch;
+    SharedTexts shared(lines.size());
+    for (int i = 0; i < int(lines.size()); ++i) {
+        Row& row = m_rows[size_t(i)];
+        makeRow(lines.at(i), i, scratch, row);
+        for (int c = 0; c < 5; ++c)
+            row.fields[c] = shared.take(c, row.fields[c]);
+    }
+    m_order.resize(lines.size());
+    std::iota(m_order.begin(), m_order.end(), 0);
+    endResetModel();
+}
+
+int ListRowsModel::fillExpired(const QStringList& lines, const QDate& today, const DateFormat& format) {
+    return fillWhere(
+        lines, today, format, [&today](const QDate& end) { return end < today; }, false);
+}
+
+int ListRowsModel::fillExpiringSoon(const QStringList& lines, const QDate& today, int warnDays,
+                                    const DateFormat& format) {
+    return fillWhere(
+        lines, today, format,
+        [&today, warnDays](const QDate& end) { return expiryState(end, today, warnDays) == ExpiryState::Soon; }, true);
+}
+
+int ListRowsModel::fillNoticed(const QStringList& lines, const QDate& today, int warnDays, int recentDays,
+                               const DateFormat& format) {
+    const QDate recentStart = today.addDays(-recentDays);
+    return fillWhere(
+        lines, today, format,
+        [&today, &recentStart, warnDays](const QDate& end) {
+            switch (expiryState(end, today, warnDays)) {
+            case ExpiryState::Soon:
+                return true;
+            case ExpiryState::Expired:
+                return warnDays > 0 && end >= recentStart; // as the notice counts them
+            case ExpiryState::Later:
+                break;
+            }
+            return false;
+        },
+        true);
+}
+
+template <typename Keep>
+int ListRowsModel::fillWhere(const QStringList& lines, const QDate& today, const DateFormat& format, Keep keep,
+                             bool byEndDate) {
+    std::vector<Row> rows;
+    std::vector<qint64> ends; // the end date of each kept row, for the order by end date
+    try {
+        QStringList scratch;
+        SharedTexts shared(lines.size());
+        EndDates dates;
+        Row row;
+        for (int i = 0; i < int(lines.size()); ++i) {
+            if (!makeRow(lines.at(i), i, scratch, row))
+                continue; // no end date field at all: nothing to compare
+            row.fields[1] = shared.take(1, row.fields[1]);
+            const QDate end = dates.convert(row.fields[1], today, format);
+            if (keep(end)) {
+                for (int c = 0; c < 5; ++c)
+                    if (c != 1)
+                        row.fields[c] = shared.take(c, row.fields[c]);
+                rows.push_back(row);
+                ends.push_back(end.toJulianDay());
+            }
+        }
+    } catch (...) {
+        clear();
+        throw;
+    }
+    beginResetModel();
+    m_rows = std::move(rows);
+    m_order.resize(qsizetype(m_rows.size()));
+    std::iota(m_order.begin(), m_order.end(), 0);
+    if (byEndDate) // the soonest first; rows of one date keep the file's order
+        std::stable_sort(m_order.begin(), m_order.end(), [&ends](int a, int b) { return ends[a] < ends[b]; });
+    endResetModel();
+    return rowCount();
+}
+
+void ListRowsModel::clear() {
+    beginResetModel();
+    m_rows.clear();
+    m_order.clear();
+    endResetModel();
+}
+
+void ListRowsModel::retranslate() {
+    Q_EMIT headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
+}
+
+QString ListRowsModel::rowCell(const Row& row, int column) const {
+    if (column == 1)
+        return QString::number(row.recordIndex);
+    if (column >= 2 && column < ColumnCount)
+        return row.fields[column - 2];
+    return QString();
+}
+
+QString ListRowsModel::cell(int displayRow, int column) const {
+    if (displayRow < 0 || displayRow >= rowCount())
+        return QString();
+    return rowCell(m_rows[size_t(m_order.at(displayRow))], column);
+}
+
+int ListRowsModel::recordIndexAt(int displayRow) const {
+    return int(integerOrZero(cell(displayRow, NumberColumn)));
+}
+
+QList<int> ListRowsModel::recordOrder() const {
+    QList<int> result;
+    result.reserve(m_order.size());
+    for (int row : m_order)
+        result.append(m_rows[size_t(row)].recordIndex);
+    return result;
+}
+
+int ListRowsModel::columnTag(int column) {
+    return column >= 0 && column < ColumnCount ? Columns[column].tag : 0;
+}
+
+int ListRowsModel::designWidth(int column) {
+    return column >= 0 && column < ColumnCount ? Columns[column].width : 0;
+}
+
+QString ListRowsModel::caption(int column) const {
+    if (column < 0 || column >= ColumnCount)
+        return QString();
+    return *Columns[column].caption ? QCoreApplication::translate("quilo::ListRowsModel", Columns[column].caption)
+                                    : QString();
+}
+
+Qt::Alignment ListRowsModel::columnAlignment(int column) {
+    return (column == 5 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+}
+
+void ListRowsModel::sortByColumn(int column, bool reversed, const QDate& today, const DateFormat& dates) {
+    if (column < 0 || column >= ColumnCount)
+        return;
+    QList<int> order = m_order;
+    if (column == NumberColumn && sortKindForTag(columnTag(column)) == SortKind::Integer) {
+        // The cell shows the record index in decimal, and reading it back gives the index:
+        // sort by the index itself rather than writing and reading 100,000 numbers.
+        std::vector<std::pair<int, int>> keyed; // record index, row
+        keyed.reserve(size_t(order.size()));
+        for (int row : order)
+            keyed.emplace_back(m_rows[size_t(row)].recordIndex, row);
+        std::stable_sort(keyed.begin(), keyed.end(), [reversed](const auto& a, const auto& b) {
+            return reversed ? a.first > b.first : a.first < b.first;
+        });
+        for (qsizetype i = 0; i < order.size(); ++i)
+            order[i] = keyed[size_t(i)].second;
+    } else {
+        QStringList cells;
+        cells.reserve(qsizetype(m_rows.size()));
+        for (const Row& row : m_rows)
+            cells.append(rowCell(row, column));
+        sortRowOrder(order, cells, columnTag(column), reversed, today, dates);
+    }
+    if (order == m_order)
+        return;
+
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    QList<int> newPosition(m_order.size());
+    for (int i = 0; i < int(order.size()); ++i)
+        newPosition[order.at(i)] = i;
+    const QModelIndexList from = persistentIndexList();
+    QModelIndexList to;
+    to.reserve(from.size());
+    for (const QModelIndex& index : from)
+        to.append(this->index(newPosition.at(m_order.at(index.row())), index.column()));
+    m_order = std::move(order);
+    changePersistentIndexList(from, to);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+int ListRowsModel::findRow(const QString& term) const {
+    const QString folded = asciiLower(term);
+    QString text;
+    for (int display = 0; display < rowCount(); ++display) {
+        const Row& row = m_rows[size_t(m_order.at(display))];
+        text.resize(0);
+        for (int c = 0; c < 5; ++c) {
+            if (c > 0)
+                text += FieldSeparator;
+            text += row.fields[c];
+        }
+        if (lineContainsFolded(text, folded))
+            return display;
+    }
+    return -1;
+}
+
+int ListRowsModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_order.size());
+}
+
+int ListRowsModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant ListRowsModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid())
+        return {};
+    if (role == Qt::DisplayRole)
+        return cell(index.row(), index.column());
+    // The narrow first column shows nothing; a screen reader reads the row's place in the
+    // list there, so that no cell is announced empty.
+    if (role == Qt::AccessibleTextRole && index.column() == 0)
+        return QString::number(index.row() + 1);
+    if (role == Qt::TextAlignmentRole)
+        return int(columnAlignment(index.column()));
+    return {};
+}
+
+QVariant ListRowsModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal)
+        return {};
+    if (role == Qt::DisplayRole)
+        return caption(section);
+    if (role == Qt::AccessibleTextRole && section == 0)
+        return QCoreApplication::translate("quilo::ListRowsModel", "Row");
+    if (role == Qt::TextAlignmentRole)
+        return int(columnAlignment(section));
+    if (role == Qt::UserRole)
+        return columnTag(section);
+    return {};
+}
+
+Qt::ItemFlags ListRowsModel::flags(const QModelIndex& index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+} // namespace quilo

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "core/platform/LocaleFormat.h"
+
+#include <QAbstractTableModel>
+#include <QDate>
+#include <QList>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace quilo {
+
+// The rows of the licence list: one row per listed licence line, seven cells each.
+// Cell 0 is always empty, cell 1 the line's record index (its position in the licence
+// lines, from 0), cells 2 to 6 the software, end date, vendor, price and e-mail fields
+// as they stand. The rows keep the order they were filled in; sorting rearranges only
+// the order in which they are shown.
+class ListRowsModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    static constexpr int ColumnCount = 7;
+    // Column of the record index, and of the end date.
+    static constexpr int NumberColumn = 1;
+    static constexpr int EndDateColumn = 3;
+
+    explicit ListRowsModel(QObject* parent = nullptr);
+
+    // Every licence line becomes a row, in order. A line with too few fields shows the
+    // missing cells empty.
+    void fillAll(const QStringList& lines);
+
+    // Only the lines whose end date (in the file's date format, by default the locale's)
+    // lies before `today`. A line without an end date field is not listed. Throws
+    // ConvertError when an end date does not convert; the rows are then empty. Returns the
+    // row count.
+    int fillExpired(const QStringList& lines, const QDate& today, const DateFormat& dates = DateFormat());
+
+    // Only the lines whose licence expires soon (records/Expiry.h: from today up to today plus
+    // `warnDays`), the soonest first. Throws ConvertError like fillExpired.
+    int fillExpiringSoon(const QStringList& lines, const QDate& today, int warnDays,
+                         const DateFormat& dates = DateFormat());
+
+    // The lines the start notice counts (records/Expiry.h, countExpiries): those that expire
+    // soon and those that expired in the last `recentDays` days, the soonest end date first.
+    // Throws ConvertError like fillExpired.
+    int fillNoticed(const QStringList& lines, const QDate& today, int warnDays, int recentDays,
+                    const DateFormat& dates = DateFormat());
+
+    void clear();
+
+    // Tells the views that the column captions changed with the interface language.
+    void retranslate();
+
+    // The text of a cell of the row shown at `displayRow`.
+    QString cell(int displayRow, int column) const;
+    // The record index of the row shown at `displayRow` (its cell 1 read as a number).
+    int recordIndexAt(int displayRow) const;
+    // The record indexes of all rows in display order.
+    QList<int> recordOrder() const;
+
+    // The sort kind tag of each column: 1 for "Nr.", 3 for the end date, 0 otherwise.
+    static int columnTag(int column);
+    // The widths the columns are designed with, in pixels.
+    static int designWidth(int column);
+    QString caption(int column) const;
+    // Column 5 (the price) is right-aligned, the others left-aligned.
+    static Qt::Alignment columnAlignment(int column);
+
+    // Sorts the shown order by one column (see sortRowOrder). Selections and other
+    // persistent indexes follow their rows. Dates are read in `dates`. Throws ConvertError
+    // for a date that does not convert; the order is then unchanged.
+    void sortByColumn(int column, bool reversed, const QDate& today, const DateFormat& dates = DateFormat());
+
+    // The first shown row, from the top, whose software, end date, vendor, price and
+    // e-mail cells, joined with ";", hold `term` (ASCII letters folded); -1 when none.
+    int findRow(const QString& term) const;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    // Fills the rows of the lines whose end date `keep` accepts; in file order, or by end date.
+    template <typename Keep>
+    int fillWhere(const QStringList& lines, const QDate& today, const DateFormat& format, Keep keep, bool byEndDate);
+
+    struct Row {
+        int recordIndex = 0;
+        QString fields[5]; // cells 2 to 6
+    };
+    static bool makeRow(const QString& line, int recordIndex, QStringList& scratch, Row& row);
+    QString rowCell(const Row& row, int column) const;
+
+    std::vector<Row> m_rows;
+    QList<int> m_order; // display row -> index into m_rows
+};
+
+} // namespace quilo

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/platform/NumberText.h"
+
+#include <QList>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+
+namespace quilo {
+
+// The sums of the price and users fields of the records a list shows.
+struct ListTotals {
+    double price = 0;
+    qint64 users = 0;
+    // The record indexes (as the list's number column shows them), in the order given, of
+    // the records whose price or users field holds something that is no number. They add
+    // nothing to the sums.
+    QList<int> unreadPrices;
+    QList<int> unreadUsers;
+};
+
+// Sums the price and users fields of the licence lines at `recordIndexes`. A price is read
+// by readPrice with the register's decimal mark (a negative price counts as negative), users
+// as a whole number of at least 0. An empty field (or one the line does not have) counts as 0
+// and is not reported; any other field that does not read is listed in unreadPrices or
+// unreadUsers.
+ListTotals sumListedRecords(const QStringList& lines, const QList<int>& recordIndexes, DecimalMark mark);
+
+// The decimal mark of the prices of all `lines` (detectDecimalMark).
+DecimalMark priceMarkOf(const QStringList& lines, const QLocale& locale = QLocale());
+
+} // namespace quilo

@@ -1,0 +1,9 @@
+#include "core/platform/Clock.h"
+
+namespace quilo {
+
+QDate SystemClock::today() const {
+    return QDate::currentDate();
+}
+
+} // namespace quilo

@@ -1,0 +1,174 @@
+#include "core/records/RecordEditor.h"
+
+#include "core/platform/Errors.h"
+#include "core/platform/LocaleFormat.h"
+#include "core/platform/TextRules.h"
+#include "core/records/LicenceLine.h"
+
+namespace quilo {
+
+RecordEditor::RecordEditor(QString licenceFile) : m_store(std::make_unique<LicenceFileStore>(std::move(licenceFile))) {}
+
+RecordEditor::RecordEditor(std::unique_ptr<RecordStore> store) : m_store(std::move(store)) {}
+
+void RecordEditor::setLicenceFile(const QString& path) {
+    if (auto* file = dynamic_cast<LicenceFileStore*>(m_store.get()))
+        file->setPath(path);
+}
+
+QString RecordEditor::licenceFile() const {
+    const auto* file = dynamic_cast<const LicenceFileStore*>(m_store.get());
+    return file ? file->path() : QString();
+}
+
+void RecordEditor::setStore(std::unique_ptr<RecordStore> store) {
+    m_store = std::move(store);
+}
+
+void RecordEditor::load(const QDate& today) {
+    m_dateFormat = DateFormat();
+    m_store->reload();
+    if (const QString kept = m_store->datePattern(); !kept.isEmpty()) {
+        m_dateFormat = DateFormat::ofPattern(kept);
+        return;
+    }
+    QStringList endDates;
+    endDates.reserve(m_store->count());
+    for (const QString& line : m_store->lines())
+        endDates.append(fieldAt(line, FieldEndDate));
+    m_dateFormat = detectDateFormat(endDates, today);
+}
+
+void RecordEditor::reload() {
+    const qint64 key = m_isNew ? -1 : m_store->keyAt(m_index);
+    m_store->reload();
+    // A store that keeps its own date format (read only now, perhaps) is written in no other.
+    if (const QString kept = m_store->datePattern(); !kept.isEmpty())
+        m_dateFormat = DateFormat::ofPattern(kept);
+    if (m_isNew) {
+        m_index = m_store->count();
+        return;
+    }
+    const int index = m_store->indexOfKey(key);
+    if (index >= 0)
+        m_index = index;
+    else if (m_store->count() > 0)
+        m_index = 0;
+    else
+        resetToEmpty();
+}
+
+void RecordEditor::startNew() {
+    m_isNew = true;
+    m_index = m_store->count();
+    m_modified = false;
+}
+
+void RecordEditor::moveTo(int index) {
+    m_index = index;
+    m_isNew = false;
+    m_modified = false;
+}
+
+void RecordEditor::resetToEmpty() {
+    m_isNew = true;
+    m_index = 0;
+    m_modified = false;
+}
+
+RecordEditor::Refusal RecordEditor::check(const QStringList& values, const QDate& today, const DateFormat& format) {
+    const auto value = [&values](int field) { return trimBlanks(values.value(field)); };
+    if (value(FieldVendor).isEmpty() || value(FieldEmail).isEmpty())
+        return Refusal::Incomplete;
+    // A date that does not convert would stop every later showing of the record and the
+    // list of expired licences.
+    if (!tryTextToDate(value(FieldEndDate), today, format).isValid())
+        return Refusal::InvalidEndDate;
+    if (!value(FieldStartDate).isEmpty() && !tryTextToDate(value(FieldStartDate), today, format).isValid())
+        return Refusal::InvalidStartDate;
+    return Refusal::None;
+}
+
+RecordEditor::Refusal RecordEditor::save(const QStringList& values, const QDate& today, bool overrule) {
+    const Refusal refusal = check(values, today, m_dateFormat);
+    if (refusal != Refusal::None)
+        return refusal;
+    QString line = joinFields(storedValues(values, today, m_dateFormat));
+    // Fields after the sixteenth (another tool's columns) are written back as they were read.
+    if (!m_isNew)
+        line += fieldsAfter(m_store->get(m_index), FieldCount);
+    if (m_isNew)
+        m_store->add({line});
+    else {
+        const qint64 key = m_store->keyAt(m_index);
+        m_store->replace(m_index, line, overrule);
+        // A record someone deleted meanwhile comes back as a new one, behind the others.
+        if (overrule && m_store->keyAt(m_index) != key)
+            m_index = m_store->count() - 1;
+    }
+    if (m_isNew)
+        m_index = m_store->count() - 1;
+    m_isNew = false;
+    m_modified = false;
+    return Refusal::None;
+}
+
+QStringList RecordEditor::storedValues(const QStringList& values, const QDate& today, const DateFormat& format) {
+    QStringList stored = values.mid(0, FieldCount);
+    for (const int field : {FieldStartDate, FieldEndDate}) {
+        if (field >= stored.size())
+            continue;
+        const QDate date = tryTextToDate(stored.at(field), today, format);
+        if (date.isValid())
+            stored[field] = dateToText(date, format);
+    }
+    return stored;
+}
+
+void RecordEditor::appendLines(const QStringList& lines) {
+    if (lines.isEmpty())
+        return;
+    m_store->add(lines);
+    if (m_isNew)
+        m_index = m_store->count();
+}
+
+bool RecordEditor::deleteCurrent(bool overrule) {
+    if (m_store->count() == 0 || m_index < 0)
+        return false;
+    m_store->remove(m_index, overrule);
+    // The licence file just written is read anew (its dates keep their format). A shared
+    // register is not: the deletion is done, and a read that failed now would report it as
+    // a failure; Reload shows what others changed meanwhile.
+    if (m_store->count() > 0 && !m_store->isShared())
+        m_store->reload();
+    if (m_store->count() == 0) {
+        resetToEmpty();
+        return true;
+    }
+    moveTo(0);
+    return true;
+}
+
+RecordEditor::Target RecordEditor::target(Step step) const {
+    const int count = m_store->count();
+    if (count == 0)
+        return {};
+    switch (step) {
+    case Step::First:
+        return {Target::Record, 0};
+    case Step::Last:
+        return {Target::Record, count - 1};
+    case Step::Previous:
+        if (m_index <= 0)
+            return {Target::AtFirst, -1};
+        return {Target::Record, m_index - 1};
+    case Step::Next:
+        if (m_index >= count - 1)
+            return {Target::AtLast, -1};
+        return {Target::Record, m_index + 1};
+    }
+    return {};
+}
+
+} // namespace quilo

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "core/platform/LocaleFormat.h"
+#include "core/records/RecordStore.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace quilo {
+
+// The rules of editing licence records, without any window: the store of licence records in
+// their order, the index of the record being edited, whether it is new or modified, saving
+// and deleting (each written all-or-nothing; a failed write leaves the store as it was), and
+// where each navigation command leads. The licence window shows what it decides and words its
+// refusals. The records live in the licence file (the default) or in any other RecordStore.
+class RecordEditor {
+public:
+    // Edits the records of the licence file at `licenceFile`.
+    explicit RecordEditor(QString licenceFile = QString());
+    // Edits the records of `store`.
+    explicit RecordEditor(std::unique_ptr<RecordStore> store);
+
+    // The licence file edited; ignored (and empty) when the records live elsewhere.
+    void setLicenceFile(const QString& path);
+    QString licenceFile() const;
+    // Edits the records of `store` from now on (load() reads them).
+    void setStore(std::unique_ptr<RecordStore> store);
+
+    // Reads the records into the store (a missing licence file is an empty store) and finds the
+    // format their end dates are written in (detectDateFormat with the default locale; `today`
+    // places two-digit years). The index and the marks stay as they are. Throws an Error; the
+    // store is then empty, the format the locale's, and a licence file is never written over
+    // until it has been read.
+    void load(const QDate& today = QDate::currentDate());
+
+    // Reads the records anew (someone else may have changed them) and keeps the record being
+    // edited: a stored one by its key (the first record when it is gone, a new record when
+    // none is left), a new one stays new behind the last. The marks and the date format stay.
+    // Throws an Error; the store is then empty.
+    void reload();
+
+    // The format of the file's dates: every date is read and written in it.
+    const DateFormat& dateFormat() const { return m_dateFormat; }
+
+    const RecordStore& store() const { return *m_store; }
+    int count() const { return m_store->count(); }
+    // The stored line at the index, or an empty text.
+    QString currentLine() const { return m_store->get(m_index); }
+
+    // The record being edited: its index is the count while it is new (where a save appends it).
+    int index() const { return m_index; }
+    bool isNew() const { return m_isNew; }
+    bool isModified() const { return m_modified; }
+    void markModified() { m_modified = true; }
+    // The user chose not to keep the edit: the record counts as unmodified.
+    void discardChanges() { m_modified = false; }
+    // Starts a new record: new, not modified, placed after the last line.
+    void startNew();
+    // Edits the stored record at `index` (a valid index): neither new nor modified.
+    void moveTo(int index);
+    // As after a start without records: a new record at index 0.
+    void resetToEmpty();
+
+    // Whether leaving the record should ask about saving it: it is new or modified.
+    bool hasUnsavedChanges() const { return m_isNew || m_modified; }
+
+    // Why a record cannot be saved as it stands.
+    enum class Refusal {
+        None,
+        Incomplete,       // the vendor or the e-mail address is blank
+        InvalidEndDate,   // the end date does not convert (blank included)
+        InvalidStartDate, // a start date is given and does not convert
+    };
+    // Checks the sixteen values as the window shows them, their dates in `format`.
+    static Refusal check(const QStringList& values, const QDate& today, const DateFormat& format = DateFormat());
+
+    // Saves the sixteen values: a new record is appended, a stored one replaced (the fields
+    // after the sixteenth of its line stay as they were read). The dates are checked in the
+    // file's format and written in it, in full ("1.2.27" is stored as 01.02.2027 in a file
+    // of dd.MM.yyyy), so that one file never mixes two forms. Returns the refusal and changes
+    // nothing when the values cannot be saved. Throws an Error (FileError for the licence
+    // file) when they cannot be written, and RecordConflict when someone else changed or
+    // deleted the stored record since it was read (unless `overrule`: then the values replace
+    // theirs, or come back as a record of their own); the store, the index and the marks then
+    // stay as they were.
+    Refusal save(const QStringList& values, const QDate& today, bool overrule = false);
+
+    // The first sixteen values as save stores them: a start or end date that converts in
+    // `format` is written in it in full; every other value stays as it is (joinFields then
+    // trims it, turns its line breaks into blanks and quotes it where needed).
+    static QStringList storedValues(const QStringList& values, const QDate& today, const DateFormat& format);
+
+    // Appends licence lines (each one as joinFields makes it, without a line break) behind the
+    // last record and writes the file once, all-or-nothing. A new record being edited stays
+    // new and moves behind them; a stored one keeps its index; the marks stay. No lines: the
+    // file is not written. Throws FileError when the file cannot be written; the store, the
+    // index, the marks and the file then stay as they were.
+    void appendLines(const QStringList& lines);
+
+    // Deletes the stored record at the index; then the first record is edited (the records
+    // are read anew), or, when none is left, a new record at index 0. Returns false when there
+    // is nothing to delete. Throws as save does (RecordConflict when someone else changed the
+    // record meanwhile, unless `overrule`).
+    bool deleteCurrent(bool overrule = false);
+
+    // Where a navigation command leads.
+    enum class Step { First, Previous, Next, Last };
+    struct Target {
+        enum Kind { Nowhere, AtFirst, AtLast, Record } kind = Nowhere;
+        int index = -1;
+    };
+    // Nowhere without records; AtFirst / AtLast when previous / next would leave the records.
+    Target target(Step step) const;
+
+private:
+    std::unique_ptr<RecordStore> m_store;
+    DateFormat m_dateFormat;
+    int m_index = 0;
+    bool m_isNew = false;
+    bool m_modified = false;
+};
+
+} // namespace quilo

@@ -1,0 +1,94 @@
+#include "core/records/RecordSearch.h"
+#include "core/platform/TextRules.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace quilo {
+
+bool lineContainsFolded(QStringView line, QStringView foldedTerm) {
+    const qsizetype m = foldedTerm.size();
+    const qsizetype n = line.size();
+    if (m == 0 || m > n)
+        return false;
+    const char16_t* text = line.utf16();
+    const char16_t* term = foldedTerm.utf16();
+    // Folding never gives a capital A to Z, so a term holding one is found nowhere.
+    for (qsizetype j = 0; j < m; ++j)
+        if (term[j] >= u'A' && term[j] <= u'Z')
+            return false;
+    const auto matchesAt = [&](qsizetype i) {
+        for (qsizetype j = 0; j < m; ++j)
+            if (asciiLower(text[i + j]) != term[j])
+                return false;
+        return true;
+    };
+    const qsizetype lastStart = n - m;
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // Eight places at a time: where the first and the last unit of the term both match,
+    // the rest is compared. A unit u folds to a letter a to z exactly when (u | 0x20)
+    // is that letter; any other unit must be equal.
+    const auto isLetter = [](char16_t u) { return u >= u'a' && u <= u'z'; };
+    const __m128i first = _mm_set1_epi16(short(term[0]));
+    const __m128i last = _mm_set1_epi16(short(term[m - 1]));
+    const __m128i firstFold = _mm_set1_epi16(isLetter(term[0]) ? 0x20 : 0);
+    const __m128i lastFold = _mm_set1_epi16(isLetter(term[m - 1]) ? 0x20 : 0);
+    for (; i + 8 <= lastStart + 1; i += 8) {
+        const __m128i atFirst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        const __m128i atLast = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + m - 1));
+        const __m128i both = _mm_and_si128(_mm_cmpeq_epi16(_mm_or_si128(atFirst, firstFold), first),
+                                           _mm_cmpeq_epi16(_mm_or_si128(atLast, lastFold), last));
+        unsigned bits = unsigned(_mm_movemask_epi8(both)); // two bits for each place
+        while (bits != 0) {
+            const int place = __builtin_ctz(bits) / 2;
+            if (matchesAt(i + place))
+                return true;
+            bits &= ~(3u << (2 * place));
+        }
+    }
+#endif
+    for (; i <= lastStart; ++i)
+        if (asciiLower(text[i]) == term[0] && matchesAt(i))
+            return true;
+    return false;
+}
+
+bool lineContains(const QString& line, const QString& term) {
+    return lineContainsFolded(line, asciiLower(term));
+}
+
+int RecordSearch::findFrom(const QStringList& lines, const QString& term, int from) {
+    const QString folded = asciiLower(term);
+    const int n = int(lines.size());
+    for (int i = from; i < n; ++i)
+        if (lineContainsFolded(lines.at(i), folded))
+            return i;
+    return -1;
+}
+
+int RecordSearch::searchRecords(const QStringList& lines, const QString& termFromDialog) {
+    searchTerm = termFromDialog;
+    if (searchTerm.isEmpty())
+        return -1;
+    const int found = findFrom(lines, searchTerm, 0);
+    if (found >= 0)
+        lastFoundIndex = found;
+    return found;
+}
+
+int RecordSearch::searchNextRecord(const QStringList& lines) {
+    const int n = int(lines.size());
+    if (lastFoundIndex < 0 || lastFoundIndex >= n - 1 || trimBlanks(searchTerm).isEmpty()) {
+        lastFoundIndex = -1;
+        searchTerm.clear();
+        return -1;
+    }
+    const int found = findFrom(lines, searchTerm, lastFoundIndex + 1);
+    if (found >= 0)
+        lastFoundIndex = found;
+    return found;
+}
+
+} // namespace quilo

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "core/platform/Errors.h"
+#include "core/records/LineStore.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace quilo {
+
+// Where the licence records are kept: the licence file of one user, or a register shared by a
+// team. Every record is a licence line (the sixteen fields joined as the file has them); the
+// store holds them in their order as it read them last, and each change is written at once,
+// all-or-nothing: when a change throws, the store in memory is as it was before it.
+class RecordStore {
+public:
+    virtual ~RecordStore() = default;
+
+    // Reads every record anew. Throws an Error when they cannot be read; the store is then empty.
+    virtual void reload() = 0;
+
+    // The records as read, in their order.
+    virtual const QStringList& lines() const = 0;
+    int count() const { return int(lines().size()); }
+    // The record at `index`, or an empty text when there is none.
+    QString get(int index) const { return lines().value(index); }
+
+    // A name of the record at `index` that stays the same when the records before it come and
+    // go (a position in the file, an id in a database); -1 for an index that names none.
+    virtual qint64 keyAt(int index) const = 0;
+    // The index of the record named `key`, or -1 when it is not (or no longer) there.
+    virtual int indexOfKey(qint64 key) const = 0;
+
+    // Appends records behind the last one: all of them or, on failure, none.
+    virtual void add(const QStringList& lines) = 0;
+    // Replaces the record at `index`. With `overrule`, it replaces whatever someone else saved
+    // there since it was read (or adds the record anew when they deleted it).
+    virtual void replace(int index, const QString& line, bool overrule = false) = 0;
+    // Deletes the record at `index`. With `overrule`, also when someone else changed it since
+    // it was read.
+    virtual void remove(int index, bool overrule = false) = 0;
+
+    // Whether other people may change the records while they are on screen.
+    virtual bool isShared() const { return false; }
+    // The date format the store keeps for all its records, read with them (a shared register
+    // keeps one); empty when the format is to be found from the records' dates.
+    virtual QString datePattern() const { return {}; }
+};
+
+// A record that someone else changed or deleted after this store read it. Nothing was
+// written; the window asks the user what to do.
+class RecordConflict : public Error {
+public:
+    RecordConflict(bool deleted, QString changedBy, QDateTime changedAt);
+    bool wasDeleted() const { return m_deleted; }
+    const QString& changedBy() const { return m_changedBy; }
+    const QDateTime& changedAt() const { return m_changedAt; }
+    QString message() const override;
+
+private:
+    bool m_deleted;
+    QString m_changedBy;
+    QDateTime m_changedAt;
+};
+
+// The licence file of one user: read whole, and written whole after every change through a
+// line store, so that lines no command changed keep their bytes. A file that exists but was
+// not read is never written over, nor one that another program changed, replaced or made
+// after it was read (FileProblem::ChangedElsewhere: nothing is written, reload reads it anew).
+class LicenceFileStore : public RecordStore {
+public:
+    explicit LicenceFileStore(QString path = QString());
+
+    void setPath(const QString& path) { m_path = path; }
+    const QString& path() const { return m_path; }
+    const LineStore& lineStore() const { return m_store; }
+
+    void reload() override;
+    const QStringList& lines() const override { return m_store.lines(); }
+    qint64 keyAt(int index) const override { return index >= 0 && index < count() ? index : -1; }
+    int indexOfKey(qint64 key) const override { return key >= 0 && key < count() ? int(key) : -1; }
+    void add(const QStringList& lines) override;
+    void replace(int index, const QString& line, bool overrule = false) override;
+    void remove(int index, bool overrule = false) override;
+
+private:
+    // Writes the store; on failure puts `before` back and rethrows.
+    void write(const LineStore& before);
+
+    QString m_path;
+    LineStore m_store;
+    bool m_loaded = false;
+};
+
+} // namespace quilo

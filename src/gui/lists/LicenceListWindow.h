@@ -1,0 +1,181 @@
+#pragma once
+
+#include "core/lists/ListRowsModel.h"
+#include "core/lists/ListSort.h"
+#include "core/lists/ListTotals.h"
+
+#include <QDate>
+#include <QDialog>
+#include <QMargins>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QKeyEvent;
+class QLabel;
+class QPrinter;
+class QStatusBar;
+class QToolButton;
+class QTableView;
+
+namespace quilo {
+class Messages;
+class SearchDialog;
+
+// The licence list window: all records, only the expired ones or only those that expire
+// soon, as rows of a table.
+// The main window fills the rows, shows the window modally and reads
+// chosenRecord() afterwards: the record index of the row taken over, or -1. The user sorts
+// by a click on a column header, prints the list, searches it and takes a row over with
+// the take-over button, a double click or Enter; Escape closes it without one.
+class LicenceListWindow : public QDialog {
+    Q_OBJECT
+public:
+    LicenceListWindow(Messages& messages, SearchDialog& searchDialog, QWidget* parent = nullptr);
+    ~LicenceListWindow() override;
+
+    // The record index of the row taken over in the last showing, or -1.
+    int chosenRecord() const { return m_chosenRecord; }
+
+    // The term of the last search in the list; empty when it was cancelled or found nothing.
+    QString searchTerm() const { return m_searchTerm; }
+
+    // The message of a search that finds nothing, and the title of the printed list, in
+    // the interface language.
+    static QString notFoundText();
+    static QString listTitle();
+
+    // Opens a help topic of the help file; set by the main window (F1 asks for 60).
+    void setShowHelp(std::function<void(int)> showHelp) { m_showHelp = std::move(showHelp); }
+    // Shows the print dialog for the printer; true when the user confirmed. By default the
+    // platform's print dialog.
+    void setRunPrintDialog(std::function<bool(QPrinter&)> runPrintDialog) {
+        m_runPrintDialog = std::move(runPrintDialog);
+    }
+    // Where the export goes: the file the user chose and the separator of its cells, or a
+    // spreadsheet workbook (.xlsx) with typed cells; an empty path when the choice was
+    // cancelled. By default the platform's save dialog, opened in the documents folder.
+    struct ExportChoice {
+        QString path;
+        QChar separator;
+        bool workbook = false;
+    };
+    void setChooseExportFile(std::function<ExportChoice()> chooseExportFile) {
+        m_chooseExportFile = std::move(chooseExportFile);
+    }
+    // Today's date, for the date line of the printout and for two-digit years in dates.
+    void setToday(std::function<QDate()> today) { m_today = std::move(today); }
+    // The format of the licence file's dates, in which end dates are compared and sorted; by
+    // default the locale's short date format.
+    void setDateFormat(std::function<DateFormat()> dateFormat) { m_dateFormat = std::move(dateFormat); }
+
+    // Fills the rows with every licence line, in order; with no licence file on disk the
+    // list stays empty.
+    void fillAllRows(const QStringList& lines, bool licenceFileExists);
+    // Fills the rows with the lines whose end date lies before `today`; returns the number
+    // of rows. Throws ConvertError for an end date that does not convert; the rows are then
+    // empty.
+    int fillExpiredRows(const QStringList& lines, const QDate& today);
+    // Fills the rows with the lines whose licence expires soon (from `today` up to `today`
+    // plus `warnDays`), the soonest first; returns the number of rows. Throws ConvertError
+    // like fillExpiredRows.
+    int fillExpiringRows(const QStringList& lines, const QDate& today, int warnDays);
+    // Fills the rows with the lines the start notice counts: expiring soon or expired in the
+    // last `recentDays` days, the soonest first. Throws ConvertError like fillExpiredRows.
+    int fillNoticedRows(const QStringList& lines, const QDate& today, int warnDays, int recentDays);
+
+    // The tool bar's indent for a window of the given outer width: half the width less 70,
+    // rounded halves to even, never below 0.
+    static int toolBarIndent(int windowWidth);
+    // The sort kind tag of a column of the list.
+    int columnTag(int column) const { return ListRowsModel::columnTag(column); }
+
+    const ListRowsModel& rows() const { return m_rows; }
+    const ListSortState& sortState() const { return m_sort; }
+
+    void setVisible(bool visible) override;
+
+public Q_SLOTS:
+    // Takes the selected row over (if any) and closes the window.
+    void onTakeOverClicked();
+    void onPrintClicked();
+    // Asks for a term and selects the first row that holds it, scrolled into view.
+    void onSearchClicked();
+    // Sorts by the record number, as a click on its header does.
+    void onResetSortClicked();
+    void onHeaderClicked(int column);
+    // Writes the rows as shown (their order, the records listed) with every field to a
+    // spreadsheet file the user chooses, all-or-nothing: a CSV file whose formula-like cells
+    // are made safe (spreadsheetSafeCell), or an .xlsx workbook with typed cells.
+    void onExportClicked();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    // While the window manager's frame of a new showing is not yet known: once it is, the
+    // window takes its outer size (the frame comes some time after the window is shown).
+    void settleOuterSize();
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    // Prepares the window; runs each time it is shown.
+    void prepareToShow();
+    // Sets the texts in the interface language.
+    void retranslate();
+    void placeToolBar();
+    // Sums the price and users of the rows listed and shows them.
+    void updateTotals();
+    // Shows the sums in the interface language, with the unread records in the tool tip.
+    void showTotals();
+    // F1 opens the window's help topic, Enter takes the selected row over; returns true when
+    // the key was used.
+    bool handleKey(QKeyEvent* event);
+    template <typename Command> void run(Command&& command);
+    void setOuterSize(const QSize& outer);
+    // The platform's save dialog for the export.
+    ExportChoice runExportDialog();
+    QMargins frameMargins();
+
+    Messages& m_messages;
+    SearchDialog& m_searchDialog;
+    ListRowsModel m_rows;
+    ListSortState m_sort;
+    std::unique_ptr<QPrinter> m_printer;
+    QMargins m_frame;
+    bool m_outerSizePending = false;
+
+    int m_chosenRecord = -1;
+    QString m_searchTerm;
+    std::function<void(int)> m_showHelp;
+    std::function<bool(QPrinter&)> m_runPrintDialog;
+    std::function<QDate()> m_today;
+    std::function<DateFormat()> m_dateFormat;
+    std::function<ExportChoice()> m_chooseExportFile;
+    // The licence lines the rows were filled from (the export reads every field of them).
+    QStringList m_lines;
+    ListTotals m_totals;
+    // How the register writes its prices, decided from all of them when the list is filled.
+    DecimalMark m_priceMark = decimalMarkOf();
+    QStringList m_priceMarkLines; // the lines m_priceMark was found in (shared, not copied)
+    // The folder of the last export, where the next one starts; empty: the documents folder.
+    QString m_exportFolder;
+
+    QWidget* m_toolBar = nullptr;
+    QWidget* m_toolBarIndent = nullptr;
+    QToolButton* m_takeOverButton = nullptr;
+    QToolButton* m_printButton = nullptr;
+    QToolButton* m_searchButton = nullptr;
+    QToolButton* m_resetSortButton = nullptr;
+    QToolButton* m_exportButton = nullptr;
+    QTableView* m_recordView = nullptr;
+    QStatusBar* m_statusBar = nullptr;
+    QLabel* m_recordsCaptionLabel = nullptr;
+    QLabel* m_recordCountLabel = nullptr;
+    QLabel* m_totalsLabel = nullptr;
+};
+
+} // namespace quilo

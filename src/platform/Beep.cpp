@@ -1,9 +1,0 @@
-#include "platform/Beep.h"
-
-namespace quilo {
-
-void switchWarningBeepOff() {}
-
-void restoreWarningBeep() {}
-
-} // namespace quilo

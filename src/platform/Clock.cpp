@@ -1,7 +1,0 @@
-#include "platform/Clock.h"
-
-namespace quilo {
-
-QDate SystemClock::today() const { return QDate::currentDate(); }
-
-} // namespace quilo
