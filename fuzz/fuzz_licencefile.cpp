@@ -14,10 +14,10 @@
 #include "FuzzCheck.h"
 #include "RoundTrip.h"
 
-#include "core/platform/TextFile.h"
+#include "core/files/LineStore.h"
+#include "core/files/TextFile.h"
 #include "core/platform/TextRules.h"
 #include "core/records/LicenceLine.h"
-#include "core/records/LineStore.h"
 
 #include <QDir>
 #include <QFile>

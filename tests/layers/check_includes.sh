@@ -4,14 +4,15 @@
 #   src/database      the shared register (libpq)   may include core, database
 #   src/gui/<area>    the windows                   may include core, database, gui
 #   src/program       the executable                may include anything
-# The subsystems build on each other in layers: platform at the bottom, records on it, the
+# The subsystems build on each other in layers: platform at the bottom, files (text files read and
+# written safely) on it, records on files, the
 # subsystems (lists, settings, handover, costs, info, database) on records, app on top. A file may
 # include its own subsystem (in its own library or one below) and the layers below it, never a
 # subsystem or a library that builds on it.
 #   check_includes.sh <src folder>
 set -uo pipefail
 src=$1
-declare -A level=([platform]=0 [records]=1 [lists]=2 [settings]=2 [handover]=2 [costs]=2 [info]=2 [database]=2 [app]=3)
+declare -A level=([platform]=0 [files]=1 [records]=2 [lists]=3 [settings]=3 [handover]=3 [costs]=3 [info]=3 [database]=3 [app]=4)
 declare -A below=([core]="core" [database]="core database" [gui]="core database gui")
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }

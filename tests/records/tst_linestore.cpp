@@ -1,5 +1,5 @@
+#include "core/files/LineStore.h"
 #include "core/platform/Errors.h"
-#include "core/records/LineStore.h"
 
 #include <QDir>
 #include <QFile>

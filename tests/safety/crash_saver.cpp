@@ -4,7 +4,7 @@
 
 #include "CrashVersions.h"
 
-#include "core/records/LineStore.h"
+#include "core/files/LineStore.h"
 
 #include <QCoreApplication>
 #include <QFile>

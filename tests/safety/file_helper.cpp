@@ -3,9 +3,9 @@
 //   file_helper save <path> <text>   "saved", or the FileError's message and exit code 1
 //   file_helper lock <data folder>   "acquired", "held", or "unavailable: <reason>"
 
+#include "core/files/TextFile.h"
 #include "core/platform/Errors.h"
 #include "core/platform/InstanceLock.h"
-#include "core/platform/TextFile.h"
 
 #include <QCoreApplication>
 #include <QFile>

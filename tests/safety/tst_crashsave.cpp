@@ -6,7 +6,7 @@
 
 #include "CrashVersions.h"
 
-#include "core/records/LineStore.h"
+#include "core/files/LineStore.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -4,9 +4,9 @@
 
 #include "FaultShim.h"
 
+#include "core/files/LineStore.h"
+#include "core/files/TextFile.h"
 #include "core/platform/Errors.h"
-#include "core/platform/TextFile.h"
-#include "core/records/LineStore.h"
 
 #include <QDir>
 #include <QFile>

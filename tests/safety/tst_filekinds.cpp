@@ -5,8 +5,8 @@
 // target's own folder, so that the link (into a synced folder, say) stays; a file with
 // several hard links is not replaced, since that would cut it off from the others.
 
+#include "core/files/TextFile.h"
 #include "core/platform/Errors.h"
-#include "core/platform/TextFile.h"
 #include "core/settings/DataBackup.h"
 
 #include <QDir>

@@ -6,8 +6,8 @@
 
 #include "Unprivileged.h"
 
+#include "core/files/TextFile.h"
 #include "core/platform/Errors.h"
-#include "core/platform/TextFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,7 +7,7 @@
 #include "RoundTrip.h"
 #include "support/TestDoubles.h"
 
-#include "core/records/LineStore.h"
+#include "core/files/LineStore.h"
 #include "gui/app/LicenceWindow.h"
 
 #include <QApplication>

@@ -10,8 +10,8 @@
 #include "FaultShim.h"
 #include "Unprivileged.h"
 
+#include "core/files/TextFile.h"
 #include "core/platform/InstanceLock.h"
-#include "core/platform/TextFile.h"
 
 #include <QDir>
 #include <QElapsedTimer>

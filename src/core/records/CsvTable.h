@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/platform/TextFile.h"
+#include "core/files/TextFile.h"
 
 #include <QByteArray>
 #include <QChar>

@@ -1,8 +1,8 @@
 #include "core/settings/DataBackup.h"
 
+#include "core/files/TextFile.h"
 #include "core/platform/Errors.h"
 #include "core/platform/Paths.h"
-#include "core/platform/TextFile.h"
 #include "core/settings/SettingsFile.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/records/LineStore.h"
+#include "core/files/LineStore.h"
 
 #include <QString>
 

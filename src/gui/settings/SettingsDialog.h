@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/files/LineStore.h"
 #include "core/platform/Errors.h"
-#include "core/records/LineStore.h"
 #include "core/settings/SettingsFile.h"
 
 #include <QDialog>

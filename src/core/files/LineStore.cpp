@@ -1,4 +1,4 @@
-#include "core/records/LineStore.h"
+#include "core/files/LineStore.h"
 
 #include <QByteArrayView>
 #include <QStringDecoder>

@@ -1,4 +1,4 @@
-#include "core/platform/TextFile.h"
+#include "core/files/TextFile.h"
 #include "core/platform/Errors.h"
 
 #include <QCryptographicHash>
