@@ -158,6 +158,29 @@ Die vorherigen Daten liegen in der Sicherung %1.</translation>
     </message>
 </context>
 <context>
+    <name>quilo::CalendarFile</name>
+    <message>
+        <source>%1 licence ends</source>
+        <translation>Lizenz %1 endet</translation>
+    </message>
+    <message>
+        <source>Vendor: %1</source>
+        <translation>Hersteller: %1</translation>
+    </message>
+    <message>
+        <source>E-mail: %1</source>
+        <translation>E-Mail: %1</translation>
+    </message>
+    <message>
+        <source>Product key: %1</source>
+        <translation>Produktschlüssel: %1</translation>
+    </message>
+    <message>
+        <source>Price: %1</source>
+        <translation>Preis: %1</translation>
+    </message>
+</context>
+<context>
     <name>quilo::CostCalculatorDialog</name>
     <message>
         <source>Calculate</source>
@@ -1203,13 +1226,6 @@ Datei neu einlesen? Ihre Eingaben bleiben stehen und können erneut gespeichert 
         <source>%1 to %2 days; %1 turns the warnings off</source>
         <translation>%1 bis %2 Tage; %1 schaltet die Warnungen aus</translation>
     </message>
-</context>
-<context>
-    <name>quilo::Workbook</name>
-    <message>
-        <source>Row %1, column &quot;%2&quot;, holds more than the %3 characters a spreadsheet cell can hold. Export the list as CSV instead.</source>
-        <translation>Zeile %1, Spalte „%2“, enthält mehr als die %3 Zeichen, die eine Zelle einer Tabellenkalkulation fasst. Exportieren Sie die Liste stattdessen als CSV.</translation>
-    </message>
     <message>
         <source>Another program changed the settings file &quot;%1&quot; after Quilo read it, so Quilo saved nothing.
 
@@ -1217,6 +1233,13 @@ Read the file anew? What you typed stays in the dialog, to be saved again.</sour
         <translation>Ein anderes Programm hat die Einstellungsdatei „%1“ geändert, nachdem Quilo sie gelesen hat; Quilo hat deshalb nichts gespeichert.
 
 Datei neu einlesen? Ihre Eingaben bleiben im Dialog stehen und können erneut gespeichert werden.</translation>
+    </message>
+</context>
+<context>
+    <name>quilo::Workbook</name>
+    <message>
+        <source>Row %1, column &quot;%2&quot;, holds more than the %3 characters a spreadsheet cell can hold. Export the list as CSV instead.</source>
+        <translation>Zeile %1, Spalte „%2“, enthält mehr als die %3 Zeichen, die eine Zelle einer Tabellenkalkulation fasst. Exportieren Sie die Liste stattdessen als CSV.</translation>
     </message>
 </context>
 </TS>
