@@ -674,86 +674,6 @@ Die vorherigen Daten liegen in der Sicherung %1.</translation>
 <context>
     <name>quilo::LicenceWindow</name>
     <message>
-        <source>First record</source>
-        <translation>Erster Datensatz</translation>
-    </message>
-    <message>
-        <source>Previous record</source>
-        <translation>Vorheriger Datensatz</translation>
-    </message>
-    <message>
-        <source>Next record</source>
-        <translation>Nächster Datensatz</translation>
-    </message>
-    <message>
-        <source>Last record</source>
-        <translation>Letzter Datensatz</translation>
-    </message>
-    <message>
-        <source>Save</source>
-        <translation>Speichern</translation>
-    </message>
-    <message>
-        <source>New record</source>
-        <translation>Neuer Datensatz</translation>
-    </message>
-    <message>
-        <source>Delete record</source>
-        <translation>Datensatz löschen</translation>
-    </message>
-    <message>
-        <source>Menu</source>
-        <translation>Menü</translation>
-    </message>
-    <message>
-        <source>Send email</source>
-        <translation>Mail senden</translation>
-    </message>
-    <message>
-        <source>Open website</source>
-        <translation>Webseite öffnen</translation>
-    </message>
-    <message>
-        <source>Find</source>
-        <translation>Suchen</translation>
-    </message>
-    <message>
-        <source>Find next</source>
-        <translation>Weitersuchen</translation>
-    </message>
-    <message>
-        <source>Settings</source>
-        <translation>Einstellungen</translation>
-    </message>
-    <message>
-        <source>Calculate costs</source>
-        <translation>Kosten kalkulieren</translation>
-    </message>
-    <message>
-        <source>License list</source>
-        <translation>Lizenzliste</translation>
-    </message>
-    <message>
-        <source>All</source>
-        <translation>Alle</translation>
-    </message>
-    <message>
-        <source>Expired</source>
-        <translation>Abgelaufene</translation>
-    </message>
-    <message>
-        <source>Help</source>
-        <translation>Hilfe</translation>
-    </message>
-    <message>
-        <source>Info</source>
-        <translation>Info</translation>
-    </message>
-    <message>
-        <source>Quit</source>
-        <translation>Beenden</translation>
-    </message>
-    <message>
         <source>No data found</source>
         <translation>Keine Daten gefunden.</translation>
     </message>
@@ -826,64 +746,12 @@ Die vorherigen Daten liegen in der Sicherung %1.</translation>
         <translation>Product &amp;Key</translation>
     </message>
     <message>
-        <source>Shows the first record</source>
-        <translation>Zeigt den ersten Datensatz</translation>
-    </message>
-    <message>
-        <source>Shows the previous record</source>
-        <translation>Zeigt den vorherigen Datensatz</translation>
-    </message>
-    <message>
-        <source>Shows the next record</source>
-        <translation>Zeigt den nächsten Datensatz</translation>
-    </message>
-    <message>
-        <source>Shows the last record</source>
-        <translation>Zeigt den letzten Datensatz</translation>
-    </message>
-    <message>
-        <source>Saves the record on screen</source>
-        <translation>Speichert den angezeigten Datensatz</translation>
-    </message>
-    <message>
-        <source>Empties the fields for a new record</source>
-        <translation>Leert die Felder für einen neuen Datensatz</translation>
-    </message>
-    <message>
-        <source>Deletes the record on screen</source>
-        <translation>Löscht den angezeigten Datensatz</translation>
-    </message>
-    <message>
-        <source>Opens the command menu</source>
-        <translation>Öffnet das Befehlsmenü</translation>
-    </message>
-    <message>
-        <source>Starts the mail client with a message to this email address</source>
-        <translation>Startet das Mailprogramm mit einer Nachricht an diese E-Mail-Adresse</translation>
-    </message>
-    <message>
-        <source>Opens this website in the browser</source>
-        <translation>Öffnet diese Webseite im Browser</translation>
-    </message>
-    <message>
-        <source>Expiring soon</source>
-        <translation>Bald ablaufend</translation>
-    </message>
-    <message>
-        <source>Import…</source>
-        <translation>Importieren…</translation>
-    </message>
-    <message>
         <source>Import licences</source>
         <translation>Lizenzen importieren</translation>
     </message>
     <message>
         <source>CSV files (*.csv *.txt);;All files (*)</source>
         <translation>CSV-Dateien (*.csv *.txt);;Alle Dateien (*)</translation>
-    </message>
-    <message>
-        <source>Reload</source>
-        <translation>Neu laden</translation>
     </message>
     <message>
         <source>The shared register is saved in the settings and is used from the next start on. This time Quilo works on the register named on the command line.</source>
@@ -1230,6 +1098,141 @@ Read the file anew? What you typed stays in the dialog, to be saved again.</sour
         <translation>Ein anderes Programm hat die Einstellungsdatei „%1“ geändert, nachdem Quilo sie gelesen hat; Quilo hat deshalb nichts gespeichert.
 
 Datei neu einlesen? Ihre Eingaben bleiben im Dialog stehen und können erneut gespeichert werden.</translation>
+    </message>
+</context>
+<context>
+    <name>quilo::WindowCommands</name>
+    <message>
+        <source>Find</source>
+        <translation>Suchen</translation>
+    </message>
+    <message>
+        <source>Find next</source>
+        <translation>Weitersuchen</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>Calculate costs</source>
+        <translation>Kosten kalkulieren</translation>
+    </message>
+    <message>
+        <source>License list</source>
+        <translation>Lizenzliste</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>Alle</translation>
+    </message>
+    <message>
+        <source>Expired</source>
+        <translation>Abgelaufene</translation>
+    </message>
+    <message>
+        <source>Expiring soon</source>
+        <translation>Bald ablaufend</translation>
+    </message>
+    <message>
+        <source>Send email</source>
+        <translation>Mail senden</translation>
+    </message>
+    <message>
+        <source>Open website</source>
+        <translation>Webseite öffnen</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Info</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>Import…</source>
+        <translation>Importieren…</translation>
+    </message>
+    <message>
+        <source>Reload</source>
+        <translation>Neu laden</translation>
+    </message>
+    <message>
+        <source>First record</source>
+        <translation>Erster Datensatz</translation>
+    </message>
+    <message>
+        <source>Shows the first record</source>
+        <translation>Zeigt den ersten Datensatz</translation>
+    </message>
+    <message>
+        <source>Previous record</source>
+        <translation>Vorheriger Datensatz</translation>
+    </message>
+    <message>
+        <source>Shows the previous record</source>
+        <translation>Zeigt den vorherigen Datensatz</translation>
+    </message>
+    <message>
+        <source>Next record</source>
+        <translation>Nächster Datensatz</translation>
+    </message>
+    <message>
+        <source>Shows the next record</source>
+        <translation>Zeigt den nächsten Datensatz</translation>
+    </message>
+    <message>
+        <source>Last record</source>
+        <translation>Letzter Datensatz</translation>
+    </message>
+    <message>
+        <source>Shows the last record</source>
+        <translation>Zeigt den letzten Datensatz</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Saves the record on screen</source>
+        <translation>Speichert den angezeigten Datensatz</translation>
+    </message>
+    <message>
+        <source>New record</source>
+        <translation>Neuer Datensatz</translation>
+    </message>
+    <message>
+        <source>Empties the fields for a new record</source>
+        <translation>Leert die Felder für einen neuen Datensatz</translation>
+    </message>
+    <message>
+        <source>Delete record</source>
+        <translation>Datensatz löschen</translation>
+    </message>
+    <message>
+        <source>Deletes the record on screen</source>
+        <translation>Löscht den angezeigten Datensatz</translation>
+    </message>
+    <message>
+        <source>Menu</source>
+        <translation>Menü</translation>
+    </message>
+    <message>
+        <source>Opens the command menu</source>
+        <translation>Öffnet das Befehlsmenü</translation>
+    </message>
+    <message>
+        <source>Starts the mail client with a message to this email address</source>
+        <translation>Startet das Mailprogramm mit einer Nachricht an diese E-Mail-Adresse</translation>
+    </message>
+    <message>
+        <source>Opens this website in the browser</source>
+        <translation>Öffnet diese Webseite im Browser</translation>
     </message>
 </context>
 <context>

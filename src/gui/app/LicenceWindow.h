@@ -10,10 +10,7 @@
 
 #include <functional>
 
-class QAction;
 class QKeyEvent;
-class QMenu;
-class QToolButton;
 
 namespace quilo {
 class AboutDialog;
@@ -29,6 +26,7 @@ class RecordSession;
 class RecordStatusBar;
 class SearchDialog;
 class SettingsDialog;
+class WindowCommands;
 
 // The main window: one licence record at a time in sixteen labelled fields (RecordForm), the
 // tool bar with the record commands, the command menu and the status bar with the record
@@ -112,13 +110,9 @@ protected:
 
 private:
     void buildFrame();
-    void buildToolBar();
-    void buildMenu();
     void buildDialogs();
     // Sets every text of the window in the interface language.
     void retranslate();
-    // Sets the tool bar's hints, with their keys, and what the buttons say to a screen reader.
-    void retranslateButtons();
     // The start-up steps, run once the window is on screen.
     void startUp();
     // Reads ini.dat into the settings values; writes them back.
@@ -159,21 +153,7 @@ private:
     ExpiryNotice* m_expiryNotice = nullptr;
     BannerStrip* m_bannerStrip = nullptr;
 
-    QToolButton *m_firstButton = nullptr, *m_previousButton = nullptr, *m_nextButton = nullptr, *m_lastButton = nullptr,
-                *m_saveButton = nullptr, *m_newButton = nullptr, *m_deleteButton = nullptr, *m_menuButton = nullptr;
-    // The window's keys for the tool bar's commands: shortcuts of actions on the window.
-    QAction *m_firstAction = nullptr, *m_previousAction = nullptr, *m_nextAction = nullptr, *m_lastAction = nullptr,
-            *m_saveAction = nullptr, *m_newAction = nullptr;
-    // The keys of the mail and web buttons.
-    QAction* m_mailKeyAction = nullptr;
-    QAction* m_webKeyAction = nullptr;
-    QMenu* m_commandMenu = nullptr;
-    QAction *m_searchAction = nullptr, *m_findNextAction = nullptr, *m_settingsAction = nullptr,
-            *m_calculateCostsAction = nullptr, *m_listAllAction = nullptr, *m_listExpiredAction = nullptr,
-            *m_listExpiringAction = nullptr, *m_importAction = nullptr, *m_reloadAction = nullptr,
-            *m_sendMailAction = nullptr, *m_openWebSiteAction = nullptr, *m_helpAction = nullptr,
-            *m_aboutAction = nullptr, *m_quitAction = nullptr;
-    QMenu* m_listMenu = nullptr;
+    WindowCommands* m_commands = nullptr;
 
     // The dialogs, created once with the window and reused.
     AboutDialog* m_aboutDialog = nullptr;
