@@ -1124,8 +1124,6 @@ Datei neu einlesen? Ihre Eingaben bleiben im Dialog stehen und können erneut ge
     </message>
 </context>
 <context>
-    </message>
-    <message>
     <name>quilo::WindowCommands</name>
     <message>
         <source>Find</source>
