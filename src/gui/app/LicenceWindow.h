@@ -140,11 +140,13 @@ private:
     bool m_started = false;
     int m_language = 1;
 
-    // The paths worked out at start-up.
-    QString m_settingsFilePath;
+    // The program's folder, worked out at start-up.
     QString m_programDir;
 
-    SettingsFile m_settingsFile;
+    // ini.dat; the settings dialog hands its edits back to it.
+    SettingsStore m_settingsStore;
+    // The settings the window works with: read at start-up and after a restore, and taken
+    // over from the settings dialog as it saves them.
     Settings m_settings;
 
     RecordForm* m_form = nullptr;
