@@ -161,7 +161,7 @@ const RecordStore& LicenceWindow::store() const {
     return m_session->store();
 }
 
-QString LicenceWindow::sharedRegister() const {
+QString LicenceWindow::registerAddress() const {
     return m_session->registerAddress();
 }
 

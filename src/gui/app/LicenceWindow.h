@@ -44,8 +44,9 @@ public:
     // file from the start on, whatever the settings name; empty: as the settings say. Set
     // before the window is shown (the command line's --database).
     void setDatabaseAddress(const QString& address) { m_databaseOverride = address; }
-    // The shared register worked on; empty while the records live in the licence file.
-    QString sharedRegister() const;
+    // The address (without password) of the shared register worked on; empty while the
+    // records live in the licence file.
+    QString registerAddress() const;
     // Index of the record on screen; while a new record is on screen, the number of stored lines.
     int index() const;
     // The fields show a record that is not stored yet.
