@@ -1,46 +1,30 @@
 #include "core/app/CommandLine.h"
-#include "core/files/TextFile.h"
 #include "core/info/Version.h"
-#include "core/lists/LicenceReport.h"
 #include "core/platform/Clock.h"
-#include "core/platform/Errors.h"
 #include "core/platform/InstanceLock.h"
 #include "core/platform/Paths.h"
-#include "core/records/LicenceLine.h"
-#include "core/records/RecordEditor.h"
 #include "core/settings/InterfaceLanguage.h"
-#include "core/settings/SettingsFile.h"
-#include "database/SharedRegister.h"
 #include "gui/app/LicenceWindow.h"
 #include "gui/app/StartUp.h"
 #include "gui/app/Termination.h"
 #include "gui/platform/Messages.h"
 #include "gui/platform/Shell.h"
+#include "program/ExitCodes.h"
+#include "program/ExportCommand.h"
+#include "program/ImportCommand.h"
+#include "program/ListCommand.h"
+#include "program/Terminal.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QSocketNotifier>
 
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <future>
 #include <sys/socket.h>
-#include <termios.h>
 #include <unistd.h>
 
 namespace {
-
-// The exit code of a command line that the program does not understand.
-constexpr int UsageExitCode = 2;
-// The exit code of a start refused because the program is running already.
-constexpr int AlreadyRunningExitCode = 3;
-// The exit code of a start refused because the data directory could not be locked.
-constexpr int NoLockExitCode = 4;
-// The exit code of a start without a display to open the window on.
-constexpr int NoDisplayExitCode = 5;
 
 // What a start without a display says, in one line.
 void reportNoDisplay() {
@@ -69,7 +53,7 @@ QStringList* g_heldMessages = nullptr;
 void holdMessagesWhileStarting(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (type == QtFatalMsg) {
         reportNoDisplay();
-        std::_Exit(NoDisplayExitCode);
+        std::_Exit(quilo::exitcode::NoDisplay);
     }
     if (g_heldMessages)
         g_heldMessages->append(qFormatLogMessage(type, context, message));
@@ -102,157 +86,13 @@ void closeOnTerminationSignals(QWidget* window) {
         ::sigaction(signal, &action, nullptr);
 }
 
-// The exit code of an answer on standard output: 1 when it could not be written (a full
-// disk), which is a failure and not an answer.
-int outputWritten() {
-    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
-        return 0;
-    const int error = errno;
-    std::fprintf(stderr, "quilo: the answer could not be written: %s\n", std::strerror(error));
-    return 1;
-}
-
-// The exit code of an import or export that could not be done.
-constexpr int TransferFailedExitCode = 1;
-
-// Asks for the shared register's password on the terminal, without echo; empty without a terminal.
-QString askPasswordOnTerminal(const QString& address) {
-    if (!::isatty(STDIN_FILENO))
-        return {};
-    std::fprintf(stderr, "Password for %s: ", qUtf8Printable(address));
-    std::fflush(stderr);
-    termios before{};
-    const bool quiet = ::tcgetattr(STDIN_FILENO, &before) == 0;
-    if (quiet) {
-        termios silent = before;
-        silent.c_lflag &= ~tcflag_t(ECHO);
-        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent);
-    }
-    char buffer[1024] = {};
-    const bool read = std::fgets(buffer, sizeof buffer, stdin) != nullptr;
-    if (quiet)
-        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &before);
-    std::fputc('\n', stderr);
-    QString password = read ? QString::fromLocal8Bit(buffer) : QString();
-    while (password.endsWith(QLatin1Char('\n')) || password.endsWith(QLatin1Char('\r')))
-        password.chop(1);
-    std::memset(buffer, 0, sizeof buffer);
-    return password;
-}
-
-// The shared register named on the command line, asking for its password on the terminal.
-std::unique_ptr<quilo::SharedRegister> sharedRegisterOf(const QString& text) {
-    auto shared = std::make_unique<quilo::SharedRegister>(quilo::DatabaseAddress::read(text));
-    shared->setPasswordPrompt(askPasswordOnTerminal);
-    return shared;
-}
-
-// --import and --export: copies a licence file into an empty shared register, or the shared
-// register into a licence file. Each is all-or-nothing.
-int transferRecords(const quilo::CommandLine& commandLine, char* argv[]) {
-    int coreArgc = 1;
-    QCoreApplication core(coreArgc, argv);
-    try {
-        auto shared = sharedRegisterOf(commandLine.databaseAddress);
-        if (commandLine.request == quilo::CommandLine::Import) {
-            quilo::LicenceFileStore file(commandLine.transferFile);
-            if (!QFileInfo(commandLine.transferFile).isFile())
-                throw quilo::FileError(commandLine.transferFile, quilo::FileProblem::System,
-                                       QStringLiteral("No such file"));
-            // The file is read while the register connects.
-            auto read = std::async(std::launch::async, [&file] { file.reload(); });
-            try {
-                shared->connect();
-            } catch (...) {
-                read.wait();
-                throw;
-            }
-            read.get();
-            shared->importLines(file.lines());
-            std::printf("%lld records copied into %s\n", static_cast<long long>(file.count()),
-                        qUtf8Printable(shared->where()));
-        } else {
-            shared->reload();
-            quilo::LineStore file;
-            QStringList lines = shared->lines();
-            // A line break another tool wrote into a field cannot stand in a licence file.
-            for (QString& line : lines) {
-                if (line.contains(QLatin1Char('\n')) || line.contains(QLatin1Char('\r')))
-                    line = quilo::joinFields(quilo::splitFields(line));
-            }
-            file.setText(lines.isEmpty() ? QString() : lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n"));
-            file.saveToFile(commandLine.transferFile);
-            std::printf("%lld records written to %s\n", static_cast<long long>(lines.size()),
-                        qUtf8Printable(commandLine.transferFile));
-        }
-    } catch (const quilo::Error& error) {
-        std::fprintf(stderr, "quilo: %s\n", qUtf8Printable(error.message()));
-        return TransferFailedExitCode;
-    }
-    return outputWritten();
-}
-
-// Prints the licence records asked for with --list. Only reads: it takes no lock, makes no
-// folder and writes no file but the one of --output, so it runs beside a window on the same
-// register. A missing
-// licence file lists nothing; one that cannot be read ends with the usage exit code.
-int printLicenceList(const quilo::CommandLine& commandLine, char* argv[]) {
-    // A spreadsheet file is bytes for a program, not for a terminal.
-    if (commandLine.listFormat == quilo::ReportFormat::Xlsx && commandLine.listOutput.isEmpty() &&
-        ::isatty(STDOUT_FILENO)) {
-        std::fprintf(stderr, "quilo: an .xlsx file is not shown on a terminal: add --output FILE, or send standard "
-                             "output to a file (> list.xlsx).\n");
-        return UsageExitCode;
-    }
-    int coreArgc = 1;
-    QCoreApplication core(coreArgc, argv);
-    const quilo::SystemPaths paths(commandLine.dataDir);
-    const QDate today = quilo::SystemClock().today();
-    quilo::RecordEditor editor(quilo::licenceFilePath(quilo::dataDirectory(paths)));
-    try {
-        if (!commandLine.databaseAddress.isEmpty())
-            editor.setStore(sharedRegisterOf(commandLine.databaseAddress));
-        editor.load(today); // finds the file's date format, as the window does
-    } catch (const quilo::Error& error) {
-        std::fprintf(stderr, "quilo: %s\n", qUtf8Printable(error.message()));
-        return UsageExitCode;
-    }
-    quilo::LicenceReport report;
-    try {
-        // A calendar's alarms go off the register's warning days before each end date.
-        quilo::CalendarStamp calendar{quilo::DefaultWarnDays, QDateTime::currentDateTimeUtc()};
-        if (commandLine.listFormat == quilo::ReportFormat::Ics)
-            calendar.warnDays =
-                quilo::SettingsFile().loadSettings(quilo::settingsFilePath(quilo::dataDirectory(paths))).warnDays;
-        report = quilo::buildLicenceReport(editor.store().lines(), commandLine.listKind, today, commandLine.listDays,
-                                           editor.dateFormat(), commandLine.listFormat, calendar);
-    } catch (const quilo::Error& error) {
-        std::fprintf(stderr, "quilo: %s\n", qUtf8Printable(error.message()));
-        return TransferFailedExitCode;
-    }
-    for (const quilo::UnreadableEndDate& record : report.unreadable)
-        std::fprintf(stderr, "quilo: record %d: '%s' is not a valid date\n", record.record,
-                     qUtf8Printable(record.text));
-    if (!commandLine.listOutput.isEmpty()) {
-        try {
-            quilo::writeWholeFile(commandLine.listOutput, report.bytes);
-        } catch (const quilo::Error& error) {
-            std::fprintf(stderr, "quilo: %s\n", qUtf8Printable(error.message()));
-            return TransferFailedExitCode;
-        }
-        return 0;
-    }
-    std::fwrite(report.bytes.constData(), 1, size_t(report.bytes.size()), stdout);
-    return outputWritten();
-}
-
 // Answers a command line that asks for no window (help, version, a mistake, a list). Needs no
 // display; only a list looks at the data folder, and only reads.
 int answerWithoutWindow(const quilo::CommandLine& commandLine, char* argv[]) {
     switch (commandLine.request) {
     case quilo::CommandLine::Help:
         std::fputs(qUtf8Printable(commandLine.text), stdout);
-        return outputWritten();
+        return quilo::outputWritten();
     case quilo::CommandLine::Version: {
         // The version stamped into the program file, as the About box shows it.
         int coreArgc = 1;
@@ -261,25 +101,26 @@ int answerWithoutWindow(const quilo::CommandLine& commandLine, char* argv[]) {
         const QString version = quilo::fileVersionText(programFile);
         if (version.isEmpty()) {
             std::fprintf(stderr, "quilo: no version can be read from %s.\n", qUtf8Printable(programFile));
-            return 1;
+            return quilo::exitcode::Failed;
         }
         QCoreApplication::setApplicationVersion(version);
         std::printf("%s %s\n", qUtf8Printable(QCoreApplication::applicationName()),
                     qUtf8Printable(QCoreApplication::applicationVersion()));
-        return outputWritten();
+        return quilo::outputWritten();
     }
     case quilo::CommandLine::UsageError:
         std::fprintf(stderr, "quilo: %s\nTry 'quilo --help' for the options.\n", qUtf8Printable(commandLine.text));
-        return UsageExitCode;
+        return quilo::exitcode::Usage;
     case quilo::CommandLine::List:
-        return printLicenceList(commandLine, argv);
+        return quilo::printLicenceList(commandLine, argv);
     case quilo::CommandLine::Import:
+        return quilo::importIntoRegister(commandLine, argv);
     case quilo::CommandLine::Export:
-        return transferRecords(commandLine, argv);
+        return quilo::exportFromRegister(commandLine, argv);
     case quilo::CommandLine::Run:
         break;
     }
-    return 0;
+    return quilo::exitcode::Done;
 }
 
 } // namespace
@@ -298,7 +139,7 @@ int main(int argc, char* argv[]) {
 
     if (!displayNamed()) {
         reportNoDisplay();
-        return NoDisplayExitCode;
+        return quilo::exitcode::NoDisplay;
     }
 
     // Every argument was the program's own: none is left for Qt to read as one of its options
@@ -339,11 +180,11 @@ int main(int argc, char* argv[]) {
     const quilo::LockAtStart taken = quilo::takeInstanceLock(lock, dataDirectory);
     if (taken.outcome == quilo::LockAtStart::AlreadyRunning) {
         notify(taken.message, false);
-        return AlreadyRunningExitCode;
+        return quilo::exitcode::AlreadyRunning;
     }
     if (taken.outcome == quilo::LockAtStart::NoLock) {
         notify(taken.message, true);
-        return NoLockExitCode;
+        return quilo::exitcode::NoLock;
     }
 
     // The window opens in German and takes the language of the settings once it has read them.
@@ -356,7 +197,7 @@ int main(int argc, char* argv[]) {
     quilo::FileWriteLock licenceLock(quilo::licenceFilePath(dataDirectory));
     if (!licenceLock.tryLock()) {
         notify(quilo::alreadyRunningText(), false);
-        return AlreadyRunningExitCode;
+        return quilo::exitcode::AlreadyRunning;
     }
     window.show();
     return app.exec();

@@ -106,7 +106,7 @@ private Q_SLOTS:
 
     void windowShowsTheRegister() {
         LicenceWindow& w = openOn({Acme, Beta});
-        QCOMPARE(w.sharedRegister(), m_db.address());
+        QCOMPARE(w.registerAddress(), m_db.address());
         QVERIFY(m_messages.shown().isEmpty());
         QCOMPARE(recordCount(), QStringLiteral("2"));
         QCOMPARE(field(FieldVendor)->text(), QStringLiteral("Acme"));
@@ -255,7 +255,7 @@ private Q_SLOTS:
             QVERIFY(!seen.isEmpty() || user == Owner);
             for (const QLabel* label : m_window->findChildren<QLabel*>())
                 seen << label->text() << label->toolTip();
-            seen << m_window->sharedRegister() << m_window->windowTitle();
+            seen << m_window->registerAddress() << m_window->windowTitle();
             const QString all = seen.join(QLatin1Char('\n'));
             for (const QString& secret : {password, QString::fromLatin1(QUrl::toPercentEncoding(password))})
                 QVERIFY2(!all.contains(secret), qPrintable(all));
@@ -424,7 +424,7 @@ private Q_SLOTS:
             click("saveButton");
             const QStringList stops = m_messages.texts(ScriptedMessages::Stop);
             QCOMPARE(stops.size(), 1);
-            QVERIFY2(stops.first().contains(w.sharedRegister()), qPrintable(stops.first()));
+            QVERIFY2(stops.first().contains(w.registerAddress()), qPrintable(stops.first()));
             QCOMPARE(field(FieldVendor)->text(), Typed);
             QVERIFY(w.isModified());
             QCOMPARE(w.index(), 0);

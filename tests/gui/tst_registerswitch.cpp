@@ -109,7 +109,7 @@ void TestRegisterSwitch::emptyAddressGoesBackToTheLicenceFile() {
     QVERIFY(m_messages.texts(ScriptedMessages::Stop).first().contains(Unreachable));
     // Worded in the language of the settings (English), not in the German the window opens in.
     QVERIFY(m_messages.texts(ScriptedMessages::Stop).first().startsWith(u"Cannot connect to the shared register"));
-    QCOMPARE(window.sharedRegister(), Unreachable);
+    QCOMPARE(window.registerAddress(), Unreachable);
     QCOMPARE(window.store().count(), 0);
     QVERIFY(registerLabel()->isVisible());
     QCOMPARE(registerLabel()->toolTip(), Unreachable);
@@ -121,7 +121,7 @@ void TestRegisterSwitch::emptyAddressGoesBackToTheLicenceFile() {
     });
     // The empty record on screen, which nobody typed in, is not worth a question.
     QVERIFY(m_messages.shown().isEmpty());
-    QCOMPARE(window.sharedRegister(), QString());
+    QCOMPARE(window.registerAddress(), QString());
     QVERIFY(!window.store().isShared());
     QCOMPARE(window.store().count(), 1);
     QCOMPARE(shownSoftware(), QStringLiteral("Tool"));
@@ -159,7 +159,7 @@ void TestRegisterSwitch::commandLineRegisterStaysForThisRun() {
     // No save question and no switch: the change is saved for the next start, and the user told.
     QCOMPARE(m_messages.texts(ScriptedMessages::Inform), QStringList{message});
     QCOMPARE(m_messages.shown().size(), 1);
-    QCOMPARE(window.sharedRegister(), Unreachable);
+    QCOMPARE(window.registerAddress(), Unreachable);
     QCOMPARE(window.settings().sharedRegister, saved);
     QCOMPARE(ReadBytes(m_paths->settingsFile()), settings + "\r\n30\r\n" + saved.toUtf8() + "\r\n");
 }
@@ -187,7 +187,7 @@ void TestRegisterSwitch::testButtonReportsWhatWentWrong() {
                                          "no database"));
     QVERIFY2(warnings[2].contains(QStringLiteral("\"password\" is not known")), qPrintable(warnings[2]));
     // Testing changes nothing.
-    QCOMPARE(window.sharedRegister(), QString());
+    QCOMPARE(window.registerAddress(), QString());
     QVERIFY(!QFile::exists(m_paths->settingsFile()));
 }
 
@@ -221,7 +221,7 @@ void TestRegisterSwitch::savedRegisterIsOpenedAtOnce() {
         QVERIFY(!dialog.isVisible());
     });
     const QString address = withoutPassword(m_server.address(QStringLiteral("switch")));
-    QCOMPARE(window.sharedRegister(), address);
+    QCOMPARE(window.registerAddress(), address);
     QVERIFY(window.store().isShared());
     QCOMPARE(window.store().count(), 1);
     QCOMPARE(shownSoftware(), QStringLiteral("Team Tool"));

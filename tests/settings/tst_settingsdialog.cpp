@@ -640,8 +640,8 @@ void TestSettingsDialog::backupFolderIsRemembered() {
     QCOMPARE(ReadBytes(Ini()), asWritten + chosen.toUtf8() + "\r\n");
 
     // Read afresh, as after a restart.
-    SettingsFile file;
-    QCOMPARE(file.loadSettings(Ini()).backupFolder, chosen);
+    SettingsStore file(Ini());
+    QCOMPARE(file.load().backupFolder, chosen);
     SettingsDialog restarted(m_messages);
     restarted.setSettingsFilePath(Ini());
     auto* restartedBackup = new BackupDialog(m_messages, shell, &restarted);

@@ -95,13 +95,13 @@ void TestSettingsFile::languageLine() {
 
     // The same value read from line 4 of a file.
     WriteBytes(ini(), "a\r\nb\r\nc\r\nd\r\n" + line.toUtf8() + "\r\n");
-    SettingsFile file;
-    QCOMPARE(file.loadSettings(ini()).language, language);
+    SettingsStore file(ini());
+    QCOMPARE(file.load().language, language);
 }
 
 void TestSettingsFile::missingFileGivesDefaults() {
-    SettingsFile file;
-    const Settings s = file.loadSettings(ini());
+    SettingsStore file(ini());
+    const Settings s = file.load();
     QCOMPARE(s.language, 1);
     for (const QString& text : {s.mailClientPath, s.reserved1, s.reserved2, s.defaultLicensee, s.reserved5, s.reserved6,
                                 s.lastRestore, s.backupFolder})
@@ -113,19 +113,19 @@ void TestSettingsFile::unreachableFileIsAnError() {
     // Only a missing file gives the defaults: a folder in its place or a loop of links is
     // reported, and nothing is written there.
     QVERIFY(QDir(m_tmp->path()).mkdir(QStringLiteral("ini.dat")));
-    SettingsFile file;
+    SettingsStore file(ini());
     try {
-        file.loadSettings(ini());
+        file.load();
         QFAIL("a folder in the place of ini.dat read as settings");
     } catch (const FileError& e) {
         QCOMPARE(e.problem(), FileProblem::IsFolder);
     }
-    QVERIFY_THROWS_EXCEPTION(FileError, file.saveSettings(ini(), Settings()));
+    QVERIFY_THROWS_EXCEPTION(FileError, file.save(Settings()));
     QVERIFY(QFileInfo(ini()).isDir());
 
     const QString loop = path(QStringLiteral("loop.dat"));
     QVERIFY(QFile::link(loop, loop));
-    QVERIFY_THROWS_EXCEPTION(FileError, file.loadSettings(loop));
+    QVERIFY_THROWS_EXCEPTION(FileError, SettingsStore(loop).load());
 }
 
 void TestSettingsFile::unchangedLinesKeepTheirBytes_data() {
@@ -153,13 +153,13 @@ void TestSettingsFile::unchangedLinesKeepTheirBytes() {
     QFETCH(QString, licensee);
     QFETCH(QByteArray, after);
     WriteBytes(ini(), before);
-    SettingsFile file;
-    Settings s = file.loadSettings(ini());
+    SettingsStore file(ini());
+    Settings s = file.load();
     s.defaultLicensee = licensee;
-    file.saveSettings(ini(), s);
+    file.save(s);
     QCOMPARE(ReadBytes(ini()), after);
     // Saved again by the same store: still the same bytes, and it reads back the same.
-    file.saveSettings(ini(), s);
+    file.save(s);
     QCOMPARE(ReadBytes(ini()), after);
     LineStore again;
     QCOMPARE(trimBlanks(readSettingsFile(again, ini()).defaultLicensee), licensee);
@@ -179,12 +179,12 @@ void TestSettingsFile::changeMadeElsewhereIsNotOverwritten() {
     QFETCH(QByteArray, elsewhere);
     if (existed)
         WriteBytes(ini(), "\r\n\r\n\r\nACME\r\n0\r\n\r\n\r\n\r\n");
-    SettingsFile file;
-    Settings s = file.loadSettings(ini());
+    SettingsStore file(ini());
+    Settings s = file.load();
     WriteBytes(ini(), elsewhere);
     s.defaultLicensee = QStringLiteral("Mine");
     try {
-        file.saveSettings(ini(), s);
+        file.save(s);
         QFAIL("a change made elsewhere was overwritten");
     } catch (const FileError& e) {
         QCOMPARE(e.problem(), FileProblem::ChangedElsewhere);
@@ -192,9 +192,9 @@ void TestSettingsFile::changeMadeElsewhereIsNotOverwritten() {
     }
     QCOMPARE(ReadBytes(ini()), elsewhere);
     // Read anew, the save goes through and keeps what the other program wrote.
-    s = file.loadSettings(ini());
+    s = file.load();
     s.defaultLicensee = QStringLiteral("Mine");
-    file.saveSettings(ini(), s);
+    file.save(s);
     QCOMPARE(ReadBytes(ini()), QByteArray(elsewhere).replace("ACME", "Mine").replace("ACMF", "Mine"));
 }
 
@@ -220,8 +220,8 @@ void TestSettingsFile::reading() {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, expected);
     WriteBytes(ini(), bytes);
-    SettingsFile file;
-    const Settings s = file.loadSettings(ini());
+    SettingsStore file(ini());
+    const Settings s = file.load();
     const QStringList got{s.mailClientPath, s.reserved1, s.reserved2,   s.defaultLicensee, QString::number(s.language),
                           s.reserved5,      s.reserved6, s.lastRestore, s.backupFolder};
     QCOMPARE(got, expected);
@@ -232,24 +232,24 @@ void TestSettingsFile::writesEightCrLfLines() {
     // A file of five lines is written back with eight, every one ended by CR LF, the
     // lines read as they were (the flag " +0" too: it reads as 0).
     WriteBytes(ini(), " mail \r\nr1 \r\n r2\r\n ACME \r\n +0\r\n");
-    SettingsFile file;
-    Settings s = file.loadSettings(ini());
-    file.saveSettings(ini(), s);
+    SettingsStore file(ini());
+    Settings s = file.load();
+    file.save(s);
     QCOMPARE(ReadBytes(ini()), QByteArray(" mail \r\nr1 \r\n r2\r\n ACME \r\n +0\r\n\r\n\r\n\r\n"));
     s.language = 1; // a flag that changes is written as a plain decimal number
-    file.saveSettings(ini(), s);
+    file.save(s);
     QCOMPARE(ReadBytes(ini()), QByteArray(" mail \r\nr1 \r\n r2\r\n ACME \r\n1\r\n\r\n\r\n\r\n"));
 
     // No file: the mail client and the defaults.
     QFile::remove(ini());
-    s = file.loadSettings(ini());
+    s = file.load();
     s.mailClientPath = QStringLiteral("/usr/bin/thunderbird");
-    file.saveSettings(ini(), s);
+    file.save(s);
     QCOMPARE(ReadBytes(ini()), QByteArray("/usr/bin/thunderbird\r\n\r\n\r\n\r\n1\r\n\r\n\r\n\r\n"));
 
     s.language = -1;
     s.lastRestore = QStringLiteral("2026-12-12 21:05 from /b");
-    file.saveSettings(ini(), s);
+    file.save(s);
     QCOMPARE(ReadBytes(ini()),
              QByteArray("/usr/bin/thunderbird\r\n\r\n\r\n\r\n-1\r\n\r\n\r\n2026-12-12 21:05 from /b\r\n"));
 }
@@ -259,22 +259,22 @@ void TestSettingsFile::backupFolderIsANinthLine() {
     // were.
     const QByteArray eight(" mail \r\n r1\r\nr2 \r\n ACME \r\n0\r\n r5 \r\n\r\n note \r\n");
     WriteBytes(ini(), eight);
-    SettingsFile file;
-    Settings s = file.loadSettings(ini());
-    file.saveSettings(ini(), s);
+    SettingsStore file(ini());
+    Settings s = file.load();
+    file.save(s);
     const QByteArray asBefore = ReadBytes(ini());
     QCOMPARE(asBefore, eight);
     s.backupFolder = QStringLiteral("/mnt/backups/quilo");
-    file.saveSettings(ini(), s);
+    file.save(s);
     QCOMPARE(ReadBytes(ini()), asBefore + "/mnt/backups/quilo\r\n");
 
     // Read afresh, the folder is there; and it goes again when it is the default once more.
-    SettingsFile fresh;
-    s = fresh.loadSettings(ini());
+    SettingsStore fresh(ini());
+    s = fresh.load();
     QCOMPARE(s.backupFolder, QStringLiteral("/mnt/backups/quilo"));
     QCOMPARE(s.defaultLicensee, QStringLiteral(" ACME "));
     s.backupFolder.clear();
-    fresh.saveSettings(ini(), s);
+    fresh.save(s);
     QCOMPARE(ReadBytes(ini()), asBefore);
 }
 
@@ -301,8 +301,8 @@ void TestSettingsFile::warnDaysLine() {
     if (!line.isNull())
         bytes += line.toUtf8() + "\r\n";
     WriteBytes(ini(), bytes);
-    SettingsFile file;
-    const Settings s = file.loadSettings(ini());
+    SettingsStore file(ini());
+    const Settings s = file.load();
     QCOMPARE(s.warnDays, expected);
     QCOMPARE(s.backupFolder, QString());
 }
@@ -312,35 +312,35 @@ void TestSettingsFile::warnDaysAreATenthLineOnlyWhenSet() {
     // days and backup folder keeps the eight lines of the file.
     const QByteArray eight(" mail \r\n r1\r\nr2 \r\n ACME \r\n0\r\nr5\r\n\r\nnote\r\n");
     WriteBytes(ini(), eight);
-    SettingsFile file;
-    Settings s = file.loadSettings(ini());
+    SettingsStore file(ini());
+    Settings s = file.load();
     QCOMPARE(s.warnDays, 30);
-    file.saveSettings(ini(), s);
+    file.save(s);
     QCOMPARE(ReadBytes(ini()), eight);
 
     // Other warning days without a backup folder: an empty line 8 keeps them on line 9.
     s.warnDays = 0;
-    file.saveSettings(ini(), s);
+    file.save(s);
     QCOMPARE(ReadBytes(ini()), eight + "\r\n0\r\n");
-    SettingsFile fresh;
-    QCOMPARE(fresh.loadSettings(ini()).warnDays, 0);
-    QCOMPARE(fresh.loadSettings(ini()).backupFolder, QString());
+    SettingsStore fresh(ini());
+    QCOMPARE(fresh.load().warnDays, 0);
+    QCOMPARE(fresh.load().backupFolder, QString());
 
     // With a backup folder, both.
     s.warnDays = 90;
     s.backupFolder = QStringLiteral("/mnt/b");
-    file.saveSettings(ini(), s);
+    file.save(s);
     QCOMPARE(ReadBytes(ini()), eight + "/mnt/b\r\n90\r\n");
-    s = fresh.loadSettings(ini());
+    s = fresh.load();
     QCOMPARE(s.warnDays, 90);
     QCOMPARE(s.backupFolder, QStringLiteral("/mnt/b"));
 
     // Back to the default: line 9 goes, then line 8.
     s.warnDays = 30;
-    file.saveSettings(ini(), s);
+    file.save(s);
     QCOMPARE(ReadBytes(ini()), eight + "/mnt/b\r\n");
     s.backupFolder.clear();
-    file.saveSettings(ini(), s);
+    file.save(s);
     QCOMPARE(ReadBytes(ini()), eight);
 }
 
@@ -363,8 +363,8 @@ void TestSettingsFile::sharedRegisterIsRead() {
     QFETCH(QString, sharedRegister);
     QFETCH(int, warnDays);
     WriteBytes(ini(), "m\r\n\r\n\r\nlic\r\n0\r\n\r\n\r\nnote\r\n" + after8);
-    SettingsFile file;
-    const Settings s = file.loadSettings(ini());
+    SettingsStore file(ini());
+    const Settings s = file.load();
     QCOMPARE(s.sharedRegister, sharedRegister);
     QCOMPARE(s.warnDays, warnDays);
     QCOMPARE(s.lastRestore, QStringLiteral("note"));
@@ -392,17 +392,17 @@ void TestSettingsFile::sharedRegisterIsAnEleventhLineOnlyWhenSet() {
     QFETCH(QByteArray, after8);
     const QByteArray eight(" mail \r\n r1\r\nr2 \r\n ACME \r\n0\r\nr5\r\n\r\nnote\r\n");
     WriteBytes(ini(), eight);
-    SettingsFile file;
-    Settings s = file.loadSettings(ini());
+    SettingsStore file(ini());
+    Settings s = file.load();
     s.backupFolder = backupFolder;
     s.warnDays = warnDays;
     s.sharedRegister = sharedRegister;
-    file.saveSettings(ini(), s);
+    file.save(s);
     QCOMPARE(ReadBytes(ini()), eight + after8);
 
     // Read back as written; the register set empty again takes its line (and the defaults before it) away.
-    SettingsFile fresh;
-    s = fresh.loadSettings(ini());
+    SettingsStore fresh(ini());
+    s = fresh.load();
     QCOMPARE(s.sharedRegister, QString(sharedRegister)
                                    .replace(QLatin1Char('\r'), QLatin1Char(' '))
                                    .replace(QLatin1Char('\n'), QLatin1Char(' ')));
@@ -411,7 +411,7 @@ void TestSettingsFile::sharedRegisterIsAnEleventhLineOnlyWhenSet() {
     s.sharedRegister.clear();
     s.backupFolder.clear();
     s.warnDays = DefaultWarnDays;
-    fresh.saveSettings(ini(), s);
+    fresh.save(s);
     QCOMPARE(ReadBytes(ini()), eight);
 }
 
@@ -429,18 +429,18 @@ void TestSettingsFile::roundTripKeepsEncoding_data() {
 void TestSettingsFile::roundTripKeepsEncoding() {
     QFETCH(QByteArray, bytes);
     WriteBytes(ini(), bytes);
-    SettingsFile file;
-    file.saveSettings(ini(), file.loadSettings(ini()));
+    SettingsStore file(ini());
+    file.save(file.load());
     QCOMPARE(ReadBytes(ini()), bytes);
 }
 
 void TestSettingsFile::lineBreakInValueCannotShiftLines() {
-    SettingsFile file;
+    SettingsStore file(ini());
     Settings s;
     s.defaultLicensee = QStringLiteral("ACME\r\nGmbH\nBerlin");
     s.language = 0;
-    file.saveSettings(ini(), s);
-    const Settings back = file.loadSettings(ini());
+    file.save(s);
+    const Settings back = file.load();
     QCOMPARE(back.defaultLicensee, QStringLiteral("ACME  GmbH Berlin"));
     QCOMPARE(back.language, 0);
 }
@@ -449,17 +449,18 @@ void TestSettingsFile::failedWriteThrowsAndLeavesOldState() {
     // A folder where the file should be.
     const QString folder = path(QStringLiteral("blocked.dat"));
     QVERIFY(QDir().mkpath(folder + QStringLiteral("/inside")));
-    SettingsFile file;
+    SettingsStore blocked(folder);
     Settings s;
     s.defaultLicensee = QStringLiteral("ACME");
-    QVERIFY_THROWS_EXCEPTION(FileError, file.saveSettings(folder, s));
+    QVERIFY_THROWS_EXCEPTION(FileError, blocked.save(s));
+    QCOMPARE(blocked.settings().defaultLicensee, QString()); // the store keeps what the file holds
     QVERIFY(QFileInfo(folder).isDir());
     QVERIFY(QFileInfo(folder + QStringLiteral("/inside")).isDir());
 
     // A folder that does not exist: the error names the file.
     const QString lost = path(QStringLiteral("no/such/folder/ini.dat"));
     try {
-        file.saveSettings(lost, s);
+        SettingsStore(lost).save(s);
         QFAIL("no error");
     } catch (const FileError& e) {
         QCOMPARE(e.path(), lost);
@@ -469,7 +470,7 @@ void TestSettingsFile::failedWriteThrowsAndLeavesOldState() {
     // An old file next to a failed write stays byte for byte.
     const QByteArray old("old\r\n\r\n\r\nkeep\r\n0\r\n\r\n\r\n\r\n");
     WriteBytes(ini(), old);
-    QVERIFY_THROWS_EXCEPTION(FileError, file.saveSettings(folder, s));
+    QVERIFY_THROWS_EXCEPTION(FileError, blocked.save(s));
     QCOMPARE(ReadBytes(ini()), old);
 }
 

@@ -140,12 +140,23 @@ void writeSettingsFile(LineStore& store, const QString& iniPath, const Settings&
     store = next;
 }
 
-Settings SettingsFile::loadSettings(const QString& iniPath) {
-    return readSettingsFile(m_store, iniPath);
+const Settings& SettingsStore::load() {
+    m_settings = readSettingsFile(m_lines, m_path);
+    return m_settings;
 }
 
-void SettingsFile::saveSettings(const QString& iniPath, const Settings& settings) {
-    writeSettingsFile(m_store, iniPath, settings);
+bool SettingsStore::loadIfPresent() {
+    if (fileIsPresent(m_path)) {
+        load();
+        return true;
+    }
+    m_lines.loadFromFileIfPresent(m_path); // throws for a folder in its place
+    return false;
+}
+
+void SettingsStore::save(const Settings& settings) {
+    writeSettingsFile(m_lines, m_path, settings);
+    m_settings = settings;
 }
 
 QString folderOfPath(const QString& path) {

@@ -64,18 +64,35 @@ Settings readSettingsFile(LineStore& store, const QString& iniPath);
 // stays as it was.
 void writeSettingsFile(LineStore& store, const QString& iniPath, const Settings& settings);
 
-// ini.dat, read and written whole through a line store of its own, so that the file
-// keeps the encoding and byte-order mark it was read with.
-class SettingsFile {
+// ini.dat and its one owner: the settings as last read or written, read and written whole
+// through one line store, so that the file keeps the encoding and byte-order mark it was read
+// with and a line whose value did not change keeps its bytes. Whoever edits the settings
+// works on a copy and hands it to save().
+class SettingsStore {
 public:
-    // readSettingsFile through the store.
-    Settings loadSettings(const QString& iniPath);
+    explicit SettingsStore(QString iniPath = QString()) : m_path(std::move(iniPath)) {}
 
-    // writeSettingsFile through the store.
-    void saveSettings(const QString& iniPath, const Settings& settings);
+    void setPath(const QString& iniPath) { m_path = iniPath; }
+    const QString& path() const { return m_path; }
+    // The settings as last read or written (the defaults before).
+    const Settings& settings() const { return m_settings; }
+
+    // readSettingsFile: reads the file (a missing one gives the defaults). Throws FileError;
+    // the settings then stay as they were.
+    const Settings& load();
+    // Reads the file when it is there and returns true. A missing file returns false and
+    // only makes the next save create it; the settings stay as they were. Throws FileError
+    // when something else stands in its place or it cannot be read.
+    bool loadIfPresent();
+    // writeSettingsFile: writes `settings`, which then are the store's. Throws FileError
+    // (FileProblem::ChangedElsewhere when another program changed the file since it was read);
+    // the file and the settings then stay as they were.
+    void save(const Settings& settings);
 
 private:
-    LineStore m_store;
+    QString m_path;
+    LineStore m_lines;
+    Settings m_settings;
 };
 
 // The folder part of a path: everything up to and including the last path separator.

@@ -118,6 +118,7 @@ void LicenceWindow::buildDialogs() {
     m_aboutDialog->setObjectName(QStringLiteral("aboutDialog"));
     m_settingsDialog = new SettingsDialog(m_services.messages, this);
     m_settingsDialog->setObjectName(QStringLiteral("settingsDialog"));
+    m_settingsDialog->setSettingsStore(&m_settingsStore);
     m_backupDialog = new BackupDialog(m_services.messages, m_services.shell, m_settingsDialog);
     m_backupDialog->setObjectName(QStringLiteral("backupDialog"));
     m_settingsDialog->setBackupDialog(m_backupDialog);
@@ -160,7 +161,7 @@ const RecordStore& LicenceWindow::store() const {
     return m_session->store();
 }
 
-QString LicenceWindow::sharedRegister() const {
+QString LicenceWindow::registerAddress() const {
     return m_session->registerAddress();
 }
 
@@ -212,7 +213,7 @@ void LicenceWindow::startUp() {
 
     const DataPaths paths = workOutPaths(m_services.paths);
     m_session->setLicenceFile(paths.licenceFile);
-    m_settingsFilePath = paths.settingsFile;
+    m_settingsStore.setPath(paths.settingsFile);
     m_programDir = paths.programDir;
     if (!runGuarded(this, m_services.messages, [&paths] { ensureFolder(paths.dataDir); }))
         return; // without the data folder nothing further can be loaded
@@ -248,11 +249,11 @@ void LicenceWindow::startUp() {
 }
 
 void LicenceWindow::loadSettings() {
-    m_settings = m_settingsFile.loadSettings(m_settingsFilePath);
+    m_settings = m_settingsStore.load();
 }
 
 void LicenceWindow::saveSettings() {
-    m_settingsFile.saveSettings(m_settingsFilePath, m_settings);
+    m_settingsStore.save(m_settings);
 }
 
 void LicenceWindow::setLanguage(int flag) {
@@ -397,7 +398,6 @@ void LicenceWindow::onFindNextTriggered() {
 
 void LicenceWindow::onSettingsTriggered() {
     run([this] {
-        m_settingsDialog->setSettingsFilePath(m_settingsFilePath);
         m_settingsDialog->setChosenLanguage(m_language);
         m_settingsDialog->exec();
         // The dialog speaks the language picked in it at once; the program keeps it only when
@@ -412,6 +412,8 @@ void LicenceWindow::onSettingsTriggered() {
         }
         if (m_settingsDialog->wasCancelled())
             return;
+        // The default licensee is not taken over: as it always was, a changed one names new
+        // records from the next start (or restore) on.
         m_settings.sharedRegister = m_settingsDialog->sharedRegister();
         m_settings.language = m_settingsDialog->chosenLanguage();       // the dialog wrote it to the file
         m_settings.mailClientPath = m_settingsDialog->mailClientPath(); // the next mail goes there

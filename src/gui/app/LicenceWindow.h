@@ -44,8 +44,9 @@ public:
     // file from the start on, whatever the settings name; empty: as the settings say. Set
     // before the window is shown (the command line's --database).
     void setDatabaseAddress(const QString& address) { m_databaseOverride = address; }
-    // The shared register worked on; empty while the records live in the licence file.
-    QString sharedRegister() const;
+    // The address (without password) of the shared register worked on; empty while the
+    // records live in the licence file.
+    QString registerAddress() const;
     // Index of the record on screen; while a new record is on screen, the number of stored lines.
     int index() const;
     // The fields show a record that is not stored yet.
@@ -140,11 +141,13 @@ private:
     bool m_started = false;
     int m_language = 1;
 
-    // The paths worked out at start-up.
-    QString m_settingsFilePath;
+    // The program's folder, worked out at start-up.
     QString m_programDir;
 
-    SettingsFile m_settingsFile;
+    // ini.dat; the settings dialog hands its edits back to it.
+    SettingsStore m_settingsStore;
+    // The settings the window works with: read at start-up and after a restore, and taken
+    // over from the settings dialog as it saves them.
     Settings m_settings;
 
     RecordForm* m_form = nullptr;

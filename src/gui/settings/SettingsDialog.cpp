@@ -290,13 +290,11 @@ void SettingsDialog::prepareToShow() {
     m_cancelled = false;
     m_dataRestored = false;
     m_registerChanged = false;
-    if (fileIsPresent(m_settingsFilePath))
-        readFile();
-    else
-        m_store.loadFromFileIfPresent(m_settingsFilePath); // throws for a folder in its place
-    m_sharedRegisterEdit->setText(m_sharedRegister);       // not what a cancelled showing left there
-    m_sharedRegisterEdit->setCursorPosition(0);            // the beginning of a long address shows
-    m_dataFolderEdit->setText(trimBlanks(folderOfPath(m_settingsFilePath)));
+    if (m_store->loadIfPresent()) // throws for a folder in its place
+        showStored();
+    m_sharedRegisterEdit->setText(m_settings.sharedRegister); // not what a cancelled showing left there
+    m_sharedRegisterEdit->setCursorPosition(0);               // the beginning of a long address shows
+    m_dataFolderEdit->setText(trimBlanks(folderOfPath(m_store->path())));
     selectItem(m_language);
 }
 
@@ -346,50 +344,32 @@ void SettingsDialog::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
 }
 
-void SettingsDialog::readFile() {
-    m_store.loadFromFile(m_settingsFilePath);
-    const Settings s = settingsFromStore(m_store);
-    m_licenseeEdit->setText(trimBlanks(s.defaultLicensee));
-    m_mailClientPath = s.mailClientPath;
-    showMailClient(m_mailClientPath);
-    m_backupFolder = s.backupFolder;
-    m_warnDays = s.warnDays;
-    m_warnDaysSpin->setValue(m_warnDays);
-    m_reserved1 = s.reserved1;
-    m_reserved2 = s.reserved2;
-    m_reserved5 = s.reserved5;
-    m_reserved6 = s.reserved6;
-    m_lastRestore = s.lastRestore;
-    m_sharedRegister = s.sharedRegister;
-    m_sharedRegisterEdit->setText(m_sharedRegister);
+void SettingsDialog::showStored() {
+    m_settings = m_store->settings();
+    m_licenseeEdit->setText(trimBlanks(m_settings.defaultLicensee));
+    showMailClient(m_settings.mailClientPath);
+    m_warnDaysSpin->setValue(m_settings.warnDays);
+    m_sharedRegisterEdit->setText(m_settings.sharedRegister);
 }
 
 void SettingsDialog::writeFile(const QString& sharedRegister) {
-    Settings s;
+    Settings s = m_settings;
     s.mailClientPath = shownMailClient();
-    s.reserved1 = m_reserved1;
-    s.reserved2 = m_reserved2;
     s.defaultLicensee = m_licenseeEdit->text();
     s.language = selectedItem();
-    s.reserved5 = m_reserved5;
-    s.reserved6 = m_reserved6;
-    s.lastRestore = m_lastRestore;
-    s.backupFolder = m_backupFolder;
     s.warnDays = m_warnDaysSpin->value();
     s.sharedRegister = sharedRegister;
-    writeSettingsFile(m_store, m_settingsFilePath, s);
-    m_mailClientPath = s.mailClientPath;
-    m_warnDays = s.warnDays;
-    m_sharedRegister = s.sharedRegister;
+    m_store->save(s);
+    m_settings = s;
 }
 
 void SettingsDialog::writeBackupFolder(const QString& folder) {
-    m_backupFolder = folder;
+    m_settings.backupFolder = folder;
     // Only the backup folder changes: the file's other lines stay as the file holds them, so
     // that what the user has not saved in this dialog is not stored by the way.
-    Settings s = fileIsPresent(m_settingsFilePath) ? readSettingsFile(m_store, m_settingsFilePath) : Settings();
+    Settings s = fileIsPresent(m_store->path()) ? m_store->load() : Settings();
     s.backupFolder = folder;
-    writeSettingsFile(m_store, m_settingsFilePath, s);
+    m_store->save(s);
 }
 
 void SettingsDialog::showMailClient(const QString& path) {
@@ -441,7 +421,7 @@ void SettingsDialog::onSaveClicked() {
             return;
         }
     }
-    const bool changed = address.withoutPassword != m_sharedRegister || address.hadPassword;
+    const bool changed = address.withoutPassword != m_settings.sharedRegister || address.hadPassword;
     bool saved = false;
     runGuarded(this, m_messages, [&] {
         if (changed && m_beforeRegisterChange && !m_beforeRegisterChange())
@@ -473,13 +453,13 @@ void SettingsDialog::offerToReadAnew(const FileError& error) {
                                  "saved again.")
                                   .arg(error.path())))
         return;
-    const Settings s = readSettingsFile(m_store, m_settingsFilePath);
-    m_reserved1 = s.reserved1;
-    m_reserved2 = s.reserved2;
-    m_reserved5 = s.reserved5;
-    m_reserved6 = s.reserved6;
-    m_lastRestore = s.lastRestore;
-    m_backupFolder = s.backupFolder;
+    const Settings s = m_store->load();
+    m_settings.reserved1 = s.reserved1;
+    m_settings.reserved2 = s.reserved2;
+    m_settings.reserved5 = s.reserved5;
+    m_settings.reserved6 = s.reserved6;
+    m_settings.lastRestore = s.lastRestore;
+    m_settings.backupFolder = s.backupFolder;
 }
 
 void SettingsDialog::onRegisterEdited() {
@@ -513,14 +493,14 @@ void SettingsDialog::onOpenBackupClicked() {
         return;
     m_backupDialog->setSourceFolder(folder);
     m_backupDialog->setTargetFolder(folder);
-    m_backupDialog->setLastRestore(m_lastRestore);
+    m_backupDialog->setLastRestore(m_settings.lastRestore);
     m_backupDialog->setBeforeRestore(m_beforeRestore);
-    m_backupDialog->setBackupFolder(m_backupFolder);
+    m_backupDialog->setBackupFolder(m_settings.backupFolder);
     m_backupDialog->exec();
     const QString backupFolder = m_backupDialog->backupFolder();
     if (!m_backupDialog->wasRestored()) {
         // A backup folder of the user's choice is remembered at once; nothing else is written.
-        if (backupFolder != m_backupFolder)
+        if (backupFolder != m_settings.backupFolder)
             runGuarded(this, m_messages, [&] { writeBackupFolder(backupFolder); });
         return;
     }
@@ -529,15 +509,16 @@ void SettingsDialog::onOpenBackupClicked() {
         // The restore may have brought back another ini.dat: the dialog takes its values
         // over (language included), so the restored settings stand; only the note of the
         // restore is added to it.
-        if (fileIsPresent(m_settingsFilePath)) {
-            readFile();
-            m_language = settingsFromStore(m_store).language;
+        if (fileIsPresent(m_store->path())) {
+            m_store->load();
+            showStored();
+            m_language = m_settings.language;
             selectItem(m_language);
             setInterfaceLanguage(m_language);
         }
-        m_lastRestore = m_backupDialog->lastRestore();
-        m_backupFolder = backupFolder; // the folder in use, not the one the restored file names
-        writeFile(m_sharedRegister);
+        m_settings.lastRestore = m_backupDialog->lastRestore();
+        m_settings.backupFolder = backupFolder; // the folder in use, not the one the restored file names
+        writeFile(m_settings.sharedRegister);
     });
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/files/LineStore.h"
 #include "core/platform/Errors.h"
 #include "core/settings/SettingsFile.h"
 
@@ -25,8 +24,9 @@ class Messages;
 class BackupDialog;
 
 // The settings dialog: shows the data directory, edits the default licensee, the mail
-// client, the warning days, the shared register and the interface language, and writes ini.dat itself. Created once and
-// reused: the opener sets the settings file path and the language flag, shows it modally, then reads wasCancelled() and
+// client, the warning days, the shared register and the interface language on a copy of the settings, which it hands
+// back to the settings store that owns ini.dat. Created once and reused: the opener sets the store (or the settings
+// file path) and the language flag, shows it modally, then reads wasCancelled() and
 // chosenLanguage(). Picking a language makes the interface speak it at once; the opener decides afterwards which
 // language stays.
 class SettingsDialog : public QDialog {
@@ -34,9 +34,12 @@ class SettingsDialog : public QDialog {
 public:
     explicit SettingsDialog(Messages& messages, QWidget* parent = nullptr);
 
-    // Full path of ini.dat; set before every showing.
-    void setSettingsFilePath(const QString& path) { m_settingsFilePath = path; }
-    QString settingsFilePath() const { return m_settingsFilePath; }
+    // The owner of ini.dat the dialog reads on showing and hands its edited copy back to;
+    // not owned. Without one the dialog works through a store of its own.
+    void setSettingsStore(SettingsStore* store) { m_store = store ? store : &m_ownStore; }
+    // Full path of ini.dat (of the store worked through); set before showing.
+    void setSettingsFilePath(const QString& path) { m_store->setPath(path); }
+    QString settingsFilePath() const { return m_store->path(); }
     // The language flag (settings/InterfaceLanguage.h): set before showing, changed by the
     // language buttons.
     void setChosenLanguage(int flag) { m_language = flag; }
@@ -45,16 +48,16 @@ public:
     // not be read on showing).
     bool wasCancelled() const { return m_cancelled; }
     // Line 7 of the file as read, or as returned by the backup window.
-    QString lastRestore() const { return m_lastRestore; }
+    QString lastRestore() const { return m_settings.lastRestore; }
     // The mail client as the file holds it after the last read or save (line 0): a program,
     // or empty for the desktop's default mail program.
-    QString mailClientPath() const { return m_mailClientPath; }
+    QString mailClientPath() const { return m_settings.mailClientPath; }
     // The backup folder as the file holds it after the last read or write (line 8), empty
     // for the default one.
-    QString backupFolder() const { return m_backupFolder; }
+    QString backupFolder() const { return m_settings.backupFolder; }
     // The days before a licence's end date to warn, as the file holds them after the last
     // read or save (line 9); 0 for no warnings.
-    int warnDays() const { return m_warnDays; }
+    int warnDays() const { return m_settings.warnDays; }
     // True when the backup window restored data files during this showing: the
     // licence file on disk is then no longer the one the main window loaded.
     bool wasDataRestored() const { return m_dataRestored; }
@@ -63,7 +66,7 @@ public:
 
     // The shared register as the file holds it after the last read or save (line 10): an
     // address without a password, or empty for the licence file.
-    QString sharedRegister() const { return m_sharedRegister; }
+    QString sharedRegister() const { return m_settings.sharedRegister; }
     // True when the last Save named another shared register than the file held (or typed a
     // password with it): the opener then switches to registerForThisRun().
     bool registerChanged() const { return m_registerChanged; }
@@ -116,8 +119,8 @@ private:
     void prepareToShow();
     // Sets the dialog's texts in the interface language.
     void retranslate();
-    // Reads the settings file into the dialog; throws FileError.
-    void readFile();
+    // Shows the settings the store read.
+    void showStored();
     // Another program changed ini.dat since the dialog read it: asks whether to read it anew.
     void offerToReadAnew(const FileError& error);
     // Writes the settings file from the dialog, all-or-nothing, with `sharedRegister` as line
@@ -140,22 +143,16 @@ private:
     Messages& m_messages;
     BackupDialog* m_backupDialog = nullptr;
 
-    QString m_settingsFilePath;
+    SettingsStore m_ownStore;
+    SettingsStore* m_store = &m_ownStore;
+    // The copy being edited: the settings as the file held them at the last read or save, the
+    // values the dialog does not show included.
+    Settings m_settings;
     int m_language = 1;
     bool m_cancelled = false;
-    QString m_lastRestore;
     bool m_dataRestored = false;
     std::function<bool()> m_beforeRestore;
 
-    // The line store for the file; never shown.
-    LineStore m_store;
-    // Line 0 as last read or written; lines 1 and 2 as read, lines 5 and 6 trimmed, from the
-    // last read of the file; line 8 as last read or written.
-    QString m_mailClientPath, m_reserved1, m_reserved2, m_reserved5, m_reserved6, m_backupFolder;
-    // Line 9 as last read or written.
-    int m_warnDays = DefaultWarnDays;
-    // Line 10 as last read or written; what the last Save did with it.
-    QString m_sharedRegister;
     bool m_registerChanged = false;
     QString m_registerForThisRun;
     std::function<RegisterAddress(const QString&)> m_readRegisterAddress;
