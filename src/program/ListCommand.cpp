@@ -46,7 +46,7 @@ int printLicenceList(const CommandLine& commandLine, char* argv[]) {
         // A calendar's alarms go off the register's warning days before each end date.
         CalendarStamp calendar{DefaultWarnDays, QDateTime::currentDateTimeUtc()};
         if (commandLine.listFormat == ReportFormat::Ics)
-            calendar.warnDays = SettingsFile().loadSettings(settingsFilePath(dataDirectory(paths))).warnDays;
+            calendar.warnDays = SettingsStore(settingsFilePath(dataDirectory(paths))).load().warnDays;
         report = buildLicenceReport(editor.store().lines(), commandLine.listKind, today, commandLine.listDays,
                                     editor.dateFormat(), commandLine.listFormat, calendar);
     } catch (const Error& error) {
