@@ -1,5 +1,6 @@
 #include "core/lists/LicenceReport.h"
 
+#include "core/lists/CalendarFile.h"
 #include "core/lists/ListTotals.h"
 #include "core/lists/Workbook.h"
 
@@ -287,7 +288,7 @@ QStringList reportFieldNames() {
 }
 
 LicenceReport buildLicenceReport(const QStringList& lines, ReportKind kind, const QDate& today, int days,
-                                 const DateFormat& dates, ReportFormat format) {
+                                 const DateFormat& dates, ReportFormat format, const CalendarStamp& calendar) {
     LicenceReport report;
     std::vector<int> listed;                    // indexes of the listed lines
     std::vector<qint64> ends;                   // the end date of each listed line, for the expiring order
@@ -334,6 +335,17 @@ LicenceReport buildLicenceReport(const QStringList& lines, ReportKind kind, cons
     case ReportFormat::Xlsx:
         report.bytes = xlsxTable(lines, listed, dates, today);
         break;
+    case ReportFormat::Ics: {
+        QList<int> skipped;
+        report.bytes = buildCalendar(lines, QList<int>(listed.begin(), listed.end()),
+                                     CalendarOptions{dates, today, calendar.warnDays, calendar.stamp}, &skipped);
+        for (int index : std::as_const(skipped)) {
+            const QString text = trimBlanks(fieldAt(lines.at(index), FieldEndDate));
+            if (!text.isEmpty())
+                report.unreadable.append(UnreadableEndDate{index + 1, text});
+        }
+        break;
+    }
     }
     return report;
 }
