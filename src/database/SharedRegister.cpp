@@ -2,6 +2,7 @@
 
 #include "core/platform/LocaleFormat.h"
 #include "core/records/FieldCaptions.h"
+#include "core/records/LicenceFormat.h"
 #include "core/records/LicenceLine.h"
 
 #include <QCoreApplication>
@@ -68,9 +69,9 @@ QString withSeparatorBefore(const QString& moreFields) {
 
 // The sixteen fields of a line (missing ones empty) and the text behind them.
 QStringList columnValues(const QString& line) {
-    QStringList fields = splitFields(line);
-    fields.resize(FieldCount);
-    fields.append(fieldsAfter(line, FieldCount));
+    const Licence licence = LicenceFormat::readFields(line);
+    QStringList fields = licence.allValues();
+    fields.append(licence.after());
     return fields;
 }
 
@@ -113,9 +114,8 @@ bool holdsColumns(const QString& line, const QStringList& fields, const QString&
     }
     if (plain && text.mid(pos) == after)
         return true;
-    QStringList read = splitFields(line);
-    read.resize(FieldCount);
-    return read == fields && fieldsAfter(line, FieldCount) == after;
+    const Licence read = LicenceFormat::readFields(line);
+    return read.allValues() == fields && read.after() == after;
 }
 
 // UTF-8 bytes as a value for COPY's text format: a backslash, tab, line feed and carriage

@@ -893,8 +893,8 @@ void TestLicenceWindow::expiredListWarnsOrReports_data() {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("text");
     QTest::newRow("nothing expired") << "10.03.2025" << int(ScriptedMessages::Warn) << "Keine Daten gefunden.";
-    QTest::newRow("end date no date") << "someday" << int(ScriptedMessages::Stop)
-                                      << "„someday“ ist kein gültiges Datum";
+    // A record whose end date is no date is neither expired nor expiring: it is not listed.
+    QTest::newRow("end date no date") << "someday" << int(ScriptedMessages::Warn) << "Keine Daten gefunden.";
 }
 
 void TestLicenceWindow::expiredListWarnsOrReports() {

@@ -53,7 +53,7 @@ private Q_SLOTS:
     void controlsAndTexts_data();
     void controlsAndTexts();
     void expiredListAndCount();
-    void badEndDateOpensNothing();
+    void badEndDateIsLeftOut();
     void fillAllWithoutFileIsEmpty();
     void takeOverAfterSorting();
     void takeOverWithoutSelection();
@@ -246,10 +246,14 @@ void TestLicenceListWindow::expiredListAndCount() {
     QCOMPARE(m_list->fillExpiredRows({Line("Later", "11.03.2025", "X")}, Today), 0);
 }
 
-void TestLicenceListWindow::badEndDateOpensNothing() {
-    m_lines.insert(2, Line("Broken", "soon", "X"));
-    QVERIFY_THROWS_EXCEPTION(quilo::ConvertError, m_list->fillExpiredRows(m_lines, Today));
-    QCOMPARE(m_list->rows().rowCount(), 0);
+// A record whose end date is no date is neither expired nor expiring: the others are listed.
+void TestLicenceListWindow::badEndDateIsLeftOut() {
+    const int expired = m_list->fillExpiredRows(m_lines, Today);
+    m_lines.insert(0, Line("Broken", "soon", "X"));
+    QCOMPARE(m_list->fillExpiredRows(m_lines, Today), expired);
+    QVERIFY(expired > 0);
+    for (int row = 0; row < m_list->rows().rowCount(); ++row)
+        QVERIFY(m_list->rows().cell(row, 4) != QStringLiteral("Broken"));
 }
 
 void TestLicenceListWindow::fillAllWithoutFileIsEmpty() {

@@ -1,5 +1,8 @@
+#include "core/lists/LicenceReport.h"
 #include "core/lists/ListRowsModel.h"
 #include "core/platform/Errors.h"
+#include "core/records/Expiry.h"
+#include "core/records/LicenceFormat.h"
 #include "core/settings/InterfaceLanguage.h"
 
 #include <QItemSelectionModel>
@@ -36,7 +39,8 @@ private Q_SLOTS:
     void fillsCellsFromTheFields();
     void shortLinesShowEmptyCells();
     void expiredBeforeTodayOnly();
-    void badEndDateEmptiesTheRows();
+    void endDateThatIsNoDateIsNotListed_data();
+    void endDateThatIsNoDateIsNotListed();
     void expiringSoonSoonestFirst_data();
     void expiringSoonSoonestFirst();
     void columns();
@@ -97,20 +101,57 @@ void TestListRows::expiredBeforeTodayOnly() {
     QCOMPARE(model.rowCount(), 0);
 }
 
-void TestListRows::badEndDateEmptiesTheRows() {
+// An end date that is no date (unreadable, blank, or a line too short to hold one) is neither
+// expired nor expiring: every list leaves that record out and lists the others, and the start
+// notice's count and the command line's report agree with the list record for record.
+void TestListRows::endDateThatIsNoDateIsNotListed_data() {
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QStringList>("numbers");
+    QTest::newRow("expired") << "expired" << QStringList{"0", "4"};
+    QTest::newRow("expiring") << "expiring" << QStringList{"5", "3"};
+    QTest::newRow("noticed") << "noticed" << QStringList{"4", "5", "3"};
+}
+
+void TestListRows::endDateThatIsNoDateIsNotListed() {
+    QFETCH(QString, list);
+    QFETCH(QStringList, numbers);
+    const QStringList lines{Line("Old", "o@x", "01.01.2020", "S", "1"),    //
+                            Line("Bad", "b@x", "31.02.2020", "S", "1"),    //
+                            Line("Blank", "e@x", "", "S", "1"),            //
+                            Line("Soon", "s@x", "20.03.2025", "S", "1"),   //
+                            Line("Recent", "r@x", "01.03.2025", "S", "1"), //
+                            Line("Today", "t@x", "10.03.2025", "S", "1"),  //
+                            QStringLiteral("Short;s@x;x"),                 //
+                            Line("Words", "w@x", "next year", "S", "1")};
+    const DateFormat format = DateFormat::ofPattern("dd.MM.yyyy");
     ListRowsModel model;
     model.fillAll({Line("A", "a@x", "01.01.2025", "S", "1")});
-    const QStringList lines{Line("Old", "o@x", "01.01.2020", "S", "1"), Line("Bad", "b@x", "31.02.2020", "S", "1"),
-                            Line("Old2", "o@x", "01.01.2020", "S", "1")};
-    try {
-        model.fillExpired(lines, Today);
-        QFAIL("no error");
-    } catch (const ConvertError& e) {
-        QCOMPARE(e.text(), QStringLiteral("31.02.2020"));
+    int rows = 0;
+    if (list == "expired")
+        rows = model.fillExpired(lines, Today, format);
+    else if (list == "expiring")
+        rows = model.fillExpiringSoon(lines, Today, 30, format);
+    else
+        rows = model.fillNoticed(lines, Today, 30, 30, format);
+    QCOMPARE(rows, int(numbers.size()));
+    QCOMPARE(Column(model, 1), numbers);
+
+    if (list == "noticed") {
+        const ExpiryCounts counts = countExpiries(lines, Today, 30, format, 30);
+        QCOMPARE(counts.soon + counts.recentlyExpired, rows);
+        return;
     }
-    QCOMPARE(model.rowCount(), 0);
-    // An end date field that is there but empty is no date either.
-    QVERIFY_THROWS_EXCEPTION(ConvertError, model.fillExpired({Line("E", "e@x", "", "S", "1")}, Today));
+    // The report lists the same records (numbered from 1) and names the unreadable ones.
+    const LicenceReport report = buildLicenceReport(
+        lines, list == "expired" ? ReportKind::Expired : ReportKind::Expiring, Today, 30, format, ReportFormat::Csv);
+    QStringList reported;
+    for (const QString& row : QString::fromUtf8(report.bytes).split("\r\n", Qt::SkipEmptyParts).mid(1))
+        reported.append(QString::number(row.section(',', 0, 0).toInt() - 1));
+    QCOMPARE(reported, numbers);
+    QList<int> unreadable;
+    for (const UnreadableEndDate& bad : report.unreadable)
+        unreadable.append(bad.record);
+    QCOMPARE(unreadable, (QList<int>{2, 3, 8}));
 }
 
 void TestListRows::expiringSoonSoonestFirst_data() {
@@ -138,9 +179,6 @@ void TestListRows::expiringSoonSoonestFirst() {
     QCOMPARE(model.fillExpiringSoon(lines, Today, warnDays), int(vendors.size()));
     QCOMPARE(Column(model, 4), vendors);
     QCOMPARE(Column(model, 1), numbers);
-    // An end date that does not convert empties the rows, as for the expired list.
-    QVERIFY_THROWS_EXCEPTION(ConvertError, model.fillExpiringSoon({Line("Bad", "b@x", "soon", "S", "1")}, Today, 30));
-    QCOMPARE(model.rowCount(), 0);
 }
 
 void TestListRows::columns() {

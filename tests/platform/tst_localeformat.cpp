@@ -19,8 +19,6 @@ private Q_SLOTS:
     void refusesNonDates_data();
     void refusesNonDates();
     void decimalSeparator();
-    void detectsTheFileFormat_data();
-    void detectsTheFileFormat();
     void fileFormatsIgnoreTheLocale_data();
     void fileFormatsIgnoreTheLocale();
     void readsTypedDatesAsMeant_data();
@@ -116,68 +114,6 @@ const QLocale German(QLocale::German, QLocale::Germany);
 const QLocale US(QLocale::English, QLocale::UnitedStates);
 const QLocale British(QLocale::English, QLocale::UnitedKingdom);
 } // namespace
-
-void TestLocaleFormat::detectsTheFileFormat_data() {
-    QTest::addColumn<QLocale>("locale");
-    QTest::addColumn<QStringList>("endDates");
-    QTest::addColumn<QString>("pattern");
-    QTest::addColumn<QString>("written"); // 1 February 2027 in the format found
-    const QStringList germanFile{"31.12.2025", "01.02.2024", "", "15.06.2026"};
-    QTest::newRow("German file, C") << C << germanFile << "dd.MM.yyyy"
-                                    << "01.02.2027";
-    QTest::newRow("German file, en_US") << US << germanFile << "dd.MM.yyyy"
-                                        << "01.02.2027";
-    QTest::newRow("German file, de_DE") << German << germanFile << "dd.MM.yyyy"
-                                        << "01.02.2027";
-    // en_US reads 01.02.2024 too (as January 2), but the file does not write its dates with "/".
-    QTest::newRow("German file with days up to 12, en_US")
-        << US << QStringList{"01.02.2024", "12.11.2025"} << "dd.MM.yyyy"
-        << "01.02.2027";
-    QTest::newRow("German file typed short, de_DE") << German << QStringList{"1.2.26", " 31.12.2025 "} << "dd.MM.yyyy"
-                                                    << "01.02.2027";
-    QTest::newRow("ISO file, de_DE") << German << QStringList{"2025-12-31", "2024-02-01"} << "yyyy-MM-dd"
-                                     << "2027-02-01";
-    QTest::newRow("ISO file, C") << C << QStringList{"2025-12-31", "2024-02-01"} << "yyyy-MM-dd"
-                                 << "2027-02-01";
-    QTest::newRow("British file, C") << C << QStringList{"31/12/2025", "01/02/2024"} << "dd/MM/yyyy"
-                                     << "01/02/2027";
-    QTest::newRow("US file, en_US") << US << QStringList{"12/31/2025", "2/1/2024"} << "M/d/yyyy"
-                                    << "2/1/2027";
-    QTest::newRow("US file, de_DE") << German << QStringList{"12/31/2025", "02/01/2024"} << "MM/dd/yyyy"
-                                    << "02/01/2027";
-    // A US file whose days are all 12 or less reads as en_GB's dd/MM/yyyy too: the locale's
-    // format comes first, so its dates are taken day first. Nothing in such a file tells the
-    // two apart.
-    QTest::newRow("US file with days up to 12, en_GB")
-        << British << QStringList{"12/01/2025", "02/03/2024", "06/12/2026"} << "dd/MM/yyyy"
-        << "01/02/2027";
-    // One day over 12 rules dd/MM/yyyy out.
-    QTest::newRow("US file with a day over 12, en_GB")
-        << British << QStringList{"12/01/2025", "02/03/2024", "06/15/2026"} << "MM/dd/yyyy"
-        << "02/01/2027";
-    // A date typed with other separators does not keep the rest of the file from being read.
-    QTest::newRow("German file with one slash date, C") << C << QStringList{"31.12.2025", "1/2/2026"} << "dd.MM.yyyy"
-                                                        << "01.02.2027";
-    QTest::newRow("mixed file, en_US") << US << QStringList{"31.12.2025", "2024-02-01", "06/15/2026"} << "M/d/yyyy"
-                                       << "2/1/2027";
-    QTest::newRow("a date nothing reads, C") << C << QStringList{"31.12.2025", "soon"} << "yyyy-MM-dd"
-                                             << "2027-02-01";
-    QTest::newRow("no dates, de_DE") << German << QStringList{} << "dd.MM.yyyy"
-                                     << "01.02.2027";
-    QTest::newRow("blank dates only, en_US") << US << QStringList{"", "  "} << "M/d/yyyy"
-                                             << "2/1/2027";
-}
-
-void TestLocaleFormat::detectsTheFileFormat() {
-    QFETCH(QLocale, locale);
-    QFETCH(QStringList, endDates);
-    QFETCH(QString, pattern);
-    QFETCH(QString, written);
-    const DateFormat format = detectDateFormat(endDates, kToday, locale);
-    QCOMPARE(format.pattern(), pattern);
-    QCOMPARE(dateToText(QDate(2027, 2, 1), format), written);
-    QCOMPARE(textToDate(written, kToday, format), QDate(2027, 2, 1));
-}
 
 void TestLocaleFormat::fileFormatsIgnoreTheLocale_data() {
     QTest::addColumn<QString>("pattern");

@@ -1,6 +1,7 @@
 #include "core/lists/CalendarFile.h"
 
 #include "core/platform/TextRules.h"
+#include "core/records/LicenceFormat.h"
 #include "core/records/LicenceLine.h"
 
 #include <QCoreApplication>
@@ -14,8 +15,7 @@ namespace {
 
 // The sixteen values of a line as the window shows them: trimmed, a missing field empty.
 QStringList shownValues(const QString& line) {
-    QStringList values = splitFields(line);
-    values.resize(FieldCount);
+    QStringList values = LicenceFormat::readFields(line).allValues();
     for (QString& value : values)
         value = trimBlanks(value);
     return values;

@@ -7,6 +7,7 @@
 #include "core/platform/TextRules.h"
 #include "core/records/CsvTable.h"
 #include "core/records/Expiry.h"
+#include "core/records/LicenceFormat.h"
 #include "core/records/LicenceLine.h"
 
 #include <QHash>
@@ -289,20 +290,16 @@ QStringList reportFieldNames() {
 LicenceReport buildLicenceReport(const QStringList& lines, ReportKind kind, const QDate& today, int days,
                                  const DateFormat& dates, ReportFormat format, const CalendarStamp& calendar) {
     LicenceReport report;
-    std::vector<int> listed;  // indexes of the listed lines
-    std::vector<qint64> ends; // the end date of each listed line, for the expiring order
-    // End dates repeat a great deal: each text is converted once.
-    QHash<QString, QDate> known;
+    std::vector<int> listed;                    // indexes of the listed lines
+    std::vector<qint64> ends;                   // the end date of each listed line, for the expiring order
+    const LicenceFormat licences(dates, today); // converts each end date text once
     for (int i = 0; i < int(lines.size()); ++i) {
         if (kind != ReportKind::All) {
             bool exists = false;
             const QString text = fieldAt(lines.at(i), FieldEndDate, &exists);
             if (!exists)
                 continue;
-            auto found = known.constFind(text);
-            if (found == known.constEnd())
-                found = known.insert(text, tryTextToDate(text, today, dates));
-            const QDate end = *found;
+            const QDate end = licences.endDate(text);
             if (!end.isValid()) {
                 report.unreadable.append(UnreadableEndDate{i + 1, trimBlanks(text)});
                 continue;

@@ -121,7 +121,7 @@ public:
         const auto found = m_known.find(text);
         if (found != m_known.end())
             return found->second;
-        const QDate date = textToDate(text, today, format);
+        const QDate date = tryTextToDate(text, today, format);
         if (m_known.size() < 65536)
             m_known.emplace(text, date); // the key keeps its text
         return date;
@@ -206,7 +206,8 @@ void ListRowsModel::fillAll(const QStringList& lines) {
 
 int ListRowsModel::fillExpired(const QStringList& lines, const QDate& today, const DateFormat& format) {
     return fillWhere(
-        lines, today, format, [&today](const QDate& end) { return end < today; }, false);
+        lines, today, format, [&today](const QDate& end) { return expiryState(end, today, 0) == ExpiryState::Expired; },
+        false);
 }
 
 int ListRowsModel::fillExpiringSoon(const QStringList& lines, const QDate& today, int warnDays,
@@ -218,21 +219,9 @@ int ListRowsModel::fillExpiringSoon(const QStringList& lines, const QDate& today
 
 int ListRowsModel::fillNoticed(const QStringList& lines, const QDate& today, int warnDays, int recentDays,
                                const DateFormat& format) {
-    const QDate recentStart = today.addDays(-recentDays);
     return fillWhere(
         lines, today, format,
-        [&today, &recentStart, warnDays](const QDate& end) {
-            switch (expiryState(end, today, warnDays)) {
-            case ExpiryState::Soon:
-                return true;
-            case ExpiryState::Expired:
-                return warnDays > 0 && end >= recentStart; // as the notice counts them
-            case ExpiryState::Later:
-                break;
-            }
-            return false;
-        },
-        true);
+        [&today, warnDays, recentDays](const QDate& end) { return isNoticed(end, today, warnDays, recentDays); }, true);
 }
 
 template <typename Keep>

@@ -32,20 +32,20 @@ public:
     // missing cells empty.
     void fillAll(const QStringList& lines);
 
-    // Only the lines whose end date (in the file's date format, by default the locale's)
-    // lies before `today`. A line without an end date field is not listed. Throws
-    // ConvertError when an end date does not convert; the rows are then empty. Returns the
-    // row count.
+    // Only the lines whose licence has expired (records/Expiry.h: the end date, in the file's
+    // date format, by default the locale's, lies before `today`). A line whose end date is no
+    // date, or that has no end date field, is neither expired nor expiring: it is not listed.
+    // Returns the row count.
     int fillExpired(const QStringList& lines, const QDate& today, const DateFormat& dates = DateFormat());
 
     // Only the lines whose licence expires soon (records/Expiry.h: from today up to today plus
-    // `warnDays`), the soonest first. Throws ConvertError like fillExpired.
+    // `warnDays`), the soonest first. An end date that is no date is not listed.
     int fillExpiringSoon(const QStringList& lines, const QDate& today, int warnDays,
                          const DateFormat& dates = DateFormat());
 
     // The lines the start notice counts (records/Expiry.h, countExpiries): those that expire
-    // soon and those that expired in the last `recentDays` days, the soonest end date first.
-    // Throws ConvertError like fillExpired.
+    // soon and those that expired in the last `recentDays` days (isNoticed), the soonest end
+    // date first.
     int fillNoticed(const QStringList& lines, const QDate& today, int warnDays, int recentDays,
                     const DateFormat& dates = DateFormat());
 

@@ -257,33 +257,6 @@ QDate textToDate(const QString& text, const QDate& today, const QLocale& locale)
     return textToDate(text, today, DateFormat::ofLocale(locale));
 }
 
-DateFormat detectDateFormat(const QStringList& endDates, const QDate& today, const QLocale& locale) {
-    QStringList dates;
-    for (const QString& text : endDates)
-        if (!trimmedView(text).isEmpty())
-            dates.append(text);
-    const QList<DateFormat> candidates = candidateDateFormats(locale);
-    const DateFormat& own = candidates.first();
-    // First a format in which every date is written, separators included; then one that
-    // at least reads every date (hand-typed dates with other separators).
-    for (const bool exact : {true, false}) {
-        for (const DateFormat& format : candidates) {
-            const bool fits = std::all_of(dates.cbegin(), dates.cend(), [&](const QString& text) {
-                return exact ? format.isWrittenIn(text, today) : tryTextToDate(text, today, format).isValid();
-            });
-            if (fits)
-                return format;
-        }
-    }
-    return own;
-}
-
-QList<DateFormat> candidateDateFormats(const QLocale& locale) {
-    return {DateFormat::ofLocale(locale), DateFormat::ofPattern(QStringLiteral("dd.MM.yyyy")),
-            DateFormat::ofPattern(QStringLiteral("yyyy-MM-dd")), DateFormat::ofPattern(QStringLiteral("dd/MM/yyyy")),
-            DateFormat::ofPattern(QStringLiteral("MM/dd/yyyy"))};
-}
-
 TypedDate readTypedDate(const QString& text, const QDate& today, const DateFormat& file, const QLocale& locale) {
     TypedDate result;
     const DateFormat own = DateFormat::ofLocale(locale);

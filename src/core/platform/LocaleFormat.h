@@ -49,17 +49,6 @@ private:
     QString m_suffix;
 };
 
-// The format a licence file's end dates are written in: the locale's short date format when
-// every non-empty date converts under it, else the first of dd.MM.yyyy, yyyy-MM-dd,
-// dd/MM/yyyy and MM/dd/yyyy under which every one converts, else the locale's. A format
-// whose separators every date also uses goes before one that merely reads them (a file of
-// 01/02/2025 is dd/MM/yyyy, not dd.MM.yyyy). No dates at all: the locale's format.
-DateFormat detectDateFormat(const QStringList& endDates, const QDate& today, const QLocale& locale = QLocale());
-
-// The formats detectDateFormat tries, in its order: the locale's short format, dd.MM.yyyy,
-// yyyy-MM-dd, dd/MM/yyyy, MM/dd/yyyy.
-QList<DateFormat> candidateDateFormats(const QLocale& locale = QLocale());
-
 // Date to text and back in a given format, by the rules of the functions below.
 QString dateToText(const QDate& date, const DateFormat& format);
 QDate textToDate(const QString& text, const QDate& today, const DateFormat& format);

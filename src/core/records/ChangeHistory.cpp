@@ -3,9 +3,12 @@
 #include "core/files/TextFile.h"
 #include "core/platform/Errors.h"
 #include "core/records/CsvTable.h"
+#include "core/records/LicenceFormat.h"
 #include "core/records/LicenceLine.h"
 
 #include <QFile>
+
+#include <array>
 
 #include <cerrno>
 #include <cstring>
@@ -30,12 +33,14 @@ constexpr KindWord KindWords[] = {
     {ChangeKind::Restored, "restored"}, {ChangeKind::Imported, "imported"}, {ChangeKind::Renewed, "renewed"},
 };
 
-// The column names of the sixteen fields in the file's header (the file is read by programs and
-// people in any language, so they stay English).
-constexpr const char* ColumnNames[FieldCount] = {
-    "vendor",   "street", "email", "start_date", "end_date", "software", "country",  "web",
-    "postcode", "city",   "phone", "fax",        "price",    "users",    "licensee", "product_key",
-};
+// The column names of the sixteen fields in the file's header: the shared register's column
+// names (the file is read by programs and people in any language, so they stay English).
+const std::array<const char*, FieldCount> ColumnNames = [] {
+    std::array<const char*, FieldCount> names{};
+    for (int field = 0; field < FieldCount; ++field)
+        names[size_t(field)] = licenceField(field).sqlColumn;
+    return names;
+}();
 
 // A cell of one row: a line break in it (there should be none) becomes a blank, so that every
 // row is one line of the file and a killed append can only leave its last line unfinished.
@@ -222,10 +227,9 @@ ChangeKind changeKindOfWord(const QString& word) {
 }
 
 QStringList versionValues(const QString& line) {
-    QStringList values = splitFields(line).mid(0, FieldCount);
-    while (values.size() < FieldCount)
-        values.append(QString());
-    values.append(fieldsAfter(line, FieldCount));
+    const Licence licence = LicenceFormat::readFields(line);
+    QStringList values = licence.allValues();
+    values.append(licence.after());
     return values;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/platform/LocaleFormat.h"
 #include "core/records/CsvTable.h"
+#include "core/records/LicenceFormat.h"
 #include "core/records/RecordEditor.h"
 
 #include <QDate>

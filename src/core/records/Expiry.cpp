@@ -14,29 +14,37 @@ ExpiryState expiryState(const QDate& end, const QDate& today, int warnDays) {
     return ExpiryState::Later;
 }
 
+bool isNoticed(const QDate& end, const QDate& today, int warnDays, int recentDays) {
+    if (warnDays <= 0)
+        return false; // warnings are off
+    switch (expiryState(end, today, warnDays)) {
+    case ExpiryState::Soon:
+        return true;
+    case ExpiryState::Expired:
+        return end >= today.addDays(-recentDays);
+    case ExpiryState::Later:
+        break;
+    }
+    return false;
+}
+
 ExpiryCounts countExpiries(const QStringList& lines, const QDate& today, int warnDays, const DateFormat& format,
                            int recentDays) {
     ExpiryCounts counts;
     if (warnDays <= 0)
         return counts; // warnings are off
-    const QDate recentStart = today.addDays(-recentDays);
     for (const QString& line : lines) {
         bool exists = false;
         const QString text = fieldAt(line, FieldEndDate, &exists);
         if (!exists)
             continue;
         const QDate end = tryTextToDate(text, today, format);
-        switch (expiryState(end, today, warnDays)) {
-        case ExpiryState::Soon:
+        if (!isNoticed(end, today, warnDays, recentDays))
+            continue;
+        if (expiryState(end, today, warnDays) == ExpiryState::Soon)
             ++counts.soon;
-            break;
-        case ExpiryState::Expired:
-            if (end >= recentStart)
-                ++counts.recentlyExpired;
-            break;
-        case ExpiryState::Later:
-            break;
-        }
+        else
+            ++counts.recentlyExpired;
     }
     return counts;
 }

@@ -12,9 +12,17 @@ namespace quilo {
 // expired the day after its end date.
 enum class ExpiryState { Later, Soon, Expired };
 
-// The state of an end date; a date that is no date is Later (nothing to warn about).
-// A warning period of 0 days (or less) turns the Soon state off.
+// The state of an end date: the one rule of the window's colours, the licence lists, the
+// start notice and the command line's reports. An end date that is no date (an invalid
+// QDate: a blank or unreadable field, or none at all) is Later, neither expired nor
+// expiring; where the records are listed, a caller may report such records. A warning period
+// of 0 days (or less) turns the Soon state off.
 ExpiryState expiryState(const QDate& end, const QDate& today, int warnDays);
+
+// Whether the start notice counts a licence: warnings are on (`warnDays` above 0) and it
+// expires soon, or it expired in the last `recentDays` days (today minus recentDays up to
+// yesterday).
+bool isNoticed(const QDate& end, const QDate& today, int warnDays, int recentDays);
 
 // Licences to warn about at start: those that expire soon, and those that expired in the
 // last `recentDays` days (today minus recentDays up to yesterday).

@@ -3,6 +3,7 @@
 #include "core/platform/Errors.h"
 #include "core/platform/LocaleFormat.h"
 #include "core/platform/TextRules.h"
+#include "core/records/LicenceFormat.h"
 #include "core/records/LicenceLine.h"
 
 namespace quilo {
@@ -93,10 +94,10 @@ RecordEditor::Refusal RecordEditor::save(const QStringList& values, const QDate&
     const Refusal refusal = check(values, today, m_dateFormat);
     if (refusal != Refusal::None)
         return refusal;
-    QString line = joinFields(storedValues(values, today, m_dateFormat));
     // Fields after the sixteenth (another tool's columns) are written back as they were read.
-    if (!m_isNew)
-        line += fieldsAfter(m_store->get(m_index), FieldCount);
+    const QString line =
+        LicenceFormat::write(Licence(storedValues(values, today, m_dateFormat),
+                                     m_isNew ? QString() : LicenceFormat::readFields(currentLine()).after()));
     if (m_isNew)
         m_store->add({line});
     else {

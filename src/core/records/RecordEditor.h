@@ -49,6 +49,11 @@ public:
     int count() const { return m_store->count(); }
     // The stored line at the index, or an empty text.
     QString currentLine() const { return m_store->get(m_index); }
+    // The record at `index` (an empty one for an index that names none), its end date read in
+    // the file's format; `today` places two-digit years.
+    Licence licence(int index, const QDate& today = QDate::currentDate()) const {
+        return m_store->licence(index, LicenceFormat(m_dateFormat, today));
+    }
 
     // The record being edited: its index is the count while it is new (where a save appends it).
     int index() const { return m_index; }

@@ -3,6 +3,7 @@
 #include "core/files/LineStore.h"
 #include "core/platform/Errors.h"
 #include "core/records/ChangeHistory.h"
+#include "core/records/LicenceFormat.h"
 
 #include <QDateTime>
 #include <QString>
@@ -29,6 +30,10 @@ public:
     int count() const { return int(lines().size()); }
     // The record at `index`, or an empty text when there is none.
     QString get(int index) const { return lines().value(index); }
+    // The record at `index` read in `format` (an empty record when there is none). The store
+    // keeps the lines as read, so that a line no command changed is written back with its
+    // bytes; a record is read from its line when it is asked for.
+    Licence licence(int index, const LicenceFormat& format) const { return format.read(get(index)); }
 
     // A name of the record at `index` that stays the same when the records before it come and
     // go (a position in the file, an id in a database); -1 for an index that names none.

@@ -4,6 +4,7 @@
 #include "core/platform/TextRules.h"
 #include "core/records/Expiry.h"
 #include "core/records/FieldCaptions.h"
+#include "core/records/LicenceFormat.h"
 #include "core/records/LicenceLine.h"
 #include "core/settings/InterfaceLanguage.h"
 #include "gui/platform/CommandGuard.h"
@@ -39,13 +40,6 @@ constexpr int ButtonLeft = 448;
 constexpr int ButtonWidth = 23;
 constexpr int MailButtonTop = 295;
 constexpr int WebButtonTop = 334;
-
-// The object names of the field edits, indexed by LicenceField; each label is named likewise
-// with "Label" in place of "Edit".
-const char* const EditNames[FieldCount] = {"vendorEdit",   "streetEdit",   "emailEdit",    "startDateEdit",
-                                           "endDateEdit",  "softwareEdit", "countryEdit",  "webEdit",
-                                           "postcodeEdit", "cityEdit",     "phoneEdit",    "faxEdit",
-                                           "priceEdit",    "usersEdit",    "licenseeEdit", "productKeyEdit"};
 
 } // namespace
 
@@ -116,7 +110,8 @@ RecordForm::~RecordForm() {
 }
 
 QString RecordForm::editName(int field) {
-    return field >= 0 && field < FieldCount ? QString::fromLatin1(EditNames[field]) : QString();
+    // Each label is named likewise, with "Label" in place of "Edit".
+    return isLicenceField(field) ? QString::fromLatin1(licenceField(field).editName) : QString();
 }
 
 QString RecordForm::fieldName(int field) {
@@ -215,9 +210,9 @@ QStringList RecordForm::values() const {
 void RecordForm::showRecord(const QString& line) {
     const QDate today = m_clock.today();
     clear();
-    const QStringList fields = splitFields(line);
-    for (int i = 0; i < FieldCount && i < fields.size(); ++i)
-        setFieldValue(i, trimBlanks(fields.at(i)));
+    const Licence licence = LicenceFormat::readFields(line);
+    for (int i = 0; i < int(licence.values().size()); ++i)
+        setFieldValue(i, trimBlanks(licence.value(i)));
     QLineEdit* licensee = m_edits[FieldLicensee];
     if (trimBlanks(licensee->text()).isEmpty() && !trimBlanks(m_settings.defaultLicensee).isEmpty())
         licensee->setText(m_settings.defaultLicensee);

@@ -7,6 +7,7 @@
 #include "core/records/CsvTable.h"
 #include "core/records/FieldCaptions.h"
 #include "core/records/LicenceExport.h"
+#include "core/records/LicenceFormat.h"
 #include "core/records/LicenceLine.h"
 #include "gui/lists/ListPrinter.h"
 #include "gui/platform/CommandGuard.h"
@@ -582,8 +583,7 @@ void LicenceListWindow::onExportClicked() {
         columns.append({field, fieldCaption(field)});
     const QList<int> order = m_rows.recordOrder();
     const auto recordAt = [this, &order](int row) {
-        QStringList values = splitFields(m_lines.value(order.at(row)));
-        values.resize(FieldCount);
+        QStringList values = LicenceFormat::readFields(m_lines.value(order.at(row))).allValues();
         values.append(m_rows.cell(row, ListRowsModel::NumberColumn));
         return values;
     };

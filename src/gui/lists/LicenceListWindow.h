@@ -74,16 +74,15 @@ public:
     // Fills the rows with every licence line, in order; with no licence file on disk the
     // list stays empty.
     void fillAllRows(const QStringList& lines, bool licenceFileExists);
-    // Fills the rows with the lines whose end date lies before `today`; returns the number
-    // of rows. Throws ConvertError for an end date that does not convert; the rows are then
-    // empty.
+    // Fills the rows with the lines whose licence has expired (records/Expiry.h); returns the
+    // number of rows. A line whose end date is no date is not listed.
     int fillExpiredRows(const QStringList& lines, const QDate& today);
     // Fills the rows with the lines whose licence expires soon (from `today` up to `today`
-    // plus `warnDays`), the soonest first; returns the number of rows. Throws ConvertError
-    // like fillExpiredRows.
+    // plus `warnDays`), the soonest first; returns the number of rows. A line whose end date
+    // is no date is not listed.
     int fillExpiringRows(const QStringList& lines, const QDate& today, int warnDays);
     // Fills the rows with the lines the start notice counts: expiring soon or expired in the
-    // last `recentDays` days, the soonest first. Throws ConvertError like fillExpiredRows.
+    // last `recentDays` days, the soonest first. A line whose end date is no date is not listed.
     int fillNoticedRows(const QStringList& lines, const QDate& today, int warnDays, int recentDays);
 
     // The tool bar's indent for a window of the given outer width: half the width less 70,
