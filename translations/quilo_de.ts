@@ -252,6 +252,18 @@ Die vorherigen Daten liegen in der Sicherung %1.</translation>
         <source>&quot;%1&quot; is no PostgreSQL address: %2</source>
         <translation>„%1“ ist keine PostgreSQL-Adresse: %2</translation>
     </message>
+    <message>
+        <source>The server of the shared register %1 did not answer within %2 seconds after the change was sent to be written: it may have been written. Reload to check.</source>
+        <translation>Der Server des gemeinsamen Registers %1 hat nicht innerhalb von %2 Sekunden geantwortet, nachdem die Änderung zum Schreiben abgeschickt war: Sie wurde möglicherweise geschrieben. Laden Sie neu, um es zu prüfen.</translation>
+    </message>
+    <message>
+        <source>The connection to the shared register %1 broke after the change was sent to be written: it may have been written. Reload to check.</source>
+        <translation>Die Verbindung zum gemeinsamen Register %1 ist abgebrochen, nachdem die Änderung zum Schreiben abgeschickt war: Sie wurde möglicherweise geschrieben. Laden Sie neu, um es zu prüfen.</translation>
+    </message>
+    <message>
+        <source>The command was cancelled; nothing of it was written into the shared register %1.</source>
+        <translation>Der Befehl wurde abgebrochen; nichts davon wurde in das gemeinsame Register %1 geschrieben.</translation>
+    </message>
 </context>
 <context>
     <name>quilo::Error</name>
@@ -1013,6 +1025,14 @@ Datei neu einlesen? Ihre Eingaben bleiben stehen und können erneut gespeichert 
         <source>Read as %1 (%2)</source>
         <translation>Gelesen als %1 (%2)</translation>
     </message>
+    <message>
+        <source>Cancelling: nothing of the command is written.</source>
+        <translation>Wird abgebrochen: Vom Befehl wird nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>The change is being written and can no longer be cancelled; waiting for the server to confirm it.</source>
+        <translation>Die Änderung wird gerade geschrieben und kann nicht mehr abgebrochen werden; warte auf die Bestätigung des Servers.</translation>
+    </message>
 </context>
 <context>
     <name>quilo::ListPrinter</name>
@@ -1203,13 +1223,6 @@ Datei neu einlesen? Ihre Eingaben bleiben stehen und können erneut gespeichert 
         <source>%1 to %2 days; %1 turns the warnings off</source>
         <translation>%1 bis %2 Tage; %1 schaltet die Warnungen aus</translation>
     </message>
-</context>
-<context>
-    <name>quilo::Workbook</name>
-    <message>
-        <source>Row %1, column &quot;%2&quot;, holds more than the %3 characters a spreadsheet cell can hold. Export the list as CSV instead.</source>
-        <translation>Zeile %1, Spalte „%2“, enthält mehr als die %3 Zeichen, die eine Zelle einer Tabellenkalkulation fasst. Exportieren Sie die Liste stattdessen als CSV.</translation>
-    </message>
     <message>
         <source>Another program changed the settings file &quot;%1&quot; after Quilo read it, so Quilo saved nothing.
 
@@ -1217,6 +1230,13 @@ Read the file anew? What you typed stays in the dialog, to be saved again.</sour
         <translation>Ein anderes Programm hat die Einstellungsdatei „%1“ geändert, nachdem Quilo sie gelesen hat; Quilo hat deshalb nichts gespeichert.
 
 Datei neu einlesen? Ihre Eingaben bleiben im Dialog stehen und können erneut gespeichert werden.</translation>
+    </message>
+</context>
+<context>
+    <name>quilo::Workbook</name>
+    <message>
+        <source>Row %1, column &quot;%2&quot;, holds more than the %3 characters a spreadsheet cell can hold. Export the list as CSV instead.</source>
+        <translation>Zeile %1, Spalte „%2“, enthält mehr als die %3 Zeichen, die eine Zelle einer Tabellenkalkulation fasst. Exportieren Sie die Liste stattdessen als CSV.</translation>
     </message>
 </context>
 </TS>

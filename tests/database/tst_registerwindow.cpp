@@ -368,9 +368,12 @@ private Q_SLOTS:
         if (command == QLatin1String("show theirs"))
             m_theirs->replace(0, TheirAcme);
         // Enough to find, change and delete a record and to name who changed it; not to read it.
-        m_db.sql(QStringLiteral("REVOKE SELECT ON quilo_licences FROM %1;"
-                                "GRANT SELECT (id, row_version, changed_by, changed_at) ON quilo_licences TO %1")
-                     .arg(Other));
+        // (A list reads anew only what changed, which needs no more than that: there the
+        // table may not be read at all.)
+        m_db.sql(QStringLiteral("REVOKE SELECT ON quilo_licences FROM %1").arg(Other));
+        if (command != QLatin1String("list"))
+            m_db.sql(QStringLiteral("GRANT SELECT (id, row_version, changed_by, changed_at) ON quilo_licences TO %1")
+                         .arg(Other));
         if (command == QLatin1String("list")) {
             control<QAction>(w, "listAllAction")->trigger();
         } else {

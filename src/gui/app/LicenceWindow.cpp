@@ -37,6 +37,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
@@ -44,12 +46,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <limits>
 
@@ -1033,21 +1037,68 @@ void LicenceWindow::loadLicenceFile() {
     showCurrentRecord();
 }
 
+namespace {
+
+// The dialog shown while the shared register works on a command: Escape, the close button
+// and Cancel all ask for the command to be cancelled; only the end of the command closes it.
+class BusyDialog : public QDialog {
+public:
+    using QDialog::QDialog;
+    std::function<void()> onCancel;
+    void reject() override {
+        if (onCancel)
+            onCancel();
+    }
+};
+
+} // namespace
+
 std::unique_ptr<SharedRegister> LicenceWindow::sharedRegisterAt(const QString& address, QWidget* parent) {
     auto shared = std::make_unique<SharedRegister>(DatabaseAddress::read(address));
     shared->setPasswordPrompt([this, parent](const QString& where) {
         return m_services.messages.askPassword(parent, tr("Password for the shared register %1:").arg(where));
     });
-    // A command that takes a while shows it; the window keeps painting meanwhile.
-    shared->setBusyIndicator([this](bool busy) {
-        if (busy) {
+    // A command that takes a while shows it, in a dialog that lets the user cancel it (until
+    // its change is being written); the window keeps painting meanwhile.
+    SharedRegister* store = shared.get();
+    auto dialog = std::make_shared<QPointer<BusyDialog>>();
+    shared->setBusyIndicator(
+        [this, store, dialog](bool busy) {
+            if (!busy) {
+                if (*dialog) {
+                    (*dialog)->hide();
+                    (*dialog)->deleteLater();
+                }
+                m_statusBar->clearMessage();
+                QApplication::restoreOverrideCursor();
+                return;
+            }
             QApplication::setOverrideCursor(Qt::BusyCursor);
             m_statusBar->showMessage(tr("Waiting for the shared register…"));
-        } else {
-            m_statusBar->clearMessage();
-            QApplication::restoreOverrideCursor();
-        }
-    });
+            auto* box = new BusyDialog(this);
+            box->setObjectName(QStringLiteral("registerBusyDialog"));
+            box->setWindowTitle(tr("Shared register"));
+            box->setWindowModality(Qt::ApplicationModal);
+            auto* layout = new QVBoxLayout(box);
+            auto* text = new QLabel(tr("Waiting for the shared register…"), box);
+            text->setObjectName(QStringLiteral("busyText"));
+            text->setWordWrap(true);
+            auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, box);
+            layout->addWidget(text);
+            layout->addWidget(buttons);
+            box->onCancel = [store, text, buttons] {
+                buttons->setEnabled(false);
+                if (store->cancel())
+                    text->setText(tr("Cancelling: nothing of the command is written."));
+                else
+                    text->setText(tr("The change is being written and can no longer be cancelled; waiting for "
+                                     "the server to confirm it."));
+            };
+            QObject::connect(buttons, &QDialogButtonBox::rejected, box, &QDialog::reject);
+            box->show();
+            *dialog = box;
+        },
+        true);
     return shared;
 }
 
