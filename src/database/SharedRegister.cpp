@@ -483,7 +483,8 @@ struct Call {
     // A COMMIT (or a change outside a transaction) was sent and its answer has not come: the
     // change may be written whatever the caller hears. Guarded by mutex, as the next two.
     bool mayHaveWritten = false;
-    bool written = false; // such a statement went through: the command cannot be cancelled
+    bool commitSent = false; // its answer has not come: the command cannot be cancelled
+    bool written = false;    // such a statement went through: nor can it then
     bool cancelled = false;
     QEventLoop* loop = nullptr; // the caller's wait (used on the calling thread only)
 };
@@ -547,7 +548,7 @@ public:
     bool cancel(Call* call) {
         {
             std::lock_guard lock(call->mutex);
-            if (call->done || call->mayHaveWritten || call->written)
+            if (call->done || call->commitSent || call->written)
                 return false;
             call->cancelled = true;
         }
@@ -585,6 +586,9 @@ public:
         if (m_call->cancelled)
             throw DatabaseError(DatabaseError::Cancelled, m_where);
         m_call->mayHaveWritten = true;
+        // A change outside a transaction may still be cancelled: the server's answer says
+        // whether it was written. A COMMIT is not.
+        m_call->commitSent = sql == QLatin1String("COMMIT");
     }
     bool isCancelled() const {
         if (!m_call)
@@ -749,6 +753,7 @@ public:
             m_call->written = m_call->written ||
                               (m_call->mayHaveWritten && (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK));
             m_call->mayHaveWritten = false;
+            m_call->commitSent = false;
         }
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_COPY_IN &&
             status != PGRES_COPY_OUT)
