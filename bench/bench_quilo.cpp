@@ -358,7 +358,7 @@ void RegisterSharedRegister(DataSet& d, int reps) {
         }
         SharedRegister shared(address);
         try {
-            shared.connect();
+            shared.reload(); // the first read: the loop reads again
             for (auto _ : state) {
                 shared.reload();
                 benchmark::DoNotOptimize(shared.count());
@@ -369,6 +369,37 @@ void RegisterSharedRegister(DataSet& d, int reps) {
         }
         if (shared.count() != d.records)
             state.SkipWithError("the register does not hold the records of the file");
+    });
+    // The first read of a program: connected and read whole, each time by a new store.
+    Register(Key("db-first-read", d.records), reps, [&d](benchmark::State& state) {
+        DatabaseAddress address;
+        if (!DatabaseAddress::parse(d.database, address)) {
+            state.SkipWithError("the register's address does not read");
+            return;
+        }
+        for (auto _ : state) {
+            SharedRegister shared(address);
+            try {
+                shared.reload();
+            } catch (const Error& error) {
+                state.SkipWithError(qPrintable(error.message()));
+                return;
+            }
+            if (shared.count() != d.records) {
+                state.SkipWithError("the register does not hold the records of the file");
+                return;
+            }
+        }
+    });
+    Register(BaseKey("db-first-read", d.records), reps, [&d](benchmark::State& state) {
+        LineStore store;
+        for (auto _ : state) {
+            store.loadFromFile(d.file);
+            benchmark::DoNotOptimize(store.count());
+            state.PauseTiming();
+            store.clear();
+            state.ResumeTiming();
+        }
     });
     Register(BaseKey("db-reload", d.records), reps, [&d](benchmark::State& state) {
         LineStore store;
@@ -847,7 +878,13 @@ int main(int argc, char* argv[]) {
         for (auto& d : sets)
             import.figures[d->records] = Figure{d->imported, d->copied};
         rows.push_back(import);
-        addMicro("db-reload", QStringLiteral("Shared register: read every record (SharedRegister::reload)"),
+        addMicro("db-first-read",
+                 QStringLiteral("Shared register: first read of every record (a new SharedRegister, connect included)"),
+                 QStringLiteral("load the licence file into the store"), NAN, NAN);
+        rows.back().notMeasured = noRegister;
+        addMicro("db-reload",
+                 QStringLiteral("Shared register: read again, nothing changed (SharedRegister::reload fetches only "
+                                "changed rows)"),
                  QStringLiteral("load the licence file into the store"), NAN, NAN);
         rows.back().notMeasured = noRegister;
     }

@@ -8,8 +8,14 @@ std::unique_ptr<SharedRegister> openSharedRegister(const QString& address, const
     auto shared = std::make_unique<SharedRegister>(DatabaseAddress::read(address));
     if (prompts.password)
         shared->setPasswordPrompt(prompts.password);
-    if (prompts.busy)
+    if (prompts.busyWithCancel) {
+        SharedRegister* store = shared.get();
+        shared->setBusyIndicator([indicator = prompts.busyWithCancel,
+                                  store](bool busy) { indicator(busy, [store] { return store->cancel(); }); },
+                                 true);
+    } else if (prompts.busy) {
         shared->setBusyIndicator(prompts.busy);
+    }
     return shared;
 }
 

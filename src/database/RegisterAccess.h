@@ -18,6 +18,9 @@ struct RegisterPrompts {
     std::function<QString(const QString& where)> password;
     // Told when a command has run for a while and when it is over; may be empty.
     std::function<void(bool busy)> busy;
+    // Instead of `busy`: the same, for a modal indicator that offers to cancel the command;
+    // `cancel` is the register's cancel() (false when the change is already being written).
+    std::function<void(bool busy, const std::function<bool()>& cancel)> busyWithCancel;
 };
 
 // The shared register at `address` (a PostgreSQL address), not yet connected. Throws

@@ -10,6 +10,8 @@
 #include <QEventLoop>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QStringEncoder>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
@@ -21,12 +23,15 @@
 #include <array>
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <limits>
 #include <mutex>
 #include <numeric>
 #include <thread>
+#include <utility>
 
+#include <poll.h>
 #include <sys/socket.h>
 
 namespace quilo {
@@ -430,6 +435,24 @@ QString DatabaseError::message() const {
                                             "as %2, and \"%3\" is not written so. Reload the records and save "
                                             "again."))
             .arg(m_where, m_detail, m_serverText);
+    case MaybeWritten:
+        return m_seconds > 0
+                   ? translated(QT_TRANSLATE_NOOP("quilo::DatabaseError",
+                                                  "The server of the shared register %1 did not answer within %2 "
+                                                  "seconds after the change was sent to be written: it may have "
+                                                  "been written. Reload to check."))
+                         .arg(m_where)
+                         .arg(m_seconds)
+                   : withServerText(translated(QT_TRANSLATE_NOOP("quilo::DatabaseError",
+                                                                 "The connection to the shared register %1 broke "
+                                                                 "after the change was sent to be written: it may "
+                                                                 "have been written. Reload to check."))
+                                        .arg(m_where));
+    case Cancelled:
+        return translated(QT_TRANSLATE_NOOP("quilo::DatabaseError",
+                                            "The command was cancelled; nothing of it was written into the shared "
+                                            "register %1."))
+            .arg(m_where);
     case NeedsOwner:
         return withServerText(translated(QT_TRANSLATE_NOOP("quilo::DatabaseError",
                                                            "The tables of the shared register %1 must be brought up "
@@ -460,7 +483,13 @@ struct Call {
     std::exception_ptr error;
     QElapsedTimer clock;                 // started when the command was handed over
     std::atomic<qint64> lastActivity{0}; // when the worker last heard from the server (ms of clock)
-    QEventLoop* loop = nullptr;          // the caller's wait (used on the calling thread only)
+    // A COMMIT (or a change outside a transaction) was sent and its answer has not come: the
+    // change may be written whatever the caller hears. Guarded by mutex, as the next two.
+    bool mayHaveWritten = false;
+    bool commitSent = false; // its answer has not come: the command cannot be cancelled
+    bool written = false;    // such a statement went through: nor can it then
+    bool cancelled = false;
+    QEventLoop* loop = nullptr; // the caller's wait (used on the calling thread only)
 };
 
 // The server wants a password and none was given.
@@ -516,6 +545,24 @@ public:
             ::shutdown(socket, SHUT_RDWR);
     }
 
+    // Called from the waiting thread: ends the command `call` unless its change may already
+    // be written (a COMMIT was sent). The server is asked to cancel the statement at work; the
+    // command then ends with Cancelled and its transaction is rolled back. False when too late.
+    bool cancel(Call* call) {
+        {
+            std::lock_guard lock(call->mutex);
+            if (call->done || call->commitSent || call->written)
+                return false;
+            call->cancelled = true;
+        }
+        std::lock_guard lock(m_cancelMutex);
+        if (m_cancel) {
+            char reason[256];
+            PQcancel(m_cancel, reason, sizeof reason);
+        }
+        return true;
+    }
+
     // --- on the worker's thread ---
 
     void begin(Call* call) {
@@ -523,10 +570,40 @@ public:
         m_interrupted = false;
         touch();
     }
-    // Ends the command when the caller gave up on it: nothing more is sent.
+    // Ends the command when the caller gave up on it or cancelled it: nothing more is sent.
     void checkInterrupted() const {
         if (m_interrupted)
             throw DatabaseError(DatabaseError::NoAnswer, m_where, {}, {}, m_wait);
+        if (isCancelled())
+            throw DatabaseError(DatabaseError::Cancelled, m_where);
+    }
+    // Notes, before `sql` is sent, whether it may make a change lasting (a COMMIT, or a change
+    // outside a transaction); throws Cancelled instead when the caller cancelled the command.
+    void noteSending(const QString& sql, const char* privilege) {
+        checkInterrupted();
+        const bool lasting = sql == QLatin1String("COMMIT") ||
+                             (std::strcmp(privilege, "SELECT") != 0 && PQtransactionStatus(m_conn) == PQTRANS_IDLE);
+        if (!lasting || !m_call)
+            return;
+        std::lock_guard lock(m_call->mutex);
+        if (m_call->cancelled)
+            throw DatabaseError(DatabaseError::Cancelled, m_where);
+        m_call->mayHaveWritten = true;
+        // A change outside a transaction may still be cancelled: the server's answer says
+        // whether it was written. A COMMIT is not.
+        m_call->commitSent = sql == QLatin1String("COMMIT");
+    }
+    bool isCancelled() const {
+        if (!m_call)
+            return false;
+        std::lock_guard lock(m_call->mutex);
+        return m_call->cancelled;
+    }
+    bool mayHaveWritten() const {
+        if (!m_call)
+            return false;
+        std::lock_guard lock(m_call->mutex);
+        return m_call->mayHaveWritten;
     }
     void end() { m_call = nullptr; }
     // The server answered: the wait for it starts anew.
@@ -547,6 +624,12 @@ public:
 
     void close() {
         m_socket = -1;
+        {
+            std::lock_guard lock(m_cancelMutex);
+            if (m_cancel)
+                PQfreeCancel(m_cancel);
+            m_cancel = nullptr;
+        }
         if (m_conn)
             PQfinish(m_conn);
         m_conn = nullptr;
@@ -601,10 +684,31 @@ public:
         }
         k.push_back(nullptr);
         v.push_back(nullptr);
-        PGconn* conn = PQconnectdbParams(k.data(), v.data(), 0);
-        touch();
+        PGconn* conn = PQconnectStartParams(k.data(), v.data(), 0);
         if (!conn)
             throw DatabaseError(DatabaseError::CannotConnect, m_where, QStringLiteral("out of memory"));
+        // The whole connect, over every address of a host list, ends within the wait; a caller
+        // that gives up on it (or cancels it) ends it at once, and no connection is left.
+        QElapsedTimer clock;
+        clock.start();
+        const qint64 deadline = qint64(m_wait) * 1000;
+        PostgresPollingStatusType polling = PGRES_POLLING_WRITING;
+        while (PQstatus(conn) != CONNECTION_BAD && polling != PGRES_POLLING_OK && polling != PGRES_POLLING_FAILED) {
+            const int socket = PQsocket(conn);
+            m_socket = socket;
+            if (m_interrupted || isCancelled() || clock.elapsed() >= deadline) {
+                m_socket = -1;
+                PQfinish(conn);
+                checkInterrupted();
+                throw DatabaseError(DatabaseError::NoAnswer, m_where, {}, {}, m_wait);
+            }
+            pollfd ready{socket, short(polling == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+            const int slice = int(std::min<qint64>(100, deadline - clock.elapsed()));
+            if (socket < 0 || ::poll(&ready, 1, std::max(1, slice)) > 0)
+                polling = PQconnectPoll(conn);
+        }
+        m_socket = -1;
+        touch();
         if (PQstatus(conn) != CONNECTION_OK) {
             const QString reason = QString::fromUtf8(PQerrorMessage(conn));
             const bool wantsPassword = PQconnectionNeedsPassword(conn) && password.isEmpty();
@@ -616,16 +720,26 @@ public:
         PQsetNoticeProcessor(conn, ignoreNotice, nullptr);
         m_conn = conn;
         m_socket = PQsocket(conn);
+        {
+            std::lock_guard lock(m_cancelMutex);
+            m_cancel = PQgetCancel(conn);
+        }
         // The server ends a wait for another session's lock, and a statement, before the
-        // caller gives up on it, so that the message can say which it was.
+        // caller gives up on it, so that the message can say which it was. A connection
+        // without these limits is not kept.
         const int ms = std::max(1000, m_wait * 1000 - 1000);
-        exec(QStringLiteral("SET lock_timeout = %1; SET statement_timeout = %2").arg(ms).arg(ms + 500));
+        try {
+            exec(QStringLiteral("SET lock_timeout = %1; SET statement_timeout = %2").arg(ms).arg(ms + 500));
+        } catch (...) {
+            close();
+            throw;
+        }
     }
 
     // Runs a statement with its values bound; throws on failure. `privilege` is what it needs
     // on quilo_licences (for the message when a grant is missing).
     Result exec(const QString& sql, const QList<QByteArray>& params = {}, const char* privilege = "SELECT") {
-        checkInterrupted();
+        noteSending(sql, privilege);
         std::vector<const char*> values;
         values.reserve(params.size());
         for (const QByteArray& value : params)
@@ -636,6 +750,14 @@ public:
                                                       values.data(), nullptr, nullptr, 0));
         touch();
         const ExecStatusType status = PQresultStatus(result.get());
+        if (m_call && result && PQstatus(m_conn) == CONNECTION_OK) {
+            // The server answered: what it did is known.
+            std::lock_guard lock(m_call->mutex);
+            m_call->written = m_call->written ||
+                              (m_call->mayHaveWritten && (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK));
+            m_call->mayHaveWritten = false;
+            m_call->commitSent = false;
+        }
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_COPY_IN &&
             status != PGRES_COPY_OUT)
             fail(result.get(), privilege);
@@ -647,6 +769,12 @@ public:
         const QString text = QString::fromUtf8(result && *PQresultErrorMessage(result) ? PQresultErrorMessage(result)
                                                                                        : PQerrorMessage(m_conn));
         const QByteArray code = state ? QByteArray(state) : QByteArray();
+        // The server's answer to a COMMIT (or to a change outside a transaction) was lost: it
+        // may have written the change.
+        if (PQstatus(m_conn) != CONNECTION_OK && mayHaveWritten())
+            throw DatabaseError(DatabaseError::MaybeWritten, m_where, text);
+        if (code == "57014" && isCancelled())
+            throw DatabaseError(DatabaseError::Cancelled, m_where);
         if (code == "55P03")
             throw DatabaseError(DatabaseError::LockWait, m_where, {}, {}, m_wait);
         if (code == "57014")
@@ -776,14 +904,84 @@ public:
         QString datePattern;
     };
 
-    // Every record, in the order of their ids, and the date format, as of one moment.
-    Records readAll() {
+    // Every record, in the order of their ids, and the date format, as of one moment. `known`
+    // holds the records read before (their rows and lines): a record whose row version is
+    // still the one read comes from there, as the server moves the version on with every
+    // change, whoever makes it; only the others are fetched.
+    Records readAll(const Records& known = {}) {
         Records records;
         exec(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
         // As long as rows come in, the read goes on; a lock it waits for does not.
         exec(QStringLiteral("SET LOCAL statement_timeout = 0"));
         records.datePattern = datePattern();
-        exec(QStringLiteral("COPY (%1) TO STDOUT").arg(readStatement()));
+        if (known.rows.isEmpty() || !readChanged(known, records))
+            readRows(QString(), records);
+        exec(QStringLiteral("COMMIT"));
+        sortById(records);
+        return records;
+    }
+
+    // Reads the records into `records` with those of `known` whose row version is unchanged;
+    // false (nothing read) when most records changed, which are then better read whole.
+    bool readChanged(const Records& known, Records& records) {
+        QList<Row> current;
+        exec(QStringLiteral("COPY (SELECT id, row_version FROM quilo_licences) TO STDOUT"));
+        for (;;) {
+            char* buffer = nullptr;
+            const int size = PQgetCopyData(m_conn, &buffer, 0);
+            if (size < 0)
+                break;
+            const char* tab = static_cast<const char*>(std::memchr(buffer, '\t', size_t(size)));
+            if (tab) {
+                const int end = buffer[size - 1] == '\n' ? size - 1 : size;
+                current.append({QByteArrayView(buffer, tab - buffer).toLongLong(),
+                                QByteArrayView(tab + 1, buffer + end - tab - 1).toInt()});
+            }
+            PQfreemem(buffer);
+            touch();
+        }
+        finishCopy("SELECT");
+        QHash<qint64, qsizetype> knownAt;
+        knownAt.reserve(known.rows.size());
+        for (qsizetype i = 0; i < known.rows.size(); ++i)
+            knownAt.insert(known.rows.at(i).id, i);
+        QStringList changedIds;
+        for (const Row& row : std::as_const(current)) {
+            const auto at = knownAt.constFind(row.id);
+            if (at == knownAt.cend() || known.rows.at(*at).version != row.version)
+                changedIds.append(QString::number(row.id));
+        }
+        if (changedIds.size() > current.size() / 2)
+            return false;
+        Records changed;
+        if (!changedIds.isEmpty())
+            readRows(QStringLiteral(" WHERE id = ANY('{%1}'::bigint[])").arg(changedIds.join(QLatin1Char(','))),
+                     changed);
+        QHash<qint64, qsizetype> changedAt;
+        changedAt.reserve(changed.rows.size());
+        for (qsizetype i = 0; i < changed.rows.size(); ++i)
+            changedAt.insert(changed.rows.at(i).id, i);
+        records.lines.reserve(current.size());
+        records.rows.reserve(current.size());
+        for (const Row& row : std::as_const(current)) {
+            const auto fresh = changedAt.constFind(row.id);
+            if (fresh != changedAt.cend()) {
+                records.lines.append(changed.lines.at(*fresh));
+                records.rows.append(changed.rows.at(*fresh));
+                continue;
+            }
+            const auto at = knownAt.constFind(row.id);
+            if (at == knownAt.cend() || known.rows.at(*at).version != row.version)
+                continue; // changed again and then deleted between the two reads: not there
+            records.lines.append(known.lines.at(*at));
+            records.rows.append(row);
+        }
+        return true;
+    }
+
+    // Appends the records the read statement gives `condition` (all when it is empty).
+    void readRows(const QString& condition, Records& into) {
+        exec(QStringLiteral("COPY (%1) TO STDOUT").arg(readStatement(condition)));
         QStringList fields;
         fields.reserve(FieldCount);
         const char* bounds[FieldCount + 5];
@@ -820,36 +1018,40 @@ public:
                     if (noLine || !holdsColumns(line, fields, withSeparatorBefore(moreFields)))
                         line = lineOfColumns(fields, moreFields);
                 }
-                records.lines.append(std::move(line));
-                records.rows.append({value(0).toLongLong(), value(1).toInt()});
+                into.lines.append(std::move(line));
+                into.rows.append({value(0).toLongLong(), value(1).toInt()});
             }
             PQfreemem(buffer);
             touch(); // rows still arrive: a slow link is no silent server
         }
         finishCopy("SELECT");
-        exec(QStringLiteral("COMMIT"));
+    }
+
+    // Puts the records in the order of their ids.
+    static void sortById(Records& records) {
         const auto byId = [](const Row& a, const Row& b) { return a.id < b.id; };
-        if (!std::is_sorted(records.rows.cbegin(), records.rows.cend(), byId)) {
-            QList<qsizetype> order(records.rows.size());
-            std::iota(order.begin(), order.end(), 0);
-            std::sort(order.begin(), order.end(),
-                      [&](qsizetype a, qsizetype b) { return records.rows.at(a).id < records.rows.at(b).id; });
-            Records sorted;
-            sorted.datePattern = records.datePattern;
-            for (qsizetype i : std::as_const(order)) {
-                sorted.lines.append(std::move(records.lines[i]));
-                sorted.rows.append(records.rows.at(i));
-            }
-            return sorted;
+        if (std::is_sorted(records.rows.cbegin(), records.rows.cend(), byId))
+            return;
+        QList<qsizetype> order(records.rows.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(),
+                  [&](qsizetype a, qsizetype b) { return records.rows.at(a).id < records.rows.at(b).id; });
+        Records sorted;
+        sorted.datePattern = records.datePattern;
+        sorted.lines.reserve(records.lines.size());
+        sorted.rows.reserve(records.rows.size());
+        for (qsizetype i : std::as_const(order)) {
+            sorted.lines.append(std::move(records.lines[i]));
+            sorted.rows.append(records.rows.at(i));
         }
-        return records;
+        records = std::move(sorted);
     }
 
     // Every record: id, row version, line, more_fields and the sixteen fields. The server
     // leaves out more_fields and the fields (NULL) of a row whose line is nothing but its
     // columns joined by ";" (nothing quoted), so that most rows come as their line alone.
     // (OFFSET 0 keeps the server from working out `plain` once for each column.)
-    static QString readStatement() {
+    static QString readStatement(const QString& condition = {}) {
         QStringList plain{QStringLiteral("line IS NOT NULL"), QStringLiteral("strpos(line, '\"') = 0"),
                           QStringLiteral("(more_fields = '' OR left(more_fields, 1) = ';')")};
         QStringList joined;
@@ -861,20 +1063,23 @@ public:
         }
         plain.append(QStringLiteral("line = %1 || more_fields").arg(joined.join(QStringLiteral(" || ';' || "))));
         return QStringLiteral(
-                   "SELECT id, row_version, line, %1 FROM (SELECT *, (%2) AS plain FROM quilo_licences OFFSET 0) r")
-            .arg(columns.join(QStringLiteral(", ")), plain.join(QStringLiteral(" AND ")));
+                   "SELECT id, row_version, line, %1 FROM (SELECT *, (%2) AS plain FROM quilo_licences%3 OFFSET 0) r")
+            .arg(columns.join(QStringLiteral(", ")), plain.join(QStringLiteral(" AND ")), condition);
     }
 
-    // The end of a COPY: its result, which tells whether it worked.
-    void finishCopy(const char* privilege) {
+    // The end of a COPY: its result, which tells whether it worked. Returns the rows it
+    // copied.
+    qint64 finishCopy(const char* privilege) {
         bool failed = false;
         Result failure;
+        qint64 copied = 0;
         while (PGresult* result = PQgetResult(m_conn)) {
             touch();
             if (!failed && PQresultStatus(result) != PGRES_COMMAND_OK) {
                 failed = true;
                 failure.reset(result);
             } else {
+                copied += QByteArray(PQcmdTuples(result)).toLongLong();
                 PQclear(result);
             }
         }
@@ -882,6 +1087,7 @@ public:
             fail(failure.get(), privilege);
         if (PQstatus(m_conn) != CONNECTION_OK)
             fail(nullptr, privilege);
+        return copied;
     }
 
     // Inserts the lines in order (ids in that order) inside the open transaction, through
@@ -907,6 +1113,7 @@ public:
                  .arg(emptyTable ? QString() : QStringLiteral("id, "), columnList()),
              {}, "INSERT");
         QByteArray buffer;
+        QByteArray utf8;
         constexpr qsizetype Chunk = 1 << 18;
         buffer.reserve(Chunk + 4096);
         bool sent = true;
@@ -916,24 +1123,31 @@ public:
                 buffer += QByteArray::number(rows.at(i).id);
                 buffer += '\t';
             }
-            appendRow(buffer, line);
+            appendRow(buffer, line, utf8);
             if (buffer.size() >= Chunk) {
                 sent = PQputCopyData(m_conn, buffer.constData(), int(buffer.size())) == 1;
                 buffer.clear();
                 touch();
+                if (isCancelled() || m_interrupted) {
+                    // The server drops what it was sent and rolls the transaction back.
+                    PQputCopyEnd(m_conn, "cancelled");
+                    finishCopy("INSERT");
+                    checkInterrupted();
+                }
             }
         }
         if (sent && !buffer.isEmpty())
             sent = PQputCopyData(m_conn, buffer.constData(), int(buffer.size())) == 1;
         if (sent)
             PQputCopyEnd(m_conn, nullptr);
-        finishCopy("INSERT");
+        const qint64 count = finishCopy("INSERT");
         if (emptyTable) {
-            // Most often one unbroken run of ids (nobody else took one meanwhile).
-            const Result range = exec(QStringLiteral("SELECT min(id), max(id), count(*) FROM quilo_licences"));
+            // Most often one unbroken run of ids (nobody else took one meanwhile). The table
+            // held nothing before, so it holds what was copied; the smallest and the largest
+            // id come from the index, without a look at every row.
+            const Result range = exec(QStringLiteral("SELECT min(id), max(id) FROM quilo_licences"));
             const qint64 first = QByteArray(PQgetvalue(range.get(), 0, 0)).toLongLong();
             const qint64 last = QByteArray(PQgetvalue(range.get(), 0, 1)).toLongLong();
-            const qint64 count = QByteArray(PQgetvalue(range.get(), 0, 2)).toLongLong();
             if (count == lines.size() && last - first + 1 == count) {
                 for (qint64 id = first; id <= last; ++id)
                     rows.append({id, 1});
@@ -949,42 +1163,75 @@ public:
     }
 
     // One row for COPY: the line, the text after the sixteenth field and the sixteen fields.
-    static void appendRow(QByteArray& buffer, const QString& line) {
-        if (!line.contains(QLatin1Char('"'))) {
-            // Nothing quoted: the fields are the text between the separators, and the text
-            // after the sixteenth starts at its separator (";" is one byte in UTF-8).
-            const QByteArray bytes = line.toUtf8();
-            appendCopyBytes(buffer, bytes.constData(), bytes.size());
+    // `utf8` is room the caller keeps for the line's bytes (one allocation for all rows).
+    static void appendRow(QByteArray& buffer, const QString& line, QByteArray& utf8) {
+        if (line.contains(QLatin1Char('"'))) {
+            appendCopyValue(buffer, line);
+            const QStringList values = columnValues(line);
             buffer += '\t';
-            qsizetype starts[FieldCount + 1];
-            int count = 0;
-            starts[count++] = 0;
-            for (qsizetype i = 0; i < bytes.size() && count <= FieldCount; ++i) {
-                if (bytes.at(i) == ';')
-                    starts[count++] = i + 1;
-            }
-            const qsizetype afterSixteen = count > FieldCount ? starts[FieldCount] - 1 : bytes.size();
-            appendCopyBytes(buffer, bytes.constData() + afterSixteen, bytes.size() - afterSixteen);
+            appendCopyValue(buffer, values.at(FieldCount));
             for (int field = 0; field < FieldCount; ++field) {
                 buffer += '\t';
-                if (field < count) {
-                    const qsizetype end = field + 1 < count ? starts[field + 1] - 1 : afterSixteen;
-                    appendCopyBytes(buffer, bytes.constData() + starts[field],
-                                    std::max<qsizetype>(0, end - starts[field]));
-                }
+                appendCopyValue(buffer, values.at(field));
             }
             buffer += '\n';
             return;
         }
-        appendCopyValue(buffer, line);
-        const QStringList values = columnValues(line);
-        buffer += '\t';
-        appendCopyValue(buffer, values.at(FieldCount));
-        for (int field = 0; field < FieldCount; ++field) {
-            buffer += '\t';
-            appendCopyValue(buffer, values.at(field));
+        // Nothing quoted: the fields are the text between the separators, and the text after
+        // the sixteenth starts at its separator (";" is one byte in UTF-8). The line's bytes
+        // are made once and copied into the buffer in runs.
+        if (utf8.size() < line.size() * 3)
+            utf8.resize(line.size() * 3);
+        QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+        const char* bytes = utf8.constData();
+        const qsizetype size = encoder.appendToBuffer(utf8.data(), line) - utf8.data();
+        const char* end = bytes + size;
+        const char* starts[FieldCount + 1];
+        int count = 0;
+        starts[count++] = bytes;
+        for (const char* p = bytes; count <= FieldCount;) {
+            p = static_cast<const char*>(std::memchr(p, ';', size_t(end - p)));
+            if (!p)
+                break;
+            starts[count++] = ++p;
         }
-        buffer += '\n';
+        const char* afterSixteen = count > FieldCount ? starts[FieldCount] - 1 : end;
+        // Every byte escaped at most once (two bytes), the line twice, and the tabs.
+        const qsizetype at = buffer.size();
+        buffer.resize(at + 4 * size + FieldCount + 4);
+        char* out = buffer.data() + at;
+        out = putCopyBytes(out, bytes, end);
+        *out++ = '\t';
+        out = putCopyBytes(out, afterSixteen, end);
+        for (int field = 0; field < FieldCount; ++field) {
+            *out++ = '\t';
+            if (field < count) {
+                const char* fieldEnd = field + 1 < count ? starts[field + 1] - 1 : afterSixteen;
+                if (fieldEnd > starts[field])
+                    out = putCopyBytes(out, starts[field], fieldEnd);
+            }
+        }
+        *out++ = '\n';
+        buffer.truncate(out - buffer.constData());
+    }
+
+    // Copies the bytes from `p` to `end` to `out` escaped for COPY's text format (a backslash,
+    // tab, line feed and carriage return); returns the end of what it wrote.
+    static char* putCopyBytes(char* out, const char* p, const char* end) {
+        while (p < end) {
+            const char* run = p;
+            while (run < end && *run != '\\' && *run != '\t' && *run != '\n' && *run != '\r')
+                ++run;
+            std::memcpy(out, p, size_t(run - p));
+            out += run - p;
+            p = run;
+            if (p < end) {
+                const char c = *p++;
+                *out++ = '\\';
+                *out++ = c == '\\' ? '\\' : c == '\t' ? 't' : c == '\n' ? 'n' : 'r';
+            }
+        }
+        return out;
     }
 
     // The conflict over the record `id` that a save or delete found changed or gone.
@@ -1025,6 +1272,8 @@ private:
     Call* m_call = nullptr;
     std::atomic<int> m_socket{-1};
     std::atomic<bool> m_interrupted{false};
+    std::mutex m_cancelMutex;
+    PGcancel* m_cancel = nullptr; // guarded by m_cancelMutex
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<std::function<void()>> m_tasks;
@@ -1157,6 +1406,9 @@ void SharedRegister::run(const std::function<void()>& task) {
             call->finished.wait_for(lock, std::chrono::milliseconds(20));
         }
     };
+    // A command asked for while another one waits (its events running) is waited for first.
+    std::function<bool()> outer = std::exchange(m_cancelCurrent, [worker, call] { return worker->cancel(call.get()); });
+    const auto forgetCall = qScopeGuard([this, &outer] { m_cancelCurrent = std::move(outer); });
     // A short command is simply waited for: nothing else runs meanwhile.
     waitWithoutEvents(500);
     QCoreApplication* app = QCoreApplication::instance();
@@ -1173,7 +1425,7 @@ void SharedRegister::run(const std::function<void()>& task) {
         });
         tick.start();
         if (!over())
-            loop.exec(QEventLoop::ExcludeUserInputEvents);
+            loop.exec(m_busyIsModal && busyShown ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
         call->loop = nullptr;
         m_running = false;
     }
@@ -1183,10 +1435,20 @@ void SharedRegister::run(const std::function<void()>& task) {
     if (busyShown)
         m_busy(false);
     if (call->error) {
+        bool mayHaveWritten = false;
+        {
+            std::lock_guard lock(call->mutex);
+            mayHaveWritten = call->mayHaveWritten;
+        }
         if (gaveUp)
-            throw DatabaseError(DatabaseError::NoAnswer, where(), {}, {}, m_waitSeconds);
+            throw DatabaseError(mayHaveWritten ? DatabaseError::MaybeWritten : DatabaseError::NoAnswer, where(), {}, {},
+                                m_waitSeconds);
         std::rethrow_exception(call->error);
     }
+}
+
+bool SharedRegister::cancel() {
+    return m_cancelCurrent && m_cancelCurrent();
 }
 
 void SharedRegister::ensureConnected() {
@@ -1242,7 +1504,13 @@ void SharedRegister::reload() {
     ensureConnected();
     Worker::Records records;
     Worker& worker = *m_worker;
-    run([&] { records = worker.readAll(); });
+    // What was read before is not fetched again unless it changed.
+    Worker::Records known;
+    if (m_loaded) {
+        known.lines = m_lines;
+        known.rows = m_rows;
+    }
+    run([&] { records = worker.readAll(known); });
     m_lines = std::move(records.lines);
     m_rows = std::move(records.rows);
     m_datePattern = records.datePattern;

@@ -53,6 +53,8 @@ public:
         BadCharacter,    // a NUL character in a field (`detail` names record and field)
         OtherDateFormat, // a date not written in the register's date format
         NeedsOwner,      // the tables must be brought up to date by someone allowed to
+        MaybeWritten,    // the answer to a COMMIT never came: the change may have been written
+        Cancelled,       // the user cancelled the command; nothing of it was written
     };
     DatabaseError(Kind kind, QString where, QString serverText = {}, QString detail = {}, int seconds = 0);
     Kind kind() const { return m_kind; }
@@ -83,9 +85,11 @@ QString addressWithoutPassword(const QString& text);
 // Nothing waits without a limit: the statements run on a thread of the register's own (with
 // its own connection); a command that takes longer than half a second keeps the calling
 // thread's event loop running (windows paint; what the user types waits until the command
-// is over). A lock held by another session, a
-// statement, or a server that stops answering end the command after waitSeconds() (10, or
-// the address's connect_timeout).
+// is over) and may be cancelled until its COMMIT is sent. A lock held by another session, a
+// statement, a connect (over every address of a host list), or a server that stops
+// answering end the command after waitSeconds() (10, or the address's connect_timeout).
+// When the server's answer to a COMMIT never comes, the message says that the change may
+// have been written (MaybeWritten).
 class SharedRegister : public RecordStore {
 public:
     // The current layout of the register's tables; an older one is brought up to it on connecting.
@@ -101,8 +105,18 @@ public:
     // the life of the register, in memory only. Called on the thread that uses the register.
     void setPasswordPrompt(std::function<QString(const QString& address)> prompt) { m_prompt = std::move(prompt); }
     // Told true when a command has run for half a second, false when it is over (a window
-    // shows that it is busy).
-    void setBusyIndicator(std::function<void(bool busy)> indicator) { m_busy = std::move(indicator); }
+    // shows that it is busy). With `modal`, the indicator keeps the user's input from every
+    // window but its own (a modal dialog with a Cancel that calls cancel()), so that the
+    // wait lets input through; otherwise input waits until the command is over.
+    void setBusyIndicator(std::function<void(bool busy)> indicator, bool modal = false) {
+        m_busy = std::move(indicator);
+        m_busyIsModal = modal;
+    }
+    // Cancels the command at work (called while it runs, from the thread that waits for it):
+    // it ends with DatabaseError (Cancelled) and its transaction is rolled back, nothing of it
+    // written. False when there is none, or when its change is already being written (a
+    // COMMIT was sent): that cannot be taken back, and the command is waited for.
+    bool cancel();
 
     // Connects (when not connected) and sets up or brings up to date the register's tables.
     // Throws DatabaseError.
@@ -150,6 +164,8 @@ private:
     int m_waitSeconds = 10;
     std::function<QString(const QString&)> m_prompt;
     std::function<void(bool)> m_busy;
+    bool m_busyIsModal = false;
+    std::function<bool()> m_cancelCurrent; // while a command runs
     std::unique_ptr<Worker> m_worker;
     bool m_running = false;
     bool m_loaded = false; // the records have been read

@@ -10,10 +10,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
@@ -368,9 +373,12 @@ private Q_SLOTS:
         if (command == QLatin1String("show theirs"))
             m_theirs->replace(0, TheirAcme);
         // Enough to find, change and delete a record and to name who changed it; not to read it.
-        m_db.sql(QStringLiteral("REVOKE SELECT ON quilo_licences FROM %1;"
-                                "GRANT SELECT (id, row_version, changed_by, changed_at) ON quilo_licences TO %1")
-                     .arg(Other));
+        // (A list reads anew only what changed, which needs no more than that: there the
+        // table may not be read at all.)
+        m_db.sql(QStringLiteral("REVOKE SELECT ON quilo_licences FROM %1").arg(Other));
+        if (command != QLatin1String("list"))
+            m_db.sql(QStringLiteral("GRANT SELECT (id, row_version, changed_by, changed_at) ON quilo_licences TO %1")
+                         .arg(Other));
         if (command == QLatin1String("list")) {
             control<QAction>(w, "listAllAction")->trigger();
         } else {
@@ -402,6 +410,42 @@ private Q_SLOTS:
         QVERIFY(m_messages.shown().isEmpty());
         QVERIFY(!w.isModified());
         QCOMPARE(splitFields(m_db.storedLines().first()).at(FieldVendor), Typed);
+    }
+
+    // A save that waits (for a lock another session holds) shows a dialog whose Cancel ends
+    // it at once: nothing is written, the typing stays, and the message (in German here)
+    // says so.
+    void busySaveCanBeCancelled() {
+        LicenceWindow& w = openOn({Acme, Beta});
+        type(FieldVendor, Typed);
+        const QString before = m_db.snapshot();
+        auto session = m_db.holdSession(QStringLiteral("BEGIN; LOCK TABLE quilo_licences"));
+        QVERIFY(session);
+        bool clicked = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dialog = w.findChild<QDialog*>(QStringLiteral("registerBusyDialog"));
+            if (clicked || !dialog || !dialog->isVisible())
+                return;
+            auto* buttons = dialog->findChild<QDialogButtonBox*>();
+            QVERIFY(buttons);
+            clicked = true;
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+        });
+        poll.start(100);
+        QElapsedTimer clock;
+        clock.start();
+        click("saveButton");
+        poll.stop();
+        QVERIFY2(clicked, "no busy dialog was shown");
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        const QStringList stops = m_messages.texts(ScriptedMessages::Stop);
+        QCOMPARE(stops.size(), 1);
+        QVERIFY2(stops.first().contains(QStringLiteral("abgebrochen")), qPrintable(stops.first()));
+        QCOMPARE(field(FieldVendor)->text(), Typed);
+        QVERIFY(w.isModified());
+        session.reset();
+        QCOMPARE(m_db.snapshot(), before);
     }
 
     // The server is away when the user saves: the error is shown, the typing stays on screen

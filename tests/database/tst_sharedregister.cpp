@@ -8,6 +8,7 @@
 #include "core/records/RecordEditor.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QTest>
@@ -16,7 +17,11 @@
 #include <optional>
 
 #include <csignal>
+#include <cstring>
+#include <sys/socket.h>
 #include <sys/types.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace quilo;
 using namespace quilo::test;
@@ -627,6 +632,156 @@ private Q_SLOTS:
         clock.start();
         QCOMPARE(m_db.open()->count(), 1);
         QVERIFY(clock.elapsed() < 2000);
+    }
+
+    // A reload fetches only what changed since the last read (the row version tells), and
+    // holds exactly what a first read of the register holds, whoever changed what.
+    void reloadReadsWhatChanged_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("one changed by another tool")
+            << "UPDATE quilo_licences SET vendor = 'Changed' WHERE vendor = 'V3'";
+        QTest::newRow("one deleted") << "DELETE FROM quilo_licences WHERE vendor = 'V5'";
+        QTest::newRow("one added") << "INSERT INTO quilo_licences (vendor, end_date) VALUES ('New', '01.02.2031')";
+        QTest::newRow("every one changed") << "UPDATE quilo_licences SET city = 'Köln'";
+        QTest::newRow("changed, deleted, added")
+            << "UPDATE quilo_licences SET more_fields = 'x;y' WHERE vendor = 'V1';"
+               "DELETE FROM quilo_licences WHERE vendor = 'V0';"
+               "INSERT INTO quilo_licences (vendor, line) VALUES ('Other', 'Other;;;;31.12.2030')";
+    }
+
+    void reloadReadsWhatChanged() {
+        QFETCH(QString, change);
+        auto mine = m_db.open();
+        QStringList lines;
+        for (int i = 0; i < 10; ++i)
+            lines.append(Line(QStringLiteral("V%1").arg(i)));
+        mine->add(lines);
+        mine->reload();
+        m_db.sql(change);
+        mine->reload();
+        const auto fresh = m_db.open();
+        QCOMPARE(mine->lines(), fresh->lines());
+        for (int i = 0; i < fresh->count(); ++i)
+            QCOMPARE(mine->keyAt(i), fresh->keyAt(i));
+        // A save after the reload names the version the server has.
+        mine->replace(0, Line(QStringLiteral("Mine")));
+        QCOMPARE(m_db.storedLines().first(), Line(QStringLiteral("Mine")));
+    }
+
+    // The server's answer to a COMMIT never comes (here a check at commit time that takes
+    // longer than the wait): the change may have been written, and the message says so.
+    void noAnswerToACommitMayHaveWritten() {
+        m_db.open()->add({Line(QStringLiteral("Acme"))});
+        m_db.sql(QStringLiteral(
+            "CREATE FUNCTION slow_commit() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN PERFORM pg_sleep(4);"
+            " RETURN NULL; END $$;"
+            "CREATE CONSTRAINT TRIGGER slow_commit AFTER INSERT ON quilo_licences DEFERRABLE INITIALLY DEFERRED"
+            " FOR EACH ROW EXECUTE FUNCTION slow_commit()"));
+        DatabaseAddress address;
+        QVERIFY(DatabaseAddress::parse(m_db.address() + QStringLiteral("&connect_timeout=2"), address));
+        SharedRegister store(address);
+        store.reload();
+        const auto error = DatabaseErrorOf([&] { store.add({Line(QStringLiteral("Beta"))}); });
+        QVERIFY2(error, "the command reported no error");
+        QCOMPARE(error->kind(), DatabaseError::MaybeWritten);
+        QVERIFY2(error->message().contains(QLatin1String("may have been written")), qPrintable(error->message()));
+        // And so it was, once the server got to it.
+        QTRY_COMPARE_WITH_TIMEOUT(m_db.storedLines().size(), 2, 15000);
+    }
+
+    // A connect that outlasts the wait (every address of the host list but the last takes the
+    // connection and never answers) ends within the wait and leaves no connection behind,
+    // none without the limits the register sets on its connections.
+    void connectThatOutlastsTheWaitLeavesNoConnection() {
+        QTemporaryDir silent;
+        QStringList hosts;
+        std::vector<int> sockets;
+        const auto closeSockets = qScopeGuard([&] {
+            for (int fd : sockets)
+                ::close(fd);
+        });
+        for (int i = 0; i < 3; ++i) {
+            const QString folder = silent.filePath(QString::number(i));
+            QVERIFY(QDir().mkpath(folder));
+            sockaddr_un name{};
+            name.sun_family = AF_UNIX;
+            const QByteArray path = QFile::encodeName(folder + QStringLiteral("/.s.PGSQL.5432"));
+            QVERIFY(size_t(path.size()) < sizeof name.sun_path);
+            std::memcpy(name.sun_path, path.constData(), size_t(path.size()));
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            QVERIFY(fd >= 0);
+            sockets.push_back(fd);
+            QCOMPARE(::bind(fd, reinterpret_cast<const sockaddr*>(&name), sizeof name), 0);
+            QCOMPARE(::listen(fd, 8), 0);
+            hosts.append(folder);
+        }
+        hosts.append(m_db.server.socketFolder());
+        DatabaseAddress address;
+        QVERIFY(DatabaseAddress::parse(QStringLiteral("postgresql://%1@/%2?host=%3&connect_timeout=2")
+                                           .arg(Owner, m_db.database, hosts.join(QLatin1Char(','))),
+                                       address));
+        SharedRegister store(address);
+        QElapsedTimer clock;
+        clock.start();
+        const auto error = DatabaseErrorOf([&] { store.connect(); });
+        QVERIFY2(error, "the connect went through");
+        QCOMPARE(error->kind(), DatabaseError::NoAnswer);
+        QVERIFY2(clock.elapsed() < 2000 + 1000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(m_db.sql(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE application_name = 'quilo'"
+                                         " AND datname = current_database()")),
+                 QStringLiteral("0"));
+    }
+
+    // A command that waits may be cancelled until its COMMIT is sent: cancelled, it writes
+    // nothing; after that, cancelling is refused and the change is written.
+    void cancelUntilTheCommitIsSent_data() {
+        QTest::addColumn<bool>("commitSent");
+        QTest::newRow("waiting for a lock") << false;
+        QTest::newRow("commit sent") << true;
+    }
+
+    void cancelUntilTheCommitIsSent() {
+        QFETCH(bool, commitSent);
+        m_db.open()->add({Line(QStringLiteral("Acme"))});
+        DatabaseAddress address;
+        QVERIFY(DatabaseAddress::parse(m_db.address() + QStringLiteral("&connect_timeout=8"), address));
+        SharedRegister store(address);
+        store.reload();
+        const QString before = m_db.snapshot();
+        std::unique_ptr<QProcess> session;
+        if (commitSent)
+            m_db.sql(QStringLiteral(
+                "CREATE FUNCTION slow_commit() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN PERFORM pg_sleep(1.5);"
+                " RETURN NULL; END $$;"
+                "CREATE CONSTRAINT TRIGGER slow_commit AFTER INSERT ON quilo_licences DEFERRABLE INITIALLY DEFERRED"
+                " FOR EACH ROW EXECUTE FUNCTION slow_commit()"));
+        else
+            session = m_db.holdSession(QStringLiteral("BEGIN; LOCK TABLE quilo_licences"));
+        std::optional<bool> cancelled;
+        store.setBusyIndicator([&](bool busy) {
+            if (busy)
+                cancelled = store.cancel();
+        });
+        QElapsedTimer clock;
+        clock.start();
+        const auto error = DatabaseErrorOf([&] { store.add({Line(QStringLiteral("Beta"))}); });
+        QVERIFY2(cancelled, "the command was not busy");
+        QCOMPARE(*cancelled, !commitSent);
+        if (commitSent) {
+            QVERIFY2(!error, qPrintable(error ? error->message() : QString()));
+            QCOMPARE(store.count(), 2);
+            QCOMPARE(m_db.storedLines().size(), 2);
+            return;
+        }
+        QVERIFY2(error, "the cancelled command reported no error");
+        QCOMPARE(error->kind(), DatabaseError::Cancelled);
+        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(store.count(), 1);
+        session.reset();
+        QCOMPARE(m_db.snapshot(), before);
+        QVERIFY(!store.cancel()); // nothing runs
+        store.add({Line(QStringLiteral("Beta"))});
+        QCOMPARE(m_db.storedLines().size(), 2);
     }
 
     // A NUL character cannot be kept in a register: refused before anything is written,

@@ -14,10 +14,31 @@
 #include "gui/records/ImportDialog.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QVBoxLayout>
 
 namespace quilo {
+
+namespace {
+
+// The dialog shown while the shared register works on a command: Escape, the close button
+// and Cancel all ask for the command to be cancelled; only the end of the command closes it.
+class BusyDialog : public QDialog {
+public:
+    using QDialog::QDialog;
+    std::function<void()> onCancel;
+    void reject() override {
+        if (onCancel)
+            onCancel();
+    }
+};
+
+} // namespace
 
 RecordSession::RecordSession(Services services, RecordForm& form, QWidget* window)
     : QObject(window), m_services(services), m_form(form), m_window(window) {
@@ -38,13 +59,43 @@ std::unique_ptr<SharedRegister> RecordSession::sharedRegisterAt(const QString& a
     prompts.password = [this, parent](const QString& where) {
         return m_services.messages.askPassword(parent, tr("Password for the shared register %1:").arg(where));
     };
-    // A command that takes a while shows it; the window keeps painting meanwhile.
-    prompts.busy = [this](bool busy) {
-        if (busy)
-            QApplication::setOverrideCursor(Qt::BusyCursor);
-        Q_EMIT busyChanged(busy);
-        if (!busy)
+    // A command that takes a while shows it, in a dialog that lets the user cancel it (until
+    // its change is being written); the window keeps painting meanwhile.
+    auto dialog = std::make_shared<QPointer<BusyDialog>>();
+    prompts.busyWithCancel = [this, dialog](bool busy, const std::function<bool()>& cancel) {
+        if (!busy) {
+            if (*dialog) {
+                (*dialog)->hide();
+                (*dialog)->deleteLater();
+            }
+            Q_EMIT busyChanged(false);
             QApplication::restoreOverrideCursor();
+            return;
+        }
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+        Q_EMIT busyChanged(true);
+        auto* box = new BusyDialog(m_window);
+        box->setObjectName(QStringLiteral("registerBusyDialog"));
+        box->setWindowTitle(tr("Shared register"));
+        box->setWindowModality(Qt::ApplicationModal);
+        auto* layout = new QVBoxLayout(box);
+        auto* text = new QLabel(tr("Waiting for the shared register…"), box);
+        text->setObjectName(QStringLiteral("busyText"));
+        text->setWordWrap(true);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, box);
+        layout->addWidget(text);
+        layout->addWidget(buttons);
+        box->onCancel = [cancel, text, buttons] {
+            buttons->setEnabled(false);
+            if (cancel())
+                text->setText(tr("Cancelling: nothing of the command is written."));
+            else
+                text->setText(tr("The change is being written and can no longer be cancelled; waiting for "
+                                 "the server to confirm it."));
+        };
+        QObject::connect(buttons, &QDialogButtonBox::rejected, box, &QDialog::reject);
+        box->show();
+        *dialog = box;
     };
     return openSharedRegister(address, prompts);
 }
