@@ -402,7 +402,7 @@ Die vorherigen Daten liegen in der Sicherung %1.</translation>
         <translation>%1 von %2 Datensätzen werden hinzugefügt.</translation>
     </message>
     <message>
-        <source>Import licences</source>
+        <source>Import licenses</source>
         <translation>Lizenzen importieren</translation>
     </message>
     <message>
@@ -620,7 +620,7 @@ Die vorherigen Daten liegen in der Sicherung %1.</translation>
         <translation>Excel-Arbeitsmappe (*.xlsx)</translation>
     </message>
     <message>
-        <source>licences</source>
+        <source>licenses</source>
         <comment>the file name the export suggests, without its ending</comment>
         <translation>Lizenzen</translation>
     </message>
@@ -877,28 +877,28 @@ Bitte das Datum als %3 eingeben (zum Beispiel %4).</translation>
         <translation>Hinweis schliessen</translation>
     </message>
     <message numerus="yes">
-        <source>%n licence expires within %1 days</source>
+        <source>%n license expires within %1 days</source>
         <translation>
             <numerusform>%n Lizenz läuft in den nächsten %1 Tagen ab</numerusform>
             <numerusform>%n Lizenzen laufen in den nächsten %1 Tagen ab</numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n licences expire within %1 days</source>
+        <source>%n licenses expire within %1 days</source>
         <translation>
             <numerusform>%n Lizenz läuft in den nächsten %1 Tagen ab</numerusform>
             <numerusform>%n Lizenzen laufen in den nächsten %1 Tagen ab</numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n licence expired in the last %1 days</source>
+        <source>%n license expired in the last %1 days</source>
         <translation>
             <numerusform>%n Lizenz ist in den letzten %1 Tagen abgelaufen</numerusform>
             <numerusform>%n Lizenzen sind in den letzten %1 Tagen abgelaufen</numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n licences expired in the last %1 days</source>
+        <source>%n licenses expired in the last %1 days</source>
         <translation>
             <numerusform>%n Lizenz ist in den letzten %1 Tagen abgelaufen</numerusform>
             <numerusform>%n Lizenzen sind in den letzten %1 Tagen abgelaufen</numerusform>
@@ -909,7 +909,7 @@ Bitte das Datum als %3 eingeben (zum Beispiel %4).</translation>
         <translation>Importieren…</translation>
     </message>
     <message>
-        <source>Import licences</source>
+        <source>Import licenses</source>
         <translation>Lizenzen importieren</translation>
     </message>
     <message>
@@ -998,7 +998,7 @@ Meine trotzdem speichern: Ihre Fassung ersetzt die andere.</translation>
         <translation>Das E-Mail-Feld darf nur eine Adresse enthalten: Ein Komma, Semikolon oder Leerzeichen darin fügte Empfänger hinzu. %1</translation>
     </message>
     <message>
-        <source>Another program changed the licence file &quot;%1&quot; after Quilo read it, so Quilo saved nothing.
+        <source>Another program changed the license file &quot;%1&quot; after Quilo read it, so Quilo saved nothing.
 
 Read the file anew? What you typed stays on screen, to be saved again.</source>
         <translation>Ein anderes Programm hat die Lizenzdatei „%1“ geändert, nachdem Quilo sie gelesen hat; Quilo hat deshalb nichts gespeichert.
@@ -1172,11 +1172,11 @@ Datei neu einlesen? Ihre Eingaben bleiben stehen und können erneut gespeichert 
         <translation>Gemeinsames &amp;Register (PostgreSQL)</translation>
     </message>
     <message>
-        <source>postgresql://user@host/licences?sslmode=require</source>
+        <source>postgresql://user@host/licenses?sslmode=require</source>
         <translation>postgresql://name@server/lizenzen?sslmode=require</translation>
     </message>
     <message>
-        <source>Leave empty to keep the records in the licence file</source>
+        <source>Leave empty to keep the records in the license file</source>
         <translation>Leer lassen, um die Datensätze in der Lizenzdatei zu führen</translation>
     </message>
     <message>
@@ -1203,13 +1203,6 @@ Datei neu einlesen? Ihre Eingaben bleiben stehen und können erneut gespeichert 
         <source>%1 to %2 days; %1 turns the warnings off</source>
         <translation>%1 bis %2 Tage; %1 schaltet die Warnungen aus</translation>
     </message>
-</context>
-<context>
-    <name>quilo::Workbook</name>
-    <message>
-        <source>Row %1, column &quot;%2&quot;, holds more than the %3 characters a spreadsheet cell can hold. Export the list as CSV instead.</source>
-        <translation>Zeile %1, Spalte „%2“, enthält mehr als die %3 Zeichen, die eine Zelle einer Tabellenkalkulation fasst. Exportieren Sie die Liste stattdessen als CSV.</translation>
-    </message>
     <message>
         <source>Another program changed the settings file &quot;%1&quot; after Quilo read it, so Quilo saved nothing.
 
@@ -1217,6 +1210,13 @@ Read the file anew? What you typed stays in the dialog, to be saved again.</sour
         <translation>Ein anderes Programm hat die Einstellungsdatei „%1“ geändert, nachdem Quilo sie gelesen hat; Quilo hat deshalb nichts gespeichert.
 
 Datei neu einlesen? Ihre Eingaben bleiben im Dialog stehen und können erneut gespeichert werden.</translation>
+    </message>
+</context>
+<context>
+    <name>quilo::Workbook</name>
+    <message>
+        <source>Row %1, column &quot;%2&quot;, holds more than the %3 characters a spreadsheet cell can hold. Export the list as CSV instead.</source>
+        <translation>Zeile %1, Spalte „%2“, enthält mehr als die %3 Zeichen, die eine Zelle einer Tabellenkalkulation fasst. Exportieren Sie die Liste stattdessen als CSV.</translation>
     </message>
 </context>
 </TS>

@@ -758,7 +758,7 @@ void TestLicenceListWindow::exportSuggestsANameInTheInterfaceLanguage_data() {
     QTest::addColumn<int>("language");
     QTest::addColumn<QString>("name");
     QTest::newRow("German") << 0 << "Lizenzen.csv";
-    QTest::newRow("English") << 1 << "licences.csv";
+    QTest::newRow("English") << 1 << "licenses.csv";
 }
 
 void TestLicenceListWindow::exportSuggestsANameInTheInterfaceLanguage() {

@@ -84,7 +84,7 @@ void TestChangedOnDisk::changedLicenceFileIsNotOverwritten() {
     const QStringList asked = m_messages.texts(ScriptedMessages::Ask);
     QCOMPARE(asked.size(), 1);
     QVERIFY2(asked.first().contains(m_paths->licenceFile()) &&
-                 asked.first().contains(QStringLiteral("Another program changed the licence file")),
+                 asked.first().contains(QStringLiteral("Another program changed the license file")),
              qPrintable(asked.first()));
     QCOMPARE(m_messages.texts(ScriptedMessages::Stop), QStringList());
     QCOMPARE(ReadBytes(m_paths->licenceFile()), elsewhere); // nothing written

@@ -444,14 +444,14 @@ void LicenceWindow::retranslateExpiryNotice() {
     // texts; each is a plural text for the languages that have more forms.
     QStringList parts;
     if (soon > 0)
-        parts.append((soon == 1 ? tr("%n licence expires within %1 days", nullptr, soon)
-                                : tr("%n licences expire within %1 days", nullptr, soon))
+        parts.append((soon == 1 ? tr("%n license expires within %1 days", nullptr, soon)
+                                : tr("%n licenses expire within %1 days", nullptr, soon))
                          .arg(m_settings.warnDays));
     if (expired > 0 && soon > 0)
         parts.append(tr("%n expired in the last %1 days", nullptr, expired).arg(RecentlyExpiredDays));
     else if (expired > 0)
-        parts.append((expired == 1 ? tr("%n licence expired in the last %1 days", nullptr, expired)
-                                   : tr("%n licences expired in the last %1 days", nullptr, expired))
+        parts.append((expired == 1 ? tr("%n license expired in the last %1 days", nullptr, expired)
+                                   : tr("%n licenses expired in the last %1 days", nullptr, expired))
                          .arg(RecentlyExpiredDays));
     // The link leads to exactly the licences the notice counts.
     const QString link = QStringLiteral("noticed");
@@ -1142,7 +1142,7 @@ bool LicenceWindow::resolveSaveConflict(const RecordConflict& conflict, const QS
 void LicenceWindow::offerToReadAnew(const FileError& error) {
     // Nothing was written. Read anew, the records are the file's and the fields keep what the
     // user typed, to be saved again (over the record at the same place, or as a new one).
-    if (!m_services.messages.ask(this, tr("Another program changed the licence file \"%1\" after Quilo read it, so "
+    if (!m_services.messages.ask(this, tr("Another program changed the license file \"%1\" after Quilo read it, so "
                                           "Quilo saved nothing.\n\nRead the file anew? What you typed stays on "
                                           "screen, to be saved again.")
                                            .arg(error.path())))
@@ -1555,7 +1555,7 @@ void LicenceWindow::importRecords() {
     if (m_chooseImportFile) {
         path = m_chooseImportFile();
     } else {
-        path = QFileDialog::getOpenFileName(this, tr("Import licences"), ImportDialog::startFolder(),
+        path = QFileDialog::getOpenFileName(this, tr("Import licenses"), ImportDialog::startFolder(),
                                             tr("CSV files (*.csv *.txt);;All files (*)"));
     }
     if (path.isEmpty())
