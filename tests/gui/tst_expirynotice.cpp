@@ -6,6 +6,7 @@
 #include "gui/lists/LicenceListWindow.h"
 #include "support/Controls.h"
 #include "support/LicenceWindowTest.h"
+#include "support/RecordBuilder.h"
 #include "support/TestDoubles.h"
 
 #include <QAccessible>
@@ -26,12 +27,12 @@ const QDate Today(2025, 3, 10);
 
 // A licence line ending `days` days from today.
 QByteArray Line(int n, int days) {
-    QStringList f(FieldCount);
-    f[FieldVendor] = QStringLiteral("Vendor%1").arg(n);
-    f[FieldEmail] = QStringLiteral("v%1@example.com").arg(n);
-    f[FieldStartDate] = QStringLiteral("01.01.2024");
-    f[FieldEndDate] = Today.addDays(days).toString(QStringLiteral("dd.MM.yyyy"));
-    return f.join(QLatin1Char(';')).toUtf8() + "\r\n";
+    return RecordBuilder()
+        .vendor(QStringLiteral("Vendor%1").arg(n))
+        .email(QStringLiteral("v%1@example.com").arg(n))
+        .start(QStringLiteral("01.01.2024"))
+        .end(Today.addDays(days).toString(QStringLiteral("dd.MM.yyyy")))
+        .fileLine();
 }
 
 // ini.dat with the language flag and, when not empty, the warning days on line 9.
