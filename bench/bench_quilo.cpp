@@ -26,6 +26,8 @@
 #include "core/lists/ListSort.h"
 #include "core/platform/Clock.h"
 #include "core/platform/Paths.h"
+#include "core/records/CsvImport.h"
+#include "core/records/CsvTable.h"
 #include "core/records/LicenceLine.h"
 #include "core/records/RecordEditor.h"
 #include "core/records/RecordSearch.h"
@@ -33,6 +35,7 @@
 #include "gui/app/LicenceWindow.h"
 #include "gui/platform/Messages.h"
 #include "gui/platform/Shell.h"
+#include "gui/records/ImportDialog.h"
 #include "support/PostgresCluster.h"
 
 #include <QApplication>
@@ -45,6 +48,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QProcess>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -242,6 +246,26 @@ void RegisterCore(DataSet& d, int reps) {
     Register(BaseKey("fill-expired", n), reps, [&d](benchmark::State& state) {
         for (auto _ : state)
             benchmark::DoNotOptimize(CountSeparators(d.lines));
+    });
+
+    // The list window's search over every row, without a hit.
+    Register(Key("list-search", n), reps, [&d](benchmark::State& state) {
+        ListRowsModel model;
+        model.fillAll(d.lines);
+        for (auto _ : state) {
+            if (model.findRow(NoHitTerm) != -1) {
+                state.SkipWithError("the term was found");
+                break;
+            }
+        }
+    });
+    Register(BaseKey("list-search", n), reps, [&d](benchmark::State& state) {
+        const QByteArray term = NoHitTerm.toUtf8();
+        for (auto _ : state) {
+            const void* hit =
+                ::memmem(d.bytes.constData(), size_t(d.bytes.size()), term.constData(), size_t(term.size()));
+            benchmark::DoNotOptimize(hit);
+        }
     });
 
     // quilo --list expired --format csv, in the program's own steps: read the file and find its
@@ -549,6 +573,40 @@ struct Window {
     std::unique_ptr<LicenceWindow> window;
 };
 
+// The import dialog on a table of one column per ten records (most of them of no field):
+// reading the table, opening the dialog and scrolling to the last column. The baseline reads
+// the table alone.
+QByteArray WideTable(int columns) {
+    QByteArray header = "Hersteller/Vertrieb;Email;Lizenzende";
+    QByteArray row = "ACME;a@x.de;31.12.2027";
+    for (int column = 3; column < columns; ++column) {
+        header += ";Extra " + QByteArray::number(column);
+        row += ";x";
+    }
+    return header + "\r\n" + row + "\r\n";
+}
+
+void RegisterImportColumns(DataSet& d, int reps) {
+    const QByteArray table = WideTable(std::max(10, d.records / 10));
+    Register(Key("import-columns", d.records), reps, [table](benchmark::State& state) {
+        for (auto _ : state) {
+            ImportDialog dialog;
+            dialog.setImport(CsvImport(readCsv(table), {}, DateFormat(), ReferenceDate(),
+                                       QLocale(QLocale::German, QLocale::Germany)));
+            dialog.show();
+            QCoreApplication::processEvents();
+            auto* view = dialog.findChild<QTableView*>();
+            view->scrollTo(view->model()->index(0, view->model()->columnCount() - 1));
+            QCoreApplication::processEvents();
+            dialog.close();
+        }
+    });
+    Register(BaseKey("import-columns", d.records), reps, [table](benchmark::State& state) {
+        for (auto _ : state)
+            benchmark::DoNotOptimize(readCsv(table).rows.size());
+    });
+}
+
 void RegisterShowRecord(Window& w, DataSet& d, int reps) {
     Register(Key("show", d.records), reps, [&w, &d](benchmark::State& state) {
         int i = 0;
@@ -751,6 +809,7 @@ int main(int argc, char* argv[]) {
     for (auto& d : sets) {
         RegisterCore(*d, options.repetitions);
         RegisterShowRecord(w, *d, options.repetitions);
+        RegisterImportColumns(*d, options.repetitions);
         if (withRegister)
             RegisterSharedRegister(*d, options.repetitions);
     }
@@ -845,6 +904,10 @@ int main(int argc, char* argv[]) {
              QStringLiteral("std::stable_sort of the dates (as days)"), NAN, 3);
     addMicro("sort-software", QStringLiteral("Sort by \"Software\""), QStringLiteral("std::stable_sort of the texts"),
              NAN, 3);
+    addMicro("list-search", QStringLiteral("The list's search, no hit"),
+             QStringLiteral("memmem of the term over the raw file"), 0.3, NAN);
+    addMicro("import-columns", QStringLiteral("Import dialog: a table of one column per ten records"),
+             QStringLiteral("read the table"), 1.0, NAN);
     addMicro("show", QStringLiteral("ShowRecord"), QStringLiteral("set the 16 fields from a split line"), NAN, NAN);
     if (options.probe) {
         const auto addProgram = [&](double ProbeResult::*field, QString name, double maxSeconds) {

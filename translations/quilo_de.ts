@@ -570,6 +570,10 @@ Die vorherigen Daten liegen in der Sicherung %1.</translation>
             <source>Rows with control characters (a NUL, say) are not imported. Lines: %1.</source>
             <translation>Zeilen mit Steuerzeichen (etwa NUL) werden nicht importiert. Zeilen: %1.</translation>
         </message>
+        <message>
+            <source>Import licenses</source>
+            <translation>Lizenzen importieren</translation>
+        </message>
     </context>
     <context>
         <name>quilo::InterfaceLanguage</name>
@@ -702,6 +706,11 @@ Die vorherigen Daten liegen in der Sicherung %1.</translation>
         </message>
         <message>
             <source>licences</source>
+            <comment>the file name the export suggests, without its ending</comment>
+            <translation>Lizenzen</translation>
+        </message>
+        <message>
+            <source>licenses</source>
             <comment>the file name the export suggests, without its ending</comment>
             <translation>Lizenzen</translation>
         </message>
@@ -1102,6 +1111,46 @@ Datei neu einlesen? Ihre Eingaben bleiben stehen und können erneut gespeichert 
             <source>The change is being written and can no longer be cancelled; waiting for the server to confirm it.</source>
             <translation>Die Änderung wird gerade geschrieben und kann nicht mehr abgebrochen werden; warte auf die Bestätigung des Servers.</translation>
         </message>
+        <message numerus="yes">
+            <source>%n license expires within %1 days</source>
+            <translation>
+                <numerusform>%n Lizenz läuft in den nächsten %1 Tagen ab</numerusform>
+                <numerusform>%n Lizenzen laufen in den nächsten %1 Tagen ab</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>%n licenses expire within %1 days</source>
+            <translation>
+                <numerusform>%n Lizenz läuft in den nächsten %1 Tagen ab</numerusform>
+                <numerusform>%n Lizenzen laufen in den nächsten %1 Tagen ab</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>%n license expired in the last %1 days</source>
+            <translation>
+                <numerusform>%n Lizenz ist in den letzten %1 Tagen abgelaufen</numerusform>
+                <numerusform>%n Lizenzen sind in den letzten %1 Tagen abgelaufen</numerusform>
+            </translation>
+        </message>
+        <message numerus="yes">
+            <source>%n licenses expired in the last %1 days</source>
+            <translation>
+                <numerusform>%n Lizenz ist in den letzten %1 Tagen abgelaufen</numerusform>
+                <numerusform>%n Lizenzen sind in den letzten %1 Tagen abgelaufen</numerusform>
+            </translation>
+        </message>
+        <message>
+            <source>Import licenses</source>
+            <translation>Lizenzen importieren</translation>
+        </message>
+        <message>
+            <source>Another program changed the license file "%1" after Quilo read it, so Quilo saved nothing.
+
+Read the file anew? What you typed stays on screen, to be saved again.</source>
+            <translation>Ein anderes Programm hat die Lizenzdatei „%1“ geändert, nachdem Quilo sie gelesen hat; Quilo hat deshalb nichts gespeichert.
+
+Datei neu einlesen? Ihre Eingaben bleiben stehen und können erneut gespeichert werden.</translation>
+        </message>
     </context>
     <context>
         <name>quilo::ListPrinter</name>
@@ -1435,6 +1484,14 @@ Read the file anew? What you typed stays in the dialog, to be saved again.</sour
             <translation>Ein anderes Programm hat die Einstellungsdatei „%1“ geändert, nachdem Quilo sie gelesen hat; Quilo hat deshalb nichts gespeichert.
 
 Datei neu einlesen? Ihre Eingaben bleiben im Dialog stehen und können erneut gespeichert werden.</translation>
+        </message>
+        <message>
+            <source>postgresql://user@host/licenses?sslmode=require</source>
+            <translation>postgresql://name@server/lizenzen?sslmode=require</translation>
+        </message>
+        <message>
+            <source>Leave empty to keep the records in the license file</source>
+            <translation>Leer lassen, um die Datensätze in der Lizenzdatei zu führen</translation>
         </message>
     </context>
     <context>

@@ -337,7 +337,7 @@ void TestCommandLine::answersWithoutWindow_data() {
         << QStringLiteral("^quilo: Missing value after '--database'\\.") + tryHelp;
     QTest::newRow("--import with an empty file name")
         << QStringList{QStringLiteral("--import="), address} << UsageExitCode << nothing
-        << QStringLiteral("^quilo: --import needs the name of a licence file\\.") + tryHelp;
+        << QStringLiteral("^quilo: --import needs the name of a license file\\.") + tryHelp;
     QTest::newRow("--days with --import")
         << QStringList{QStringLiteral("--import=licences.csv"), address, QStringLiteral("--days=7")} << UsageExitCode
         << nothing << QStringLiteral("^quilo: --days goes with --list\\.") + tryHelp;

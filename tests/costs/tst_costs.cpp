@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 using namespace quilo;
 
 namespace {
@@ -202,6 +204,16 @@ void TestCosts::formatCost_data() {
                            << "100000000000000000000.00";
     QTest::newRow("one decimal") << 12.5 << "12,50"
                                  << "12.50";
+    // No number at all: zero, as for a figure the calculation did not work out.
+    QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << "0,00"
+                              << "0.00";
+    QTest::newRow("minus infinity") << -std::numeric_limits<double>::infinity() << "0,00"
+                                    << "0.00";
+    QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << "0,00"
+                                  << "0.00";
+    const QString largest = QStringLiteral("179769313486232") + QString(294, QLatin1Char('0'));
+    QTest::newRow("largest double") << std::numeric_limits<double>::max() << largest + QStringLiteral(",00")
+                                    << largest + QStringLiteral(".00");
 }
 
 void TestCosts::formatCost() {

@@ -7,6 +7,7 @@
 #include "RegisterFixture.h"
 
 #include "core/records/LicenceLine.h"
+#include "support/RecordBuilder.h"
 #include "support/TestFiles.h"
 
 #include <QProcess>
@@ -31,12 +32,12 @@ constexpr int HelperFailed = 1;
 constexpr int HelperConflict = 3;
 
 QString Line(const QString& vendor, const QString& software = QStringLiteral("Office")) {
-    QStringList f(FieldCount);
-    f[FieldVendor] = vendor;
-    f[FieldEmail] = QStringLiteral("info@example.org");
-    f[FieldEndDate] = QStringLiteral("31.12.2030");
-    f[FieldSoftware] = software;
-    return joinFields(f);
+    return RecordBuilder()
+        .vendor(vendor)
+        .email(QStringLiteral("info@example.org"))
+        .end(QStringLiteral("31.12.2030"))
+        .software(software)
+        .line();
 }
 
 // A second program on the register: `quilo-helper save ADDRESS LINE` reads the records, says

@@ -7,6 +7,7 @@
 #include "core/records/LicenceLine.h"
 #include "support/Controls.h"
 #include "support/LicenceWindowTest.h"
+#include "support/RecordBuilder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,13 +31,13 @@ namespace {
 const QDate Today(2025, 3, 10);
 
 QString Line(const QString& vendor, const QString& software = QStringLiteral("Office")) {
-    QStringList f(FieldCount);
-    f[FieldVendor] = vendor;
-    f[FieldEmail] = QStringLiteral("info@example.org");
-    f[FieldStartDate] = QStringLiteral("01.01.2025");
-    f[FieldEndDate] = QStringLiteral("31.12.2030");
-    f[FieldSoftware] = software;
-    return joinFields(f);
+    return RecordBuilder()
+        .vendor(vendor)
+        .email(QStringLiteral("info@example.org"))
+        .start(QStringLiteral("01.01.2025"))
+        .end(QStringLiteral("31.12.2030"))
+        .software(software)
+        .line();
 }
 
 const QString Acme = Line(QStringLiteral("Acme"));

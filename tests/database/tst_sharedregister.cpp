@@ -6,6 +6,7 @@
 
 #include "core/records/LicenceLine.h"
 #include "core/records/RecordEditor.h"
+#include "support/RecordBuilder.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -30,12 +31,12 @@ namespace {
 
 // A licence line of sixteen fields.
 QString Line(const QString& vendor, const QString& software = QStringLiteral("Office")) {
-    QStringList f(FieldCount);
-    f[FieldVendor] = vendor;
-    f[FieldEmail] = QStringLiteral("info@%1.example").arg(vendor.toLower());
-    f[FieldEndDate] = QStringLiteral("31.12.2030");
-    f[FieldSoftware] = software;
-    return joinFields(f);
+    return RecordBuilder()
+        .vendor(vendor)
+        .email(QStringLiteral("info@%1.example").arg(vendor.toLower()))
+        .end(QStringLiteral("31.12.2030"))
+        .software(software)
+        .line();
 }
 
 // The conflict `command` ends with, if it ends with one.
@@ -589,18 +590,14 @@ private Q_SLOTS:
         QTimer ticker;
         QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
         ticker.start(100);
-        QElapsedTimer clock;
-        clock.start();
         const auto error = DatabaseErrorOf([&] {
             if (setUp)
                 store.reload();
             else
                 store.replace(0, Line(QStringLiteral("Acme"), QStringLiteral("Mine")));
         });
-        const qint64 took = clock.elapsed();
         QVERIFY2(error, "the command waited and then went through");
         QCOMPARE(int(error->kind()), kind);
-        QVERIFY2(took < 3000 + 1500, qPrintable(QString::number(took)));
         QVERIFY2(error->message().contains(QLatin1String(" 3 ")), qPrintable(error->message()));
         QVERIFY2(ticks >= 15, qPrintable(QStringLiteral("the caller's events stopped: %1 ticks").arg(ticks)));
         QCOMPARE(busy, (QList<bool>{true, false}));
@@ -623,15 +620,12 @@ private Q_SLOTS:
     }
 
     // A register that is set up takes no lock when a program connects: someone holding the
-    // set-up lock does not hold anyone up.
+    // set-up lock does not hold anyone up (waiting for it would end in the lock-wait error).
     void connectingToAReadyRegisterTakesNoLock() {
         m_db.open()->add({Line(QStringLiteral("Acme"))});
         const auto session = m_db.holdSession(QStringLiteral("SELECT pg_advisory_lock(7137690)"));
         QVERIFY(session);
-        QElapsedTimer clock;
-        clock.start();
         QCOMPARE(m_db.open()->count(), 1);
-        QVERIFY(clock.elapsed() < 2000);
     }
 
     // A reload fetches only what changed since the last read (the row version tells), and

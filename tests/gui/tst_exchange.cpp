@@ -9,6 +9,7 @@
 #include "gui/records/ImportDialog.h"
 #include "support/Controls.h"
 #include "support/LicenceWindowTest.h"
+#include "support/RecordBuilder.h"
 #include "support/TestDoubles.h"
 #include "support/TestFiles.h"
 
@@ -38,36 +39,38 @@ namespace {
 const QDate Today(2025, 3, 10);
 
 QString Record(const QString& vendor, const QString& key, const QString& software = QStringLiteral("Tool")) {
-    QStringList f(FieldCount);
-    f[FieldVendor] = vendor;
-    f[FieldEmail] = QStringLiteral("info@example.com");
-    f[FieldStartDate] = QStringLiteral("01.01.2024");
-    f[FieldEndDate] = QStringLiteral("31.12.2027");
-    f[FieldSoftware] = software;
-    f[FieldProductKey] = key;
-    return joinFields(f);
+    return RecordBuilder()
+        .vendor(vendor)
+        .email(QStringLiteral("info@example.com"))
+        .start(QStringLiteral("01.01.2024"))
+        .end(QStringLiteral("31.12.2027"))
+        .software(software)
+        .productKey(key)
+        .line();
 }
 
 // Records with what a spreadsheet file must carry faithfully: quotes, ";", umlauts, the euro
 // sign, a value that begins with a quote.
 QStringList HostileLines() {
-    QStringList first(FieldCount);
-    first[FieldVendor] = QStringLiteral("ACME; \"Q\" Inc");
-    first[FieldStreet] = QStringLiteral("Müllerstraße 5");
-    first[FieldEmail] = QStringLiteral("info@acme.example");
-    first[FieldStartDate] = QStringLiteral("01.02.2024");
-    first[FieldEndDate] = QStringLiteral("31.01.2026");
-    first[FieldSoftware] = QStringLiteral("Büro \"Pro\", Ausgabe 2");
-    first[FieldCountry] = QStringLiteral("Österreich");
-    first[FieldPrice] = QStringLiteral("1.000,50 €");
-    first[FieldLicensee] = QStringLiteral("\"Quoted\" Owner");
-    first[FieldProductKey] = QStringLiteral("K-1;2");
-    QStringList second(FieldCount);
-    second[FieldVendor] = QStringLiteral("Ölwerk");
-    second[FieldEmail] = QStringLiteral("o@example.com");
-    second[FieldEndDate] = QStringLiteral("01.01.2020");
-    second[FieldFax] = QStringLiteral("'0049");
-    return {joinFields(first), joinFields(second)};
+    const QString first = RecordBuilder()
+                              .vendor(QStringLiteral("ACME; \"Q\" Inc"))
+                              .street(QStringLiteral("Müllerstraße 5"))
+                              .email(QStringLiteral("info@acme.example"))
+                              .start(QStringLiteral("01.02.2024"))
+                              .end(QStringLiteral("31.01.2026"))
+                              .software(QStringLiteral("Büro \"Pro\", Ausgabe 2"))
+                              .country(QStringLiteral("Österreich"))
+                              .price(QStringLiteral("1.000,50 €"))
+                              .licensee(QStringLiteral("\"Quoted\" Owner"))
+                              .productKey(QStringLiteral("K-1;2"))
+                              .line();
+    const QString second = RecordBuilder()
+                               .vendor(QStringLiteral("Ölwerk"))
+                               .email(QStringLiteral("o@example.com"))
+                               .end(QStringLiteral("01.01.2020"))
+                               .fax(QStringLiteral("'0049"))
+                               .line();
+    return {first, second};
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "gui/lists/LicenceListWindow.h"
 #include "support/Controls.h"
 #include "support/LicenceWindowTest.h"
+#include "support/RecordBuilder.h"
 #include "support/TestDoubles.h"
 
 #include <QAccessible>
@@ -26,12 +27,12 @@ const QDate Today(2025, 3, 10);
 
 // A licence line ending `days` days from today.
 QByteArray Line(int n, int days) {
-    QStringList f(FieldCount);
-    f[FieldVendor] = QStringLiteral("Vendor%1").arg(n);
-    f[FieldEmail] = QStringLiteral("v%1@example.com").arg(n);
-    f[FieldStartDate] = QStringLiteral("01.01.2024");
-    f[FieldEndDate] = Today.addDays(days).toString(QStringLiteral("dd.MM.yyyy"));
-    return f.join(QLatin1Char(';')).toUtf8() + "\r\n";
+    return RecordBuilder()
+        .vendor(QStringLiteral("Vendor%1").arg(n))
+        .email(QStringLiteral("v%1@example.com").arg(n))
+        .start(QStringLiteral("01.01.2024"))
+        .end(Today.addDays(days).toString(QStringLiteral("dd.MM.yyyy")))
+        .fileLine();
 }
 
 // ini.dat with the language flag and, when not empty, the warning days on line 9.
@@ -77,15 +78,15 @@ void TestExpiryNotice::shownByTheCounts_data() {
     QTest::addColumn<QByteArray>("warnDays"); // line 9; empty: none (30)
     QTest::addColumn<QString>("text");        // the notice without its link; empty: hidden
     QTest::newRow("none soon, none lately") << Line(1, 31) + Line(2, -31) << QByteArray() << QString();
-    QTest::newRow("one today") << Line(1, 0) << QByteArray() << "1 licence expires within 30 days";
+    QTest::newRow("one today") << Line(1, 0) << QByteArray() << "1 license expires within 30 days";
     QTest::newRow("three, on the last day too")
-        << Line(1, 1) + Line(2, 30) + Line(3, 12) + Line(4, 31) << QByteArray() << "3 licences expire within 30 days";
-    QTest::newRow("one expired yesterday") << Line(1, -1) << QByteArray() << "1 licence expired in the last 30 days";
+        << Line(1, 1) + Line(2, 30) + Line(3, 12) + Line(4, 31) << QByteArray() << "3 licenses expire within 30 days";
+    QTest::newRow("one expired yesterday") << Line(1, -1) << QByteArray() << "1 license expired in the last 30 days";
     QTest::newRow("two expired lately") << Line(1, -30) + Line(2, -5) + Line(3, -31) << QByteArray()
-                                        << "2 licences expired in the last 30 days";
+                                        << "2 licenses expired in the last 30 days";
     QTest::newRow("both") << Line(1, 3) + Line(2, -3) + Line(3, -4) << QByteArray()
-                          << "1 licence expires within 30 days; 2 expired in the last 30 days";
-    QTest::newRow("7 warning days") << Line(1, 7) + Line(2, 8) << QByteArray("7") << "1 licence expires within 7 days";
+                          << "1 license expires within 30 days; 2 expired in the last 30 days";
+    QTest::newRow("7 warning days") << Line(1, 7) + Line(2, 8) << QByteArray("7") << "1 license expires within 7 days";
     QTest::newRow("warnings off") << Line(1, 0) + Line(2, -1) << QByteArray("0") << QString();
     QTest::newRow("no records") << QByteArray() << QByteArray() << QString();
 }
@@ -157,7 +158,7 @@ void TestExpiryNotice::announcedAsALink() {
     QAccessibleInterface* link = QAccessible::queryAccessibleInterface(control<QLabel>(w, "expiryNoticeLabel"));
     QVERIFY(link);
     QCOMPARE(link->role(), QAccessible::Link);
-    QVERIFY2(link->text(QAccessible::Name).startsWith(QStringLiteral("1 licence expires within 30 days")),
+    QVERIFY2(link->text(QAccessible::Name).startsWith(QStringLiteral("1 license expires within 30 days")),
              qPrintable(link->text(QAccessible::Name)));
     QVERIFY(link->text(QAccessible::Name).endsWith(QStringLiteral("show")));
     QVERIFY(link->actionInterface());
@@ -191,7 +192,7 @@ void TestExpiryNotice::followsTheLanguage() {
     QVERIFY(noticeText().contains(QLatin1String(">anzeigen<")));
     w.setLanguage(1);
     QCOMPARE(noticeText().section(QStringLiteral(" \u2014 "), 0, 0),
-             QStringLiteral("2 licences expire within 30 days; 1 expired in the last 30 days"));
+             QStringLiteral("2 licenses expire within 30 days; 1 expired in the last 30 days"));
     QVERIFY(noticeText().contains(QLatin1String(">show<")));
     QCOMPARE(control<QToolButton>(w, "expiryNoticeCloseButton")->accessibleName(), QStringLiteral("Close the notice"));
 }

@@ -9,6 +9,7 @@
 #include "gui/settings/SettingsDialog.h"
 #include "support/Controls.h"
 #include "support/LicenceWindowTest.h"
+#include "support/RecordBuilder.h"
 #include "support/TestDoubles.h"
 
 #include <QAction>
@@ -43,13 +44,13 @@ const QDate Today(2025, 3, 10);
 
 // A licence line with vendor "Vendor<n>", e-mail and an end date.
 QString Line(int n, const QString& end = QStringLiteral("31.12.2030")) {
-    QStringList f(FieldCount);
-    f[FieldVendor] = QStringLiteral("Vendor%1").arg(n);
-    f[FieldEmail] = QStringLiteral("v%1@example.com").arg(n);
-    f[FieldStartDate] = QStringLiteral("01.01.2025");
-    f[FieldEndDate] = end;
-    f[FieldSoftware] = QStringLiteral("Program %1").arg(n);
-    return f.join(QLatin1Char(';'));
+    return RecordBuilder()
+        .vendor(QStringLiteral("Vendor%1").arg(n))
+        .email(QStringLiteral("v%1@example.com").arg(n))
+        .start(QStringLiteral("01.01.2025"))
+        .end(end)
+        .software(QStringLiteral("Program %1").arg(n))
+        .rawLine();
 }
 
 QByteArray Lines(int count) {
@@ -120,6 +121,7 @@ private Q_SLOTS:
     void windowKeysRunOnce();
     void movingAwayAsksFirst_data();
     void movingAwayAsksFirst();
+    void listTakeOverAsksFirst_data();
     void listTakeOverAsksFirst();
     void refusedSaveKeepsWindowOpen_data();
     void refusedSaveKeepsWindowOpen();
@@ -1127,18 +1129,44 @@ void TestLicenceWindow::movingAwayAsksFirst() {
              savedCode);
 }
 
+void TestLicenceWindow::listTakeOverAsksFirst_data() {
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QStringList>("endDates"); // of the three records, in the list's order
+    const QStringList later{"31.12.2030", "31.12.2031", "31.12.2032"};
+    const QStringList expired{"01.03.2025", "02.03.2025", "03.03.2025"};
+    const QStringList expiring{"20.03.2025", "21.03.2025", "22.03.2025"};
+    QTest::newRow("all") << "all" << later;
+    QTest::newRow("expired") << "expired" << expired;
+    QTest::newRow("expiring") << "expiring" << expiring;
+    QTest::newRow("the expiry notice's list") << "noticed" << expiring;
+}
+
 void TestLicenceWindow::listTakeOverAsksFirst() {
-    const QByteArray file = Lines(3);
+    QFETCH(QString, list);
+    QFETCH(QStringList, endDates);
+    QByteArray file;
+    for (int i = 0; i < endDates.size(); ++i)
+        file += Line(i + 1, endDates.at(i)).toUtf8() + "\r\n";
     LicenceWindow& w = start(&file);
     fill(control<QLineEdit>(w, "productKeyEdit"), QStringLiteral("edited"));
     m_messages.clear();
     m_messages.answer(false);
-    onModal<LicenceListWindow>([](LicenceListWindow* list) {
+    int chosen = -1;
+    onModal<LicenceListWindow>([&chosen](LicenceListWindow* list) {
         control<QTableView>(*list, "recordView")
             ->setCurrentIndex(control<QTableView>(*list, "recordView")->model()->index(2, 0));
         list->onTakeOverClicked();
+        chosen = list->chosenRecord();
     });
-    w.onListAllTriggered();
+    if (list == QLatin1String("all"))
+        w.onListAllTriggered();
+    else if (list == QLatin1String("expired"))
+        w.onListExpiredTriggered();
+    else if (list == QLatin1String("expiring"))
+        w.onListExpiringTriggered();
+    else
+        w.onExpiryNoticeLinkActivated(QStringLiteral("noticed"));
+    QCOMPARE(chosen, 2);
     QCOMPARE(m_messages.texts(ScriptedMessages::Ask).size(), 1);
     QCOMPARE(w.index(), 2);
     QVERIFY(!w.isModified());

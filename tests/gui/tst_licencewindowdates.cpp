@@ -3,6 +3,7 @@
 #include "gui/lists/LicenceListWindow.h"
 #include "support/Controls.h"
 #include "support/LicenceWindowTest.h"
+#include "support/RecordBuilder.h"
 #include "support/TestDoubles.h"
 
 #include <QApplication>
@@ -24,12 +25,12 @@ namespace {
 const QDate Today(2025, 3, 10);
 
 QString Line(int n, const QString& end) {
-    QStringList f(FieldCount);
-    f[FieldVendor] = QStringLiteral("Vendor%1").arg(n);
-    f[FieldEmail] = QStringLiteral("v%1@example.com").arg(n);
-    f[FieldStartDate] = QStringLiteral("01.01.2024");
-    f[FieldEndDate] = end;
-    return f.join(QLatin1Char(';'));
+    return RecordBuilder()
+        .vendor(QStringLiteral("Vendor%1").arg(n))
+        .email(QStringLiteral("v%1@example.com").arg(n))
+        .start(QStringLiteral("01.01.2024"))
+        .end(end)
+        .rawLine();
 }
 
 } // namespace
@@ -171,12 +172,12 @@ namespace {
 
 // One record whose dates are written in the given form.
 QString DatedLine(const QString& start, const QString& end) {
-    QStringList f(FieldCount);
-    f[FieldVendor] = QStringLiteral("Vendor");
-    f[FieldEmail] = QStringLiteral("v@example.com");
-    f[FieldStartDate] = start;
-    f[FieldEndDate] = end;
-    return f.join(QLatin1Char(';'));
+    return RecordBuilder()
+        .vendor(QStringLiteral("Vendor"))
+        .email(QStringLiteral("v@example.com"))
+        .start(start)
+        .end(end)
+        .rawLine();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "gui/lists/LicenceListWindow.h"
 #include "support/Controls.h"
 #include "support/LicenceWindowTest.h"
+#include "support/RecordBuilder.h"
 #include "support/TestDoubles.h"
 
 #include <QAbstractItemView>
@@ -30,18 +31,17 @@ const QDate Today(2025, 3, 10);
 // Five records; the third has expired, the fourth and fifth expire within the warning days.
 QByteArray FiveRecords() {
     QByteArray bytes;
-    for (int i = 1; i <= 5; ++i) {
-        QStringList f(FieldCount);
-        f[FieldVendor] = QStringLiteral("Vendor%1").arg(i);
-        f[FieldEmail] = QStringLiteral("v%1@example.com").arg(i);
-        f[FieldStartDate] = QStringLiteral("01.01.2024");
-        f[FieldEndDate] = i == 3   ? QStringLiteral("01.01.2025")
+    for (int i = 1; i <= 5; ++i)
+        bytes += RecordBuilder()
+                     .vendor(QStringLiteral("Vendor%1").arg(i))
+                     .email(QStringLiteral("v%1@example.com").arg(i))
+                     .start(QStringLiteral("01.01.2024"))
+                     .end(i == 3   ? QStringLiteral("01.01.2025")
                           : i == 4 ? QStringLiteral("20.03.2025")
                           : i == 5 ? QStringLiteral("01.04.2025")
-                                   : QStringLiteral("31.12.2030");
-        f[FieldWeb] = QStringLiteral("www.vendor%1.example").arg(i);
-        bytes += f.join(QLatin1Char(';')).toUtf8() + "\r\n";
-    }
+                                   : QStringLiteral("31.12.2030"))
+                     .web(QStringLiteral("www.vendor%1.example").arg(i))
+                     .fileLine();
     return bytes;
 }
 

@@ -6,12 +6,12 @@
 #include "gui/lists/LicenceListWindow.h"
 #include "gui/records/SearchDialog.h"
 #include "support/Controls.h"
+#include "support/RecordBuilder.h"
 #include "support/TestDoubles.h"
 #include "support/TestFiles.h"
 #include "support/Workbooks.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
@@ -32,12 +32,15 @@ using quilo::test::control;
 using quilo::test::ReadBytes;
 using quilo::test::ScriptedMessages;
 
+using quilo::test::RecordBuilder;
+
 namespace {
 
 QString Line(const QString& vendor, const QString& end, const QString& software, const QString& price = "10,00") {
-    return QStringList{vendor, "Street", "info@x.de", "01.01.2020", end,   software, "DE",    "www",
-                       "123",  "City",   "01",        "02",         price, "1",      "Owner", "KEY"}
-        .join(QLatin1Char(';'));
+    return RecordBuilder()
+        .fields({vendor, "Street", "info@x.de", "01.01.2020", end, software, "DE", "www", "123", "City", "01", "02",
+                 price, "1", "Owner", "KEY"})
+        .rawLine();
 }
 
 const QDate Today(2025, 3, 10);
@@ -70,7 +73,7 @@ private Q_SLOTS:
     void enterAndEscape_data();
     void enterAndEscape();
     void searchScrollsTheRowIntoView();
-    void speedWithManyRows();
+    void manyRowsSortAndSearch();
     void exportWritesTheRowsAsShown_data();
     void exportWritesTheRowsAsShown();
     void exportFailureIsReported();
@@ -530,7 +533,9 @@ void TestLicenceListWindow::searchScrollsTheRowIntoView() {
     QCOMPARE(m_list->chosenRecord(), 250);
 }
 
-void TestLicenceListWindow::speedWithManyRows() {
+void TestLicenceListWindow::manyRowsSortAndSearch() {
+    // 100,000 rows through the window's commands; make bench times them (the list model's fill,
+    // sort and search, and the whole program's opening of the list and a header click).
     QStringList lines;
     lines.reserve(100000);
     for (int i = 0; i < 100000; ++i)
@@ -539,32 +544,18 @@ void TestLicenceListWindow::speedWithManyRows() {
                           QStringLiteral("Software %1 Professional Edition").arg(i % 977),
                           QStringLiteral("%1,00").arg(i % 500)) +
                      QStringLiteral(";and some more text to make the line about two hundred characters long......"));
-    QElapsedTimer timer;
-    timer.start();
     m_list->fillAllRows(lines, true);
-    const qint64 fill = timer.restart();
-    qint64 open = 0, sortText = 0, sortDate = 0, sortNumber = 0, search = 0;
     RunWith([&] {
-        open = timer.restart();
         ClickHeader(4);
-        sortText = timer.restart();
         ClickHeader(3);
-        sortDate = timer.restart();
         QTest::mouseClick(button("resetSortButton"), Qt::LeftButton);
-        sortNumber = timer.restart();
         AnswerSearch(QStringLiteral("not in any row"));
-        timer.restart();
         QTest::mouseClick(button("searchButton"), Qt::LeftButton);
-        search = timer.restart();
         m_list->reject();
     });
     QCOMPARE(m_list->rows().rowCount(), 100000);
-    qInfo("100000 rows: fill %lld ms, open %lld ms, sort by vendor %lld ms, by end date %lld ms, by number %lld ms, "
-          "search without a hit %lld ms",
-          fill, open, sortText, sortDate, sortNumber, search);
-    // Generous bounds: they catch one widget item per row or a quadratic step, not a slow machine.
-    for (qint64 ms : {fill, open, sortText, sortDate, sortNumber, search})
-        QVERIFY2(ms < 3000, qPrintable(QString::number(ms)));
+    QCOMPARE(m_messages.shown().size(), 1);
+    QCOMPARE(m_messages.shown().first().text, LicenceListWindow::notFoundText());
 }
 
 void TestLicenceListWindow::exportWritesTheRowsAsShown_data() {
@@ -762,7 +753,7 @@ void TestLicenceListWindow::exportSuggestsANameInTheInterfaceLanguage_data() {
     QTest::addColumn<int>("language");
     QTest::addColumn<QString>("name");
     QTest::newRow("German") << 0 << "Lizenzen.csv";
-    QTest::newRow("English") << 1 << "licences.csv";
+    QTest::newRow("English") << 1 << "licenses.csv";
 }
 
 void TestLicenceListWindow::exportSuggestsANameInTheInterfaceLanguage() {

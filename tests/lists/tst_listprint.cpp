@@ -3,6 +3,7 @@
 #include "gui/lists/LicenceListWindow.h"
 #include "gui/records/SearchDialog.h"
 #include "support/Controls.h"
+#include "support/RecordBuilder.h"
 #include "support/TestDoubles.h"
 
 #include <QApplication>
@@ -29,26 +30,16 @@ using quilo::SearchDialog;
 using quilo::test::control;
 using quilo::test::ScriptedMessages;
 
+using quilo::test::RecordBuilder;
+
 namespace {
 
 QString Line(int i) {
-    return QStringList{QStringLiteral("Vendor%1").arg(i, 4, 10, QLatin1Char('0')),
-                       "Street",
-                       QStringLiteral("mail%1@x.de").arg(i),
-                       "01.01.2020",
-                       "31.12.2024",
-                       QStringLiteral("Software%1").arg(i),
-                       "DE",
-                       "www",
-                       "123",
-                       "City",
-                       "01",
-                       "02",
-                       QStringLiteral("%1,00").arg(i),
-                       "1",
-                       "Owner",
-                       "KEY"}
-        .join(QLatin1Char(';'));
+    return RecordBuilder()
+        .fields({QStringLiteral("Vendor%1").arg(i, 4, 10, QLatin1Char('0')), "Street",
+                 QStringLiteral("mail%1@x.de").arg(i), "01.01.2020", "31.12.2024", QStringLiteral("Software%1").arg(i),
+                 "DE", "www", "123", "City", "01", "02", QStringLiteral("%1,00").arg(i), "1", "Owner", "KEY"})
+        .rawLine();
 }
 
 QStringList Lines(int n) {

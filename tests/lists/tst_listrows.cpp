@@ -4,6 +4,7 @@
 #include "core/records/Expiry.h"
 #include "core/records/LicenceFormat.h"
 #include "core/settings/InterfaceLanguage.h"
+#include "support/RecordBuilder.h"
 
 #include <QItemSelectionModel>
 #include <QScopeGuard>
@@ -11,14 +12,17 @@
 
 using namespace quilo;
 
+using quilo::test::RecordBuilder;
+
 namespace {
 
 // A licence line with the fields the list shows; the rest filled in.
 QString Line(const QString& vendor, const QString& mail, const QString& end, const QString& software,
              const QString& price, const QString& key = QStringLiteral("KEY-0000")) {
-    return QStringList{vendor,  "Street 1", mail,   "01.01.2020", end,   software, "DE",    "www.x.de",
-                       "12345", "City",     "0123", "0124",       price, "5",      "Owner", key}
-        .join(QLatin1Char(';'));
+    return RecordBuilder()
+        .fields({vendor, "Street 1", mail, "01.01.2020", end, software, "DE", "www.x.de", "12345", "City", "0123",
+                 "0124", price, "5", "Owner", key})
+        .rawLine();
 }
 
 QStringList Column(const ListRowsModel& model, int column) {

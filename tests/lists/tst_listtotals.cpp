@@ -1,21 +1,22 @@
 #include "core/lists/ListTotals.h"
 #include "core/records/LicenceLine.h"
+#include "support/RecordBuilder.h"
 
 #include <QTest>
 
 using namespace quilo;
 
+using quilo::test::RecordBuilder;
+
 namespace {
 // A licence line with the given price and users fields; a null users text leaves the line
 // short of the users field.
 QString Line(const QString& price, const QString& users) {
-    QStringList fields(FieldCount);
-    fields[FieldSoftware] = QStringLiteral("App");
-    fields[FieldPrice] = price;
-    fields[FieldUsers] = users;
+    RecordBuilder record;
+    record.software(QStringLiteral("App")).price(price).users(users);
     if (users.isNull())
-        fields = fields.mid(0, FieldUsers);
-    return joinFields(fields);
+        record.cutAfter(FieldUsers);
+    return record.line();
 }
 } // namespace
 

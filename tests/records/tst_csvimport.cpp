@@ -6,6 +6,7 @@
 #include "core/records/LicenceExport.h"
 #include "core/records/LicenceLine.h"
 #include "core/records/RecordEditor.h"
+#include "support/RecordBuilder.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -65,17 +66,17 @@ const QStringList English = {"Manufacturer/Vendor",
 
 // A complete record as it stands in the licence file.
 QStringList Record(const QString& vendor, const QString& key) {
-    QStringList v(FieldCount);
-    v[FieldVendor] = vendor;
-    v[FieldStreet] = QStringLiteral("Hauptstraße 1");
-    v[FieldEmail] = QStringLiteral("info@example.com");
-    v[FieldStartDate] = QStringLiteral("01.01.2025");
-    v[FieldEndDate] = QStringLiteral("31.12.2027");
-    v[FieldSoftware] = QStringLiteral("Office");
-    v[FieldCountry] = QStringLiteral("Deutschland");
-    v[FieldPrice] = QStringLiteral("99,00");
-    v[FieldProductKey] = key;
-    return v;
+    return RecordBuilder()
+        .vendor(vendor)
+        .street(QStringLiteral("Hauptstraße 1"))
+        .email(QStringLiteral("info@example.com"))
+        .start(QStringLiteral("01.01.2025"))
+        .end(QStringLiteral("31.12.2027"))
+        .software(QStringLiteral("Office"))
+        .country(QStringLiteral("Deutschland"))
+        .price(QStringLiteral("99,00"))
+        .productKey(key)
+        .values();
 }
 
 // Records whose values the licence file quotes, and the spreadsheet too.

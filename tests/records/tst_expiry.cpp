@@ -1,9 +1,12 @@
 #include "core/records/Expiry.h"
 #include "core/records/LicenceLine.h"
+#include "support/RecordBuilder.h"
 
 #include <QTest>
 
 using namespace quilo;
+
+using quilo::test::RecordBuilder;
 
 namespace {
 
@@ -11,10 +14,7 @@ const QDate Today(2026, 12, 13);
 
 // A licence line with the given end date and nothing else of note.
 QString Line(const QString& end) {
-    QStringList fields(FieldCount);
-    fields[FieldVendor] = QStringLiteral("Vendor");
-    fields[FieldEndDate] = end;
-    return fields.join(QLatin1Char(';'));
+    return RecordBuilder().vendor(QStringLiteral("Vendor")).end(end).rawLine();
 }
 
 } // namespace

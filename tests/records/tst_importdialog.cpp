@@ -7,12 +7,12 @@
 #include "core/settings/InterfaceLanguage.h"
 #include "gui/records/ImportDialog.h"
 #include "support/Controls.h"
+#include "support/RecordBuilder.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -23,18 +23,20 @@
 using namespace quilo;
 using quilo::test::control;
 
+using quilo::test::RecordBuilder;
+
 namespace {
 
 const QDate Today(2025, 3, 10);
 const DateFormat German = DateFormat::ofPattern(QStringLiteral("dd.MM.yyyy"));
 
 QString Line(const QString& vendor, const QString& key) {
-    QStringList f(FieldCount);
-    f[FieldVendor] = vendor;
-    f[FieldEmail] = QStringLiteral("a@x.de");
-    f[FieldEndDate] = QStringLiteral("31.12.2027");
-    f[FieldProductKey] = key;
-    return joinFields(f);
+    return RecordBuilder()
+        .vendor(vendor)
+        .email(QStringLiteral("a@x.de"))
+        .end(QStringLiteral("31.12.2027"))
+        .productKey(key)
+        .line();
 }
 
 CsvImport Import(const QByteArray& csv, const QStringList& existing = {}, const DateFormat& dates = German) {
@@ -53,8 +55,8 @@ private Q_SLOTS:
     void ambiguousDatesAreShownAndCanBeChanged();
     void licenceFileWithoutHeader();
     void fileProblemsAreNamed();
-    void manyColumnsOpenPromptly_data();
-    void manyColumnsOpenPromptly();
+    void manyColumnsNeedNoControlEach_data();
+    void manyColumnsNeedNoControlEach();
     void tickColumnFitsItsCaption();
     void startFolderExists();
     void cleanup();
@@ -300,13 +302,13 @@ void TestImportDialog::fileProblemsAreNamed() {
     QCOMPARE(ImportDialog::unreadableText(readCsv(csv), "x.csv"), QString());
 }
 
-void TestImportDialog::manyColumnsOpenPromptly_data() {
+void TestImportDialog::manyColumnsNeedNoControlEach_data() {
     QTest::addColumn<int>("columns");
     QTest::newRow("10,000") << 10000;
     QTest::newRow("40,000") << 40000;
 }
 
-void TestImportDialog::manyColumnsOpenPromptly() {
+void TestImportDialog::manyColumnsNeedNoControlEach() {
     QFETCH(int, columns);
     // Three known columns, then a great many of no field.
     QByteArray header = "Hersteller/Vertrieb;Email;Lizenzende";
@@ -317,8 +319,6 @@ void TestImportDialog::manyColumnsOpenPromptly() {
     }
     ImportDialog dialog;
     const int controls = int(dialog.findChildren<QWidget*>().size());
-    QElapsedTimer clock;
-    clock.start();
     dialog.setImport(Import(header + "\r\n" + row + "\r\n"));
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -326,19 +326,15 @@ void TestImportDialog::manyColumnsOpenPromptly() {
     // Scrolled to the far right, the last column is there.
     table(dialog)->scrollTo(table(dialog)->model()->index(0, ImportDialog::FirstDataColumn + columns - 1));
     QCoreApplication::processEvents();
-    const qint64 ms = clock.elapsed();
-    qInfo("%d columns: %lld ms", columns, ms);
-    QCOMPARE(int(dialog.findChildren<QWidget*>().size()), controls); // no control per column
+    // No control per column (one chooser per column took minutes); make bench times the opening.
+    QCOMPARE(int(dialog.findChildren<QWidget*>().size()), controls);
     QCOMPARE(table(dialog)->model()->columnCount(), ImportDialog::FirstDataColumn + columns);
     QCOMPARE(box(dialog, FieldEndDate)->currentIndex(), 3);
     QCOMPARE(dialog.linesToAppend().size(), 1);
-    // Seconds, where one chooser per column took minutes; generous for a busy machine.
-    QVERIFY2(ms < 5000, qPrintable(QString::number(ms)));
-    // Choosing a column for a field stays prompt too.
-    clock.restart();
+    // The last column can be chosen for a field.
     choose(dialog, FieldSoftware, columns);
     QCOMPARE(dialog.import()->mapping().value(columns - 1), int(FieldSoftware));
-    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(int(dialog.findChildren<QWidget*>().size()), controls);
     dialog.close();
 }
 

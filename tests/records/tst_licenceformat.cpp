@@ -74,6 +74,12 @@ void TestLicenceFormat::detectsTheFileFormat_data() {
     QTest::newRow("US file with days up to 12, en_GB")
         << British << QStringList{"12/01/2025", "02/03/2024", "06/12/2026"} << "dd/MM/yyyy"
         << "01/02/2027";
+    // A file whose slash dates read day first and month first alike: day first is tried first.
+    QTest::newRow("slash file with days up to 12, de_DE")
+        << German << QStringList{"01/02/2024", "12/11/2025"} << "dd/MM/yyyy"
+        << "01/02/2027";
+    QTest::newRow("slash file with days up to 12, C") << C << QStringList{"03/04/2026", "10/09/2025"} << "dd/MM/yyyy"
+                                                      << "01/02/2027";
     // One day over 12 rules dd/MM/yyyy out.
     QTest::newRow("US file with a day over 12, en_GB")
         << British << QStringList{"12/01/2025", "02/03/2024", "06/15/2026"} << "MM/dd/yyyy"

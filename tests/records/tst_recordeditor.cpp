@@ -1,6 +1,7 @@
 #include "core/platform/Errors.h"
 #include "core/records/LicenceLine.h"
 #include "core/records/RecordEditor.h"
+#include "support/RecordBuilder.h"
 #include "support/TestFiles.h"
 
 #include <QTemporaryDir>
@@ -17,12 +18,12 @@ const QDate Today(2025, 3, 10);
 
 // The sixteen values of a complete record.
 QStringList Values(const QString& vendor, const QString& end = QStringLiteral("31.12.2030")) {
-    QStringList v(FieldCount);
-    v[FieldVendor] = vendor;
-    v[FieldEmail] = vendor.toLower() + QStringLiteral("@example.com");
-    v[FieldStartDate] = QStringLiteral("01.01.2025");
-    v[FieldEndDate] = end;
-    return v;
+    return RecordBuilder()
+        .vendor(vendor)
+        .email(vendor.toLower() + QStringLiteral("@example.com"))
+        .start(QStringLiteral("01.01.2025"))
+        .end(end)
+        .values();
 }
 
 // Sets the default locale for the life of the object, then puts the one before back.

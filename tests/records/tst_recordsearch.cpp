@@ -1,7 +1,6 @@
 #include "core/platform/TextRules.h"
 #include "core/records/RecordSearch.h"
 
-#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -19,7 +18,7 @@ private Q_SLOTS:
     void missKeepsLastHit();
     void searchAgainStartsAtTheTop();
     void linesShrunkBelowLastHitReset();
-    void fastOnManyLongLines();
+    void findsTheLastOfManyLongLines();
     void agreesWithPlainSearchAtEveryPosition();
 };
 
@@ -160,7 +159,7 @@ void TestRecordSearch::linesShrunkBelowLastHitReset() {
     QVERIFY(search.searchTerm.isEmpty());
 }
 
-void TestRecordSearch::fastOnManyLongLines() {
+void TestRecordSearch::findsTheLastOfManyLongLines() {
     QStringList lines;
     lines.reserve(100000);
     const QString filler = QStringLiteral("Manufacturer %1 Ltd;Long Street 12;sales%1@example.com;01.01.2024;"
@@ -169,14 +168,9 @@ void TestRecordSearch::fastOnManyLongLines() {
     for (int i = 0; i < 100000; ++i)
         lines.append(filler.arg(i));
     lines.last() += QStringLiteral("Zielwort");
-    QElapsedTimer timer;
-    timer.start();
+    // Its speed is measured by make bench ("SearchRecords, no hit").
     RecordSearch search;
     QCOMPARE(search.searchRecords(lines, QStringLiteral("zielWORT")), 99999);
-    const qint64 ms = timer.elapsed();
-    qInfo("search through 100000 lines of %d characters: %lld ms", int(lines.first().size()), ms);
-    // Generous: catches a fold per line or a quadratic scan, not a slow machine.
-    QVERIFY2(ms < 3000, qPrintable(QString::number(ms)));
 }
 
 // The fast search compares several places at a time; a plain fold-and-find must agree at

@@ -8,6 +8,7 @@
 #include "support/TestDoubles.h"
 
 #include "gui/app/LicenceWindow.h"
+#include "support/RecordBuilder.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,7 +26,13 @@ const QDate Today(2025, 3, 10);
 const QByteArray EnglishSettings = "\r\n\r\n\r\nFirma\r\n1\r\n\r\n\r\n\r\n";
 
 QByteArray Line(int n) {
-    return QStringLiteral("Vendor%1;;v%1@example.com;01.01.2025;31.12.2030;Program %1;;;;;;;;;;\r\n").arg(n).toUtf8();
+    return RecordBuilder()
+        .vendor(QStringLiteral("Vendor%1").arg(n))
+        .email(QStringLiteral("v%1@example.com").arg(n))
+        .start(QStringLiteral("01.01.2025"))
+        .end(QStringLiteral("31.12.2030"))
+        .software(QStringLiteral("Program %1").arg(n))
+        .fileLine();
 }
 
 } // namespace
@@ -84,7 +91,7 @@ void TestChangedOnDisk::changedLicenceFileIsNotOverwritten() {
     const QStringList asked = m_messages.texts(ScriptedMessages::Ask);
     QCOMPARE(asked.size(), 1);
     QVERIFY2(asked.first().contains(m_paths->licenceFile()) &&
-                 asked.first().contains(QStringLiteral("Another program changed the licence file")),
+                 asked.first().contains(QStringLiteral("Another program changed the license file")),
              qPrintable(asked.first()));
     QCOMPARE(m_messages.texts(ScriptedMessages::Stop), QStringList());
     QCOMPARE(ReadBytes(m_paths->licenceFile()), elsewhere); // nothing written

@@ -12,6 +12,7 @@
 #include "gui/app/LicenceWindow.h"
 #include "gui/settings/SettingsDialog.h"
 #include "support/LicenceWindowTest.h"
+#include "support/RecordBuilder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -47,10 +48,14 @@ const QByteArray GermanSettings = "\r\n\r\n\r\nFirma Alt\r\n0\r\n\r\n\r\n\r\n";
 QByteArray Lines(int count) {
     QByteArray bytes;
     for (int i = 1; i <= count; ++i)
-        bytes += QStringLiteral("Vendor%1;Street %1;v%1@example.com;01.01.2025;31.12.2030;Program %1;;;;;;;;;;")
-                     .arg(i)
-                     .toUtf8() +
-                 "\r\n";
+        bytes += RecordBuilder()
+                     .vendor(QStringLiteral("Vendor%1").arg(i))
+                     .street(QStringLiteral("Street %1").arg(i))
+                     .email(QStringLiteral("v%1@example.com").arg(i))
+                     .start(QStringLiteral("01.01.2025"))
+                     .end(QStringLiteral("31.12.2030"))
+                     .software(QStringLiteral("Program %1").arg(i))
+                     .fileLine();
     return bytes;
 }
 

@@ -73,6 +73,18 @@ Outcome RunWithWatchdog(const std::function<void()>& step, const QString& pipe =
     return outcome;
 }
 
+// The bytes this process has read so far (all threads, any file), from /proc/self/io; -1
+// when the system does not say.
+qint64 BytesRead() {
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
 void Write(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
@@ -182,12 +194,12 @@ void TestFileKinds::readStopsAboveTheSizeLimit() {
         QVERIFY(f.open(QIODevice::WriteOnly));
         QVERIFY(f.resize((qint64(1) << 31) + 1));
     }
-    QElapsedTimer clock;
-    clock.start();
+    const qint64 before = BytesRead();
     const Outcome outcome = RunWithWatchdog([&] { readWholeFile(path); });
     QVERIFY2(outcome.threw && outcome.message.contains(QStringLiteral("It is larger than 2 GiB.")),
              qPrintable(outcome.message));
-    QVERIFY(clock.elapsed() < 2000);
+    const qint64 read = BytesRead() - before;
+    QVERIFY2(before >= 0 && read < (qint64(1) << 20), qPrintable(QString::number(read)));
 }
 
 void TestFileKinds::restoreReadsOnlyRegularFiles_data() {

@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QTest>
 
 #include <memory>
@@ -166,8 +165,6 @@ void TestRoundTrip::programOpensEveryFile() {
     LineStore expected;
     expected.loadFromFile(paths.licenceFile());
 
-    QElapsedTimer clockTime;
-    clockTime.start();
     {
         LicenceWindow w(Services{messages, shell, clock, paths});
         w.show();
@@ -181,7 +178,6 @@ void TestRoundTrip::programOpensEveryFile() {
         w.close();
         QVERIFY(!w.isVisible());
     }
-    QVERIFY2(clockTime.elapsed() < 30000, "opening the file took too long");
     QCOMPARE(ReadBytes(paths.licenceFile()) == in, true);
     QCOMPARE(QDir(paths.dataDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              (QStringList{QStringLiteral("ini.dat"), QStringLiteral("license.csv")}));

@@ -45,7 +45,7 @@ QString unknownOptionsText(const QStringList& arguments, const QStringList& unkn
 CommandLine readCommandLine(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Keeps a register of software licences. Without options, Quilo opens the register\n"
+        QStringLiteral("Keeps a register of software licenses. Without options, Quilo opens the register\n"
                        "in the per-user data folder, $XDG_DATA_HOME/licenses/ (~/.local/share/licenses/)."));
     // Our own help and version options: Qt's would offer --help-all, with Qt's own options that
     // this program does not take.
@@ -61,11 +61,11 @@ CommandLine readCommandLine(const QStringList& arguments) {
         QStringLiteral("folder"));
     const QCommandLineOption list(
         QStringLiteral("list"),
-        QStringLiteral("Prints licence records to standard output and ends, without a window: all (every record), "
+        QStringLiteral("Prints license records to standard output and ends, without a window: all (every record), "
                        "expired (the end date has passed) or expiring (the end date lies from today up to today "
                        "plus --days days, the soonest first). It only reads the register, also while Quilo runs "
                        "on it. A record whose end date cannot be read is left out of expired and expiring and "
-                       "named on standard error; the exit code stays 0. A licence file that cannot be read ends "
+                       "named on standard error; the exit code stays 0. A license file that cannot be read ends "
                        "with exit code 2."),
         QStringLiteral("kind"));
     const QCommandLineOption days(
@@ -89,17 +89,17 @@ CommandLine readCommandLine(const QStringList& arguments) {
     const QCommandLineOption database(
         QStringLiteral("database"),
         QStringLiteral("Works on the shared register at <address> (postgresql://user@host:port/database?sslmode=...) "
-                       "instead of the licence file; the window, --list, --import and --export take it. The "
+                       "instead of the license file; the window, --list, --import and --export take it. The "
                        "password comes from PGPASSFILE or ~/.pgpass, or is asked for once; it is never saved."),
         QStringLiteral("address"));
     const QCommandLineOption importFile(
         QStringLiteral("import"),
-        QStringLiteral("With --database: copies the licence file <file> into the shared register, which must be "
+        QStringLiteral("With --database: copies the license file <file> into the shared register, which must be "
                        "empty, in one transaction (all records or none), and ends."),
         QStringLiteral("file"));
     const QCommandLineOption exportFile(
         QStringLiteral("export"),
-        QStringLiteral("With --database: writes the shared register's records to <file> as a licence file "
+        QStringLiteral("With --database: writes the shared register's records to <file> as a license file "
                        "(16 fields a line, CR LF, UTF-8), replacing it whole, and ends."),
         QStringLiteral("file"));
     parser.addOption(help);
@@ -195,7 +195,7 @@ CommandLine readCommandLine(const QStringList& arguments) {
             return usageError(QStringLiteral("--%1 goes with --database.").arg(name));
         const QString file = parser.value(*option);
         if (file.isEmpty())
-            return usageError(QStringLiteral("--%1 needs the name of a licence file.").arg(name));
+            return usageError(QStringLiteral("--%1 needs the name of a license file.").arg(name));
         for (const QCommandLineOption* other : {&days, &format, &output})
             if (parser.isSet(*other))
                 return usageError(QStringLiteral("--%1 goes with --list.").arg(other->names().constFirst()));

@@ -13,6 +13,8 @@ int firstCharCode(const QString& text) {
 }
 
 QString formatCost(double value, const QLocale& locale) {
+    if (!std::isfinite(value))
+        value = 0;
     // Fifteen significant digits: d.dddddddddddddde±x.
     char buffer[64];
     const auto written =

@@ -15,7 +15,8 @@ int firstCharCode(const QString& text);
 // a negative value. The value is first taken to 15 significant digits (the decimal
 // precision of a double), so that a decimal half such as 1.005 or 0.125 rounds away
 // from zero as it reads, and binary noise such as 0.30000000000000004 vanishes.
-// A value that rounds to zero prints without a sign.
+// A value that rounds to zero prints without a sign; infinity and NaN (no figure at all)
+// print as zero, as a figure the calculation did not work out does.
 QString formatCost(double value, const QLocale& locale = QLocale());
 
 // The figures of the cost calculator, as text.

@@ -275,7 +275,7 @@ QByteArray xlsxTable(const QStringList& lines, const std::vector<int>& listed, c
             texts.append(QString::number(index + 1));
             texts.append(values);
         },
-        CellReading{dates, today, priceMarkOf(lines)}, QStringLiteral("Licences"));
+        CellReading{dates, today, priceMarkOf(lines)}, QStringLiteral("Licenses"));
 }
 
 } // namespace

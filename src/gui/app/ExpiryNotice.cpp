@@ -118,14 +118,14 @@ void ExpiryNotice::retranslate() {
     // texts; each is a plural text for the languages that have more forms.
     QStringList parts;
     if (soon > 0)
-        parts.append((soon == 1 ? tr("%n licence expires within %1 days", nullptr, soon)
-                                : tr("%n licences expire within %1 days", nullptr, soon))
+        parts.append((soon == 1 ? tr("%n license expires within %1 days", nullptr, soon)
+                                : tr("%n licenses expire within %1 days", nullptr, soon))
                          .arg(m_warnDays));
     if (expired > 0 && soon > 0)
         parts.append(tr("%n expired in the last %1 days", nullptr, expired).arg(RecentlyExpiredDays));
     else if (expired > 0)
-        parts.append((expired == 1 ? tr("%n licence expired in the last %1 days", nullptr, expired)
-                                   : tr("%n licences expired in the last %1 days", nullptr, expired))
+        parts.append((expired == 1 ? tr("%n license expired in the last %1 days", nullptr, expired)
+                                   : tr("%n licenses expired in the last %1 days", nullptr, expired))
                          .arg(RecentlyExpiredDays));
     m_label->setText(parts.join(QStringLiteral("; ")).toHtmlEscaped() + QStringLiteral(" \u2014 <a href=\"") +
                      NoticedLink + QStringLiteral("\">") + tr("show").toHtmlEscaped() + QStringLiteral("</a>"));

@@ -540,7 +540,7 @@ void LicenceWindow::importRecords() {
         return;
     const QString path = m_chooseImportFile
                              ? m_chooseImportFile()
-                             : QFileDialog::getOpenFileName(this, tr("Import licences"), ImportDialog::startFolder(),
+                             : QFileDialog::getOpenFileName(this, tr("Import licenses"), ImportDialog::startFolder(),
                                                             tr("CSV files (*.csv *.txt);;All files (*)"));
     if (path.isEmpty())
         return;

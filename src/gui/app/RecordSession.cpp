@@ -278,7 +278,7 @@ bool RecordSession::resolveSaveConflict(const RecordConflict& conflict, const QS
 void RecordSession::offerToReadAnew(const FileError& error) {
     // Nothing was written. Read anew, the records are the file's and the fields keep what the
     // user typed, to be saved again (over the record at the same place, or as a new one).
-    if (!m_services.messages.ask(m_window, tr("Another program changed the licence file \"%1\" after Quilo read it, "
+    if (!m_services.messages.ask(m_window, tr("Another program changed the license file \"%1\" after Quilo read it, "
                                               "so Quilo saved nothing.\n\nRead the file anew? What you typed stays on "
                                               "screen, to be saved again.")
                                                .arg(error.path())))

@@ -130,7 +130,7 @@ private:
     // chooses to see theirs (after a second question; returns false) or to save theirs over it
     // (returns true). Cancel keeps the typing on screen (false).
     bool resolveSaveConflict(const RecordConflict& conflict, const QStringList& values, const QDate& today);
-    // Another program changed the licence file: offers to read it anew, keeping the typing.
+    // Another program changed the license file: offers to read it anew, keeping the typing.
     void offerToReadAnew(const FileError& error);
     void showFound(int found);
 

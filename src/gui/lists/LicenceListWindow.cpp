@@ -556,7 +556,7 @@ LicenceListWindow::ExportChoice LicenceListWindow::runExportDialog() {
     dialog.setNameFilters({semicolon, comma, workbook});
     dialog.setDefaultSuffix(QStringLiteral("csv"));
     // The suffix and the proposed name follow the kind of file chosen.
-    const QString baseName = tr("licences", "the file name the export suggests, without its ending");
+    const QString baseName = tr("licenses", "the file name the export suggests, without its ending");
     connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, workbook, baseName](const QString& filter) {
         const QString suffix = filter == workbook ? QStringLiteral("xlsx") : QStringLiteral("csv");
         dialog.setDefaultSuffix(suffix);

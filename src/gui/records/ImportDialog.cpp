@@ -472,7 +472,7 @@ void ImportDialog::onDateFormatChosen(int field, int choice) {
 }
 
 void ImportDialog::retranslate() {
-    setWindowTitle(tr("Import licences"));
+    setWindowTitle(tr("Import licenses"));
     m_introLabel->setText(tr("Choose for each field the column that fills it. Only ticked rows are added; rows whose "
                              "product key is already present start unticked."));
     m_headerCheck->setText(tr("&First row holds the column names"));

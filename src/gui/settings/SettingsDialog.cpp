@@ -314,9 +314,9 @@ void SettingsDialog::retranslate() {
         tr("%1 to %2 days; %1 turns the warnings off").arg(m_warnDaysSpin->minimum()).arg(m_warnDaysSpin->maximum()));
     m_warnDaysSpin->setSpecialValueText(tr("No warnings"));
     m_sharedRegisterLabel->setText(tr("Shared &register (PostgreSQL)"));
-    m_sharedRegisterEdit->setPlaceholderText(tr("postgresql://user@host/licences?sslmode=require"));
-    m_sharedRegisterEdit->setToolTip(tr("Leave empty to keep the records in the licence file"));
-    m_sharedRegisterEdit->setAccessibleDescription(tr("Leave empty to keep the records in the licence file"));
+    m_sharedRegisterEdit->setPlaceholderText(tr("postgresql://user@host/licenses?sslmode=require"));
+    m_sharedRegisterEdit->setToolTip(tr("Leave empty to keep the records in the license file"));
+    m_sharedRegisterEdit->setAccessibleDescription(tr("Leave empty to keep the records in the license file"));
     m_testRegisterButton->setText(tr("&Test"));
     m_testRegisterButton->setAccessibleDescription(tr("Connects to the shared register at the address typed"));
     m_languageGroup->setTitle(tr("&Language"));
