@@ -647,6 +647,26 @@ Die vorherigen Daten liegen in der Sicherung %1.</translation>
         <comment>the file name the export suggests, without its ending</comment>
         <translation>Lizenzen</translation>
     </message>
+    <message>
+        <source>Export to calendar…</source>
+        <translation>In Kalender exportieren…</translation>
+    </message>
+    <message>
+        <source>Writes the end dates of the listed licences to a calendar file (iCalendar, .ics), with a reminder the warning days before</source>
+        <translation>Schreibt die Ablaufdaten der aufgeführten Lizenzen in eine Kalenderdatei (iCalendar, .ics), mit einer Erinnerung die Warntage vorher</translation>
+    </message>
+    <message>
+        <source>Export to calendar</source>
+        <translation>In Kalender exportieren</translation>
+    </message>
+    <message>
+        <source>iCalendar file (*.ics)</source>
+        <translation>iCalendar-Datei (*.ics)</translation>
+    </message>
+    <message>
+        <source>Listed records left out of the calendar because their end date is missing or cannot be read: %1</source>
+        <translation>Aufgeführte Datensätze, die nicht im Kalender stehen, weil ihr Ablaufdatum fehlt oder nicht lesbar ist: %1</translation>
+    </message>
 </context>
 <context>
     <name>quilo::LicenceWindow</name>

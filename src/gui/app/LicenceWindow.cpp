@@ -222,6 +222,7 @@ LicenceWindow::LicenceWindow(Services services, QWidget* parent)
     m_licenceListWindow->setShowHelp([this](int topic) { showHelpTopic(topic); });
     m_licenceListWindow->setToday([this] { return m_services.clock.today(); });
     m_licenceListWindow->setDateFormat([this] { return m_editor.dateFormat(); });
+    m_licenceListWindow->setWarnDays([this] { return m_settings.warnDays; });
     m_helpViewer = new HelpViewer(this);
     m_helpViewer->setObjectName(QStringLiteral("helpViewer"));
     m_importDialog = new ImportDialog(this);

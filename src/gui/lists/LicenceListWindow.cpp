@@ -1,5 +1,6 @@
 #include "gui/lists/LicenceListWindow.h"
 #include "core/files/TextFile.h"
+#include "core/lists/CalendarFile.h"
 #include "core/lists/PrintLayout.h"
 #include "core/lists/Workbook.h"
 #include "core/platform/LocaleFormat.h"
@@ -13,6 +14,7 @@
 #include "gui/platform/Messages.h"
 #include "gui/records/SearchDialog.h"
 
+#include <QDateTime>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFocusEvent>
@@ -39,7 +41,8 @@ namespace {
 
 const QSize OuterSize(730, 500);
 
-QIcon exportIcon(); // drawn below, with the export
+QIcon exportIcon();   // drawn below, with the export
+QIcon calendarIcon(); // drawn below, with the calendar export
 
 // The tool bar: a strip with a vertical gradient from white to a greyish blue.
 class GradientBar : public QWidget {
@@ -130,7 +133,10 @@ LicenceListWindow::LicenceListWindow(Messages& messages, SearchDialog& searchDia
         barButton(m_toolBar, QStringLiteral("resetSortButton"), QStringLiteral(":/lists/resetsort.png"));
     m_exportButton = barButton(m_toolBar, QStringLiteral("exportButton"), QString());
     m_exportButton->setIcon(exportIcon());
-    for (QToolButton* button : {m_takeOverButton, m_printButton, m_searchButton, m_resetSortButton, m_exportButton})
+    m_calendarButton = barButton(m_toolBar, QStringLiteral("calendarButton"), QString());
+    m_calendarButton->setIcon(calendarIcon());
+    for (QToolButton* button :
+         {m_takeOverButton, m_printButton, m_searchButton, m_resetSortButton, m_exportButton, m_calendarButton})
         bar->addWidget(button);
     bar->addStretch(1);
     layout->addWidget(m_toolBar);
@@ -190,6 +196,7 @@ LicenceListWindow::LicenceListWindow(Messages& messages, SearchDialog& searchDia
     connect(m_searchButton, &QToolButton::clicked, this, [this] { run([this] { onSearchClicked(); }); });
     connect(m_resetSortButton, &QToolButton::clicked, this, [this] { run([this] { onResetSortClicked(); }); });
     connect(m_exportButton, &QToolButton::clicked, this, [this] { run([this] { onExportClicked(); }); });
+    connect(m_calendarButton, &QToolButton::clicked, this, [this] { run([this] { onCalendarExportClicked(); }); });
     connect(header, &QHeaderView::sectionClicked, this,
             [this](int column) { run([this, column] { onHeaderClicked(column); }); });
 
@@ -205,6 +212,8 @@ LicenceListWindow::LicenceListWindow(Messages& messages, SearchDialog& searchDia
         return dialog.exec() == QDialog::Accepted;
     };
     m_chooseExportFile = [this] { return runExportDialog(); };
+    m_chooseCalendarFile = [this] { return runCalendarDialog(); };
+    m_warnDays = [] { return 30; }; // the settings' default, until the main window says otherwise
 
     resize(OuterSize);
     retranslate();
@@ -449,6 +458,9 @@ void LicenceListWindow::retranslate() {
         {m_resetSortButton, tr("Reset sorting"), tr("Sorts the rows by their number")},
         {m_exportButton, tr("Export list"),
          tr("Writes the rows as shown, with every field, to a spreadsheet file (CSV or Excel workbook)")},
+        {m_calendarButton, tr("Export to calendar…"),
+         tr("Writes the end dates of the listed licences to a calendar file (iCalendar, .ics), with a reminder "
+            "the warning days before")},
     };
     for (const auto& b : buttons) {
         b.button->setToolTip(b.hint);
@@ -543,6 +555,35 @@ QIcon exportIcon() {
     return icon;
 }
 
+// The calendar export button's picture: a calendar sheet with its rings and a marked day.
+QIcon calendarIcon() {
+    QIcon icon;
+    for (int scale : {1, 2}) {
+        QPixmap pixmap(25 * scale, 25 * scale);
+        pixmap.setDevicePixelRatio(scale);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(70, 80, 110), 1));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(3.5, 5.5, 18.0, 16.0));
+        p.fillRect(QRectF(4.0, 6.0, 17.0, 4.0), QColor(200, 60, 50));
+        p.setPen(QPen(QColor(70, 80, 110), 1.5));
+        for (double x : {8.0, 17.0})
+            p.drawLine(QPointF(x, 3.5), QPointF(x, 7.5));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(120, 150, 190));
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 4; ++column)
+                p.drawRect(QRectF(5.5 + column * 4.0, 11.5 + row * 3.2, 2.4, 2.0));
+        p.setBrush(QColor(200, 60, 50));
+        p.drawRect(QRectF(13.5, 14.7, 2.4, 2.0));
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
 } // namespace
 
 LicenceListWindow::ExportChoice LicenceListWindow::runExportDialog() {
@@ -615,6 +656,36 @@ void LicenceListWindow::onExportClicked() {
     for (int row = 0; row < order.size(); ++row)
         records.append(recordAt(row));
     writeWholeFile(choice.path, exportLicences(records, columns, choice.separator, FormulaCells::Neutralised));
+}
+
+QString LicenceListWindow::runCalendarDialog() {
+    QFileDialog dialog(this, tr("Export to calendar"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters({tr("iCalendar file (*.ics)")});
+    dialog.setDefaultSuffix(QStringLiteral("ics"));
+    dialog.setDirectory(m_exportFolder.isEmpty() ? documentsFolder() : m_exportFolder);
+    dialog.selectFile(tr("licences", "the file name the export suggests, without its ending") + QStringLiteral(".ics"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    const QString path = dialog.selectedFiles().first();
+    m_exportFolder = QFileInfo(path).absolutePath();
+    return path;
+}
+
+void LicenceListWindow::onCalendarExportClicked() {
+    const QString path = m_chooseCalendarFile();
+    if (path.isEmpty())
+        return;
+    QList<int> skipped;
+    const QByteArray bytes = buildCalendar(
+        m_lines, m_rows.recordOrder(),
+        CalendarOptions{m_dateFormat(), m_today(), m_warnDays(), QDateTime::currentDateTimeUtc()}, &skipped);
+    writeWholeFile(path, bytes);
+    if (!skipped.isEmpty())
+        m_messages.inform(this, tr("Listed records left out of the calendar because their end date is missing or "
+                                   "cannot be read: %1")
+                                    .arg(skipped.size()));
 }
 
 } // namespace quilo

@@ -65,6 +65,14 @@ public:
     void setChooseExportFile(std::function<ExportChoice()> chooseExportFile) {
         m_chooseExportFile = std::move(chooseExportFile);
     }
+    // Where the calendar export goes: the file the user chose, or empty when the choice was
+    // cancelled. By default the platform's save dialog for .ics files.
+    void setChooseCalendarFile(std::function<QString()> chooseCalendarFile) {
+        m_chooseCalendarFile = std::move(chooseCalendarFile);
+    }
+    // The register's warning days: a calendar event's alarm goes off that many days before
+    // the end date. By default 30.
+    void setWarnDays(std::function<int()> warnDays) { m_warnDays = std::move(warnDays); }
     // Today's date, for the date line of the printout and for two-digit years in dates.
     void setToday(std::function<QDate()> today) { m_today = std::move(today); }
     // The format of the licence file's dates, in which end dates are compared and sorted; by
@@ -110,6 +118,11 @@ public Q_SLOTS:
     // spreadsheet file the user chooses, all-or-nothing: a CSV file whose formula-like cells
     // are made safe (spreadsheetSafeCell), or an .xlsx workbook with typed cells.
     void onExportClicked();
+    // Writes the records listed, in the order shown, to an iCalendar file the user chooses,
+    // all-or-nothing: one all-day event per licence on its end date, with an alarm the
+    // warning days before. Says how many records have no event because their end date is
+    // missing or cannot be read.
+    void onCalendarExportClicked();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -138,6 +151,8 @@ private:
     void setOuterSize(const QSize& outer);
     // The platform's save dialog for the export.
     ExportChoice runExportDialog();
+    // The platform's save dialog for the calendar export.
+    QString runCalendarDialog();
     QMargins frameMargins();
 
     Messages& m_messages;
@@ -155,6 +170,8 @@ private:
     std::function<QDate()> m_today;
     std::function<DateFormat()> m_dateFormat;
     std::function<ExportChoice()> m_chooseExportFile;
+    std::function<QString()> m_chooseCalendarFile;
+    std::function<int()> m_warnDays;
     // The licence lines the rows were filled from (the export reads every field of them).
     QStringList m_lines;
     ListTotals m_totals;
@@ -171,6 +188,7 @@ private:
     QToolButton* m_searchButton = nullptr;
     QToolButton* m_resetSortButton = nullptr;
     QToolButton* m_exportButton = nullptr;
+    QToolButton* m_calendarButton = nullptr;
     QTableView* m_recordView = nullptr;
     QStatusBar* m_statusBar = nullptr;
     QLabel* m_recordsCaptionLabel = nullptr;
