@@ -54,6 +54,8 @@ void TestRenewal::proposedTerm_data() {
                                                      << "30.06.2025" << QDate(2025, 7, 1) << QDate(2026, 6, 30);
     QTest::newRow("a start after the end: a year") << "01.01.2026"
                                                    << "30.06.2025" << QDate(2025, 7, 1) << QDate(2026, 6, 30);
+    QTest::newRow("a year over a leap day, no start") << ""
+                                                      << "31.12.2027" << QDate(2028, 1, 1) << QDate(2028, 12, 31);
     QTest::newRow("leap day, no start") << ""
                                         << "29.02.2024" << QDate(2024, 3, 1) << QDate(2025, 2, 28);
     QTest::newRow("no end date") << "01.01.2025"
