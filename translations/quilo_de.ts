@@ -1134,6 +1134,41 @@ Datei neu einlesen? Ihre Eingaben bleiben stehen und können erneut gespeichert 
     </message>
 </context>
 <context>
+    <name>quilo::RenewDialog</name>
+    <message>
+        <source>Renew licence</source>
+        <translation>Lizenz verlängern</translation>
+    </message>
+    <message>
+        <source>The licence&apos;s new term:</source>
+        <translation>Die neue Laufzeit der Lizenz:</translation>
+    </message>
+    <message>
+        <source>The new term of the licence &quot;%1&quot;:</source>
+        <translation>Die neue Laufzeit der Lizenz „%1“:</translation>
+    </message>
+    <message>
+        <source>New &amp;start date</source>
+        <translation>Neues &amp;Startdatum</translation>
+    </message>
+    <message>
+        <source>New &amp;end date</source>
+        <translation>Neues &amp;Ablaufdatum</translation>
+    </message>
+    <message>
+        <source>&amp;Price</source>
+        <translation>&amp;Preis</translation>
+    </message>
+    <message>
+        <source>Product &amp;key</source>
+        <translation>Produkt&amp;schlüssel</translation>
+    </message>
+    <message>
+        <source>The end date lies before the start date.</source>
+        <translation>Das Ablaufdatum liegt vor dem Startdatum.</translation>
+    </message>
+</context>
+<context>
     <name>quilo::SearchDialog</name>
     <message>
         <source>Find</source>
