@@ -667,6 +667,14 @@ Die vorherigen Daten liegen in der Sicherung %1.</translation>
         <source>Listed records left out of the calendar because their end date is missing or cannot be read: %1</source>
         <translation>Aufgeführte Datensätze, die nicht im Kalender stehen, weil ihr Ablaufdatum fehlt oder nicht lesbar ist: %1</translation>
     </message>
+    <message>
+        <source>Renew…</source>
+        <translation>Verlängern…</translation>
+    </message>
+    <message>
+        <source>Renews the licence of the selected row: new dates, price and product key</source>
+        <translation>Verlängert die Lizenz der ausgewählten Zeile: neue Daten, Preis und Produktschlüssel</translation>
+    </message>
 </context>
 <context>
     <name>quilo::LicenceWindow</name>

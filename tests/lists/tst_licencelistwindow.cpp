@@ -78,6 +78,7 @@ private Q_SLOTS:
     void exportWritesTheRowsAsShown();
     void exportFailureIsReported();
     void calendarExportWritesTheListedRecords();
+    void renewFromTheExpiringList();
     void calendarExportFailureIsReported();
     void exportNeutralisesFormulasInCsv();
     void exportToAWorkbookKeepsTypes();
@@ -707,6 +708,36 @@ void TestLicenceListWindow::calendarExportWritesTheListedRecords() {
              QStringLiteral("Lizenz Gone endet"));
     QCOMPARE(quilo::test::ReadCalendar(path).value(QStringLiteral("events")).toArray().size(), 1);
     QVERIFY(m_messages.shown().isEmpty());
+}
+
+// "Renew…" on the expiring list renews the selected row's record; the list, filled anew,
+// no longer shows it. The list of all records does not offer it, nor does a list without a
+// renewal set.
+void TestLicenceListWindow::renewFromTheExpiringList() {
+    QStringList lines{Line("Zeta", "15.03.2025", "Office"), Line("alpha", "12.03.2025", "Paint"),
+                      Line("Later", "31.12.2026", "Editor")};
+    m_list->fillExpiringRows(lines, Today, 30);
+    QVERIFY(button("renewButton")->isHidden());
+    QList<int> renewed;
+    m_list->setRenewRecord([&](int record) {
+        renewed.append(record);
+        lines[record] = Line(record == 0 ? "Zeta" : "alpha", "31.12.2027", "Renewed");
+        m_list->refillRows(lines);
+    });
+    QVERIFY(!button("renewButton")->isHidden());
+    RunWith([&] {
+        button("renewButton")->click(); // no row selected: nothing
+        QTableView* view = control<QTableView>(*m_list, "recordView");
+        QCOMPARE(view->model()->rowCount(), 2);
+        view->selectRow(1); // the soonest first: Zeta, record 0, is the second row
+        button("renewButton")->click();
+        QCOMPARE(view->model()->rowCount(), 1);
+        QCOMPARE(control<QLabel>(*m_list, "recordCountLabel")->text(), QStringLiteral("1"));
+    });
+    QCOMPARE(renewed, QList<int>{0});
+    QCOMPARE(m_list->rows().recordIndexAt(0), 1);
+    m_list->fillAllRows(lines, true);
+    QVERIFY(button("renewButton")->isHidden());
 }
 
 void TestLicenceListWindow::calendarExportFailureIsReported() {

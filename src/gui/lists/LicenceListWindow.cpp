@@ -43,6 +43,7 @@ const QSize OuterSize(730, 500);
 
 QIcon exportIcon();   // drawn below, with the export
 QIcon calendarIcon(); // drawn below, with the calendar export
+QIcon renewIcon();    // drawn below, with the renewal
 
 // The tool bar: a strip with a vertical gradient from white to a greyish blue.
 class GradientBar : public QWidget {
@@ -135,8 +136,11 @@ LicenceListWindow::LicenceListWindow(Messages& messages, SearchDialog& searchDia
     m_exportButton->setIcon(exportIcon());
     m_calendarButton = barButton(m_toolBar, QStringLiteral("calendarButton"), QString());
     m_calendarButton->setIcon(calendarIcon());
-    for (QToolButton* button :
-         {m_takeOverButton, m_printButton, m_searchButton, m_resetSortButton, m_exportButton, m_calendarButton})
+    m_renewButton = barButton(m_toolBar, QStringLiteral("renewButton"), QString());
+    m_renewButton->setIcon(renewIcon());
+    m_renewButton->setVisible(false);
+    for (QToolButton* button : {m_takeOverButton, m_printButton, m_searchButton, m_resetSortButton, m_exportButton,
+                                m_calendarButton, m_renewButton})
         bar->addWidget(button);
     bar->addStretch(1);
     layout->addWidget(m_toolBar);
@@ -197,6 +201,7 @@ LicenceListWindow::LicenceListWindow(Messages& messages, SearchDialog& searchDia
     connect(m_resetSortButton, &QToolButton::clicked, this, [this] { run([this] { onResetSortClicked(); }); });
     connect(m_exportButton, &QToolButton::clicked, this, [this] { run([this] { onExportClicked(); }); });
     connect(m_calendarButton, &QToolButton::clicked, this, [this] { run([this] { onCalendarExportClicked(); }); });
+    connect(m_renewButton, &QToolButton::clicked, this, [this] { run([this] { onRenewClicked(); }); });
     connect(header, &QHeaderView::sectionClicked, this,
             [this](int column) { run([this, column] { onHeaderClicked(column); }); });
 
@@ -230,15 +235,24 @@ void LicenceListWindow::fillAllRows(const QStringList& lines, bool licenceFileEx
         m_rows.clear();
         m_lines.clear();
         updateTotals();
-        return;
+    } else {
+        m_lines = lines;
+        m_rows.fillAll(lines);
+        updateTotals();
     }
-    m_lines = lines;
-    m_rows.fillAll(lines);
-    updateTotals();
+    m_lastFill = [this](const QStringList& newLines) {
+        fillAllRows(newLines, true);
+        return int(m_rows.rowCount());
+    };
+    m_renewableRows = false;
+    showRenewButton();
 }
 
 int LicenceListWindow::fillExpiredRows(const QStringList& lines, const QDate& today) {
     m_lines = lines;
+    m_lastFill = [this, today](const QStringList& newLines) { return fillExpiredRows(newLines, today); };
+    m_renewableRows = true;
+    showRenewButton();
     const int count = m_rows.fillExpired(lines, today, m_dateFormat());
     updateTotals();
     return count;
@@ -246,6 +260,11 @@ int LicenceListWindow::fillExpiredRows(const QStringList& lines, const QDate& to
 
 int LicenceListWindow::fillExpiringRows(const QStringList& lines, const QDate& today, int warnDays) {
     m_lines = lines; // the export writes every field of the rows listed
+    m_lastFill = [this, today, warnDays](const QStringList& newLines) {
+        return fillExpiringRows(newLines, today, warnDays);
+    };
+    m_renewableRows = true;
+    showRenewButton();
     const int count = m_rows.fillExpiringSoon(lines, today, warnDays, m_dateFormat());
     updateTotals();
     return count;
@@ -253,9 +272,33 @@ int LicenceListWindow::fillExpiringRows(const QStringList& lines, const QDate& t
 
 int LicenceListWindow::fillNoticedRows(const QStringList& lines, const QDate& today, int warnDays, int recentDays) {
     m_lines = lines;
+    m_lastFill = [this, today, warnDays, recentDays](const QStringList& newLines) {
+        return fillNoticedRows(newLines, today, warnDays, recentDays);
+    };
+    m_renewableRows = true;
+    showRenewButton();
     const int count = m_rows.fillNoticed(lines, today, warnDays, recentDays, m_dateFormat());
     updateTotals();
     return count;
+}
+
+int LicenceListWindow::refillRows(const QStringList& lines) {
+    // A copy: the fill sets m_lastFill anew while it runs.
+    const std::function<int(const QStringList&)> fill = m_lastFill;
+    const int count = fill ? fill(lines) : 0;
+    m_recordCountLabel->setText(QString::number(m_rows.rowCount()));
+    return count;
+}
+
+void LicenceListWindow::showRenewButton() {
+    m_renewButton->setVisible(m_renewableRows && bool(m_renewRecord));
+}
+
+void LicenceListWindow::onRenewClicked() {
+    const QModelIndexList selected = m_recordView->selectionModel()->selectedRows();
+    if (selected.isEmpty() || !m_renewRecord)
+        return;
+    m_renewRecord(m_rows.recordIndexAt(selected.first().row()));
 }
 
 void LicenceListWindow::updateTotals() {
@@ -458,6 +501,7 @@ void LicenceListWindow::retranslate() {
         {m_resetSortButton, tr("Reset sorting"), tr("Sorts the rows by their number")},
         {m_exportButton, tr("Export list"),
          tr("Writes the rows as shown, with every field, to a spreadsheet file (CSV or Excel workbook)")},
+        {m_renewButton, tr("Renew…"), tr("Renews the licence of the selected row: new dates, price and product key")},
         {m_calendarButton, tr("Export to calendar…"),
          tr("Writes the end dates of the listed licences to a calendar file (iCalendar, .ics), with a reminder "
             "the warning days before")},
@@ -578,6 +622,29 @@ QIcon calendarIcon() {
                 p.drawRect(QRectF(5.5 + column * 4.0, 11.5 + row * 3.2, 2.4, 2.0));
         p.setBrush(QColor(200, 60, 50));
         p.drawRect(QRectF(13.5, 14.7, 2.4, 2.0));
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+// The renewal button's picture: two arrows chasing each other round a circle.
+QIcon renewIcon() {
+    QIcon icon;
+    for (int scale : {1, 2}) {
+        QPixmap pixmap(25 * scale, 25 * scale);
+        pixmap.setDevicePixelRatio(scale);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(20, 110, 40), 2.2, Qt::SolidLine, Qt::RoundCap));
+        const QRectF circle(5.0, 5.0, 15.0, 15.0);
+        p.drawArc(circle, 30 * 16, 140 * 16);
+        p.drawArc(circle, 210 * 16, 140 * 16);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(20, 110, 40));
+        p.drawPolygon(QPolygonF{QPointF(2.5, 9.0), QPointF(8.5, 9.0), QPointF(5.0, 13.5)});
+        p.drawPolygon(QPolygonF{QPointF(22.5, 16.0), QPointF(16.5, 16.0), QPointF(20.0, 11.5)});
         p.end();
         icon.addPixmap(pixmap);
     }
