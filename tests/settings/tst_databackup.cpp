@@ -106,12 +106,18 @@ void TestDataBackup::listNewestFirstAndSkipsForeignFolders() {
 void TestDataBackup::restoreCopiesBack() {
     WriteBytes(data("license.csv"), "old records\r\n");
     WriteBytes(data("ini.dat"), "old settings\r\n");
+    WriteBytes(data("license-history.csv"), "old history\r\n");
     const QString made = makeBackup(data(), backups(), kWhen);
+    QCOMPARE(ReadBytes(made + "/license-history.csv"), QByteArray("old history\r\n"));
+    QCOMPARE(listBackups(backups()).first().files, (QStringList{"license.csv", "ini.dat", "license-history.csv"}));
     WriteBytes(data("license.csv"), "new records\r\n");
     WriteBytes(data("ini.dat"), "new settings\r\n");
+    WriteBytes(data("license-history.csv"), "new history\r\n");
     restoreBackup(made, data());
     QCOMPARE(ReadBytes(data("license.csv")), QByteArray("old records\r\n"));
     QCOMPARE(ReadBytes(data("ini.dat")), QByteArray("old settings\r\n"));
+    // The history goes with the records it tells of.
+    QCOMPARE(ReadBytes(data("license-history.csv")), QByteArray("old history\r\n"));
 
     // Into a folder that does not exist yet.
     restoreBackup(made, m_dir->path() + "/fresh/licenses/");

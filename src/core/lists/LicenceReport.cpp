@@ -18,11 +18,6 @@ namespace quilo {
 
 namespace {
 
-const char* const FieldNames[FieldCount] = {
-    "vendor",   "street", "email", "startDate", "endDate", "software", "country",  "web",
-    "postcode", "city",   "phone", "fax",       "price",   "users",    "licensee", "productKey",
-};
-
 // The columns of the text table: a heading and the field it shows (-1: the record number).
 struct TextColumn {
     const char* heading;
@@ -245,7 +240,7 @@ QString jsonArray(const QStringList& lines, const std::vector<int>& listed) {
         out += QString::number(listed[r] + 1);
         for (int f = 0; f < FieldCount; ++f) {
             out += QLatin1String(",\n        \"");
-            out += QLatin1String(FieldNames[f]);
+            out += QLatin1String(licenceField(f).key);
             out += QLatin1String("\": ");
             appendJsonString(out, values.at(f));
         }
@@ -286,8 +281,8 @@ QByteArray xlsxTable(const QStringList& lines, const std::vector<int>& listed, c
 
 QStringList reportFieldNames() {
     QStringList names{QStringLiteral("record")};
-    for (const char* name : FieldNames)
-        names.append(QLatin1String(name));
+    for (int field = 0; field < FieldCount; ++field)
+        names.append(QLatin1String(licenceField(field).key));
     return names;
 }
 

@@ -6,6 +6,9 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <pwd.h>
+#include <unistd.h>
+
 namespace quilo {
 
 QString Paths::dataFolder() const {
@@ -70,6 +73,13 @@ void ensureFolder(const QString& folder) {
         throw FileError(folder, FileProblem::FileInTheWay);
     if (!QDir().mkpath(folder))
         throw FileError(folder, FileProblem::FolderNotCreated);
+}
+
+QString loginName() {
+    // The account the program runs as, not what the environment claims.
+    if (const passwd* account = ::getpwuid(::geteuid()); account && account->pw_name)
+        return QString::fromLocal8Bit(account->pw_name);
+    return QString::number(::geteuid());
 }
 
 } // namespace quilo

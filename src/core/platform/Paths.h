@@ -47,6 +47,9 @@ QString settingsFilePath(const QString& dataDirectory);
 // the program happened to be started in.
 QString documentsFolder();
 
+// The login name of the user the program runs as (the user id when the system knows no name).
+QString loginName();
+
 // Creates the folder with any missing parents; throws FileError when that fails.
 void ensureFolder(const QString& folder);
 

@@ -1,5 +1,7 @@
 #include "core/records/RecordStore.h"
 
+#include "core/platform/Paths.h"
+
 #include <QCoreApplication>
 #include <QLocale>
 
@@ -43,27 +45,85 @@ void LicenceFileStore::reload() {
 }
 
 void LicenceFileStore::add(const QStringList& lines) {
+    const ChangeKind kind = takeChangeKind(ChangeKind::Added);
     if (lines.isEmpty())
         return;
     const LineStore before = m_store;
     for (const QString& line : lines)
         m_store.add(line);
     write(before);
+    QList<HistoryEntry> entries;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        entries.append({{}, {}, kind, before.count() + i + 1, {}, versionValues(lines.at(i))});
+    record(entries);
 }
 
 void LicenceFileStore::replace(int index, const QString& line, bool) {
     // No other copy of the program writes the file while this one holds its lock, and a
     // change another program made is refused whole (FileProblem::ChangedElsewhere): there is
     // nothing to overrule.
+    const ChangeKind kind = takeChangeKind(ChangeKind::Changed);
     const LineStore before = m_store;
+    const bool stored = index >= 0 && index < before.count();
     m_store.put(index, line);
     write(before);
+    const QStringList old = stored ? versionValues(before.get(index)) : QStringList();
+    const QStringList now = versionValues(line);
+    if (old != now)
+        record(kind, index, old, now);
 }
 
 void LicenceFileStore::remove(int index, bool) {
+    takeChangeKind(ChangeKind::Deleted);
     const LineStore before = m_store;
     m_store.remove(index);
     write(before);
+    if (index >= 0 && index < before.count())
+        record(ChangeKind::Deleted, index, versionValues(before.get(index)), {});
+}
+
+void LicenceFileStore::setHistory(bool on, int keepYears) {
+    m_historyOn = on;
+    if (keepYears != m_keepYears)
+        m_pruned = false;
+    m_keepYears = std::max(0, keepYears);
+}
+
+QList<HistoryEntry> LicenceFileStore::historyOf(int index) const {
+    if (index < 0 || index >= count())
+        return {};
+    return versionsByValues(readHistoryFile(historyFilePath(m_path)), versionValues(get(index)));
+}
+
+QList<HistoryEntry> LicenceFileStore::deletedHistory() const {
+    return deletedRecords(readHistoryFile(historyFilePath(m_path)), lines());
+}
+
+void LicenceFileStore::record(ChangeKind kind, qint64 index, const QStringList& before, const QStringList& after) {
+    record({{{}, {}, kind, index + 1, before, after}});
+}
+
+void LicenceFileStore::record(const QList<HistoryEntry>& entries) {
+    m_historyProblem.reset();
+    if (!m_historyOn || entries.isEmpty() || m_path.isEmpty())
+        return;
+    // The licence file is saved: whatever happens to its history, the change stands.
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime when = now.toOffsetFromUtc(now.offsetFromUtc());
+    const QString who = loginName();
+    QList<HistoryEntry> stamped = entries;
+    for (HistoryEntry& entry : stamped) {
+        entry.when = when;
+        entry.who = who;
+    }
+    try {
+        appendToHistoryFile(historyFilePath(m_path), stamped, m_pruned ? 0 : m_keepYears, now);
+        m_pruned = true;
+    } catch (const FileError& error) {
+        m_historyProblem = error;
+    } catch (const Error& error) {
+        m_historyProblem = FileError(historyFilePath(m_path), FileProblem::System, QString::fromUtf8(error.what()));
+    }
 }
 
 void LicenceFileStore::write(const LineStore& before) {

@@ -2,12 +2,14 @@
 
 #include "core/files/LineStore.h"
 #include "core/platform/Errors.h"
+#include "core/records/ChangeHistory.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 namespace quilo {
 
@@ -48,6 +50,30 @@ public:
     // The date format the store keeps for all its records, read with them (a shared register
     // keeps one); empty when the format is to be found from the records' dates.
     virtual QString datePattern() const { return {}; }
+
+    // The history of changes: whether the store keeps one (and it is switched on).
+    virtual bool keepsHistory() const { return false; }
+    // The versions of the record at `index` before its present one, newest first: the changes
+    // that led to it. Throws an Error when the history cannot be read.
+    virtual QList<HistoryEntry> historyOf(int index) const {
+        (void)index;
+        return {};
+    }
+    // The deletions of records that are not there any more, newest first. Throws an Error.
+    virtual QList<HistoryEntry> deletedHistory() const { return {}; }
+    // How the history records the next add or replace (which otherwise count as Added and
+    // Changed): an import, a renewal, a restore of an earlier version. Holds for one change.
+    void noteNextChange(ChangeKind kind) { m_nextKind = kind; }
+    // Why the history of the last change could not be written, once: the change itself was
+    // saved all the same.
+    virtual std::optional<FileError> takeHistoryProblem() { return std::nullopt; }
+
+protected:
+    // The kind noted for this change, or `usual` when none was; the note is used up.
+    ChangeKind takeChangeKind(ChangeKind usual) { return std::exchange(m_nextKind, std::nullopt).value_or(usual); }
+
+private:
+    std::optional<ChangeKind> m_nextKind;
 };
 
 // A record that someone else changed or deleted after this store read it. Nothing was
@@ -86,13 +112,29 @@ public:
     void replace(int index, const QString& line, bool overrule = false) override;
     void remove(int index, bool overrule = false) override;
 
+    // The history beside the licence file (historyFilePath): on or off, and how many years of
+    // it are kept (0: all). Rows older than that go with the first change after this is set.
+    void setHistory(bool on, int keepYears = 0);
+    bool keepsHistory() const override { return m_historyOn; }
+    QList<HistoryEntry> historyOf(int index) const override;
+    QList<HistoryEntry> deletedHistory() const override;
+    std::optional<FileError> takeHistoryProblem() override { return std::exchange(m_historyProblem, std::nullopt); }
+
 private:
     // Writes the store; on failure puts `before` back and rethrows.
     void write(const LineStore& before);
+    // Appends to the history what a saved change did: the record at `index` (from 0) went from
+    // `before` to `after` (empty lists for none). A failure is kept for takeHistoryProblem.
+    void record(ChangeKind kind, qint64 index, const QStringList& before, const QStringList& after);
+    void record(const QList<HistoryEntry>& entries);
 
     QString m_path;
     LineStore m_store;
     bool m_loaded = false;
+    bool m_historyOn = true;
+    int m_keepYears = 0;
+    bool m_pruned = false;
+    std::optional<FileError> m_historyProblem;
 };
 
 } // namespace quilo

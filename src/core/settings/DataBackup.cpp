@@ -3,6 +3,7 @@
 #include "core/files/TextFile.h"
 #include "core/platform/Errors.h"
 #include "core/platform/Paths.h"
+#include "core/records/ChangeHistory.h"
 #include "core/settings/SettingsFile.h"
 
 #include <QDir>
@@ -42,7 +43,8 @@ QList<FileCopy> readDataFiles(const QString& folder) {
 } // namespace
 
 QStringList dataFileNames() {
-    return {QStringLiteral("license.csv"), QStringLiteral("ini.dat")};
+    const QString licences = QStringLiteral("license.csv");
+    return {licences, QStringLiteral("ini.dat"), historyFilePath(licences)};
 }
 
 QString defaultBackupFolder(const QString& dataFolder) {

@@ -11,7 +11,8 @@ namespace quilo {
 // after the time it was made (yyyy-MM-dd_HH-mm-ss, with "-2", "-3", ... when that name
 // is taken), holding byte-for-byte copies of the data files.
 
-// The data files a backup holds: the licence file and the settings file.
+// The data files a backup holds: the licence file, the settings file and the history of the
+// licence file's changes.
 QStringList dataFileNames();
 
 // The backup folder used unless the user picks another: "backups" in the data folder.
