@@ -694,6 +694,14 @@ Die vorherigen Daten liegen in der Sicherung %1.</translation>
         <translation>Lizenzen</translation>
     </message>
     <message>
+        <source>Renew…</source>
+        <translation>Verlängern…</translation>
+    </message>
+    <message>
+        <source>Renews the licence of the selected row: new dates, price and product key</source>
+        <translation>Verlängert die Lizenz der ausgewählten Zeile: neue Daten, Preis und Produktschlüssel</translation>
+    </message>
+    <message>
         <source>Export to calendar…</source>
         <translation>In Kalender exportieren…</translation>
     </message>
@@ -712,14 +720,6 @@ Die vorherigen Daten liegen in der Sicherung %1.</translation>
     <message>
         <source>Listed records left out of the calendar because their end date is missing or cannot be read: %1</source>
         <translation>Aufgeführte Datensätze, die nicht im Kalender stehen, weil ihr Ablaufdatum fehlt oder nicht lesbar ist: %1</translation>
-    </message>
-    <message>
-        <source>Renew…</source>
-        <translation>Verlängern…</translation>
-    </message>
-    <message>
-        <source>Renews the licence of the selected row: new dates, price and product key</source>
-        <translation>Verlängert die Lizenz der ausgewählten Zeile: neue Daten, Preis und Produktschlüssel</translation>
     </message>
 </context>
 <context>
@@ -894,40 +894,6 @@ Die vorherigen Daten liegen in der Sicherung %1.</translation>
     </message>
 </context>
 <context>
-    <name>quilo::RenewDialog</name>
-    <message>
-        <source>Renew licence</source>
-        <translation>Lizenz verlängern</translation>
-    </message>
-    <message>
-        <source>The licence&apos;s new term:</source>
-        <translation>Die neue Laufzeit der Lizenz:</translation>
-    </message>
-    <message>
-        <source>The new term of the licence &quot;%1&quot;:</source>
-        <translation>Die neue Laufzeit der Lizenz „%1“:</translation>
-    </message>
-    <message>
-        <source>New &amp;start date</source>
-        <translation>Neues &amp;Startdatum</translation>
-    </message>
-    <message>
-        <source>New &amp;end date</source>
-        <translation>Neues &amp;Ablaufdatum</translation>
-    </message>
-    <message>
-        <source>&amp;Price</source>
-        <translation>&amp;Preis</translation>
-    </message>
-    <message>
-        <source>Product &amp;key</source>
-        <translation>Produkt&amp;schlüssel</translation>
-    </message>
-    <message>
-        <source>The end date lies before the start date.</source>
-        <translation>Das Ablaufdatum liegt vor dem Startdatum.</translation>
-    </message>
-    <message>
     <name>quilo::RecordForm</name>
     <message>
         <source>This value is %1 characters long: only its beginning is shown, and it cannot be edited here. It is kept unchanged when the record is saved.</source>
@@ -1064,6 +1030,41 @@ Datei neu einlesen? Ihre Eingaben bleiben stehen und können erneut gespeichert 
     </message>
 </context>
 <context>
+    <name>quilo::RenewDialog</name>
+    <message>
+        <source>Renew licence</source>
+        <translation>Lizenz verlängern</translation>
+    </message>
+    <message>
+        <source>The licence&apos;s new term:</source>
+        <translation>Die neue Laufzeit der Lizenz:</translation>
+    </message>
+    <message>
+        <source>The new term of the licence &quot;%1&quot;:</source>
+        <translation>Die neue Laufzeit der Lizenz „%1“:</translation>
+    </message>
+    <message>
+        <source>New &amp;start date</source>
+        <translation>Neues &amp;Startdatum</translation>
+    </message>
+    <message>
+        <source>New &amp;end date</source>
+        <translation>Neues &amp;Ablaufdatum</translation>
+    </message>
+    <message>
+        <source>&amp;Price</source>
+        <translation>&amp;Preis</translation>
+    </message>
+    <message>
+        <source>Product &amp;key</source>
+        <translation>Produkt&amp;schlüssel</translation>
+    </message>
+    <message>
+        <source>The end date lies before the start date.</source>
+        <translation>Das Ablaufdatum liegt vor dem Startdatum.</translation>
+    </message>
+</context>
+<context>
     <name>quilo::SearchDialog</name>
     <message>
         <source>Find</source>
@@ -1186,8 +1187,6 @@ Datei neu einlesen? Ihre Eingaben bleiben im Dialog stehen und können erneut ge
     </message>
 </context>
 <context>
-    </message>
-    <message>
     <name>quilo::WindowCommands</name>
     <message>
         <source>Find</source>
