@@ -816,6 +816,14 @@ Die vorherigen Daten liegen in der Sicherung %1.</translation>
         <source>The email field must hold one address: a comma, semicolon or blank in it would add recipients. %1</source>
         <translation>Das E-Mail-Feld darf nur eine Adresse enthalten: Ein Komma, Semikolon oder Leerzeichen darin fügte Empfänger hinzu. %1</translation>
     </message>
+    <message>
+        <source>Only a saved record can be renewed.</source>
+        <translation>Nur ein gespeicherter Datensatz kann verlängert werden.</translation>
+    </message>
+    <message>
+        <source>The end date &quot;%1&quot; is not a date, and a renewal starts from it. Correct the end date first.</source>
+        <translation>Das Ablaufdatum „%1“ ist kein Datum, und eine Verlängerung beginnt dort. Korrigieren Sie zuerst das Ablaufdatum.</translation>
+    </message>
 </context>
 <context>
     <name>quilo::ListPrinter</name>
@@ -1319,6 +1327,10 @@ Datei neu einlesen? Ihre Eingaben bleiben im Dialog stehen und können erneut ge
     <message>
         <source>Opens this website in the browser</source>
         <translation>Öffnet diese Webseite im Browser</translation>
+    </message>
+    <message>
+        <source>Renew…</source>
+        <translation>Verlängern…</translation>
     </message>
 </context>
 <context>
