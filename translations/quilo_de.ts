@@ -714,6 +714,34 @@ Die vorherigen Daten liegen in der Sicherung %1.</translation>
             <comment>the file name the export suggests, without its ending</comment>
             <translation>Lizenzen</translation>
         </message>
+        <message>
+            <source>Renew…</source>
+            <translation>Verlängern…</translation>
+        </message>
+        <message>
+            <source>Renews the licence of the selected row: new dates, price and product key</source>
+            <translation>Verlängert die Lizenz der ausgewählten Zeile: neue Daten, Preis und Produktschlüssel</translation>
+        </message>
+        <message>
+            <source>Export to calendar…</source>
+            <translation>In Kalender exportieren…</translation>
+        </message>
+        <message>
+            <source>Writes the end dates of the listed licences to a calendar file (iCalendar, .ics), with a reminder the warning days before</source>
+            <translation>Schreibt die Ablaufdaten der aufgeführten Lizenzen in eine Kalenderdatei (iCalendar, .ics), mit einer Erinnerung die Warntage vorher</translation>
+        </message>
+        <message>
+            <source>Export to calendar</source>
+            <translation>In Kalender exportieren</translation>
+        </message>
+        <message>
+            <source>iCalendar file (*.ics)</source>
+            <translation>iCalendar-Datei (*.ics)</translation>
+        </message>
+        <message>
+            <source>Listed records left out of the calendar because their end date is missing or cannot be read: %1</source>
+            <translation>Aufgeführte Datensätze, die nicht im Kalender stehen, weil ihr Ablaufdatum fehlt oder nicht lesbar ist: %1</translation>
+        </message>
     </context>
     <context>
         <name>quilo::LicenceWindow</name>
@@ -1150,6 +1178,14 @@ Read the file anew? What you typed stays on screen, to be saved again.</source>
             <translation>Ein anderes Programm hat die Lizenzdatei „%1“ geändert, nachdem Quilo sie gelesen hat; Quilo hat deshalb nichts gespeichert.
 
 Datei neu einlesen? Ihre Eingaben bleiben stehen und können erneut gespeichert werden.</translation>
+        </message>
+        <message>
+            <source>Only a saved record can be renewed.</source>
+            <translation>Nur ein gespeicherter Datensatz kann verlängert werden.</translation>
+        </message>
+        <message>
+            <source>The end date "%1" is not a date, and a renewal starts from it. Correct the end date first.</source>
+            <translation>Das Ablaufdatum „%1“ ist kein Datum, und eine Verlängerung beginnt dort. Korrigieren Sie zuerst das Ablaufdatum.</translation>
         </message>
     </context>
     <context>
@@ -1628,12 +1664,51 @@ Datei neu einlesen? Ihre Eingaben bleiben im Dialog stehen und können erneut ge
             <source>Opens this website in the browser</source>
             <translation>Öffnet diese Webseite im Browser</translation>
         </message>
+        <message>
+            <source>Renew…</source>
+            <translation>Verlängern…</translation>
+        </message>
     </context>
     <context>
         <name>quilo::Workbook</name>
         <message>
             <source>Row %1, column "%2", holds more than the %3 characters a spreadsheet cell can hold. Export the list as CSV instead.</source>
             <translation>Zeile %1, Spalte „%2“, enthält mehr als die %3 Zeichen, die eine Zelle einer Tabellenkalkulation fasst. Exportieren Sie die Liste stattdessen als CSV.</translation>
+        </message>
+    </context>
+    <context>
+        <name>quilo::RenewDialog</name>
+        <message>
+            <source>Renew licence</source>
+            <translation>Lizenz verlängern</translation>
+        </message>
+        <message>
+            <source>The licence's new term:</source>
+            <translation>Die neue Laufzeit der Lizenz:</translation>
+        </message>
+        <message>
+            <source>The new term of the licence "%1":</source>
+            <translation>Die neue Laufzeit der Lizenz „%1“:</translation>
+        </message>
+        <message>
+            <source>New &amp;start date</source>
+            <translation>Neues &amp;Startdatum</translation>
+        </message>
+        <message>
+            <source>New &amp;end date</source>
+            <translation>Neues &amp;Ablaufdatum</translation>
+        </message>
+        <message>
+            <source>&amp;Price</source>
+            <translation>&amp;Preis</translation>
+        </message>
+        <message>
+            <source>Product &amp;key</source>
+            <translation>Produkt&amp;schlüssel</translation>
+        </message>
+        <message>
+            <source>The end date lies before the start date.</source>
+            <translation>Das Ablaufdatum liegt vor dem Startdatum.</translation>
         </message>
     </context>
 </TS>

@@ -6,6 +6,7 @@
 
 #include "core/records/LicenceLine.h"
 #include "core/records/RecordEditor.h"
+#include "core/records/Renewal.h"
 #include "support/RecordBuilder.h"
 
 #include <QCryptographicHash>
@@ -490,6 +491,42 @@ private Q_SLOTS:
     // The register keeps one date format, whatever the locale of a program that writes into it
     // and whether it could read the register when it started: a store that has not read the
     // records writes nothing, and no store writes a date in another format.
+    // A renewal in the shared register is one save of the record: only its row changes, and
+    // a record someone else changed since it was read is not renewed over their change.
+    void renewalIsOneChange() {
+        const QStringList lines{Line(QStringLiteral("Acme")), Line(QStringLiteral("Beta"), QStringLiteral("Mail")),
+                                Line(QStringLiteral("Gamma"))};
+        m_db.open()->importLines(lines);
+        RecordEditor editor(m_db.open());
+        const QDate today(2025, 1, 1);
+        editor.load(today);
+        const auto renew = [&](int index, const QString& key) {
+            editor.moveTo(index);
+            const QStringList old = splitFields(editor.currentLine());
+            std::optional<RenewalTerms> terms = proposeRenewal(old, today, editor.dateFormat());
+            if (!terms)
+                return RecordEditor::Refusal::InvalidEndDate;
+            terms->productKey = key;
+            return editor.save(renewedValues(old, *terms, editor.dateFormat()), today);
+        };
+        QCOMPARE(renew(1, QStringLiteral("KEY-2")), RecordEditor::Refusal::None);
+        QStringList expected = lines;
+        QStringList renewed = splitFields(lines.at(1));
+        renewed[FieldStartDate] = QStringLiteral("01.01.2031");
+        renewed[FieldEndDate] = QStringLiteral("31.12.2031");
+        renewed[FieldProductKey] = QStringLiteral("KEY-2");
+        expected[1] = joinFields(renewed);
+        QCOMPARE(m_db.storedLines(), expected);
+
+        QVERIFY(m_db.letOtherIn());
+        const QString theirs = Line(QStringLiteral("Acme"), QStringLiteral("Theirs"));
+        m_db.open(Other)->replace(0, theirs);
+        const auto conflict = ConflictOf([&] { renew(0, QStringLiteral("KEY-9")); });
+        QVERIFY2(conflict, "a renewal went over another user's change");
+        expected[0] = theirs;
+        QCOMPARE(m_db.storedLines(), expected);
+    }
+
     void oneDateFormatForEveryone() {
         const QLocale locale;
         QLocale::setDefault(QLocale::c()); // yyyy-MM-dd

@@ -5,6 +5,7 @@
 #include "core/settings/InterfaceLanguage.h"
 #include "gui/lists/LicenceListWindow.h"
 #include "gui/records/SearchDialog.h"
+#include "support/Calendars.h"
 #include "support/Controls.h"
 #include "support/RecordBuilder.h"
 #include "support/TestDoubles.h"
@@ -14,6 +15,8 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -77,6 +80,9 @@ private Q_SLOTS:
     void exportWritesTheRowsAsShown_data();
     void exportWritesTheRowsAsShown();
     void exportFailureIsReported();
+    void calendarExportWritesTheListedRecords();
+    void renewFromTheExpiringList();
+    void calendarExportFailureIsReported();
     void exportNeutralisesFormulasInCsv();
     void exportToAWorkbookKeepsTypes();
     void exportOpensInTheDocumentsOrHomeFolder();
@@ -651,6 +657,98 @@ void TestLicenceListWindow::exportFailureIsReported() {
     m_list->setChooseExportFile([] { return LicenceListWindow::ExportChoice{}; });
     RunWith([&] { button("exportButton")->click(); });
     QVERIFY(m_messages.shown().isEmpty());
+}
+
+// The calendar export writes the records listed, in the order shown, in the interface
+// language, with the register's warning days; a record whose end date cannot be read is left
+// out and counted in a note.
+void TestLicenceListWindow::calendarExportWritesTheListedRecords() {
+    quilo::setInterfaceLanguage(0);
+    m_list->setWarnDays([] { return 14; });
+    const QStringList lines{Line("Zeta", "20.03.2025", "Office"), Line("Old", "01.01.2020", "Gone"),
+                            Line("alpha", "12.03.2025", "Paint"), Line("Bad", "31.02.2025", "Broken")};
+    m_list->fillAllRows(lines, true);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("licences.ics"));
+    int asked = 0;
+    m_list->setChooseCalendarFile([&] {
+        ++asked;
+        return path;
+    });
+    RunWith([&] {
+        // The second click on the number sort turns the order round.
+        button("resetSortButton")->click();
+        button("resetSortButton")->click();
+        button("calendarButton")->click();
+    });
+    QCOMPARE(asked, 1);
+    QCOMPARE(m_messages.texts(ScriptedMessages::Inform).size(), 1);
+    QVERIFY2(m_messages.texts(ScriptedMessages::Inform).at(0).endsWith(QStringLiteral(": 1")),
+             qPrintable(m_messages.texts(ScriptedMessages::Inform).at(0)));
+    const QJsonArray events = quilo::test::ReadCalendar(path).value(QStringLiteral("events")).toArray();
+    QStringList summaries;
+    for (const QJsonValue& event : events)
+        summaries.append(event[QStringLiteral("summary")].toString());
+    const QStringList expected{QStringLiteral("Lizenz Paint endet"), QStringLiteral("Lizenz Gone endet"),
+                               QStringLiteral("Lizenz Office endet")};
+    QCOMPARE(summaries, expected);
+    QCOMPARE(events[0][QStringLiteral("alarms")][0][2].toInt(), -14 * 86400);
+    QVERIFY(events[0][QStringLiteral("description")].toString().contains(QStringLiteral("Produktschlüssel: KEY")));
+
+    // Only the expired records when the list shows only those.
+    m_messages.clear();
+    m_list->fillExpiredRows(lines.mid(0, 3), Today);
+    RunWith([&] { button("calendarButton")->click(); });
+    QCOMPARE(quilo::test::ReadCalendar(path).value(QStringLiteral("events"))[0][QStringLiteral("summary")].toString(),
+             QStringLiteral("Lizenz Gone endet"));
+    QCOMPARE(quilo::test::ReadCalendar(path).value(QStringLiteral("events")).toArray().size(), 1);
+    QVERIFY(m_messages.shown().isEmpty());
+}
+
+// "Renew…" on the expiring list renews the selected row's record; the list, filled anew,
+// no longer shows it. The list of all records does not offer it, nor does a list without a
+// renewal set.
+void TestLicenceListWindow::renewFromTheExpiringList() {
+    QStringList lines{Line("Zeta", "15.03.2025", "Office"), Line("alpha", "12.03.2025", "Paint"),
+                      Line("Later", "31.12.2026", "Editor")};
+    m_list->fillExpiringRows(lines, Today, 30);
+    QVERIFY(button("renewButton")->isHidden());
+    QList<int> renewed;
+    m_list->setRenewRecord([&](int record) {
+        renewed.append(record);
+        lines[record] = Line(record == 0 ? "Zeta" : "alpha", "31.12.2027", "Renewed");
+        m_list->refillRows(lines);
+    });
+    QVERIFY(!button("renewButton")->isHidden());
+    RunWith([&] {
+        button("renewButton")->click(); // no row selected: nothing
+        QTableView* view = control<QTableView>(*m_list, "recordView");
+        QCOMPARE(view->model()->rowCount(), 2);
+        view->selectRow(1); // the soonest first: Zeta, record 0, is the second row
+        button("renewButton")->click();
+        QCOMPARE(view->model()->rowCount(), 1);
+        QCOMPARE(control<QLabel>(*m_list, "recordCountLabel")->text(), QStringLiteral("1"));
+    });
+    QCOMPARE(renewed, QList<int>{0});
+    QCOMPARE(m_list->rows().recordIndexAt(0), 1);
+    m_list->fillAllRows(lines, true);
+    QVERIFY(button("renewButton")->isHidden());
+}
+
+void TestLicenceListWindow::calendarExportFailureIsReported() {
+    m_list->fillAllRows(m_lines, true);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("taken.ics"));
+    QVERIFY(QDir().mkdir(path));
+    m_list->setChooseCalendarFile([&] { return path; });
+    RunWith([&] { button("calendarButton")->click(); });
+    QCOMPARE(m_messages.texts(ScriptedMessages::Stop).size(), 1);
+    QVERIFY(QFileInfo(path).isDir());
+    m_messages.clear();
+    m_list->setChooseCalendarFile([] { return QString(); });
+    RunWith([&] { button("calendarButton")->click(); });
+    QVERIFY(m_messages.shown().isEmpty());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"taken.ics"});
 }
 
 // A CSV file opened in a spreadsheet program: a cell that would start a formula gets an

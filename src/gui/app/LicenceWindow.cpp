@@ -8,6 +8,7 @@
 #include "core/platform/TextRules.h"
 #include "core/records/CsvImport.h"
 #include "core/records/LicenceLine.h"
+#include "core/records/Renewal.h"
 #include "core/settings/InterfaceLanguage.h"
 #include "database/SharedRegister.h"
 #include "gui/app/ExpiryNotice.h"
@@ -26,6 +27,7 @@
 #include "gui/platform/Look.h"
 #include "gui/platform/Messages.h"
 #include "gui/records/ImportDialog.h"
+#include "gui/records/RenewDialog.h"
 #include "gui/records/SearchDialog.h"
 #include "gui/settings/BackupDialog.h"
 #include "gui/settings/SettingsDialog.h"
@@ -148,9 +150,17 @@ void LicenceWindow::buildDialogs() {
     m_licenceListWindow->setShowHelp([this](int topic) { showHelpTopic(topic); });
     m_licenceListWindow->setToday([this] { return m_services.clock.today(); });
     m_licenceListWindow->setDateFormat([this] { return m_session->dateFormat(); });
+    m_licenceListWindow->setWarnDays([this] { return m_settings.warnDays; });
     m_helpViewer = new HelpViewer(this);
     m_helpViewer->setObjectName(QStringLiteral("helpViewer"));
     m_importDialog = new ImportDialog(this);
+    m_renewDialog = new RenewDialog(this);
+    // The expired and expiring lists renew their selected row; the list then shows the
+    // register as it is after the renewal.
+    m_licenceListWindow->setRenewRecord([this](int record) {
+        run([this, record] { renewRecord(record); });
+        m_licenceListWindow->refillRows(m_session->store().lines());
+    });
 }
 
 template <typename Command> void LicenceWindow::run(Command&& command) {
@@ -354,6 +364,39 @@ void LicenceWindow::onDeleteClicked() {
 
 void LicenceWindow::onReloadTriggered() {
     run([this] { m_session->reload(); });
+}
+
+void LicenceWindow::onRenewTriggered() {
+    run([this] { renewRecord(-1); });
+}
+
+void LicenceWindow::renewRecord(int index) {
+    if (index >= 0) {
+        m_session->takeOver(index);
+        if (m_session->editor().index() != index || m_session->editor().hasUnsavedChanges())
+            return; // the edit on screen was not settled
+    } else if (!m_session->settle(RecordSession::Ask::NewOrEdited)) {
+        return;
+    }
+    if (m_session->editor().isNew()) {
+        m_services.messages.inform(this, tr("Only a saved record can be renewed."));
+        return;
+    }
+    QStringList values = splitFields(m_session->editor().currentLine());
+    values.resize(FieldCount);
+    const DateFormat& dates = m_session->dateFormat();
+    const std::optional<RenewalTerms> proposal = proposeRenewal(values, m_services.clock.today(), dates);
+    if (!proposal) {
+        m_services.messages.warn(this, tr("The end date \"%1\" is not a date, and a renewal starts from it. "
+                                          "Correct the end date first.")
+                                           .arg(trimBlanks(values.at(FieldEndDate))));
+        return;
+    }
+    m_renewDialog->setRecord(trimBlanks(values.at(FieldSoftware)), *proposal, dates);
+    if (m_renewDialog->exec() != QDialog::Accepted)
+        return;
+    m_session->saveRenewal(renewedValues(values, m_renewDialog->terms(), dates));
+    updateExpiryNotice();
 }
 
 void LicenceWindow::onMenuClicked() {

@@ -20,6 +20,7 @@ class CostCalculatorDialog;
 class ExpiryNotice;
 class HelpViewer;
 class ImportDialog;
+class RenewDialog;
 class LicenceListWindow;
 class RecordForm;
 class RecordSession;
@@ -102,6 +103,8 @@ public Q_SLOTS:
     // Adds the records of a spreadsheet file the user chooses, after showing what it holds.
     void onImportTriggered();
     void onReloadTriggered();
+    // Renews the record on screen (after the save question): the renewal dialog, then one save.
+    void onRenewTriggered();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -130,6 +133,10 @@ private:
     // Shows the licence list once it was filled with `rows` rows (none: says so instead), and
     // takes over the record chosen in it.
     void showList(int rows);
+    // Renews the record at `index` (from a list; -1: the record on screen): the save question
+    // and the record shown first, then the renewal dialog prefilled with the proposal, then
+    // one save of the renewed record; the start notice counts anew.
+    void renewRecord(int index);
     // Shows the help of the current language at a topic (0: its start page).
     void showHelpTopic(int context);
     void importRecords();
@@ -167,6 +174,7 @@ private:
     LicenceListWindow* m_licenceListWindow = nullptr;
     HelpViewer* m_helpViewer = nullptr;
     ImportDialog* m_importDialog = nullptr;
+    RenewDialog* m_renewDialog = nullptr;
 
     // The shared register chosen on the command line.
     QString m_databaseOverride;

@@ -210,6 +210,12 @@ bool RecordSession::settle(Ask ask) {
     return save(); // false when refused: the record and the typing stay on screen
 }
 
+bool RecordSession::saveRenewal(const QStringList& values) {
+    m_form.showRecord(joinFields(values));
+    m_editor.markModified();
+    return save();
+}
+
 bool RecordSession::save() {
     // A date still being typed is read as it would be on leaving its field; one that could
     // have meant another date is not stored before the user has seen how it was read.

@@ -73,6 +73,11 @@ public:
     // FileError when the file cannot be written; the store, the marks and the file then stay
     // as they were before.
     bool save();
+    // Renews the stored record on screen: `values` (its values with the new term) go into the
+    // form as an edit and are saved as one change, with the checks and the conflict questions
+    // of every save. False when the save was refused; the renewed values then stay on screen
+    // as an edit.
+    bool saveRenewal(const QStringList& values);
     // The user changed a field.
     void markModified() { m_editor.markModified(); }
     // The user forgoes the edit (the window closes).

@@ -170,6 +170,7 @@ void WindowCommands::buildMenu(LicenceWindow* window) {
     item(m_listMenu, m_listAllAction, "listAllAction", &LicenceWindow::onListAllTriggered);
     item(m_listMenu, m_listExpiredAction, "listExpiredAction", &LicenceWindow::onListExpiredTriggered);
     item(m_listMenu, m_listExpiringAction, "listExpiringAction", &LicenceWindow::onListExpiringTriggered);
+    item(m_commandMenu, m_renewAction, "renewAction", &LicenceWindow::onRenewTriggered);
     item(m_commandMenu, m_importAction, "importAction", &LicenceWindow::onImportTriggered);
     item(m_commandMenu, m_reloadAction, "reloadAction", &LicenceWindow::onReloadTriggered);
     m_commandMenu->addSeparator();
@@ -190,7 +191,9 @@ void WindowCommands::buildMenu(LicenceWindow* window) {
     m_findNextAction->setShortcuts(keysWithAnyModifiers(Qt::Key_F3));
     m_helpAction->setShortcuts(keysWithAnyModifiers(Qt::Key_F1));
     m_reloadAction->setShortcuts(keysWithAnyModifiers(Qt::Key_F5));
-    for (QAction* action : {m_searchAction, m_findNextAction, m_helpAction, m_reloadAction}) {
+    // Ctrl+R renews the record on screen.
+    m_renewAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    for (QAction* action : {m_searchAction, m_findNextAction, m_helpAction, m_reloadAction, m_renewAction}) {
         action->setShortcutContext(Qt::WindowShortcut);
         window->addAction(action);
     }
@@ -212,6 +215,7 @@ void WindowCommands::retranslate() {
     m_aboutAction->setText(tr("Info"));
     m_quitAction->setText(tr("Quit"));
     m_importAction->setText(tr("Import…"));
+    m_renewAction->setText(tr("Renew…"));
     m_reloadAction->setText(tr("Reload"));
 }
 

@@ -1,5 +1,6 @@
 #include "gui/lists/LicenceListWindow.h"
 #include "core/files/TextFile.h"
+#include "core/lists/CalendarFile.h"
 #include "core/lists/PrintLayout.h"
 #include "core/lists/Workbook.h"
 #include "core/platform/LocaleFormat.h"
@@ -14,6 +15,7 @@
 #include "gui/platform/Messages.h"
 #include "gui/records/SearchDialog.h"
 
+#include <QDateTime>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFocusEvent>
@@ -40,7 +42,9 @@ namespace {
 
 const QSize OuterSize(730, 500);
 
-QIcon exportIcon(); // drawn below, with the export
+QIcon exportIcon();   // drawn below, with the export
+QIcon calendarIcon(); // drawn below, with the calendar export
+QIcon renewIcon();    // drawn below, with the renewal
 
 // The tool bar: a strip with a vertical gradient from white to a greyish blue.
 class GradientBar : public QWidget {
@@ -131,7 +135,13 @@ LicenceListWindow::LicenceListWindow(Messages& messages, SearchDialog& searchDia
         barButton(m_toolBar, QStringLiteral("resetSortButton"), QStringLiteral(":/lists/resetsort.png"));
     m_exportButton = barButton(m_toolBar, QStringLiteral("exportButton"), QString());
     m_exportButton->setIcon(exportIcon());
-    for (QToolButton* button : {m_takeOverButton, m_printButton, m_searchButton, m_resetSortButton, m_exportButton})
+    m_calendarButton = barButton(m_toolBar, QStringLiteral("calendarButton"), QString());
+    m_calendarButton->setIcon(calendarIcon());
+    m_renewButton = barButton(m_toolBar, QStringLiteral("renewButton"), QString());
+    m_renewButton->setIcon(renewIcon());
+    m_renewButton->setVisible(false);
+    for (QToolButton* button : {m_takeOverButton, m_printButton, m_searchButton, m_resetSortButton, m_exportButton,
+                                m_calendarButton, m_renewButton})
         bar->addWidget(button);
     bar->addStretch(1);
     layout->addWidget(m_toolBar);
@@ -191,6 +201,8 @@ LicenceListWindow::LicenceListWindow(Messages& messages, SearchDialog& searchDia
     connect(m_searchButton, &QToolButton::clicked, this, [this] { run([this] { onSearchClicked(); }); });
     connect(m_resetSortButton, &QToolButton::clicked, this, [this] { run([this] { onResetSortClicked(); }); });
     connect(m_exportButton, &QToolButton::clicked, this, [this] { run([this] { onExportClicked(); }); });
+    connect(m_calendarButton, &QToolButton::clicked, this, [this] { run([this] { onCalendarExportClicked(); }); });
+    connect(m_renewButton, &QToolButton::clicked, this, [this] { run([this] { onRenewClicked(); }); });
     connect(header, &QHeaderView::sectionClicked, this,
             [this](int column) { run([this, column] { onHeaderClicked(column); }); });
 
@@ -206,6 +218,8 @@ LicenceListWindow::LicenceListWindow(Messages& messages, SearchDialog& searchDia
         return dialog.exec() == QDialog::Accepted;
     };
     m_chooseExportFile = [this] { return runExportDialog(); };
+    m_chooseCalendarFile = [this] { return runCalendarDialog(); };
+    m_warnDays = [] { return 30; }; // the settings' default, until the main window says otherwise
 
     resize(OuterSize);
     retranslate();
@@ -222,15 +236,24 @@ void LicenceListWindow::fillAllRows(const QStringList& lines, bool licenceFileEx
         m_rows.clear();
         m_lines.clear();
         updateTotals();
-        return;
+    } else {
+        m_lines = lines;
+        m_rows.fillAll(lines);
+        updateTotals();
     }
-    m_lines = lines;
-    m_rows.fillAll(lines);
-    updateTotals();
+    m_lastFill = [this](const QStringList& newLines) {
+        fillAllRows(newLines, true);
+        return int(m_rows.rowCount());
+    };
+    m_renewableRows = false;
+    showRenewButton();
 }
 
 int LicenceListWindow::fillExpiredRows(const QStringList& lines, const QDate& today) {
     m_lines = lines;
+    m_lastFill = [this, today](const QStringList& newLines) { return fillExpiredRows(newLines, today); };
+    m_renewableRows = true;
+    showRenewButton();
     const int count = m_rows.fillExpired(lines, today, m_dateFormat());
     updateTotals();
     return count;
@@ -238,6 +261,11 @@ int LicenceListWindow::fillExpiredRows(const QStringList& lines, const QDate& to
 
 int LicenceListWindow::fillExpiringRows(const QStringList& lines, const QDate& today, int warnDays) {
     m_lines = lines; // the export writes every field of the rows listed
+    m_lastFill = [this, today, warnDays](const QStringList& newLines) {
+        return fillExpiringRows(newLines, today, warnDays);
+    };
+    m_renewableRows = true;
+    showRenewButton();
     const int count = m_rows.fillExpiringSoon(lines, today, warnDays, m_dateFormat());
     updateTotals();
     return count;
@@ -245,9 +273,33 @@ int LicenceListWindow::fillExpiringRows(const QStringList& lines, const QDate& t
 
 int LicenceListWindow::fillNoticedRows(const QStringList& lines, const QDate& today, int warnDays, int recentDays) {
     m_lines = lines;
+    m_lastFill = [this, today, warnDays, recentDays](const QStringList& newLines) {
+        return fillNoticedRows(newLines, today, warnDays, recentDays);
+    };
+    m_renewableRows = true;
+    showRenewButton();
     const int count = m_rows.fillNoticed(lines, today, warnDays, recentDays, m_dateFormat());
     updateTotals();
     return count;
+}
+
+int LicenceListWindow::refillRows(const QStringList& lines) {
+    // A copy: the fill sets m_lastFill anew while it runs.
+    const std::function<int(const QStringList&)> fill = m_lastFill;
+    const int count = fill ? fill(lines) : 0;
+    m_recordCountLabel->setText(QString::number(m_rows.rowCount()));
+    return count;
+}
+
+void LicenceListWindow::showRenewButton() {
+    m_renewButton->setVisible(m_renewableRows && bool(m_renewRecord));
+}
+
+void LicenceListWindow::onRenewClicked() {
+    const QModelIndexList selected = m_recordView->selectionModel()->selectedRows();
+    if (selected.isEmpty() || !m_renewRecord)
+        return;
+    m_renewRecord(m_rows.recordIndexAt(selected.first().row()));
 }
 
 void LicenceListWindow::updateTotals() {
@@ -450,6 +502,10 @@ void LicenceListWindow::retranslate() {
         {m_resetSortButton, tr("Reset sorting"), tr("Sorts the rows by their number")},
         {m_exportButton, tr("Export list"),
          tr("Writes the rows as shown, with every field, to a spreadsheet file (CSV or Excel workbook)")},
+        {m_renewButton, tr("Renew…"), tr("Renews the licence of the selected row: new dates, price and product key")},
+        {m_calendarButton, tr("Export to calendar…"),
+         tr("Writes the end dates of the listed licences to a calendar file (iCalendar, .ics), with a reminder "
+            "the warning days before")},
     };
     for (const auto& b : buttons) {
         b.button->setToolTip(b.hint);
@@ -544,6 +600,58 @@ QIcon exportIcon() {
     return icon;
 }
 
+// The calendar export button's picture: a calendar sheet with its rings and a marked day.
+QIcon calendarIcon() {
+    QIcon icon;
+    for (int scale : {1, 2}) {
+        QPixmap pixmap(25 * scale, 25 * scale);
+        pixmap.setDevicePixelRatio(scale);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(70, 80, 110), 1));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(3.5, 5.5, 18.0, 16.0));
+        p.fillRect(QRectF(4.0, 6.0, 17.0, 4.0), QColor(200, 60, 50));
+        p.setPen(QPen(QColor(70, 80, 110), 1.5));
+        for (double x : {8.0, 17.0})
+            p.drawLine(QPointF(x, 3.5), QPointF(x, 7.5));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(120, 150, 190));
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 4; ++column)
+                p.drawRect(QRectF(5.5 + column * 4.0, 11.5 + row * 3.2, 2.4, 2.0));
+        p.setBrush(QColor(200, 60, 50));
+        p.drawRect(QRectF(13.5, 14.7, 2.4, 2.0));
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+// The renewal button's picture: two arrows chasing each other round a circle.
+QIcon renewIcon() {
+    QIcon icon;
+    for (int scale : {1, 2}) {
+        QPixmap pixmap(25 * scale, 25 * scale);
+        pixmap.setDevicePixelRatio(scale);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(20, 110, 40), 2.2, Qt::SolidLine, Qt::RoundCap));
+        const QRectF circle(5.0, 5.0, 15.0, 15.0);
+        p.drawArc(circle, 30 * 16, 140 * 16);
+        p.drawArc(circle, 210 * 16, 140 * 16);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(20, 110, 40));
+        p.drawPolygon(QPolygonF{QPointF(2.5, 9.0), QPointF(8.5, 9.0), QPointF(5.0, 13.5)});
+        p.drawPolygon(QPolygonF{QPointF(22.5, 16.0), QPointF(16.5, 16.0), QPointF(20.0, 11.5)});
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
 } // namespace
 
 LicenceListWindow::ExportChoice LicenceListWindow::runExportDialog() {
@@ -615,6 +723,36 @@ void LicenceListWindow::onExportClicked() {
     for (int row = 0; row < order.size(); ++row)
         records.append(recordAt(row));
     writeWholeFile(choice.path, exportLicences(records, columns, choice.separator, FormulaCells::Neutralised));
+}
+
+QString LicenceListWindow::runCalendarDialog() {
+    QFileDialog dialog(this, tr("Export to calendar"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters({tr("iCalendar file (*.ics)")});
+    dialog.setDefaultSuffix(QStringLiteral("ics"));
+    dialog.setDirectory(m_exportFolder.isEmpty() ? documentsFolder() : m_exportFolder);
+    dialog.selectFile(tr("licences", "the file name the export suggests, without its ending") + QStringLiteral(".ics"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    const QString path = dialog.selectedFiles().first();
+    m_exportFolder = QFileInfo(path).absolutePath();
+    return path;
+}
+
+void LicenceListWindow::onCalendarExportClicked() {
+    const QString path = m_chooseCalendarFile();
+    if (path.isEmpty())
+        return;
+    QList<int> skipped;
+    const QByteArray bytes = buildCalendar(
+        m_lines, m_rows.recordOrder(),
+        CalendarOptions{m_dateFormat(), m_today(), m_warnDays(), QDateTime::currentDateTimeUtc()}, &skipped);
+    writeWholeFile(path, bytes);
+    if (!skipped.isEmpty())
+        m_messages.inform(this, tr("Listed records left out of the calendar because their end date is missing or "
+                                   "cannot be read: %1")
+                                    .arg(skipped.size()));
 }
 
 } // namespace quilo

@@ -65,6 +65,21 @@ public:
     void setChooseExportFile(std::function<ExportChoice()> chooseExportFile) {
         m_chooseExportFile = std::move(chooseExportFile);
     }
+    // Where the calendar export goes: the file the user chose, or empty when the choice was
+    // cancelled. By default the platform's save dialog for .ics files.
+    void setChooseCalendarFile(std::function<QString()> chooseCalendarFile) {
+        m_chooseCalendarFile = std::move(chooseCalendarFile);
+    }
+    // The register's warning days: a calendar event's alarm goes off that many days before
+    // the end date. By default 30.
+    void setWarnDays(std::function<int()> warnDays) { m_warnDays = std::move(warnDays); }
+    // Renews the licence at a record index (the dialog, the save, and then refillRows with
+    // the register as it is now). Set by the main window; while it is set, the lists of
+    // expired and expiring licences offer "Renew…" for the selected row.
+    void setRenewRecord(std::function<void(int)> renewRecord) {
+        m_renewRecord = std::move(renewRecord);
+        showRenewButton();
+    }
     // Today's date, for the date line of the printout and for two-digit years in dates.
     void setToday(std::function<QDate()> today) { m_today = std::move(today); }
     // The format of the licence file's dates, in which end dates are compared and sorted; by
@@ -84,6 +99,9 @@ public:
     // Fills the rows with the lines the start notice counts: expiring soon or expired in the
     // last `recentDays` days, the soonest first. A line whose end date is no date is not listed.
     int fillNoticedRows(const QStringList& lines, const QDate& today, int warnDays, int recentDays);
+    // Fills the rows anew from `lines` as the last fill did (the same kind, day and warning
+    // days), after a change of the register while the list is open; returns the number of rows.
+    int refillRows(const QStringList& lines);
 
     // The tool bar's indent for a window of the given outer width: half the width less 70,
     // rounded halves to even, never below 0.
@@ -109,6 +127,13 @@ public Q_SLOTS:
     // spreadsheet file the user chooses, all-or-nothing: a CSV file whose formula-like cells
     // are made safe (spreadsheetSafeCell), or an .xlsx workbook with typed cells.
     void onExportClicked();
+    // Writes the records listed, in the order shown, to an iCalendar file the user chooses,
+    // all-or-nothing: one all-day event per licence on its end date, with an alarm the
+    // warning days before. Says how many records have no event because their end date is
+    // missing or cannot be read.
+    void onCalendarExportClicked();
+    // Renews the licence of the selected row (see setRenewRecord); nothing without a selection.
+    void onRenewClicked();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -137,6 +162,10 @@ private:
     void setOuterSize(const QSize& outer);
     // The platform's save dialog for the export.
     ExportChoice runExportDialog();
+    // The platform's save dialog for the calendar export.
+    QString runCalendarDialog();
+    // "Renew…" is offered on the lists of expired and expiring licences when a renewal is set.
+    void showRenewButton();
     QMargins frameMargins();
 
     Messages& m_messages;
@@ -154,6 +183,12 @@ private:
     std::function<QDate()> m_today;
     std::function<DateFormat()> m_dateFormat;
     std::function<ExportChoice()> m_chooseExportFile;
+    std::function<QString()> m_chooseCalendarFile;
+    std::function<int()> m_warnDays;
+    std::function<void(int)> m_renewRecord;
+    // The last fill, to repeat it on new lines; and whether its rows may be renewed.
+    std::function<int(const QStringList&)> m_lastFill;
+    bool m_renewableRows = false;
     // The licence lines the rows were filled from (the export reads every field of them).
     QStringList m_lines;
     ListTotals m_totals;
@@ -170,6 +205,8 @@ private:
     QToolButton* m_searchButton = nullptr;
     QToolButton* m_resetSortButton = nullptr;
     QToolButton* m_exportButton = nullptr;
+    QToolButton* m_calendarButton = nullptr;
+    QToolButton* m_renewButton = nullptr;
     QTableView* m_recordView = nullptr;
     QStatusBar* m_statusBar = nullptr;
     QLabel* m_recordsCaptionLabel = nullptr;
