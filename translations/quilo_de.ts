@@ -364,6 +364,89 @@ Die vorherigen Daten liegen in der Sicherung %1.</translation>
     </message>
 </context>
 <context>
+    <name>quilo::HistoryDialog</name>
+    <message>
+        <source>Further fields</source>
+        <translation>Weitere Felder</translation>
+    </message>
+    <message>
+        <source>added</source>
+        <translation>hinzugefügt</translation>
+    </message>
+    <message>
+        <source>changed</source>
+        <translation>geändert</translation>
+    </message>
+    <message>
+        <source>deleted</source>
+        <translation>gelöscht</translation>
+    </message>
+    <message>
+        <source>restored</source>
+        <translation>wiederhergestellt</translation>
+    </message>
+    <message>
+        <source>imported</source>
+        <translation>importiert</translation>
+    </message>
+    <message>
+        <source>renewed</source>
+        <translation>verlängert</translation>
+    </message>
+    <message>
+        <source>before</source>
+        <translation>vorher</translation>
+    </message>
+    <message>
+        <source>earlier version</source>
+        <translation>frühere Fassung</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Verlauf</translation>
+    </message>
+    <message>
+        <source>Versions of this record</source>
+        <translation>Fassungen dieses Datensatzes</translation>
+    </message>
+    <message>
+        <source>Deleted records</source>
+        <translation>Gelöschte Datensätze</translation>
+    </message>
+    <message>
+        <source>The history holds no change of this record.</source>
+        <translation>Der Verlauf enthält keine Änderung dieses Datensatzes.</translation>
+    </message>
+    <message>
+        <source>Newest first. Each version shows when, by whom and how it came about, and the fields it changed (old → new).</source>
+        <translation>Neueste zuerst. Jede Fassung zeigt, wann, von wem und wie sie entstand, und die Felder, die sie geändert hat (alt → neu).</translation>
+    </message>
+    <message>
+        <source>When</source>
+        <translation>Wann</translation>
+    </message>
+    <message>
+        <source>Who</source>
+        <translation>Wer</translation>
+    </message>
+    <message>
+        <source>What</source>
+        <translation>Was</translation>
+    </message>
+    <message>
+        <source>Deleted</source>
+        <translation>Gelöscht</translation>
+    </message>
+    <message>
+        <source>&amp;Restore this version</source>
+        <translation>Diese Fassung &amp;wiederherstellen</translation>
+    </message>
+    <message>
+        <source>Restore this &amp;record</source>
+        <translation>Diesen Datensatz wieder&amp;herstellen</translation>
+    </message>
+</context>
+<context>
     <name>quilo::ImportDialog</name>
     <message>
         <source>Column %1</source>
@@ -1203,12 +1286,29 @@ Datei neu einlesen? Ihre Eingaben bleiben stehen und können erneut gespeichert 
         <source>%1 to %2 days; %1 turns the warnings off</source>
         <translation>%1 bis %2 Tage; %1 schaltet die Warnungen aus</translation>
     </message>
-</context>
-<context>
-    <name>quilo::Workbook</name>
     <message>
-        <source>Row %1, column &quot;%2&quot;, holds more than the %3 characters a spreadsheet cell can hold. Export the list as CSV instead.</source>
-        <translation>Zeile %1, Spalte „%2“, enthält mehr als die %3 Zeichen, die eine Zelle einer Tabellenkalkulation fasst. Exportieren Sie die Liste stattdessen als CSV.</translation>
+        <source>Histor&amp;y of changes (licence file)</source>
+        <translation>Änderungs&amp;verlauf (Lizenzdatei)</translation>
+    </message>
+    <message>
+        <source>&amp;Keep</source>
+        <translation>&amp;Führen</translation>
+    </message>
+    <message>
+        <source>All years</source>
+        <translation>Alle Jahre</translation>
+    </message>
+    <message>
+        <source> years</source>
+        <translation> Jahre</translation>
+    </message>
+    <message>
+        <source>Changes older than this many years are deleted from the history; %1 keeps all</source>
+        <translation>Änderungen, die älter sind als so viele Jahre, werden aus dem Verlauf gelöscht; %1 behält alle</translation>
+    </message>
+    <message>
+        <source>Years of history kept</source>
+        <translation>Jahre des Verlaufs, die behalten werden</translation>
     </message>
     <message>
         <source>Another program changed the settings file &quot;%1&quot; after Quilo read it, so Quilo saved nothing.
@@ -1217,6 +1317,13 @@ Read the file anew? What you typed stays in the dialog, to be saved again.</sour
         <translation>Ein anderes Programm hat die Einstellungsdatei „%1“ geändert, nachdem Quilo sie gelesen hat; Quilo hat deshalb nichts gespeichert.
 
 Datei neu einlesen? Ihre Eingaben bleiben im Dialog stehen und können erneut gespeichert werden.</translation>
+    </message>
+</context>
+<context>
+    <name>quilo::Workbook</name>
+    <message>
+        <source>Row %1, column &quot;%2&quot;, holds more than the %3 characters a spreadsheet cell can hold. Export the list as CSV instead.</source>
+        <translation>Zeile %1, Spalte „%2“, enthält mehr als die %3 Zeichen, die eine Zelle einer Tabellenkalkulation fasst. Exportieren Sie die Liste stattdessen als CSV.</translation>
     </message>
 </context>
 </TS>

@@ -13,6 +13,7 @@ class QButtonGroup;
 class QComboBox;
 class QFrame;
 class QGroupBox;
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -55,6 +56,10 @@ public:
     // The days before a licence's end date to warn, as the file holds them after the last
     // read or save (line 9); 0 for no warnings.
     int warnDays() const { return m_warnDays; }
+    // Whether the licence file keeps a history of changes, and for how many years (0: all), as
+    // saved.
+    bool historyKept() const { return m_historyKept; }
+    int historyYears() const { return m_historyYears; }
     // True when the backup window restored data files during this showing: the
     // licence file on disk is then no longer the one the main window loaded.
     bool wasDataRestored() const { return m_dataRestored; }
@@ -154,6 +159,8 @@ private:
     QString m_mailClientPath, m_reserved1, m_reserved2, m_reserved5, m_reserved6, m_backupFolder;
     // Line 9 as last read or written.
     int m_warnDays = DefaultWarnDays;
+    bool m_historyKept = true;
+    int m_historyYears = 0;
     // Line 10 as last read or written; what the last Save did with it.
     QString m_sharedRegister;
     bool m_registerChanged = false;
@@ -174,6 +181,9 @@ private:
     QToolButton* m_mailClientBrowseButton = nullptr;
     QLabel* m_warnDaysLabel = nullptr;
     QSpinBox* m_warnDaysSpin = nullptr;
+    QLabel* m_historyLabel = nullptr;
+    QCheckBox* m_historyCheck = nullptr;
+    QSpinBox* m_historyYearsSpin = nullptr;
     QLabel* m_sharedRegisterLabel = nullptr;
     QLineEdit* m_sharedRegisterEdit = nullptr;
     QPushButton* m_testRegisterButton = nullptr;
