@@ -15,6 +15,8 @@ packages=(
     # the .xlsx export (libxlsxwriter; its pkg-config file links zlib, which the -dev package
     # does not pull in) and the test that reads it back (openpyxl)
     libxlsxwriter-dev zlib1g-dev python3-openpyxl
+    # the calendar export's test reads the .ics file back with a real reader
+    python3-icalendar
     # window tests, printouts (pdftotext) and make run without a display (Xvfb, screenshot)
     fonts-dejavu-core fonts-liberation
     xvfb xauth xdotool x11-utils imagemagick poppler-utils

@@ -158,6 +158,29 @@ Die vorherigen Daten liegen in der Sicherung %1.</translation>
     </message>
 </context>
 <context>
+    <name>quilo::CalendarFile</name>
+    <message>
+        <source>%1 licence ends</source>
+        <translation>Lizenz %1 endet</translation>
+    </message>
+    <message>
+        <source>Vendor: %1</source>
+        <translation>Hersteller: %1</translation>
+    </message>
+    <message>
+        <source>E-mail: %1</source>
+        <translation>E-Mail: %1</translation>
+    </message>
+    <message>
+        <source>Product key: %1</source>
+        <translation>Produktschlüssel: %1</translation>
+    </message>
+    <message>
+        <source>Price: %1</source>
+        <translation>Preis: %1</translation>
+    </message>
+</context>
+<context>
     <name>quilo::CostCalculatorDialog</name>
     <message>
         <source>Calculate</source>
@@ -326,6 +349,52 @@ Die vorherigen Daten liegen in der Sicherung %1.</translation>
     <message>
         <source>Another program changed it after Quilo read it, so Quilo wrote nothing.</source>
         <translation>Ein anderes Programm hat sie geändert, nachdem Quilo sie gelesen hat; Quilo hat deshalb nichts geschrieben.</translation>
+    </message>
+</context>
+<context>
+    <name>quilo::ExpiryNotice</name>
+    <message numerus="yes">
+        <source>%n licence expires within %1 days</source>
+        <translation>
+            <numerusform>%n Lizenz läuft in den nächsten %1 Tagen ab</numerusform>
+            <numerusform>%n Lizenzen laufen in den nächsten %1 Tagen ab</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n licences expire within %1 days</source>
+        <translation>
+            <numerusform>%n Lizenz läuft in den nächsten %1 Tagen ab</numerusform>
+            <numerusform>%n Lizenzen laufen in den nächsten %1 Tagen ab</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n expired in the last %1 days</source>
+        <translation>
+            <numerusform>%n in den letzten %1 Tagen abgelaufen</numerusform>
+            <numerusform>%n in den letzten %1 Tagen abgelaufen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n licence expired in the last %1 days</source>
+        <translation>
+            <numerusform>%n Lizenz ist in den letzten %1 Tagen abgelaufen</numerusform>
+            <numerusform>%n Lizenzen sind in den letzten %1 Tagen abgelaufen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n licences expired in the last %1 days</source>
+        <translation>
+            <numerusform>%n Lizenz ist in den letzten %1 Tagen abgelaufen</numerusform>
+            <numerusform>%n Lizenzen sind in den letzten %1 Tagen abgelaufen</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>show</source>
+        <translation>anzeigen</translation>
+    </message>
+    <message>
+        <source>Close the notice</source>
+        <translation>Hinweis schliessen</translation>
     </message>
 </context>
 <context>
@@ -711,130 +780,12 @@ Die vorherigen Daten liegen in der Sicherung %1.</translation>
 <context>
     <name>quilo::LicenceWindow</name>
     <message>
-        <source>This value is %1 characters long: only its beginning is shown, and it cannot be edited here. It is kept unchanged when the record is saved.</source>
-        <translation>Dieser Wert ist %1 Zeichen lang: Nur sein Anfang wird gezeigt, und er kann hier nicht bearbeitet werden. Beim Speichern bleibt er unverändert.</translation>
-    </message>
-    <message>
-        <source>First record</source>
-        <translation>Erster Datensatz</translation>
-    </message>
-    <message>
-        <source>Previous record</source>
-        <translation>Vorheriger Datensatz</translation>
-    </message>
-    <message>
-        <source>Next record</source>
-        <translation>Nächster Datensatz</translation>
-    </message>
-    <message>
-        <source>Last record</source>
-        <translation>Letzter Datensatz</translation>
-    </message>
-    <message>
-        <source>Save</source>
-        <translation>Speichern</translation>
-    </message>
-    <message>
-        <source>New record</source>
-        <translation>Neuer Datensatz</translation>
-    </message>
-    <message>
-        <source>Delete record</source>
-        <translation>Datensatz löschen</translation>
-    </message>
-    <message>
-        <source>Menu</source>
-        <translation>Menü</translation>
-    </message>
-    <message>
-        <source>Send email</source>
-        <translation>Mail senden</translation>
-    </message>
-    <message>
-        <source>Open website</source>
-        <translation>Webseite öffnen</translation>
-    </message>
-    <message>
-        <source>Record:</source>
-        <translation>Datensatz:</translation>
-    </message>
-    <message>
-        <source>of</source>
-        <translation>von</translation>
-    </message>
-    <message>
-        <source>Find</source>
-        <translation>Suchen</translation>
-    </message>
-    <message>
-        <source>Find next</source>
-        <translation>Weitersuchen</translation>
-    </message>
-    <message>
-        <source>Settings</source>
-        <translation>Einstellungen</translation>
-    </message>
-    <message>
-        <source>Calculate costs</source>
-        <translation>Kosten kalkulieren</translation>
-    </message>
-    <message>
-        <source>License list</source>
-        <translation>Lizenzliste</translation>
-    </message>
-    <message>
-        <source>All</source>
-        <translation>Alle</translation>
-    </message>
-    <message>
-        <source>Expired</source>
-        <translation>Abgelaufene</translation>
-    </message>
-    <message>
-        <source>Help</source>
-        <translation>Hilfe</translation>
-    </message>
-    <message>
-        <source>Info</source>
-        <translation>Info</translation>
-    </message>
-    <message>
-        <source>Quit</source>
-        <translation>Beenden</translation>
-    </message>
-    <message>
-        <source>Incomplete data!</source>
-        <translation>Datensatz unvollständig!</translation>
-    </message>
-    <message>
-        <source>%1: &quot;%2&quot; is not a valid date.
-Please enter the date as %3 (for example %4).</source>
-        <translation>%1: „%2“ ist kein gültiges Datum.
-Bitte das Datum als %3 eingeben (zum Beispiel %4).</translation>
-    </message>
-    <message>
-        <source>Save changes?</source>
-        <translation>Änderungen speichern?</translation>
-    </message>
-    <message>
-        <source>Delete record?</source>
-        <translation>Datensatz löschen?</translation>
-    </message>
-    <message>
-        <source>Search string not found</source>
-        <translation>Suchbegriff nicht gefunden.</translation>
-    </message>
-    <message>
         <source>No data found</source>
         <translation>Keine Daten gefunden.</translation>
     </message>
     <message>
         <source>Only web addresses (http or https) can be opened: %1</source>
         <translation>Nur Webadressen (http oder https) können geöffnet werden: %1</translation>
-    </message>
-    <message>
-        <source>Date format: %1</source>
-        <translation>Datumsformat: %1</translation>
     </message>
     <message>
         <source>&amp;Manufacturer/Vendor</source>
@@ -901,97 +852,6 @@ Bitte das Datum als %3 eingeben (zum Beispiel %4).</translation>
         <translation>Product &amp;Key</translation>
     </message>
     <message>
-        <source>Shows the first record</source>
-        <translation>Zeigt den ersten Datensatz</translation>
-    </message>
-    <message>
-        <source>Shows the previous record</source>
-        <translation>Zeigt den vorherigen Datensatz</translation>
-    </message>
-    <message>
-        <source>Shows the next record</source>
-        <translation>Zeigt den nächsten Datensatz</translation>
-    </message>
-    <message>
-        <source>Shows the last record</source>
-        <translation>Zeigt den letzten Datensatz</translation>
-    </message>
-    <message>
-        <source>Saves the record on screen</source>
-        <translation>Speichert den angezeigten Datensatz</translation>
-    </message>
-    <message>
-        <source>Empties the fields for a new record</source>
-        <translation>Leert die Felder für einen neuen Datensatz</translation>
-    </message>
-    <message>
-        <source>Deletes the record on screen</source>
-        <translation>Löscht den angezeigten Datensatz</translation>
-    </message>
-    <message>
-        <source>Opens the command menu</source>
-        <translation>Öffnet das Befehlsmenü</translation>
-    </message>
-    <message>
-        <source>Starts the mail client with a message to this email address</source>
-        <translation>Startet das Mailprogramm mit einer Nachricht an diese E-Mail-Adresse</translation>
-    </message>
-    <message>
-        <source>Opens this website in the browser</source>
-        <translation>Öffnet diese Webseite im Browser</translation>
-    </message>
-    <message>
-        <source>Expiring soon</source>
-        <translation>Bald ablaufend</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n expired in the last %1 days</source>
-        <translation>
-            <numerusform>%n in den letzten %1 Tagen abgelaufen</numerusform>
-            <numerusform>%n in den letzten %1 Tagen abgelaufen</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>show</source>
-        <translation>anzeigen</translation>
-    </message>
-    <message>
-        <source>Close the notice</source>
-        <translation>Hinweis schliessen</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n licence expires within %1 days</source>
-        <translation>
-            <numerusform>%n Lizenz läuft in den nächsten %1 Tagen ab</numerusform>
-            <numerusform>%n Lizenzen laufen in den nächsten %1 Tagen ab</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n licences expire within %1 days</source>
-        <translation>
-            <numerusform>%n Lizenz läuft in den nächsten %1 Tagen ab</numerusform>
-            <numerusform>%n Lizenzen laufen in den nächsten %1 Tagen ab</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n licence expired in the last %1 days</source>
-        <translation>
-            <numerusform>%n Lizenz ist in den letzten %1 Tagen abgelaufen</numerusform>
-            <numerusform>%n Lizenzen sind in den letzten %1 Tagen abgelaufen</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n licences expired in the last %1 days</source>
-        <translation>
-            <numerusform>%n Lizenz ist in den letzten %1 Tagen abgelaufen</numerusform>
-            <numerusform>%n Lizenzen sind in den letzten %1 Tagen abgelaufen</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>Import…</source>
-        <translation>Importieren…</translation>
-    </message>
-    <message>
         <source>Import licences</source>
         <translation>Lizenzen importieren</translation>
     </message>
@@ -1000,77 +860,8 @@ Bitte das Datum als %3 eingeben (zum Beispiel %4).</translation>
         <translation>CSV-Dateien (*.csv *.txt);;Alle Dateien (*)</translation>
     </message>
     <message>
-        <source>Password for the shared register %1:</source>
-        <translation>Passwort für das gemeinsame Register %1:</translation>
-    </message>
-    <message>
-        <source>Reload</source>
-        <translation>Neu laden</translation>
-    </message>
-    <message>
-        <source>Show theirs: your changes are discarded.
-Save mine anyway: your version is stored as a new record.</source>
-        <translation>Gespeicherte Fassung zeigen: Ihre Änderungen werden verworfen.
-Meine trotzdem speichern: Ihre Fassung wird als neuer Datensatz gespeichert.</translation>
-    </message>
-    <message>
-        <source>Show theirs: your changes are discarded and the record is shown as it is stored now.
-Save mine anyway: your version replaces theirs.</source>
-        <translation>Gespeicherte Fassung zeigen: Ihre Änderungen werden verworfen, und der Datensatz wird so angezeigt, wie er jetzt gespeichert ist.
-Meine trotzdem speichern: Ihre Fassung ersetzt die andere.</translation>
-    </message>
-    <message>
-        <source>Show theirs</source>
-        <translation>Gespeicherte Fassung zeigen</translation>
-    </message>
-    <message>
-        <source>Save mine anyway</source>
-        <translation>Meine trotzdem speichern</translation>
-    </message>
-    <message>
-        <source>Discard your changes to this record?</source>
-        <translation>Ihre Änderungen an diesem Datensatz verwerfen?</translation>
-    </message>
-    <message>
-        <source>Delete it anyway?</source>
-        <translation>Trotzdem löschen?</translation>
-    </message>
-    <message>
         <source>The shared register is saved in the settings and is used from the next start on. This time Quilo works on the register named on the command line.</source>
         <translation>Das gemeinsame Register ist in den Einstellungen gespeichert und wird ab dem nächsten Start verwendet. Diesmal arbeitet Quilo mit dem Register, das in der Befehlszeile angegeben ist.</translation>
-    </message>
-    <message>
-        <source>Shared register: %1</source>
-        <translation>Gemeinsames Register: %1</translation>
-    </message>
-    <message>
-        <source>Shared register</source>
-        <translation>Gemeinsames Register</translation>
-    </message>
-    <message>
-        <source>d MMMM yyyy</source>
-        <comment>a date in words in the note on a typed date</comment>
-        <translation>d. MMMM yyyy</translation>
-    </message>
-    <message>
-        <source>%1: &quot;%2&quot; was read as %3 (%4, the register&apos;s date format); written as your system writes dates it would be %5. It is stored as %6.</source>
-        <translation>%1: „%2“ wurde als %3 gelesen (%4, das Datumsformat des Registers); so, wie Ihr System Daten schreibt, wäre es der %5. Gespeichert wird %6.</translation>
-    </message>
-    <message>
-        <source>year-month-day</source>
-        <translation>Jahr-Monat-Tag</translation>
-    </message>
-    <message>
-        <source>%1: &quot;%2&quot; was read as %3 (%4, as your system writes dates). It is stored as %5, in the register&apos;s date format %6.</source>
-        <translation>%1: „%2“ wurde als %3 gelesen (%4, wie Ihr System Daten schreibt). Gespeichert wird %5, im Datumsformat des Registers %6.</translation>
-    </message>
-    <message>
-        <source>%1: &quot;%2&quot; was read as %3 (year-month-day). It is stored as %4, in the register&apos;s date format %5.</source>
-        <translation>%1: „%2“ wurde als %3 gelesen (Jahr-Monat-Tag). Gespeichert wird %4, im Datumsformat des Registers %5.</translation>
-    </message>
-    <message>
-        <source>Save the record with this date?</source>
-        <translation>Den Datensatz mit diesem Datum speichern?</translation>
     </message>
     <message>
         <source>Waiting for the shared register…</source>
@@ -1079,22 +870,6 @@ Meine trotzdem speichern: Ihre Fassung ersetzt die andere.</translation>
     <message>
         <source>The email field must hold one address: a comma, semicolon or blank in it would add recipients. %1</source>
         <translation>Das E-Mail-Feld darf nur eine Adresse enthalten: Ein Komma, Semikolon oder Leerzeichen darin fügte Empfänger hinzu. %1</translation>
-    </message>
-    <message>
-        <source>Another program changed the licence file &quot;%1&quot; after Quilo read it, so Quilo saved nothing.
-
-Read the file anew? What you typed stays on screen, to be saved again.</source>
-        <translation>Ein anderes Programm hat die Lizenzdatei „%1“ geändert, nachdem Quilo sie gelesen hat; Quilo hat deshalb nichts gespeichert.
-
-Datei neu einlesen? Ihre Eingaben bleiben stehen und können erneut gespeichert werden.</translation>
-    </message>
-    <message>
-        <source>%1? Read as %2</source>
-        <translation>%1? Gelesen als %2</translation>
-    </message>
-    <message>
-        <source>Read as %1 (%2)</source>
-        <translation>Gelesen als %1 (%2)</translation>
     </message>
 </context>
 <context>
@@ -1171,6 +946,142 @@ Datei neu einlesen? Ihre Eingaben bleiben stehen und können erneut gespeichert 
     <message>
         <source>This record was changed by %1 at %2 after you opened it.</source>
         <translation>Dieser Datensatz wurde am %2 von %1 geändert, nachdem Sie ihn geöffnet haben.</translation>
+    </message>
+</context>
+<context>
+    <name>quilo::RecordForm</name>
+    <message>
+        <source>This value is %1 characters long: only its beginning is shown, and it cannot be edited here. It is kept unchanged when the record is saved.</source>
+        <translation>Dieser Wert ist %1 Zeichen lang: Nur sein Anfang wird gezeigt, und er kann hier nicht bearbeitet werden. Beim Speichern bleibt er unverändert.</translation>
+    </message>
+    <message>
+        <source>Date format: %1</source>
+        <translation>Datumsformat: %1</translation>
+    </message>
+    <message>
+        <source>d MMMM yyyy</source>
+        <comment>a date in words in the note on a typed date</comment>
+        <translation>d. MMMM yyyy</translation>
+    </message>
+    <message>
+        <source>%1? Read as %2</source>
+        <translation>%1? Gelesen als %2</translation>
+    </message>
+    <message>
+        <source>%1: &quot;%2&quot; was read as %3 (%4, the register&apos;s date format); written as your system writes dates it would be %5. It is stored as %6.</source>
+        <translation>%1: „%2“ wurde als %3 gelesen (%4, das Datumsformat des Registers); so, wie Ihr System Daten schreibt, wäre es der %5. Gespeichert wird %6.</translation>
+    </message>
+    <message>
+        <source>year-month-day</source>
+        <translation>Jahr-Monat-Tag</translation>
+    </message>
+    <message>
+        <source>Read as %1 (%2)</source>
+        <translation>Gelesen als %1 (%2)</translation>
+    </message>
+    <message>
+        <source>%1: &quot;%2&quot; was read as %3 (%4, as your system writes dates). It is stored as %5, in the register&apos;s date format %6.</source>
+        <translation>%1: „%2“ wurde als %3 gelesen (%4, wie Ihr System Daten schreibt). Gespeichert wird %5, im Datumsformat des Registers %6.</translation>
+    </message>
+    <message>
+        <source>%1: &quot;%2&quot; was read as %3 (year-month-day). It is stored as %4, in the register&apos;s date format %5.</source>
+        <translation>%1: „%2“ wurde als %3 gelesen (Jahr-Monat-Tag). Gespeichert wird %4, im Datumsformat des Registers %5.</translation>
+    </message>
+</context>
+<context>
+    <name>quilo::RecordSession</name>
+    <message>
+        <source>Password for the shared register %1:</source>
+        <translation>Passwort für das gemeinsame Register %1:</translation>
+    </message>
+    <message>
+        <source>Save changes?</source>
+        <translation>Änderungen speichern?</translation>
+    </message>
+    <message>
+        <source>Save the record with this date?</source>
+        <translation>Den Datensatz mit diesem Datum speichern?</translation>
+    </message>
+    <message>
+        <source>Incomplete data!</source>
+        <translation>Datensatz unvollständig!</translation>
+    </message>
+    <message>
+        <source>%1: &quot;%2&quot; is not a valid date.
+Please enter the date as %3 (for example %4).</source>
+        <translation>%1: „%2“ ist kein gültiges Datum.
+Bitte das Datum als %3 eingeben (zum Beispiel %4).</translation>
+    </message>
+    <message>
+        <source>Show theirs: your changes are discarded.
+Save mine anyway: your version is stored as a new record.</source>
+        <translation>Gespeicherte Fassung zeigen: Ihre Änderungen werden verworfen.
+Meine trotzdem speichern: Ihre Fassung wird als neuer Datensatz gespeichert.</translation>
+    </message>
+    <message>
+        <source>Show theirs: your changes are discarded and the record is shown as it is stored now.
+Save mine anyway: your version replaces theirs.</source>
+        <translation>Gespeicherte Fassung zeigen: Ihre Änderungen werden verworfen, und der Datensatz wird so angezeigt, wie er jetzt gespeichert ist.
+Meine trotzdem speichern: Ihre Fassung ersetzt die andere.</translation>
+    </message>
+    <message>
+        <source>Show theirs</source>
+        <translation>Gespeicherte Fassung zeigen</translation>
+    </message>
+    <message>
+        <source>Save mine anyway</source>
+        <translation>Meine trotzdem speichern</translation>
+    </message>
+    <message>
+        <source>Discard your changes to this record?</source>
+        <translation>Ihre Änderungen an diesem Datensatz verwerfen?</translation>
+    </message>
+    <message>
+        <source>Another program changed the licence file &quot;%1&quot; after Quilo read it, so Quilo saved nothing.
+
+Read the file anew? What you typed stays on screen, to be saved again.</source>
+        <translation>Ein anderes Programm hat die Lizenzdatei „%1“ geändert, nachdem Quilo sie gelesen hat; Quilo hat deshalb nichts gespeichert.
+
+Datei neu einlesen? Ihre Eingaben bleiben stehen und können erneut gespeichert werden.</translation>
+    </message>
+    <message>
+        <source>First record</source>
+        <translation>Erster Datensatz</translation>
+    </message>
+    <message>
+        <source>Last record</source>
+        <translation>Letzter Datensatz</translation>
+    </message>
+    <message>
+        <source>Delete record?</source>
+        <translation>Datensatz löschen?</translation>
+    </message>
+    <message>
+        <source>Delete it anyway?</source>
+        <translation>Trotzdem löschen?</translation>
+    </message>
+    <message>
+        <source>Search string not found</source>
+        <translation>Suchbegriff nicht gefunden.</translation>
+    </message>
+</context>
+<context>
+    <name>quilo::RecordStatusBar</name>
+    <message>
+        <source>Shared register: %1</source>
+        <translation>Gemeinsames Register: %1</translation>
+    </message>
+    <message>
+        <source>Shared register</source>
+        <translation>Gemeinsames Register</translation>
+    </message>
+    <message>
+        <source>Record:</source>
+        <translation>Datensatz:</translation>
+    </message>
+    <message>
+        <source>of</source>
+        <translation>von</translation>
     </message>
 </context>
 <context>
@@ -1310,6 +1221,8 @@ Datei neu einlesen? Ihre Eingaben bleiben stehen und können erneut gespeichert 
         <source>Years of history kept</source>
         <translation>Jahre des Verlaufs, die behalten werden</translation>
     </message>
+    </message>
+    <message>
     <message>
         <source>Another program changed the settings file &quot;%1&quot; after Quilo read it, so Quilo saved nothing.
 
@@ -1317,6 +1230,145 @@ Read the file anew? What you typed stays in the dialog, to be saved again.</sour
         <translation>Ein anderes Programm hat die Einstellungsdatei „%1“ geändert, nachdem Quilo sie gelesen hat; Quilo hat deshalb nichts gespeichert.
 
 Datei neu einlesen? Ihre Eingaben bleiben im Dialog stehen und können erneut gespeichert werden.</translation>
+    </message>
+</context>
+<context>
+    </message>
+    <message>
+    </message>
+    <message>
+    <name>quilo::WindowCommands</name>
+    <message>
+        <source>Find</source>
+        <translation>Suchen</translation>
+    </message>
+    <message>
+        <source>Find next</source>
+        <translation>Weitersuchen</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>Calculate costs</source>
+        <translation>Kosten kalkulieren</translation>
+    </message>
+    <message>
+        <source>License list</source>
+        <translation>Lizenzliste</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>Alle</translation>
+    </message>
+    <message>
+        <source>Expired</source>
+        <translation>Abgelaufene</translation>
+    </message>
+    <message>
+        <source>Expiring soon</source>
+        <translation>Bald ablaufend</translation>
+    </message>
+    <message>
+        <source>Send email</source>
+        <translation>Mail senden</translation>
+    </message>
+    <message>
+        <source>Open website</source>
+        <translation>Webseite öffnen</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Info</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>Import…</source>
+        <translation>Importieren…</translation>
+    </message>
+    <message>
+        <source>Reload</source>
+        <translation>Neu laden</translation>
+    </message>
+    <message>
+        <source>First record</source>
+        <translation>Erster Datensatz</translation>
+    </message>
+    <message>
+        <source>Shows the first record</source>
+        <translation>Zeigt den ersten Datensatz</translation>
+    </message>
+    <message>
+        <source>Previous record</source>
+        <translation>Vorheriger Datensatz</translation>
+    </message>
+    <message>
+        <source>Shows the previous record</source>
+        <translation>Zeigt den vorherigen Datensatz</translation>
+    </message>
+    <message>
+        <source>Next record</source>
+        <translation>Nächster Datensatz</translation>
+    </message>
+    <message>
+        <source>Shows the next record</source>
+        <translation>Zeigt den nächsten Datensatz</translation>
+    </message>
+    <message>
+        <source>Last record</source>
+        <translation>Letzter Datensatz</translation>
+    </message>
+    <message>
+        <source>Shows the last record</source>
+        <translation>Zeigt den letzten Datensatz</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Saves the record on screen</source>
+        <translation>Speichert den angezeigten Datensatz</translation>
+    </message>
+    <message>
+        <source>New record</source>
+        <translation>Neuer Datensatz</translation>
+    </message>
+    <message>
+        <source>Empties the fields for a new record</source>
+        <translation>Leert die Felder für einen neuen Datensatz</translation>
+    </message>
+    <message>
+        <source>Delete record</source>
+        <translation>Datensatz löschen</translation>
+    </message>
+    <message>
+        <source>Deletes the record on screen</source>
+        <translation>Löscht den angezeigten Datensatz</translation>
+    </message>
+    <message>
+        <source>Menu</source>
+        <translation>Menü</translation>
+    </message>
+    <message>
+        <source>Opens the command menu</source>
+        <translation>Öffnet das Befehlsmenü</translation>
+    </message>
+    <message>
+        <source>Starts the mail client with a message to this email address</source>
+        <translation>Startet das Mailprogramm mit einer Nachricht an diese E-Mail-Adresse</translation>
+    </message>
+    <message>
+        <source>Opens this website in the browser</source>
+        <translation>Öffnet diese Webseite im Browser</translation>
     </message>
 </context>
 <context>

@@ -19,6 +19,7 @@
 #include <libpq-fe.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -33,11 +34,13 @@ namespace quilo {
 
 namespace {
 
-// The sixteen field columns, in the order of the fields of a licence line.
-constexpr const char* FieldColumns[FieldCount] = {
-    "vendor",   "street", "email", "start_date", "end_date", "software", "country",  "web",
-    "postcode", "city",   "phone", "fax",        "price",    "users",    "licensee", "product_key",
-};
+// The sixteen field columns, in the order of the fields of a licence line (the field table's).
+const std::array<const char*, FieldCount> FieldColumns = [] {
+    std::array<const char*, FieldCount> columns{};
+    for (int field = 0; field < FieldCount; ++field)
+        columns[size_t(field)] = licenceField(field).sqlColumn;
+    return columns;
+}();
 
 // The connection options an address may carry (libpq's names).
 const QStringList& allowedOptions() {

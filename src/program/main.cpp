@@ -9,6 +9,7 @@
 #include "core/records/LicenceLine.h"
 #include "core/records/RecordEditor.h"
 #include "core/settings/InterfaceLanguage.h"
+#include "core/settings/SettingsFile.h"
 #include "database/SharedRegister.h"
 #include "gui/app/LicenceWindow.h"
 #include "gui/app/StartUp.h"
@@ -218,8 +219,13 @@ int printLicenceList(const quilo::CommandLine& commandLine, char* argv[]) {
     }
     quilo::LicenceReport report;
     try {
+        // A calendar's alarms go off the register's warning days before each end date.
+        quilo::CalendarStamp calendar{quilo::DefaultWarnDays, QDateTime::currentDateTimeUtc()};
+        if (commandLine.listFormat == quilo::ReportFormat::Ics)
+            calendar.warnDays =
+                quilo::SettingsFile().loadSettings(quilo::settingsFilePath(quilo::dataDirectory(paths))).warnDays;
         report = quilo::buildLicenceReport(editor.store().lines(), commandLine.listKind, today, commandLine.listDays,
-                                           editor.dateFormat(), commandLine.listFormat);
+                                           editor.dateFormat(), commandLine.listFormat, calendar);
     } catch (const quilo::Error& error) {
         std::fprintf(stderr, "quilo: %s\n", qUtf8Printable(error.message()));
         return TransferFailedExitCode;

@@ -9,6 +9,7 @@
 #include "core/info/VersionBlock.h"
 #include "core/platform/InstanceLock.h"
 #include "safety/Unprivileged.h"
+#include "support/Calendars.h"
 #include "support/PostgresCluster.h"
 #include "support/Workbooks.h"
 
@@ -17,7 +18,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -130,6 +133,7 @@ private Q_SLOTS:
     void exportReplacesTheFile();
     void importOnlyIntoAnEmptyRegister();
     void listAsWorkbook();
+    void listAsCalendar();
 
 private:
     // A user whose home is m_home (empty) and who has no display; with `offscreen` the
@@ -292,7 +296,7 @@ void TestCommandLine::answersWithoutWindow_data() {
                                            << QStringLiteral("^quilo: Missing value after '--list'\\.") + tryHelp;
     QTest::newRow("--format of an unknown name")
         << QStringList{QStringLiteral("--list=all"), QStringLiteral("--format=xml")} << UsageExitCode << nothing
-        << QStringLiteral("^quilo: Unknown format 'xml': use text, csv, json or xlsx\\.") + tryHelp;
+        << QStringLiteral("^quilo: Unknown format 'xml': use text, csv, json, xlsx or ics\\.") + tryHelp;
     QTest::newRow("--output without --list")
         << QStringList{QStringLiteral("--output=list.xlsx")} << UsageExitCode << nothing
         << QStringLiteral("^quilo: --output goes with --list\\.") + tryHelp;
@@ -1041,6 +1045,68 @@ void TestCommandLine::listAsWorkbook() {
     ::close(master);
     QCOMPARE(onTerminal->exitCode(), UsageExitCode);
     QVERIFY2(onTerminal->readAllStandardError().contains("--output FILE"), "no hint at --output");
+}
+
+// --list --format ics: a calendar file that a real reader reads, one event per listed licence,
+// alarms the register's warning days (ini.dat) before; a second run and a run on the shared
+// register with the same records give the same UIDs.
+void TestCommandLine::listAsCalendar() {
+    const QString registerFolder = m_work->filePath(QStringLiteral("register"));
+    QVERIFY(QDir().mkpath(registerFolder));
+    const QByteArray records = QDate::currentDate()
+                                   .addDays(5)
+                                   .toString(QStringLiteral("'Acme;;a@acme.example;;'dd.MM.yyyy"
+                                                            "';Acme CAD;;;;;;;1.234,50;2;Ops;KEY-1\r\n'"))
+                                   .toLatin1() +
+                               "Beta, Inc.;;b@beta.example;;31.12.2099;Beta Mail;;;;;;;;;;\r\n";
+    QFile f(registerFolder + QStringLiteral("/license.csv"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(records);
+    f.close();
+    QFile ini(registerFolder + QStringLiteral("/ini.dat"));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("\r\n\r\n\r\n\r\n1\r\n\r\n\r\n\r\n\r\n14\r\n");
+    ini.close();
+    const QStringList dataDir{QStringLiteral("--data-dir"), registerFolder};
+
+    QProcess* program = run(QStringList{QStringLiteral("--list=expiring"), QStringLiteral("--format=ics"),
+                                        QStringLiteral("--output=cal.ics")} +
+                            dataDir);
+    QCOMPARE(program->exitCode(), 0);
+    QJsonArray events = quilo::test::ReadCalendar(m_work->filePath(QStringLiteral("here/cal.ics")))
+                            .value(QStringLiteral("events"))
+                            .toArray();
+    QCOMPARE(events.size(), 1);
+    QCOMPARE(events[0][QStringLiteral("summary")].toString(), QStringLiteral("Acme CAD licence ends"));
+    QCOMPARE(events[0][QStringLiteral("start")][0].toString(), QDate::currentDate().addDays(5).toString(Qt::ISODate));
+    QCOMPARE(events[0][QStringLiteral("alarms")][0][2].toInt(), -14 * 86400);
+
+    // Two exports of every record: the same UIDs, one per licence.
+    const auto uidsOf = [this](const QStringList& arguments) {
+        QProcess* program = run(QStringList{QStringLiteral("--list=all"), QStringLiteral("--format=ics")} + arguments);
+        QStringList uids;
+        if (program->exitCode() != 0)
+            return uids;
+        QFile out(m_work->filePath(QStringLiteral("all.ics")));
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return uids;
+        out.write(program->readAllStandardOutput());
+        out.close();
+        const QJsonArray events = quilo::test::ReadCalendar(out.fileName()).value(QStringLiteral("events")).toArray();
+        for (const QJsonValue& event : events)
+            uids.append(event[QStringLiteral("uid")].toString());
+        return uids;
+    };
+    const QStringList uids = uidsOf(dataDir);
+    QCOMPARE(uids.size(), 2);
+    QVERIFY(uids.at(0) != uids.at(1));
+    QCOMPARE(uidsOf(dataDir), uids);
+
+    if (!server())
+        QSKIP(qPrintable(QStringLiteral("no PostgreSQL server could be started: ") + serverProblem()));
+    const QString address = registerWith(QStringLiteral("calendar"), records);
+    QVERIFY(!address.isEmpty());
+    QCOMPARE(uidsOf(dataDir + QStringList{QStringLiteral("--database"), address}), uids);
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 using namespace quilo;
 namespace fault = quilo::fault;
@@ -69,6 +70,7 @@ private Q_SLOTS:
     void everyStepOfTheWriter();
     void lineStoreKeepsItsState();
     void leftoversOfAKilledSaveGo();
+    void twoSavesOfTheSameFileAtOnce();
     void modeThatCannotBeSetFailsTheSave();
     void longFileNamesSave_data();
     void longFileNamesSave();
@@ -204,6 +206,35 @@ void TestFailedWrites::leftoversOfAKilledSaveGo() {
     QCOMPARE(entries, expected);
     // The file keeps its permissions.
     QCOMPARE(QFileInfo(path).permissions() & 0x0777, QFileDevice::ReadUser | QFileDevice::WriteUser);
+}
+
+void TestFailedWrites::twoSavesOfTheSameFileAtOnce() {
+    // Two programs save the same file at the same moment (a window, and quilo --export into
+    // its file): neither takes the other's temporary file away or renames it, each save
+    // succeeds, and the file holds one of them whole.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("license.csv"));
+    writeWholeFile(path, "old");
+    const QByteArray first = Content(64 * 1024, 'a');
+    const QByteArray second = Content(64 * 1024, 'b');
+    QString failures[2];
+    const auto saveOften = [&path](const QByteArray& bytes, QString& failure) {
+        for (int i = 0; i < 150 && failure.isEmpty(); ++i) {
+            try {
+                writeWholeFile(path, bytes);
+            } catch (const FileError& error) {
+                failure = QStringLiteral("save %1: %2").arg(i).arg(error.message());
+            }
+        }
+    };
+    std::thread other(saveOften, std::cref(second), std::ref(failures[1]));
+    saveOften(first, failures[0]);
+    other.join();
+    QVERIFY2(failures[0].isEmpty(), qPrintable(failures[0]));
+    QVERIFY2(failures[1].isEmpty(), qPrintable(failures[1]));
+    const QByteArray saved = Read(path);
+    QVERIFY(saved == first || saved == second);
+    QCOMPARE(Entries(dir.path()), QStringList{QStringLiteral("license.csv")});
 }
 
 void TestFailedWrites::modeThatCannotBeSetFailsTheSave() {

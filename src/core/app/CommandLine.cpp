@@ -77,7 +77,9 @@ CommandLine readCommandLine(const QStringList& arguments) {
         QStringLiteral("format"),
         QStringLiteral("With --list: text (an aligned table, the default), csv (comma-separated, UTF-8, with a "
                        "header row), json (an array of objects) or xlsx (a spreadsheet file with dates as dates and "
-                       "prices and users as numbers; with --output or standard output redirected to a file)."),
+                       "prices and users as numbers; with --output or standard output redirected to a file) or ics (an "
+                       "iCalendar file for a calendar program: one all-day event per licence on its end date, with "
+                       "an alarm the register's warning days before; importing a newer file updates the events)."),
         QStringLiteral("format"));
     const QCommandLineOption output(
         QStringLiteral("output"),
@@ -237,8 +239,10 @@ CommandLine readCommandLine(const QStringList& arguments) {
             result.listFormat = ReportFormat::Json;
         else if (name == QLatin1String("xlsx"))
             result.listFormat = ReportFormat::Xlsx;
+        else if (name == QLatin1String("ics"))
+            result.listFormat = ReportFormat::Ics;
         else
-            return usageError(QStringLiteral("Unknown format '%1': use text, csv, json or xlsx.").arg(name));
+            return usageError(QStringLiteral("Unknown format '%1': use text, csv, json, xlsx or ics.").arg(name));
     }
     if (parser.isSet(output)) {
         const QString file = parser.value(output);

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRandomGenerator>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -55,27 +56,55 @@ bool readsAsUtf8(QByteArrayView bytes) {
 // The longest file name most file systems take, in bytes.
 constexpr qsizetype MaxNameBytes = 255;
 
-// The name under which a new file is made whole before it replaces `target`: hidden, in
-// the same folder, and telling whose it is. QSaveFile adds a dot and six characters to it
-// for its own temporary file; where the whole would be longer than a file name may be (a
-// target name of 244 bytes or more), a digest of the target's name stands for it.
-QString stagingName(const QFileInfo& target) {
+// The start of the names under which a new file is made whole before it replaces `target`:
+// hidden, in the same folder, and telling whose it is. Each save adds a dot and six
+// characters of its own (two saves of the same file, say a window's and `quilo --export`,
+// never share a name), and QSaveFile another dot and six characters for its temporary file;
+// where the whole would be longer than a file name may be (a target name of 230 bytes or
+// more), a digest of the target's name stands for it.
+QString stagingStem(const QFileInfo& target) {
     const QString prefix = QStringLiteral("/.quilo-save-");
     const QString name = target.fileName();
-    if (QFile::encodeName(prefix + name).size() - 1 + 7 <= MaxNameBytes)
+    if (QFile::encodeName(prefix + name).size() - 1 + 7 + 7 <= MaxNameBytes)
         return target.absolutePath() + prefix + name;
     const QByteArray digest = QCryptographicHash::hash(QFile::encodeName(name), QCryptographicHash::Sha1).toHex();
     return target.absolutePath() + prefix + QString::fromLatin1(digest);
 }
 
-// Removes what an interrupted save left: the staging file and QSaveFile's temporary
-// files of it (its name, a dot and six characters).
-void removeLeftovers(const QString& folder, const QString& stagingFileName) {
+// A staging name of this save: the stem, a dot and six random characters that no file in the
+// folder has.
+QString uniqueStagingName(const QString& stem) {
+    static const char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (;;) {
+        QString name = stem + QLatin1Char('.');
+        for (int i = 0; i < 6; ++i)
+            name += QLatin1Char(Letters[QRandomGenerator::global()->bounded(int(sizeof Letters) - 1)]);
+        struct stat st {};
+        if (::lstat(QFile::encodeName(name).constData(), &st) != 0 && errno == ENOENT)
+            return name;
+    }
+}
+
+// Removes what interrupted saves left: staging files and QSaveFile's temporary files of them
+// (the stem, then one or two times a dot and six characters). A save at work holds a lock on
+// its file (see writeWholeFile), so only the files of saves that are over are removed.
+void removeLeftovers(const QString& folder, const QString& stemName) {
     const QDir dir(folder);
     const QStringList names =
-        dir.entryList({stagingFileName, stagingFileName + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden);
-    for (const QString& name : names)
-        QFile::remove(dir.filePath(name));
+        dir.entryList({stemName, stemName + QStringLiteral(".??????"), stemName + QStringLiteral(".??????.??????")},
+                      QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) {
+            if (errno == ELOOP) // a symbolic link: no save makes one
+                ::unlink(path.constData());
+            continue;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(path.constData());
+        ::close(fd);
+    }
 }
 
 // Writes every byte, going on after a short write or an interrupted call. False, with
@@ -444,8 +473,9 @@ void writeWholeFile(const QString& path, const QByteArray& bytes, FileStamp* exp
     if (compare && !unchangedSince(*expected, targetPath, existing, old))
         throw FileError(path, FileProblem::ChangedElsewhere);
     const QString folder = target.absolutePath();
-    const QString staging = stagingName(target);
-    removeLeftovers(folder, QFileInfo(staging).fileName());
+    const QString stem = stagingStem(target);
+    removeLeftovers(folder, QFileInfo(stem).fileName());
+    const QString staging = uniqueStagingName(stem);
 
     // The new file is made whole under the staging name first (QSaveFile writes it to a
     // temporary file that it renames to that name) and only then renamed over the target.
@@ -459,6 +489,9 @@ void writeWholeFile(const QString& path, const QByteArray& bytes, FileStamp* exp
         file.cancelWriting();
         throw FileError(path, FileProblem::System, reason);
     };
+    // Held until the new file has its name: another save of the same file leaves it alone.
+    if (::flock(file.handle(), LOCK_EX | LOCK_NB) != 0)
+        fail(systemReason());
     if (existing && !keepOwnerAndMode(file.handle(), old))
         fail(systemReason());
     // The bytes go straight to the temporary file, so that a failing write is seen with the

@@ -76,9 +76,11 @@ QByteArray readWholeFile(const QString& path, FileStamp* stamp = nullptr);
 // Replaces the file all-or-nothing: the bytes go to a temporary file in the same
 // folder, are flushed and synced, and the temporary file is renamed over the old
 // one. Throws FileError and leaves the old file untouched when any step fails.
-// The temporary files are named ".quilo-save-<file name>..." (or, where that name would be
-// too long for the file system, ".quilo-save-<a digest of the file name>..."); what a killed
-// save left of them is removed by the next save of the same file.
+// The temporary files are named ".quilo-save-<file name>.<six characters of this save>..."
+// (or, where that name would be too long for the file system, ".quilo-save-<a digest of the
+// file name>..."), so that saves of the same file by two programs at once never meet; what a
+// killed save left of them is removed by the next save of the same file (a save at work
+// holds a lock on its temporary file, which keeps it).
 // Only what the user may write is replaced: FileError, before anything is written, for a
 // file the user could not write in place (read-only, another user's), for one with other
 // hard links, and for anything but a regular file. Another user's file is refused even where

@@ -1,5 +1,6 @@
 #include "core/lists/LicenceReport.h"
 
+#include "core/lists/CalendarFile.h"
 #include "core/lists/ListTotals.h"
 #include "core/lists/Workbook.h"
 
@@ -16,11 +17,6 @@
 namespace quilo {
 
 namespace {
-
-const char* const FieldNames[FieldCount] = {
-    "vendor",   "street", "email", "startDate", "endDate", "software", "country",  "web",
-    "postcode", "city",   "phone", "fax",       "price",   "users",    "licensee", "productKey",
-};
 
 // The columns of the text table: a heading and the field it shows (-1: the record number).
 struct TextColumn {
@@ -244,7 +240,7 @@ QString jsonArray(const QStringList& lines, const std::vector<int>& listed) {
         out += QString::number(listed[r] + 1);
         for (int f = 0; f < FieldCount; ++f) {
             out += QLatin1String(",\n        \"");
-            out += QLatin1String(FieldNames[f]);
+            out += QLatin1String(licenceField(f).key);
             out += QLatin1String("\": ");
             appendJsonString(out, values.at(f));
         }
@@ -285,13 +281,13 @@ QByteArray xlsxTable(const QStringList& lines, const std::vector<int>& listed, c
 
 QStringList reportFieldNames() {
     QStringList names{QStringLiteral("record")};
-    for (const char* name : FieldNames)
-        names.append(QLatin1String(name));
+    for (int field = 0; field < FieldCount; ++field)
+        names.append(QLatin1String(licenceField(field).key));
     return names;
 }
 
 LicenceReport buildLicenceReport(const QStringList& lines, ReportKind kind, const QDate& today, int days,
-                                 const DateFormat& dates, ReportFormat format) {
+                                 const DateFormat& dates, ReportFormat format, const CalendarStamp& calendar) {
     LicenceReport report;
     std::vector<int> listed;  // indexes of the listed lines
     std::vector<qint64> ends; // the end date of each listed line, for the expiring order
@@ -342,6 +338,17 @@ LicenceReport buildLicenceReport(const QStringList& lines, ReportKind kind, cons
     case ReportFormat::Xlsx:
         report.bytes = xlsxTable(lines, listed, dates, today);
         break;
+    case ReportFormat::Ics: {
+        QList<int> skipped;
+        report.bytes = buildCalendar(lines, QList<int>(listed.begin(), listed.end()),
+                                     CalendarOptions{dates, today, calendar.warnDays, calendar.stamp}, &skipped);
+        for (int index : std::as_const(skipped)) {
+            const QString text = trimBlanks(fieldAt(lines.at(index), FieldEndDate));
+            if (!text.isEmpty())
+                report.unreadable.append(UnreadableEndDate{index + 1, text});
+        }
+        break;
+    }
     }
     return report;
 }

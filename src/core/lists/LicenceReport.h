@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -26,6 +27,14 @@ enum class ReportFormat {
     Csv,  // RFC 4180: comma, CR LF, UTF-8 without a byte-order mark, a header row
     Json, // a pretty-printed array of objects, one per record
     Xlsx, // a spreadsheet file with typed cells (see Workbook.h): the columns of Csv
+    Ics,  // an iCalendar file (see CalendarFile.h): one all-day event per record on its end date
+};
+
+// What an Ics report needs besides the records: the days before an end date its alarm goes
+// off (the register's warning days) and when the file is made.
+struct CalendarStamp {
+    int warnDays = 30;
+    QDateTime stamp;
 };
 
 // A record whose end date the file's date format cannot read: left out of the expired and
@@ -55,9 +64,12 @@ struct LicenceReport {
 // of reportFieldNames(). Xlsx: the same columns; the dates are date cells where they read in
 // `dates`, price, users and the record number are numbers where they read as numbers (prices
 // in the register's own decimal mark), all else is text.
+// Ics: the events of buildCalendar, in the order of the list, with `calendar`'s alarm and
+// time stamp; with kind All, a record without an end date has no event, and one whose end date
+// does not read as a date has none either and is named in `unreadable`.
 // Throws CellTooLongError (Xlsx only) for a value longer than a spreadsheet cell holds.
 LicenceReport buildLicenceReport(const QStringList& lines, ReportKind kind, const QDate& today, int days,
-                                 const DateFormat& dates, ReportFormat format);
+                                 const DateFormat& dates, ReportFormat format, const CalendarStamp& calendar = {});
 
 // The names of the CSV columns and the JSON keys: "record", then the sixteen fields in
 // their order in a licence line ("vendor", "street", "email", ... "productKey").

@@ -1,6 +1,6 @@
 #include "core/records/FieldCaptions.h"
 
-#include "core/records/LicenceLine.h"
+#include "core/records/LicenceFields.h"
 
 #include "core/platform/TextRules.h"
 
@@ -11,35 +11,10 @@
 
 namespace quilo {
 
-namespace {
-
-// The licence window's labels, in field order; they are translated in its context. The
-// letters after "&" are the fields' Alt keys: none twice in a language.
-const char* const LabelTexts[FieldCount] = {
-    QT_TRANSLATE_NOOP("quilo::LicenceWindow", "&Manufacturer/Vendor"),
-    QT_TRANSLATE_NOOP("quilo::LicenceWindow", "&Address"),
-    QT_TRANSLATE_NOOP("quilo::LicenceWindow", "&Email"),
-    QT_TRANSLATE_NOOP("quilo::LicenceWindow", "&License date"),
-    QT_TRANSLATE_NOOP("quilo::LicenceWindow", "E&xpiration date"),
-    QT_TRANSLATE_NOOP("quilo::LicenceWindow", "&Software"),
-    QT_TRANSLATE_NOOP("quilo::LicenceWindow", "&Country"),
-    QT_TRANSLATE_NOOP("quilo::LicenceWindow", "&Website"),
-    QT_TRANSLATE_NOOP("quilo::LicenceWindow", "&Zip"),
-    QT_TRANSLATE_NOOP("quilo::LicenceWindow", "C&ity"),
-    QT_TRANSLATE_NOOP("quilo::LicenceWindow", "&Tel"),
-    QT_TRANSLATE_NOOP("quilo::LicenceWindow", "&Fax"),
-    QT_TRANSLATE_NOOP("quilo::LicenceWindow", "&Price"),
-    QT_TRANSLATE_NOOP("quilo::LicenceWindow", "&Number of users"),
-    QT_TRANSLATE_NOOP("quilo::LicenceWindow", "License &holder"),
-    QT_TRANSLATE_NOOP("quilo::LicenceWindow", "Product &Key"),
-};
-
-} // namespace
-
 QString fieldLabelText(int field) {
-    if (field < 0 || field >= FieldCount)
+    if (!isLicenceField(field))
         return {};
-    return QCoreApplication::translate("quilo::LicenceWindow", LabelTexts[field]);
+    return QCoreApplication::translate(FieldLabelContext, licenceField(field).label);
 }
 
 QString fieldCaption(int field) {
@@ -56,14 +31,14 @@ int fieldOfCaption(const QString& caption) {
                 known.insert(key, field);
         };
         for (int field = 0; field < FieldCount; ++field)
-            add(QString::fromUtf8(LabelTexts[field]), field);
+            add(QString::fromUtf8(licenceField(field).label), field);
         const QDir translations(QStringLiteral(":/i18n"));
         for (const QString& name : translations.entryList({QStringLiteral("quilo_*.qm")}, QDir::Files, QDir::Name)) {
             QTranslator translator;
             if (!translator.load(translations.filePath(name)))
                 continue;
             for (int field = 0; field < FieldCount; ++field) {
-                const QString label = translator.translate("quilo::LicenceWindow", LabelTexts[field]);
+                const QString label = translator.translate(FieldLabelContext, licenceField(field).label);
                 if (!label.isEmpty())
                     add(label, field);
             }

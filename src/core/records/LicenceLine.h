@@ -1,32 +1,11 @@
 #pragma once
 
+#include "core/records/LicenceFields.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace quilo {
-
-// A licence record is one line of 16 fields separated by ";".
-constexpr int FieldCount = 16;
-constexpr QChar FieldSeparator = QLatin1Char(';');
-
-enum LicenceField {
-    FieldVendor = 0,      // manufacturer or vendor
-    FieldStreet = 1,      // street and house number
-    FieldEmail = 2,       // e-mail address
-    FieldStartDate = 3,   // licence start date
-    FieldEndDate = 4,     // licence end date
-    FieldSoftware = 5,    // software
-    FieldCountry = 6,     // country
-    FieldWeb = 7,         // web site
-    FieldPostcode = 8,    // postal code
-    FieldCity = 9,        // city
-    FieldPhone = 10,      // telephone
-    FieldFax = 11,        // fax
-    FieldPrice = 12,      // price
-    FieldUsers = 13,      // number of users
-    FieldLicensee = 14,   // licensee
-    FieldProductKey = 15, // product key
-};
 
 // Fills `list` with the fields of `text`: the separator is strict, a field that starts
 // with a double quote runs to the next quote not doubled ("" stands for one quote),

@@ -1,0 +1,355 @@
+#include "gui/app/RecordSession.h"
+
+#include "core/files/TextFile.h"
+#include "core/platform/Clock.h"
+#include "core/platform/Errors.h"
+#include "core/platform/TextRules.h"
+#include "core/records/CsvImport.h"
+#include "core/records/CsvTable.h"
+#include "core/records/LicenceLine.h"
+#include "database/RegisterAccess.h"
+#include "database/SharedRegister.h"
+#include "gui/app/RecordForm.h"
+#include "gui/platform/Messages.h"
+#include "gui/records/ImportDialog.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QLineEdit>
+
+namespace quilo {
+
+RecordSession::RecordSession(Services services, RecordForm& form, QWidget* window)
+    : QObject(window), m_services(services), m_form(form), m_window(window) {
+    m_form.setDateFormat([this]() -> const DateFormat& { return m_editor.dateFormat(); });
+}
+
+void RecordSession::setLicenceFile(const QString& path) {
+    m_licenceFile = path;
+    m_editor.setLicenceFile(path);
+}
+
+bool RecordSession::hasRecordSource() const {
+    return m_editor.store().isShared() || QFileInfo::exists(m_licenceFile);
+}
+
+std::unique_ptr<SharedRegister> RecordSession::sharedRegisterAt(const QString& address, QWidget* parent) {
+    RegisterPrompts prompts;
+    prompts.password = [this, parent](const QString& where) {
+        return m_services.messages.askPassword(parent, tr("Password for the shared register %1:").arg(where));
+    };
+    // A command that takes a while shows it; the window keeps painting meanwhile.
+    prompts.busy = [this](bool busy) {
+        if (busy)
+            QApplication::setOverrideCursor(Qt::BusyCursor);
+        Q_EMIT busyChanged(busy);
+        if (!busy)
+            QApplication::restoreOverrideCursor();
+    };
+    return openSharedRegister(address, prompts);
+}
+
+// ---- reading the records ----------------------------------------------------------------
+
+void RecordSession::startEmpty() {
+    m_editor.moveTo(0);
+    showNew();
+}
+
+void RecordSession::openRegister(const QString& address) {
+    if (address.isEmpty()) {
+        m_registerAddress.clear();
+        Q_EMIT registerChanged(m_registerAddress);
+        if (!m_editor.store().isShared() && m_editor.licenceFile() == m_licenceFile) {
+            m_editor.load(m_services.clock.today());
+            return;
+        }
+        m_editor.setStore(openRecordStore(address, m_licenceFile, {}));
+    } else {
+        std::unique_ptr<SharedRegister> shared = sharedRegisterAt(address, m_window);
+        m_registerAddress = shared->where();
+        Q_EMIT registerChanged(m_registerAddress);
+        m_editor.setStore(std::move(shared));
+    }
+    m_editor.moveTo(0);
+    Q_EMIT positionChanged(0);
+    Q_EMIT countChanged(0);
+    m_editor.load(m_services.clock.today());
+}
+
+void RecordSession::open(const QString& address) {
+    loadAndShow([this, &address] { openRegister(address); });
+}
+
+void RecordSession::openRestored() {
+    m_editor.moveTo(0);
+    Q_EMIT positionChanged(0);
+    Q_EMIT countChanged(0);
+    loadAndShow([this] { m_editor.load(m_services.clock.today()); });
+}
+
+void RecordSession::reload() {
+    if (!settle(Ask::EditedOnly))
+        return;
+    loadAndShow([this] { m_editor.reload(); });
+}
+
+void RecordSession::refreshShared() {
+    if (!m_editor.store().isShared() || m_editor.hasUnsavedChanges())
+        return;
+    loadAndShow([this] { m_editor.reload(); });
+}
+
+template <typename Load> void RecordSession::loadAndShow(Load&& load) {
+    try {
+        load();
+    } catch (const Error&) {
+        // No records: the form says so before the error is reported, so that no edit goes
+        // to a record the store no longer holds.
+        showRecordsRead();
+        throw;
+    }
+    showRecordsRead();
+}
+
+void RecordSession::showRecordsRead() {
+    Q_EMIT recordsRead();
+    showRecords();
+}
+
+void RecordSession::showRecords() {
+    m_form.showDateFormat();
+    if (m_editor.count() == 0) {
+        m_editor.resetToEmpty();
+        showNew();
+        Q_EMIT positionChanged(0);
+        Q_EMIT countChanged(0);
+        return;
+    }
+    Q_EMIT countChanged(m_editor.count());
+    if (!m_editor.isNew())
+        showCurrent();
+}
+
+void RecordSession::showNew() {
+    m_search.forget();
+    m_form.showNew();
+}
+
+void RecordSession::showCurrent() {
+    m_form.showRecord(m_editor.currentLine());
+    Q_EMIT positionChanged(m_editor.index() + 1);
+}
+
+void RecordSession::moveTo(int index) {
+    m_editor.moveTo(index);
+    showCurrent();
+}
+
+// ---- saving -----------------------------------------------------------------------------
+
+bool RecordSession::settle(Ask ask) {
+    const bool unsaved = ask == Ask::EditedOnly ? m_editor.isModified() : m_editor.hasUnsavedChanges();
+    if (!unsaved)
+        return true;
+    if (!m_services.messages.ask(m_window, tr("Save changes?"))) {
+        m_editor.discardChanges(); // No: the edit is dropped
+        return true;
+    }
+    return save(); // false when refused: the record and the typing stay on screen
+}
+
+bool RecordSession::save() {
+    // A date still being typed is read as it would be on leaving its field; one that could
+    // have meant another date is not stored before the user has seen how it was read.
+    const int ambiguousField = m_form.settleTypedDates();
+    if (ambiguousField >= 0 && !m_services.messages.ask(m_window, m_form.dateNote() + QLatin1String("\n\n") +
+                                                                      tr("Save the record with this date?"))) {
+        m_form.edit(ambiguousField)->setFocus();
+        return false;
+    }
+    const QStringList values = m_form.values();
+    const QDate today = m_services.clock.today();
+    RecordEditor::Refusal refusal = RecordEditor::Refusal::None;
+    try {
+        refusal = m_editor.save(values, today);
+    } catch (const RecordConflict& conflict) {
+        return resolveSaveConflict(conflict, values, today);
+    } catch (const FileError& error) {
+        if (error.problem() != FileProblem::ChangedElsewhere)
+            throw;
+        offerToReadAnew(error);
+        return false;
+    }
+    if (refusal == RecordEditor::Refusal::Incomplete) {
+        m_services.messages.warn(m_window, tr("Incomplete data!"));
+        return false;
+    }
+    if (refusal != RecordEditor::Refusal::None) {
+        // The message names the field, what it holds and the format a date is written in.
+        const int field = refusal == RecordEditor::Refusal::InvalidEndDate ? FieldEndDate : FieldStartDate;
+        QLineEdit* edit = m_form.edit(field);
+        m_services.messages.warn(
+            m_window, tr("%1: \"%2\" is not a valid date.\nPlease enter the date as %3 (for example %4).")
+                          .arg(RecordForm::fieldName(field), trimBlanks(edit->text()), m_editor.dateFormat().pattern(),
+                               dateToText(QDate(today.year(), 12, 31), m_editor.dateFormat())));
+        edit->setFocus();
+        return false;
+    }
+    Q_EMIT positionChanged(m_editor.index() + 1);
+    Q_EMIT countChanged(m_editor.count());
+    m_form.markDatesSettled();
+    return true;
+}
+
+bool RecordSession::resolveSaveConflict(const RecordConflict& conflict, const QStringList& values, const QDate& today) {
+    const QString text =
+        conflict.message() + QLatin1String("\n\n") +
+        (conflict.wasDeleted()
+             ? tr("Show theirs: your changes are discarded.\nSave mine anyway: your version is stored as a new "
+                  "record.")
+             : tr("Show theirs: your changes are discarded and the record is shown as it is stored now.\nSave mine "
+                  "anyway: your version replaces theirs."));
+    const int choice = m_services.messages.choose(m_window, text, {tr("Show theirs"), tr("Save mine anyway")});
+    if (choice == 1) {
+        m_editor.save(values, today, true);
+        Q_EMIT positionChanged(m_editor.index() + 1);
+        Q_EMIT countChanged(m_editor.count());
+        return true;
+    }
+    if (choice == 0 && m_services.messages.ask(m_window, tr("Discard your changes to this record?"))) {
+        m_editor.discardChanges();
+        loadAndShow([this] { m_editor.reload(); });
+    }
+    return false;
+}
+
+void RecordSession::offerToReadAnew(const FileError& error) {
+    // Nothing was written. Read anew, the records are the file's and the fields keep what the
+    // user typed, to be saved again (over the record at the same place, or as a new one).
+    if (!m_services.messages.ask(m_window, tr("Another program changed the licence file \"%1\" after Quilo read it, "
+                                              "so Quilo saved nothing.\n\nRead the file anew? What you typed stays on "
+                                              "screen, to be saved again.")
+                                               .arg(error.path())))
+        return;
+    const bool wasStored = !m_editor.isNew();
+    const int index = m_editor.index();
+    try {
+        m_editor.reload();
+    } catch (const Error&) {
+        m_editor.resetToEmpty();
+        m_editor.markModified();
+        Q_EMIT positionChanged(0);
+        Q_EMIT countChanged(0);
+        throw;
+    }
+    // A record that is no longer where it was is saved as a new one, never over another.
+    if (wasStored && (m_editor.isNew() || m_editor.index() != index))
+        m_editor.startNew();
+    m_editor.markModified();
+    Q_EMIT countChanged(m_editor.count());
+    Q_EMIT positionChanged(m_editor.index() + 1);
+    Q_EMIT recordsRead();
+}
+
+// ---- moving and deleting ------------------------------------------------------------------
+
+void RecordSession::step(RecordEditor::Step step) {
+    if (m_editor.count() == 0)
+        return;
+    if (!settle(Ask::NewOrEdited))
+        return;
+    // Where the step leads is decided after the question: a record it saved counts.
+    const RecordEditor::Target target = m_editor.target(step);
+    if (target.kind == RecordEditor::Target::AtFirst)
+        m_services.messages.inform(m_window, tr("First record"));
+    else if (target.kind == RecordEditor::Target::AtLast)
+        m_services.messages.inform(m_window, tr("Last record"));
+    else if (target.kind == RecordEditor::Target::Record)
+        moveTo(target.index);
+}
+
+void RecordSession::takeOver(int index) {
+    if (index >= 0 && settle(Ask::NewOrEdited))
+        moveTo(index);
+}
+
+void RecordSession::startNew() {
+    m_editor.startNew();
+    showNew();
+}
+
+void RecordSession::deleteCurrent() {
+    if (m_editor.count() == 0 || m_editor.index() < 0)
+        return;
+    if (!m_services.messages.ask(m_window, tr("Delete record?")))
+        return;
+    try {
+        try {
+            m_editor.deleteCurrent();
+        } catch (const RecordConflict& conflict) {
+            // Someone else changed the record since it was read: deleted only when asked again.
+            if (!m_services.messages.ask(m_window,
+                                         conflict.message() + QLatin1String("\n\n") + tr("Delete it anyway?")))
+                return;
+            m_editor.deleteCurrent(true);
+        }
+    } catch (const Error&) {
+        // Deleted, but the records could not be read again: the form shows none.
+        if (m_editor.count() == 0)
+            showRecordsRead();
+        throw;
+    }
+    // The first record; as at a first start (a new record, position and count 0) when none is left.
+    showRecords();
+}
+
+// ---- search -------------------------------------------------------------------------------
+
+bool RecordSession::hasText() const {
+    for (const QString& line : m_editor.store().lines())
+        for (QChar c : line)
+            if (c.unicode() > 0x20)
+                return true;
+    return false;
+}
+
+void RecordSession::find(const QString& term) {
+    const int found = m_search.searchRecords(m_editor.store().lines(), term);
+    if (m_search.searchTerm.isEmpty())
+        return;
+    showFound(found);
+}
+
+void RecordSession::findNext() {
+    showFound(m_search.searchNextRecord(m_editor.store().lines()));
+}
+
+void RecordSession::showFound(int found) {
+    if (found < 0)
+        m_services.messages.inform(m_window, tr("Search string not found"));
+    else
+        takeOver(found);
+}
+
+// ---- import -------------------------------------------------------------------------------
+
+std::optional<CsvImport> RecordSession::readImport(const QString& path) {
+    const CsvTable table = readCsv(readWholeFile(path));
+    if (const QString refusal = ImportDialog::unreadableText(table, QFileInfo(path).fileName()); !refusal.isEmpty()) {
+        m_services.messages.warn(m_window, refusal);
+        return std::nullopt;
+    }
+    return CsvImport(table, m_editor.store().lines(), m_editor.dateFormat(), m_services.clock.today());
+}
+
+void RecordSession::appendImported(const QStringList& lines) {
+    if (lines.isEmpty())
+        return;
+    const int first = m_editor.count();
+    m_editor.appendLines(lines); // one save; on failure nothing has changed
+    Q_EMIT countChanged(m_editor.count());
+    moveTo(first);
+}
+
+} // namespace quilo

@@ -1,0 +1,148 @@
+#pragma once
+
+#include "core/records/RecordEditor.h"
+#include "core/records/RecordSearch.h"
+#include "gui/app/Services.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+namespace quilo {
+class CsvImport;
+class FileError;
+class RecordConflict;
+class RecordForm;
+class SharedRegister;
+
+// The records being worked on and the one in the form: opens the licence file or a shared
+// register, reads the records anew, moves between them, and settles an edited record (the
+// one "Save changes?" question) before anything leaves it, including when someone else
+// changed it meanwhile. The form shows what it decides; the window hears of the position,
+// the count and the register through signals.
+class RecordSession : public QObject {
+    Q_OBJECT
+public:
+    // Works on `form`; its questions and messages stand over `window`.
+    RecordSession(Services services, RecordForm& form, QWidget* window);
+
+    const RecordEditor& editor() const { return m_editor; }
+    const RecordStore& store() const { return m_editor.store(); }
+    const DateFormat& dateFormat() const { return m_editor.dateFormat(); }
+    // The licence file the records are kept in while no shared register is named.
+    void setLicenceFile(const QString& path);
+    // The shared register worked on, its address without password; empty while the records
+    // live in the licence file.
+    QString registerAddress() const { return m_registerAddress; }
+    // Whether there is anything to list: a shared register, or a licence file on disk.
+    bool hasRecordSource() const;
+
+    // A shared register at `address` whose password is asked for in a box over `parent`.
+    // Throws DatabaseError when the address cannot be read.
+    std::unique_ptr<SharedRegister> sharedRegisterAt(const QString& address, QWidget* parent);
+
+    // Blanks the form for a new record at the first place, before anything is read.
+    void startEmpty();
+    // Keeps the records in the shared register at `address` from now on, or in the licence
+    // file when it is empty, reads and shows them. Throws an Error when the address cannot be
+    // read or the records cannot be loaded (the form then shows no records; Reload tries again).
+    void open(const QString& address);
+    // Reads the records anew and shows the first one: the data files were restored.
+    void openRestored();
+    // Reload: after the save question about an edited record, the record on screen is shown
+    // as it is stored now (the first one when it is gone).
+    void reload();
+    // A shared register is read anew before its records are listed, unless the record on
+    // screen has unsaved changes (its row version must stay the one it was read at).
+    void refreshShared();
+
+    // Which records the save question is asked about.
+    enum class Ask {
+        NewOrEdited, // before the form moves to another record: a new one is worth saving too
+        EditedOnly,  // before the records are read anew, the register changes or the window closes
+    };
+    // The save question. True when it may move on: nothing to save, No (the edit is dropped),
+    // or saved. False when the save was refused: the record and its typing stay on screen. A
+    // file that cannot be written throws FileError, with the same effect.
+    bool settle(Ask ask);
+    // Validates and stores the record in the form. False when the record was refused. Throws
+    // FileError when the file cannot be written; the store, the marks and the file then stay
+    // as they were before.
+    bool save();
+    // The user changed a field.
+    void markModified() { m_editor.markModified(); }
+    // The user forgoes the edit (the window closes).
+    void discardChanges() { m_editor.discardChanges(); }
+
+    // A navigation command: the save question, then the record the step leads to.
+    void step(RecordEditor::Step step);
+    // A record chosen elsewhere (a list, a search hit): after the save question, it is shown.
+    // A negative index chooses none.
+    void takeOver(int index);
+    // Blanks the form for a new record.
+    void startNew();
+    // Deletes the record on screen after asking; then the first record is shown.
+    void deleteCurrent();
+
+    // Whether any record holds more than blanks: there is something to search.
+    bool hasText() const;
+    // Searches the records for `term` from the first one and shows the hit, or says there is none.
+    void find(const QString& term);
+    // Shows the next hit of the last search, or says there is none.
+    void findNext();
+
+    // Reads a spreadsheet file for the import; tells the user and returns nothing when it
+    // cannot be imported.
+    std::optional<CsvImport> readImport(const QString& path);
+    // Adds licence lines behind the last record (one save) and shows the first of them.
+    void appendImported(const QStringList& lines);
+
+Q_SIGNALS:
+    // The position and the count the status bar shows (0 and 0 while there are none).
+    void positionChanged(int number);
+    void countChanged(int count);
+    // The records were read (or could not be): what is counted from them is counted anew.
+    void recordsRead();
+    // Another register is worked on; `address` without password, empty for the licence file.
+    void registerChanged(const QString& address);
+    // The shared register has been busy for a while, or is done.
+    void busyChanged(bool busy);
+
+private:
+    // Reads the records of the register named; nothing is shown.
+    void openRegister(const QString& address);
+    // After the records changed: the record at the index (a new one keeps its typing), or a
+    // new record when there are none; the count and the position.
+    void showRecords();
+    // The same after the records were read.
+    void showRecordsRead();
+    // Runs a command that loads the records, then shows them; when it throws, shows that
+    // there are none before the error goes on.
+    template <typename Load> void loadAndShow(Load&& load);
+    void showNew();
+    void showCurrent();
+    void moveTo(int index);
+    // Someone else changed or deleted the record being saved: the user sees who and when and
+    // chooses to see theirs (after a second question; returns false) or to save theirs over it
+    // (returns true). Cancel keeps the typing on screen (false).
+    bool resolveSaveConflict(const RecordConflict& conflict, const QStringList& values, const QDate& today);
+    // Another program changed the licence file: offers to read it anew, keeping the typing.
+    void offerToReadAnew(const FileError& error);
+    void showFound(int found);
+
+    Services m_services;
+    RecordForm& m_form;
+    QWidget* m_window;
+    // The records, the one being edited and its marks.
+    RecordEditor m_editor;
+    QString m_licenceFile;
+    QString m_registerAddress;
+    // The record search: the term and the last hit.
+    RecordSearch m_search;
+};
+
+} // namespace quilo
