@@ -1064,6 +1064,12 @@ Datei neu einlesen? Ihre Eingaben bleiben stehen und können erneut gespeichert 
         <source>Search string not found</source>
         <translation>Suchbegriff nicht gefunden.</translation>
     </message>
+    <message>
+        <source>The change is saved, but it could not be added to the history of changes:
+%1</source>
+        <translation>Die Änderung ist gespeichert, konnte aber nicht in den Änderungsverlauf aufgenommen werden:
+%1</translation>
+    </message>
 </context>
 <context>
     <name>quilo::RecordStatusBar</name>
@@ -1198,6 +1204,14 @@ Datei neu einlesen? Ihre Eingaben bleiben stehen und können erneut gespeichert 
         <translation>%1 bis %2 Tage; %1 schaltet die Warnungen aus</translation>
     </message>
     <message>
+        <source>Another program changed the settings file &quot;%1&quot; after Quilo read it, so Quilo saved nothing.
+
+Read the file anew? What you typed stays in the dialog, to be saved again.</source>
+        <translation>Ein anderes Programm hat die Einstellungsdatei „%1“ geändert, nachdem Quilo sie gelesen hat; Quilo hat deshalb nichts gespeichert.
+
+Datei neu einlesen? Ihre Eingaben bleiben im Dialog stehen und können erneut gespeichert werden.</translation>
+    </message>
+    <message>
         <source>Histor&amp;y of changes (licence file)</source>
         <translation>Änderungs&amp;verlauf (Lizenzdatei)</translation>
     </message>
@@ -1221,22 +1235,8 @@ Datei neu einlesen? Ihre Eingaben bleiben stehen und können erneut gespeichert 
         <source>Years of history kept</source>
         <translation>Jahre des Verlaufs, die behalten werden</translation>
     </message>
-    </message>
-    <message>
-    <message>
-        <source>Another program changed the settings file &quot;%1&quot; after Quilo read it, so Quilo saved nothing.
-
-Read the file anew? What you typed stays in the dialog, to be saved again.</source>
-        <translation>Ein anderes Programm hat die Einstellungsdatei „%1“ geändert, nachdem Quilo sie gelesen hat; Quilo hat deshalb nichts gespeichert.
-
-Datei neu einlesen? Ihre Eingaben bleiben im Dialog stehen und können erneut gespeichert werden.</translation>
-    </message>
 </context>
 <context>
-    </message>
-    <message>
-    </message>
-    <message>
     <name>quilo::WindowCommands</name>
     <message>
         <source>Find</source>
@@ -1369,6 +1369,10 @@ Datei neu einlesen? Ihre Eingaben bleiben im Dialog stehen und können erneut ge
     <message>
         <source>Opens this website in the browser</source>
         <translation>Öffnet diese Webseite im Browser</translation>
+    </message>
+    <message>
+        <source>History…</source>
+        <translation>Verlauf…</translation>
     </message>
 </context>
 <context>

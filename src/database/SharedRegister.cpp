@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSet>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
@@ -1535,7 +1536,15 @@ QList<HistoryEntry> SharedRegister::deletedHistory() const {
         QStringLiteral("action = 'deleted' AND NOT EXISTS (SELECT 1 FROM quilo_licences l WHERE l.id = h.licence_id)"),
         {});
     QList<HistoryEntry> oldestFirst(deletions.crbegin(), deletions.crend());
-    return deletedRecords(oldestFirst, m_lines);
+    // The records as read, but those deleted since (a read before the deletion still has them).
+    QSet<qint64> gone;
+    for (const HistoryEntry& entry : deletions)
+        gone.insert(entry.record);
+    QStringList present;
+    for (qsizetype i = 0; i < m_lines.size(); ++i)
+        if (!gone.contains(m_rows.at(i).id))
+            present.append(m_lines.at(i));
+    return deletedRecords(oldestFirst, present);
 }
 
 SharedRegister::HistorySettings SharedRegister::historySettings() {

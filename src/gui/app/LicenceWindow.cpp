@@ -25,6 +25,7 @@
 #include "gui/platform/CommandGuard.h"
 #include "gui/platform/Look.h"
 #include "gui/platform/Messages.h"
+#include "gui/records/HistoryDialog.h"
 #include "gui/records/ImportDialog.h"
 #include "gui/records/SearchDialog.h"
 #include "gui/settings/BackupDialog.h"
@@ -249,6 +250,7 @@ void LicenceWindow::startUp() {
 
 void LicenceWindow::loadSettings() {
     m_settings = m_settingsFile.loadSettings(m_settingsFilePath);
+    m_session->setFileHistory(m_settings.historyKept, m_settings.historyYears);
 }
 
 void LicenceWindow::saveSettings() {
@@ -355,6 +357,19 @@ void LicenceWindow::onReloadTriggered() {
     run([this] { m_session->reload(); });
 }
 
+void LicenceWindow::onHistoryTriggered() {
+    run([this] { showHistory(); });
+}
+
+void LicenceWindow::showHistory() {
+    if (!m_historyDialog)
+        m_historyDialog = new HistoryDialog(this);
+    m_historyDialog->setHistory(m_session->historyOfCurrent(), m_session->deletedRecords());
+    if (m_historyDialog->exec() != QDialog::Accepted)
+        return;
+    m_session->restoreVersion(m_historyDialog->restoredValues(), m_historyDialog->restoresDeletedRecord());
+}
+
 void LicenceWindow::onMenuClicked() {
     m_commands->menu()->popup(frameGeometry().topLeft() + QPoint(200, 55));
 }
@@ -417,6 +432,9 @@ void LicenceWindow::onSettingsTriggered() {
         m_settings.mailClientPath = m_settingsDialog->mailClientPath(); // the next mail goes there
         const bool warnDaysChanged = m_settings.warnDays != m_settingsDialog->warnDays();
         m_settings.warnDays = m_settingsDialog->warnDays();
+        m_settings.historyKept = m_settingsDialog->historyKept();
+        m_settings.historyYears = m_settingsDialog->historyYears();
+        m_session->setFileHistory(m_settings.historyKept, m_settings.historyYears);
         if (warnDaysChanged)
             updateExpiryNotice();
         // The record on screen takes the new warning days; one not stored yet keeps its black.

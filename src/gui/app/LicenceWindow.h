@@ -25,6 +25,7 @@ class RecordForm;
 class RecordSession;
 class RecordStatusBar;
 class SearchDialog;
+class HistoryDialog;
 class SettingsDialog;
 class WindowCommands;
 
@@ -101,6 +102,7 @@ public Q_SLOTS:
     // Adds the records of a spreadsheet file the user chooses, after showing what it holds.
     void onImportTriggered();
     void onReloadTriggered();
+    void onHistoryTriggered();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -132,6 +134,8 @@ private:
     // Shows the help of the current language at a topic (0: its start page).
     void showHelpTopic(int context);
     void importRecords();
+    // The history dialog over the record on screen, and what it restores.
+    void showHistory();
     // True when a key press is one of the window's own keys (its actions' shortcuts).
     bool isWindowKey(const QKeyEvent* event) const;
     template <typename Command> void run(Command&& command);
@@ -158,6 +162,7 @@ private:
     // The dialogs, created once with the window and reused.
     AboutDialog* m_aboutDialog = nullptr;
     SettingsDialog* m_settingsDialog = nullptr;
+    HistoryDialog* m_historyDialog = nullptr;
     BackupDialog* m_backupDialog = nullptr;
     SearchDialog* m_searchDialog = nullptr;
     CostCalculatorDialog* m_costCalculatorDialog = nullptr;

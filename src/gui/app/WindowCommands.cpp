@@ -172,6 +172,7 @@ void WindowCommands::buildMenu(LicenceWindow* window) {
     item(m_listMenu, m_listExpiringAction, "listExpiringAction", &LicenceWindow::onListExpiringTriggered);
     item(m_commandMenu, m_importAction, "importAction", &LicenceWindow::onImportTriggered);
     item(m_commandMenu, m_reloadAction, "reloadAction", &LicenceWindow::onReloadTriggered);
+    item(m_commandMenu, m_historyAction, "historyAction", &LicenceWindow::onHistoryTriggered);
     m_commandMenu->addSeparator();
     item(m_commandMenu, m_sendMailAction, "sendMailAction", &LicenceWindow::onSendMailTriggered);
     m_sendMailAction->setVisible(false);
@@ -190,7 +191,9 @@ void WindowCommands::buildMenu(LicenceWindow* window) {
     m_findNextAction->setShortcuts(keysWithAnyModifiers(Qt::Key_F3));
     m_helpAction->setShortcuts(keysWithAnyModifiers(Qt::Key_F1));
     m_reloadAction->setShortcuts(keysWithAnyModifiers(Qt::Key_F5));
-    for (QAction* action : {m_searchAction, m_findNextAction, m_helpAction, m_reloadAction}) {
+    // Ctrl+H shows the history of the record on screen.
+    m_historyAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    for (QAction* action : {m_searchAction, m_findNextAction, m_helpAction, m_reloadAction, m_historyAction}) {
         action->setShortcutContext(Qt::WindowShortcut);
         window->addAction(action);
     }
@@ -213,6 +216,7 @@ void WindowCommands::retranslate() {
     m_quitAction->setText(tr("Quit"));
     m_importAction->setText(tr("Import…"));
     m_reloadAction->setText(tr("Reload"));
+    m_historyAction->setText(tr("History…"));
 }
 
 void WindowCommands::retranslateButtons() {
