@@ -1213,7 +1213,7 @@ Datei neu einlesen? Ihre Eingaben bleiben im Dialog stehen und können erneut ge
     </message>
     <message>
         <source>Histor&amp;y of changes (licence file)</source>
-        <translation>Änderungs&amp;verlauf (Lizenzdatei)</translation>
+        <translation>Ä&amp;nderungsverlauf (Lizenzdatei)</translation>
     </message>
     <message>
         <source>&amp;Keep</source>
