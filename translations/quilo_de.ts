@@ -1380,6 +1380,12 @@ Datei neu einlesen? Ihre Eingaben bleiben stehen und können erneut gespeichert 
             <source>Search string not found</source>
             <translation>Suchbegriff nicht gefunden.</translation>
         </message>
+        <message>
+            <source>The change is saved, but it could not be added to the history of changes:
+%1</source>
+            <translation>Die Änderung ist gespeichert, konnte aber nicht in den Änderungsverlauf aufgenommen werden:
+%1</translation>
+        </message>
     </context>
     <context>
         <name>quilo::RecordStatusBar</name>
@@ -1529,6 +1535,30 @@ Datei neu einlesen? Ihre Eingaben bleiben im Dialog stehen und können erneut ge
             <source>Leave empty to keep the records in the license file</source>
             <translation>Leer lassen, um die Datensätze in der Lizenzdatei zu führen</translation>
         </message>
+        <message>
+            <source>Histor&amp;y of changes (licence file)</source>
+            <translation>Ä&amp;nderungsverlauf (Lizenzdatei)</translation>
+        </message>
+        <message>
+            <source>&amp;Keep</source>
+            <translation>&amp;Führen</translation>
+        </message>
+        <message>
+            <source>All years</source>
+            <translation>Alle Jahre</translation>
+        </message>
+        <message>
+            <source> years</source>
+            <translation> Jahre</translation>
+        </message>
+        <message>
+            <source>Changes older than this many years are deleted from the history; %1 keeps all</source>
+            <translation>Änderungen, die älter sind als so viele Jahre, werden aus dem Verlauf gelöscht; %1 behält alle</translation>
+        </message>
+        <message>
+            <source>Years of history kept</source>
+            <translation>Jahre des Verlaufs, die behalten werden</translation>
+        </message>
     </context>
     <context>
         <name>quilo::WindowCommands</name>
@@ -1668,6 +1698,10 @@ Datei neu einlesen? Ihre Eingaben bleiben im Dialog stehen und können erneut ge
             <source>Renew…</source>
             <translation>Verlängern…</translation>
         </message>
+        <message>
+            <source>History…</source>
+            <translation>Verlauf…</translation>
+        </message>
     </context>
     <context>
         <name>quilo::Workbook</name>
@@ -1709,6 +1743,89 @@ Datei neu einlesen? Ihre Eingaben bleiben im Dialog stehen und können erneut ge
         <message>
             <source>The end date lies before the start date.</source>
             <translation>Das Ablaufdatum liegt vor dem Startdatum.</translation>
+        </message>
+    </context>
+    <context>
+        <name>quilo::HistoryDialog</name>
+        <message>
+            <source>Further fields</source>
+            <translation>Weitere Felder</translation>
+        </message>
+        <message>
+            <source>added</source>
+            <translation>hinzugefügt</translation>
+        </message>
+        <message>
+            <source>changed</source>
+            <translation>geändert</translation>
+        </message>
+        <message>
+            <source>deleted</source>
+            <translation>gelöscht</translation>
+        </message>
+        <message>
+            <source>restored</source>
+            <translation>wiederhergestellt</translation>
+        </message>
+        <message>
+            <source>imported</source>
+            <translation>importiert</translation>
+        </message>
+        <message>
+            <source>renewed</source>
+            <translation>verlängert</translation>
+        </message>
+        <message>
+            <source>before</source>
+            <translation>vorher</translation>
+        </message>
+        <message>
+            <source>earlier version</source>
+            <translation>frühere Fassung</translation>
+        </message>
+        <message>
+            <source>History</source>
+            <translation>Verlauf</translation>
+        </message>
+        <message>
+            <source>Versions of this record</source>
+            <translation>Fassungen dieses Datensatzes</translation>
+        </message>
+        <message>
+            <source>Deleted records</source>
+            <translation>Gelöschte Datensätze</translation>
+        </message>
+        <message>
+            <source>The history holds no change of this record.</source>
+            <translation>Der Verlauf enthält keine Änderung dieses Datensatzes.</translation>
+        </message>
+        <message>
+            <source>Newest first. Each version shows when, by whom and how it came about, and the fields it changed (old → new).</source>
+            <translation>Neueste zuerst. Jede Fassung zeigt, wann, von wem und wie sie entstand, und die Felder, die sie geändert hat (alt → neu).</translation>
+        </message>
+        <message>
+            <source>When</source>
+            <translation>Wann</translation>
+        </message>
+        <message>
+            <source>Who</source>
+            <translation>Wer</translation>
+        </message>
+        <message>
+            <source>What</source>
+            <translation>Was</translation>
+        </message>
+        <message>
+            <source>Deleted</source>
+            <translation>Gelöscht</translation>
+        </message>
+        <message>
+            <source>&amp;Restore this version</source>
+            <translation>Diese Fassung &amp;wiederherstellen</translation>
+        </message>
+        <message>
+            <source>Restore this &amp;record</source>
+            <translation>Diesen Datensatz wieder&amp;herstellen</translation>
         </message>
     </context>
 </TS>

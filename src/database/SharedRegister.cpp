@@ -8,9 +8,12 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSet>
 #include <QStringEncoder>
 #include <QThread>
 #include <QTimer>
@@ -235,6 +238,50 @@ const char* const SchemaSteps[SharedRegister::SchemaVersion] = {
     " END $$;"
     "CREATE TRIGGER quilo_note_deletion AFTER DELETE ON quilo_licences"
     " FOR EACH ROW EXECUTE FUNCTION quilo_note_deletion()",
+    // 3: the history of every change, kept by the server whoever writes: a record's values
+    // before and after each change or deletion, who (the login) and when. The function runs
+    // with its owner's rights, so that members write history only through their changes and
+    // read it only where they are given SELECT; it finds its tables in the register's own
+    // schema, whatever search path the caller has. The settings say whether it is kept
+    // ('history': 'on' or 'off') and for how many years (0: for good); set here, so that only
+    // those who may change the settings change them.
+    "CREATE TABLE quilo_history ("
+    " id bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,"
+    " licence_id bigint NOT NULL,"
+    " action text NOT NULL,"
+    " changed_by text NOT NULL,"
+    " changed_at timestamptz NOT NULL DEFAULT now(),"
+    " old_values jsonb NOT NULL,"
+    " new_values jsonb);"
+    "CREATE INDEX quilo_history_licence ON quilo_history (licence_id);"
+    "CREATE INDEX quilo_history_time ON quilo_history (changed_at);"
+    "INSERT INTO quilo_settings (name, value) VALUES ('history', 'on'), ('history_years', '0')"
+    " ON CONFLICT (name) DO NOTHING;"
+    "CREATE FUNCTION quilo_keep_history() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER AS $$"
+    " DECLARE"
+    "  kept text := (SELECT value FROM quilo_settings WHERE name = 'history');"
+    "  years text := (SELECT value FROM quilo_settings WHERE name = 'history_years');"
+    "  before jsonb := to_jsonb(OLD) - 'row_version' - 'changed_by' - 'changed_at' - 'line';"
+    "  after jsonb;"
+    " BEGIN"
+    "  IF kept = 'off' THEN RETURN NULL; END IF;"
+    "  IF TG_OP = 'UPDATE' THEN"
+    "   after := to_jsonb(NEW) - 'row_version' - 'changed_by' - 'changed_at' - 'line';"
+    "   IF after = before THEN RETURN NULL; END IF;"
+    "  END IF;"
+    "  INSERT INTO quilo_history (licence_id, action, changed_by, old_values, new_values)"
+    "   VALUES (OLD.id, CASE TG_OP WHEN 'UPDATE' THEN 'changed' ELSE 'deleted' END, session_user, before, after);"
+    "  IF years ~ '^[0-9]{1,4}$' AND years::integer > 0 THEN"
+    "   DELETE FROM quilo_history WHERE changed_at < now() - make_interval(years => years::integer);"
+    "  END IF;"
+    "  RETURN NULL;"
+    " END $$;"
+    "DO $$ BEGIN"
+    " EXECUTE format('ALTER FUNCTION quilo_keep_history() SET search_path = %I, pg_temp', current_schema());"
+    " END $$;"
+    "REVOKE ALL ON FUNCTION quilo_keep_history() FROM PUBLIC;"
+    "CREATE TRIGGER quilo_keep_history AFTER UPDATE OR DELETE ON quilo_licences"
+    " FOR EACH ROW EXECUTE FUNCTION quilo_keep_history()",
 };
 
 // The key of the advisory lock taken while the tables are made or brought up to date.
@@ -1698,6 +1745,100 @@ void SharedRegister::remove(int index, bool overrule) {
     });
     m_lines.removeAt(index);
     m_rows.removeAt(index);
+}
+
+namespace {
+
+// A record's values as the history keeps them (a row of quilo_licences as JSON): the sixteen
+// fields and the text behind them; empty for none.
+QStringList valuesOfJson(const char* text) {
+    const QJsonObject row = QJsonDocument::fromJson(QByteArray(text)).object();
+    if (row.isEmpty())
+        return {};
+    QStringList values;
+    for (const char* column : FieldColumns)
+        values.append(row.value(QLatin1String(column)).toString());
+    values.append(row.value(QLatin1String("more_fields")).toString());
+    return values;
+}
+
+} // namespace
+
+QList<HistoryEntry> SharedRegister::readHistory(const QString& condition, const QList<QByteArray>& params) const {
+    // Reading the history changes nothing of the store but its connection.
+    auto* self = const_cast<SharedRegister*>(this);
+    self->ensureConnected();
+    Worker& worker = *m_worker;
+    QList<HistoryEntry> entries;
+    self->run([&] {
+        const Result result =
+            worker.exec(QStringLiteral("SELECT licence_id, action, changed_by, %1, old_values::text, new_values::text"
+                                       " FROM quilo_history h WHERE %2 ORDER BY id DESC")
+                            .arg(QString::fromLatin1(UtcMoment).arg(QStringLiteral("changed_at")), condition),
+                        params);
+        for (int row = 0; row < PQntuples(result.get()); ++row) {
+            HistoryEntry entry;
+            entry.record = QByteArray(PQgetvalue(result.get(), row, 0)).toLongLong();
+            entry.kind = changeKindOfWord(QString::fromUtf8(PQgetvalue(result.get(), row, 1)));
+            entry.who = QString::fromUtf8(PQgetvalue(result.get(), row, 2));
+            entry.when = QDateTime::fromString(QString::fromUtf8(PQgetvalue(result.get(), row, 3)), Qt::ISODate);
+            entry.before = valuesOfJson(PQgetvalue(result.get(), row, 4));
+            if (!PQgetisnull(result.get(), row, 5))
+                entry.after = valuesOfJson(PQgetvalue(result.get(), row, 5));
+            entries.append(entry);
+        }
+    });
+    return entries;
+}
+
+QList<HistoryEntry> SharedRegister::historyOf(int index) const {
+    const qint64 id = keyAt(index);
+    if (id < 0)
+        return {};
+    return readHistory(QStringLiteral("licence_id = $1"), {QByteArray::number(id)});
+}
+
+QList<HistoryEntry> SharedRegister::deletedHistory() const {
+    // A record brought back is a new row: its old id stays deleted, so the values decide.
+    const QList<HistoryEntry> deletions = readHistory(
+        QStringLiteral("action = 'deleted' AND NOT EXISTS (SELECT 1 FROM quilo_licences l WHERE l.id = h.licence_id)"),
+        {});
+    QList<HistoryEntry> oldestFirst(deletions.crbegin(), deletions.crend());
+    // The records as read, but those deleted since (a read before the deletion still has them).
+    QSet<qint64> gone;
+    for (const HistoryEntry& entry : deletions)
+        gone.insert(entry.record);
+    QStringList present;
+    for (qsizetype i = 0; i < m_lines.size(); ++i)
+        if (!gone.contains(m_rows.at(i).id))
+            present.append(m_lines.at(i));
+    return deletedRecords(oldestFirst, present);
+}
+
+SharedRegister::HistorySettings SharedRegister::historySettings() {
+    ensureConnected();
+    Worker& worker = *m_worker;
+    HistorySettings settings;
+    run([&] {
+        settings.on = worker.singleText(QStringLiteral("SELECT value FROM quilo_settings WHERE name = 'history'")) !=
+                      QLatin1String("off");
+        settings.keepYears =
+            worker.singleText(QStringLiteral("SELECT value FROM quilo_settings WHERE name = 'history_years'")).toInt();
+    });
+    return settings;
+}
+
+void SharedRegister::setHistorySettings(const HistorySettings& settings) {
+    ensureConnected();
+    Worker& worker = *m_worker;
+    run([&] {
+        worker.exec(QStringLiteral("BEGIN"));
+        const QString set = QStringLiteral("INSERT INTO quilo_settings (name, value) VALUES ($1, $2)"
+                                           " ON CONFLICT (name) DO UPDATE SET value = EXCLUDED.value");
+        worker.exec(set, {"history", settings.on ? "on" : "off"}, "UPDATE");
+        worker.exec(set, {"history_years", QByteArray::number(std::max(0, settings.keepYears))}, "UPDATE");
+        worker.exec(QStringLiteral("COMMIT"));
+    });
 }
 
 } // namespace quilo

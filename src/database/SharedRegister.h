@@ -93,7 +93,7 @@ QString addressWithoutPassword(const QString& text);
 class SharedRegister : public RecordStore {
 public:
     // The current layout of the register's tables; an older one is brought up to it on connecting.
-    static constexpr int SchemaVersion = 2;
+    static constexpr int SchemaVersion = 3;
 
     explicit SharedRegister(DatabaseAddress address);
     ~SharedRegister() override;
@@ -145,6 +145,20 @@ public:
     // DatabaseError (NotEmpty when it holds records).
     void importLines(const QStringList& lines);
 
+    // The history the server keeps of every change and deletion (whoever made it, with the
+    // login's name and the server's time). Reading it needs SELECT on quilo_history.
+    bool keepsHistory() const override { return true; }
+    QList<HistoryEntry> historyOf(int index) const override;
+    QList<HistoryEntry> deletedHistory() const override;
+    // Whether the register keeps its history, and for how many years (0: for good): for
+    // everyone who uses it. Changing them needs UPDATE on quilo_settings. Throw DatabaseError.
+    struct HistorySettings {
+        bool on = true;
+        int keepYears = 0;
+    };
+    HistorySettings historySettings();
+    void setHistorySettings(const HistorySettings& settings);
+
     class Worker; // the thread that talks to the server
 
 private:
@@ -158,6 +172,8 @@ private:
     void ensureConnected();
     // Throws NotRead unless the records were read.
     void checkRead() const;
+    // The history rows that meet `condition` (bound to `params`), newest first.
+    QList<HistoryEntry> readHistory(const QString& condition, const QList<QByteArray>& params) const;
 
     DatabaseAddress m_address;
     QString m_password; // asked for (see setPasswordPrompt), for this run only

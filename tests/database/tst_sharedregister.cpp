@@ -240,7 +240,7 @@ private Q_SLOTS:
                  QStringList(2, digest.repeated(4)).join(QLatin1Char(',')));
         QCOMPARE(m_db.sql(QStringLiteral("SELECT string_agg(tablename, ',' ORDER BY tablename) FROM pg_tables"
                                          " WHERE schemaname = 'public'")),
-                 QStringLiteral("quilo_deleted,quilo_licences,quilo_schema,quilo_settings"));
+                 QStringLiteral("quilo_deleted,quilo_history,quilo_licences,quilo_schema,quilo_settings"));
     }
 
     // A connection lost while the register is idle: a session the server ended is found before

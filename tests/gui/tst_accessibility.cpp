@@ -295,9 +295,9 @@ void TestAccessibility::tabFollowsTheLayout_data() {
     // The language buttons are one stop, at the language chosen (English here); the arrow keys
     // move between them. The Test button is greyed while no shared register is typed.
     QTest::newRow("settings") << "settingsDialog"
-                              << QStringList{"dataFolderEdit",   "backupButton", "licenseeEdit",
-                                             "mailClientChoice", "warnDaysSpin", "sharedRegisterEdit",
-                                             "englishRadio",     "saveButton",   "closeButton"};
+                              << QStringList{"dataFolderEdit", "backupButton", "licenseeEdit",     "mailClientChoice",
+                                             "warnDaysSpin",   "historyCheck", "historyYearsSpin", "sharedRegisterEdit",
+                                             "englishRadio",   "saveButton",   "closeButton"};
     QTest::newRow("backup") << "backupDialog"
                             << QStringList{"dataFolderEdit", "openFolderButton", "backupFolderEdit", "browseButton",
                                            "backUpButton",   "backupList",       "restoreButton",    "closeButton"};

@@ -8,6 +8,7 @@
 #include "support/TestDoubles.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
@@ -77,6 +78,7 @@ private Q_SLOTS:
     void openingTheBackupWindowWritesNothing();
     void backupFolderIsRemembered();
     void warnDaysRowRoundTrips();
+    void historyRowRoundTrips();
     void warnDaysShowTheirLimits_data();
     void warnDaysShowTheirLimits();
     void sharedRegisterRowRoundTrips_data();
@@ -733,6 +735,38 @@ void TestSettingsDialog::warnDaysRowRoundTrips() {
         Click(Child<QPushButton>("saveButton"));
     });
     QCOMPARE(ReadBytes(Ini()), asWritten);
+}
+
+// The history row: kept and pruned as saved in lines 11 and 12; off greys the years; back to
+// the defaults the file is as it was.
+void TestSettingsDialog::historyRowRoundTrips() {
+    WriteBytes(Ini(), kFile);
+    Run([&] {
+        QVERIFY(Child<QCheckBox>("historyCheck")->isChecked());
+        QCOMPARE(Child<QSpinBox>("historyYearsSpin")->value(), 0);
+        Child<QSpinBox>("historyYearsSpin")->setValue(3);
+        Click(Child<QPushButton>("saveButton"));
+    });
+    QCOMPARE(ReadBytes(Ini()), kFile + "\r\n30\r\n\r\n1\r\n3\r\n");
+    QCOMPARE(m_dialog->historyYears(), 3);
+    QVERIFY(m_dialog->historyKept());
+
+    Run([&] {
+        QVERIFY(Child<QSpinBox>("historyYearsSpin")->isEnabled());
+        Child<QCheckBox>("historyCheck")->setChecked(false);
+        QVERIFY(!Child<QSpinBox>("historyYearsSpin")->isEnabled());
+        Click(Child<QPushButton>("saveButton"));
+    });
+    QCOMPARE(ReadBytes(Ini()), kFile + "\r\n30\r\n\r\n0\r\n3\r\n");
+    QVERIFY(!m_dialog->historyKept());
+
+    Run([&] {
+        QVERIFY(!Child<QCheckBox>("historyCheck")->isChecked());
+        Child<QCheckBox>("historyCheck")->setChecked(true);
+        Child<QSpinBox>("historyYearsSpin")->setValue(0);
+        Click(Child<QPushButton>("saveButton"));
+    });
+    QCOMPARE(ReadBytes(Ini()), kFile);
 }
 
 // Line 10 names the shared register: shown, written back as the opener reads the address (never

@@ -44,6 +44,8 @@ private Q_SLOTS:
     void sharedRegisterIsRead();
     void sharedRegisterIsAnEleventhLineOnlyWhenSet_data();
     void sharedRegisterIsAnEleventhLineOnlyWhenSet();
+    void historyLinesOnlyWhenSet_data();
+    void historyLinesOnlyWhenSet();
     void roundTripKeepsEncoding_data();
     void roundTripKeepsEncoding();
     void lineBreakInValueCannotShiftLines();
@@ -383,6 +385,46 @@ void TestSettingsFile::sharedRegisterIsAnEleventhLineOnlyWhenSet_data() {
     QTest::newRow("line break in the address")
         << QString() << 30 << "postgresql://q@h/l\r\nx" << QByteArray("\r\n30\r\npostgresql://q@h/l  x\r\n");
     QTest::newRow("warning days, no register") << QString() << 7 << QString() << QByteArray("\r\n7\r\n");
+}
+
+void TestSettingsFile::historyLinesOnlyWhenSet_data() {
+    QTest::addColumn<bool>("kept");
+    QTest::addColumn<int>("years");
+    QTest::addColumn<QByteArray>("after8"); // what follows line 7
+    QTest::newRow("default") << true << 0 << QByteArray();
+    QTest::newRow("off") << false << 0 << QByteArray("\r\n30\r\n\r\n0\r\n0\r\n");
+    QTest::newRow("pruned") << true << 5 << QByteArray("\r\n30\r\n\r\n1\r\n5\r\n");
+}
+
+void TestSettingsFile::historyLinesOnlyWhenSet() {
+    QFETCH(bool, kept);
+    QFETCH(int, years);
+    QFETCH(QByteArray, after8);
+    const QByteArray eight(" mail \r\n r1\r\nr2 \r\n ACME \r\n0\r\nr5\r\n\r\nnote\r\n");
+    WriteBytes(ini(), eight);
+    SettingsFile file;
+    Settings s = file.loadSettings(ini());
+    QVERIFY(s.historyKept);
+    QCOMPARE(s.historyYears, 0);
+    s.historyKept = kept;
+    s.historyYears = years;
+    file.saveSettings(ini(), s);
+    QCOMPARE(ReadBytes(ini()), eight + after8);
+    SettingsFile fresh;
+    s = fresh.loadSettings(ini());
+    QCOMPARE(s.historyKept, kept);
+    QCOMPARE(s.historyYears, years);
+    // A line as another program wrote it keeps its bytes while it holds the same value.
+    if (!after8.isEmpty()) {
+        const QByteArray lastLine = QByteArray::number(years) + "\r\n";
+        QVERIFY(after8.endsWith(lastLine));
+        WriteBytes(ini(), eight + after8.chopped(lastLine.size()) + " " + lastLine);
+        const QByteArray before = ReadBytes(ini());
+        SettingsFile again;
+        s = again.loadSettings(ini());
+        again.saveSettings(ini(), s);
+        QCOMPARE(ReadBytes(ini()), before);
+    }
 }
 
 void TestSettingsFile::sharedRegisterIsAnEleventhLineOnlyWhenSet() {

@@ -24,6 +24,14 @@ QString RecordEditor::licenceFile() const {
 
 void RecordEditor::setStore(std::unique_ptr<RecordStore> store) {
     m_store = std::move(store);
+    setFileHistory(m_historyKept, m_historyYears);
+}
+
+void RecordEditor::setFileHistory(bool kept, int years) {
+    m_historyKept = kept;
+    m_historyYears = years;
+    if (auto* file = dynamic_cast<LicenceFileStore*>(m_store.get()))
+        file->setHistory(kept, years);
 }
 
 void RecordEditor::load(const QDate& today) {

@@ -28,6 +28,13 @@ public:
     QString licenceFile() const;
     // Edits the records of `store` from now on (load() reads them).
     void setStore(std::unique_ptr<RecordStore> store);
+    // Whether the licence file keeps its history of changes, and for how many years (0: all);
+    // holds for every licence file edited from now on. A shared register keeps its own.
+    void setFileHistory(bool kept, int years);
+    // How the history records the next save (see RecordStore::noteNextChange).
+    void noteNextChange(ChangeKind kind) { m_store->noteNextChange(kind); }
+    // Why the history of the last change could not be written, once (the change was saved).
+    std::optional<FileError> takeHistoryProblem() { return m_store->takeHistoryProblem(); }
 
     // Reads the records into the store (a missing licence file is an empty store) and finds the
     // format their end dates are written in (detectDateFormat with the default locale; `today`
@@ -122,6 +129,8 @@ public:
 
 private:
     std::unique_ptr<RecordStore> m_store;
+    bool m_historyKept = true;
+    int m_historyYears = 0;
     DateFormat m_dateFormat;
     int m_index = 0;
     bool m_isNew = false;

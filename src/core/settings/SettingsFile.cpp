@@ -74,6 +74,10 @@ Settings settingsFromStore(const LineStore& store) {
     s.backupFolder = trimBlanks(store.get(8));
     s.warnDays = parseWarnDaysLine(store.get(9));
     s.sharedRegister = trimBlanks(store.get(10));
+    s.historyKept = trimBlanks(store.get(11)) != QLatin1String("0");
+    int years = 0;
+    if (parseWholeNumber(store.get(12), years) && years >= 0 && years <= MaxHistoryYears)
+        s.historyYears = years;
     return s;
 }
 
@@ -114,7 +118,8 @@ void writeSettingsFile(LineStore& store, const QString& iniPath, const Settings&
     trimmed(settings.reserved6);
     trimmed(settings.lastRestore);
     // Each later line is written only when it or one after it holds more than its default.
-    const bool sharedRegisterSet = !settings.sharedRegister.isEmpty();
+    const bool historySet = !settings.historyKept || settings.historyYears != 0;
+    const bool sharedRegisterSet = !settings.sharedRegister.isEmpty() || historySet;
     const bool warnDaysSet = settings.warnDays != DefaultWarnDays || sharedRegisterSet;
     if (!settings.backupFolder.isEmpty() || warnDaysSet)
         trimmed(settings.backupFolder);
@@ -123,6 +128,13 @@ void writeSettingsFile(LineStore& store, const QString& iniPath, const Settings&
                        store.count() > 9 && parseWarnDaysLine(store.get(9)) == settings.warnDays});
     if (sharedRegisterSet)
         trimmed(settings.sharedRegister);
+    if (historySet) {
+        const Settings read = settingsFromStore(store);
+        wanted.append({settings.historyKept ? QStringLiteral("1") : QStringLiteral("0"),
+                       store.count() > 11 && read.historyKept == settings.historyKept});
+        wanted.append(
+            {QString::number(settings.historyYears), store.count() > 12 && read.historyYears == settings.historyYears});
+    }
 
     // The store holds the file as it was read (what was written after it, for a store that
     // saved): its lines are changed where they must, the rest stays.

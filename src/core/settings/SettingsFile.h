@@ -26,7 +26,12 @@ struct Settings {
     int warnDays = DefaultWarnDays; // line 9: days before expiry to warn; 0 for no warnings
     QString sharedRegister;         // line 10, trimmed: the address of the shared register (never
                                     // with a password); empty for the licence file
+    bool historyKept = true;        // line 11: "0" when the licence file keeps no history of changes
+    int historyYears = 0;           // line 12: years of history kept (1 to MaxHistoryYears); 0 for all
 };
+
+// The most years of history the settings keep apart from "all".
+constexpr int MaxHistoryYears = 100;
 
 // Reads a whole decimal integer the way the settings file stores it: optional leading
 // spaces, an optional "+" or "-", one or more digits 0 to 9 and nothing after them,
@@ -45,7 +50,7 @@ Settings settingsFromStore(const LineStore& store);
 
 // Reads ini.dat through `store` (emptied first). A missing file is no error: every
 // text is empty, the language is 1 and the warning days are 30. Lines missing from the file
-// read as empty texts, lines after line 10 are ignored. Throws FileError when the file cannot
+// read as empty texts, lines after line 12 are ignored. Throws FileError when the file cannot
 // be read for any other reason than that it is missing (a folder of that name, a loop of
 // links, a folder the user may not enter).
 Settings readSettingsFile(LineStore& store, const QString& iniPath);
@@ -57,7 +62,8 @@ Settings readSettingsFile(LineStore& store, const QString& iniPath);
 // the one the store read: FileProblem::ChangedElsewhere otherwise, and nothing is written; a ninth line,
 // line 8, follows only when a backup folder is set or the warning days are not the default,
 // a tenth, line 9 with the warning days, only when they are not the default or a shared
-// register follows, and an eleventh, line 10, only when a shared register is set (a line
+// register follows, an eleventh, line 10, only when a shared register is set or the history
+// lines follow, and lines 11 and 12 only when the history is off or pruned (a line
 // before it with nothing to keep is written empty, or with the default warning days): the
 // file of a user who never changed any of them stays as it always was. A line break inside a value is written as a
 // blank so that it cannot shift the lines after it. Throws FileError when the file cannot be written; the old file then

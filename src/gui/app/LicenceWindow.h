@@ -26,6 +26,7 @@ class RecordForm;
 class RecordSession;
 class RecordStatusBar;
 class SearchDialog;
+class HistoryDialog;
 class SettingsDialog;
 class WindowCommands;
 
@@ -105,6 +106,7 @@ public Q_SLOTS:
     void onReloadTriggered();
     // Renews the record on screen (after the save question): the renewal dialog, then one save.
     void onRenewTriggered();
+    void onHistoryTriggered();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -140,6 +142,8 @@ private:
     // Shows the help of the current language at a topic (0: its start page).
     void showHelpTopic(int context);
     void importRecords();
+    // The history dialog over the record on screen, and what it restores.
+    void showHistory();
     // True when a key press is one of the window's own keys (its actions' shortcuts).
     bool isWindowKey(const QKeyEvent* event) const;
     template <typename Command> void run(Command&& command);
@@ -168,6 +172,7 @@ private:
     // The dialogs, created once with the window and reused.
     AboutDialog* m_aboutDialog = nullptr;
     SettingsDialog* m_settingsDialog = nullptr;
+    HistoryDialog* m_historyDialog = nullptr;
     BackupDialog* m_backupDialog = nullptr;
     SearchDialog* m_searchDialog = nullptr;
     CostCalculatorDialog* m_costCalculatorDialog = nullptr;

@@ -183,11 +183,13 @@ void RecordSession::showRecords() {
 }
 
 void RecordSession::showNew() {
+    m_restoring = false;
     m_search.forget();
     m_form.showNew();
 }
 
 void RecordSession::showCurrent() {
+    m_restoring = false;
     m_form.showRecord(m_editor.currentLine());
     Q_EMIT positionChanged(m_editor.index() + 1);
 }
@@ -229,6 +231,8 @@ bool RecordSession::save() {
     const QDate today = m_services.clock.today();
     RecordEditor::Refusal refusal = RecordEditor::Refusal::None;
     try {
+        if (m_restoring)
+            m_editor.noteNextChange(ChangeKind::Restored);
         refusal = m_editor.save(values, today);
     } catch (const RecordConflict& conflict) {
         return resolveSaveConflict(conflict, values, today);
@@ -256,7 +260,40 @@ bool RecordSession::save() {
     Q_EMIT positionChanged(m_editor.index() + 1);
     Q_EMIT countChanged(m_editor.count());
     m_form.markDatesSettled();
+    m_restoring = false;
+    reportHistoryProblem();
     return true;
+}
+
+void RecordSession::reportHistoryProblem() {
+    if (const std::optional<FileError> problem = m_editor.takeHistoryProblem())
+        m_services.messages.warn(m_window, tr("The change is saved, but it could not be added to the history of "
+                                              "changes:\n%1")
+                                               .arg(problem->message()));
+}
+
+QList<HistoryEntry> RecordSession::historyOfCurrent() const {
+    if (m_editor.isNew())
+        return {};
+    return m_editor.store().historyOf(m_editor.index());
+}
+
+void RecordSession::restoreVersion(const QStringList& values, bool asNewRecord) {
+    if (values.isEmpty())
+        return;
+    if (asNewRecord) {
+        if (!settle(Ask::NewOrEdited))
+            return;
+        startNew();
+        Q_EMIT positionChanged(m_editor.index() + 1);
+    }
+    try {
+        m_form.showRecord(joinFields(values.mid(0, FieldCount)));
+    } catch (const ConvertError&) {
+        // The fields are filled; the end date is checked when the record is saved.
+    }
+    m_editor.markModified();
+    m_restoring = true;
 }
 
 bool RecordSession::resolveSaveConflict(const RecordConflict& conflict, const QStringList& values, const QDate& today) {
@@ -269,7 +306,11 @@ bool RecordSession::resolveSaveConflict(const RecordConflict& conflict, const QS
                   "anyway: your version replaces theirs."));
     const int choice = m_services.messages.choose(m_window, text, {tr("Show theirs"), tr("Save mine anyway")});
     if (choice == 1) {
+        if (m_restoring)
+            m_editor.noteNextChange(ChangeKind::Restored);
         m_editor.save(values, today, true);
+        m_restoring = false;
+        reportHistoryProblem();
         Q_EMIT positionChanged(m_editor.index() + 1);
         Q_EMIT countChanged(m_editor.count());
         return true;
@@ -351,6 +392,7 @@ void RecordSession::deleteCurrent() {
                 return;
             m_editor.deleteCurrent(true);
         }
+        reportHistoryProblem();
     } catch (const Error&) {
         // Deleted, but the records could not be read again: the form shows none.
         if (m_editor.count() == 0)
@@ -404,7 +446,9 @@ void RecordSession::appendImported(const QStringList& lines) {
     if (lines.isEmpty())
         return;
     const int first = m_editor.count();
+    m_editor.noteNextChange(ChangeKind::Imported);
     m_editor.appendLines(lines); // one save; on failure nothing has changed
+    reportHistoryProblem();
     Q_EMIT countChanged(m_editor.count());
     moveTo(first);
 }

@@ -106,6 +106,17 @@ public:
     // Adds licence lines behind the last record (one save) and shows the first of them.
     void appendImported(const QStringList& lines);
 
+    // Whether the licence file keeps a history of changes, and for how many years (0: all).
+    void setFileHistory(bool kept, int years) { m_editor.setFileHistory(kept, years); }
+    // The changes that led to the record on screen, newest first (none for a new record), and
+    // the deleted records that are not back. Throw an Error when the history cannot be read.
+    QList<HistoryEntry> historyOfCurrent() const;
+    QList<HistoryEntry> deletedRecords() const { return m_editor.store().deletedHistory(); }
+    // Puts an earlier version's values (the sixteen fields) into the form as an edit of the
+    // record on screen, or, for a deleted record, of a new record after the save question. The
+    // user saves it as any edit; the history then records it as restored.
+    void restoreVersion(const QStringList& values, bool asNewRecord);
+
 Q_SIGNALS:
     // The position and the count the status bar shows (0 and 0 while there are none).
     void positionChanged(int number);
@@ -118,6 +129,8 @@ Q_SIGNALS:
     void busyChanged(bool busy);
 
 private:
+    // Warns when the history of the change just saved could not be written.
+    void reportHistoryProblem();
     // Reads the records of the register named; nothing is shown.
     void openRegister(const QString& address);
     // After the records changed: the record at the index (a new one keeps its typing), or a
@@ -148,6 +161,7 @@ private:
     QString m_registerAddress;
     // The record search: the term and the last hit.
     RecordSearch m_search;
+    bool m_restoring = false; // the form holds a version from the history, to be saved as restored
 };
 
 } // namespace quilo

@@ -173,6 +173,7 @@ void WindowCommands::buildMenu(LicenceWindow* window) {
     item(m_commandMenu, m_renewAction, "renewAction", &LicenceWindow::onRenewTriggered);
     item(m_commandMenu, m_importAction, "importAction", &LicenceWindow::onImportTriggered);
     item(m_commandMenu, m_reloadAction, "reloadAction", &LicenceWindow::onReloadTriggered);
+    item(m_commandMenu, m_historyAction, "historyAction", &LicenceWindow::onHistoryTriggered);
     m_commandMenu->addSeparator();
     item(m_commandMenu, m_sendMailAction, "sendMailAction", &LicenceWindow::onSendMailTriggered);
     m_sendMailAction->setVisible(false);
@@ -193,7 +194,10 @@ void WindowCommands::buildMenu(LicenceWindow* window) {
     m_reloadAction->setShortcuts(keysWithAnyModifiers(Qt::Key_F5));
     // Ctrl+R renews the record on screen.
     m_renewAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
-    for (QAction* action : {m_searchAction, m_findNextAction, m_helpAction, m_reloadAction, m_renewAction}) {
+    // Ctrl+H shows the history of the record on screen.
+    m_historyAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    for (QAction* action :
+         {m_searchAction, m_findNextAction, m_helpAction, m_reloadAction, m_renewAction, m_historyAction}) {
         action->setShortcutContext(Qt::WindowShortcut);
         window->addAction(action);
     }
@@ -217,6 +221,7 @@ void WindowCommands::retranslate() {
     m_importAction->setText(tr("Import…"));
     m_renewAction->setText(tr("Renew…"));
     m_reloadAction->setText(tr("Reload"));
+    m_historyAction->setText(tr("History…"));
 }
 
 void WindowCommands::retranslateButtons() {

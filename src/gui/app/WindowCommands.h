@@ -45,8 +45,8 @@ private:
     QAction *m_searchAction = nullptr, *m_findNextAction = nullptr, *m_settingsAction = nullptr,
             *m_calculateCostsAction = nullptr, *m_listAllAction = nullptr, *m_listExpiredAction = nullptr,
             *m_listExpiringAction = nullptr, *m_importAction = nullptr, *m_reloadAction = nullptr,
-            *m_renewAction = nullptr, *m_sendMailAction = nullptr, *m_openWebSiteAction = nullptr,
-            *m_helpAction = nullptr, *m_aboutAction = nullptr, *m_quitAction = nullptr;
+            *m_renewAction = nullptr, *m_historyAction = nullptr, *m_sendMailAction = nullptr,
+            *m_openWebSiteAction = nullptr, *m_helpAction = nullptr, *m_aboutAction = nullptr, *m_quitAction = nullptr;
     QMenu* m_listMenu = nullptr;
 };
 

@@ -10,6 +10,7 @@
 #include "gui/settings/BackupDialog.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -208,6 +209,21 @@ SettingsDialog::SettingsDialog(Messages& messages, QWidget* parent) : QDialog(pa
     m_warnDaysSpin->setGeometry(16, 172, 150, 23);
     m_warnDaysLabel->setBuddy(m_warnDaysSpin);
 
+    // The history of changes beside the licence file: kept or not, and for how many years.
+    m_historyLabel = new QLabel(this);
+    m_historyLabel->setObjectName(QStringLiteral("historyLabel"));
+    m_historyLabel->setGeometry(190, 156, 227, 15);
+    m_historyCheck = new QCheckBox(this);
+    m_historyCheck->setObjectName(QStringLiteral("historyCheck"));
+    m_historyCheck->setGeometry(190, 172, 100, 23);
+    m_historyCheck->setChecked(true);
+    m_historyYearsSpin = new LimitSpinBox(this);
+    m_historyYearsSpin->setObjectName(QStringLiteral("historyYearsSpin"));
+    m_historyYearsSpin->setRange(0, MaxHistoryYears);
+    m_historyYearsSpin->setGeometry(296, 172, 121, 23);
+    m_historyLabel->setBuddy(m_historyYearsSpin);
+    connect(m_historyCheck, &QCheckBox::toggled, m_historyYearsSpin, &QWidget::setEnabled);
+
     // Where the licence records are kept: a shared register's address, or empty for the
     // licence file. Test tries the address typed.
     m_sharedRegisterLabel = new QLabel(this);
@@ -313,6 +329,13 @@ void SettingsDialog::retranslate() {
     m_warnDaysSpin->setToolTip(
         tr("%1 to %2 days; %1 turns the warnings off").arg(m_warnDaysSpin->minimum()).arg(m_warnDaysSpin->maximum()));
     m_warnDaysSpin->setSpecialValueText(tr("No warnings"));
+    m_historyLabel->setText(tr("Histor&y of changes (licence file)"));
+    m_historyCheck->setText(tr("&Keep"));
+    m_historyYearsSpin->setSpecialValueText(tr("All years"));
+    m_historyYearsSpin->setSuffix(tr(" years"));
+    m_historyYearsSpin->setToolTip(tr("Changes older than this many years are deleted from the history; %1 keeps all")
+                                       .arg(m_historyYearsSpin->minimum()));
+    m_historyYearsSpin->setAccessibleName(tr("Years of history kept"));
     m_sharedRegisterLabel->setText(tr("Shared &register (PostgreSQL)"));
     m_sharedRegisterEdit->setPlaceholderText(tr("postgresql://user@host/licenses?sslmode=require"));
     m_sharedRegisterEdit->setToolTip(tr("Leave empty to keep the records in the license file"));
@@ -325,9 +348,10 @@ void SettingsDialog::retranslate() {
     // The languages take the first letters of their names that no other Alt key of the
     // dialog uses.
     QString taken;
-    for (const QString& text : {m_dataFolderLabel->text(), m_licenseeLabel->text(), m_mailClientLabel->text(),
-                                m_warnDaysLabel->text(), m_sharedRegisterLabel->text(), m_testRegisterButton->text(),
-                                m_languageGroup->title(), m_saveButton->text(), m_closeButton->text()})
+    for (const QString& text :
+         {m_dataFolderLabel->text(), m_licenseeLabel->text(), m_mailClientLabel->text(), m_warnDaysLabel->text(),
+          m_historyLabel->text(), m_historyCheck->text(), m_sharedRegisterLabel->text(), m_testRegisterButton->text(),
+          m_languageGroup->title(), m_saveButton->text(), m_closeButton->text()})
         if (const QChar letter = mnemonicLetter(text); !letter.isNull())
             taken.append(letter);
     const QList<InterfaceLanguage>& languages = interfaceLanguages();
@@ -350,6 +374,9 @@ void SettingsDialog::showStored() {
     showMailClient(m_settings.mailClientPath);
     m_warnDaysSpin->setValue(m_settings.warnDays);
     m_sharedRegisterEdit->setText(m_settings.sharedRegister);
+    m_historyCheck->setChecked(m_settings.historyKept);
+    m_historyYearsSpin->setValue(m_settings.historyYears);
+    m_historyYearsSpin->setEnabled(m_settings.historyKept);
 }
 
 void SettingsDialog::writeFile(const QString& sharedRegister) {
@@ -359,6 +386,8 @@ void SettingsDialog::writeFile(const QString& sharedRegister) {
     s.language = selectedItem();
     s.warnDays = m_warnDaysSpin->value();
     s.sharedRegister = sharedRegister;
+    s.historyKept = m_historyCheck->isChecked();
+    s.historyYears = m_historyYearsSpin->value();
     m_store->save(s);
     m_settings = s;
 }

@@ -12,6 +12,7 @@ class QButtonGroup;
 class QComboBox;
 class QFrame;
 class QGroupBox;
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -58,6 +59,10 @@ public:
     // The days before a licence's end date to warn, as the file holds them after the last
     // read or save (line 9); 0 for no warnings.
     int warnDays() const { return m_settings.warnDays; }
+    // Whether the licence file keeps a history of changes, and for how many years (0: all), as
+    // saved.
+    bool historyKept() const { return m_settings.historyKept; }
+    int historyYears() const { return m_settings.historyYears; }
     // True when the backup window restored data files during this showing: the
     // licence file on disk is then no longer the one the main window loaded.
     bool wasDataRestored() const { return m_dataRestored; }
@@ -171,6 +176,9 @@ private:
     QToolButton* m_mailClientBrowseButton = nullptr;
     QLabel* m_warnDaysLabel = nullptr;
     QSpinBox* m_warnDaysSpin = nullptr;
+    QLabel* m_historyLabel = nullptr;
+    QCheckBox* m_historyCheck = nullptr;
+    QSpinBox* m_historyYearsSpin = nullptr;
     QLabel* m_sharedRegisterLabel = nullptr;
     QLineEdit* m_sharedRegisterEdit = nullptr;
     QPushButton* m_testRegisterButton = nullptr;
