@@ -1077,7 +1077,7 @@ void TestCommandLine::listAsCalendar() {
                             .value(QStringLiteral("events"))
                             .toArray();
     QCOMPARE(events.size(), 1);
-    QCOMPARE(events[0][QStringLiteral("summary")].toString(), QStringLiteral("Acme CAD licence ends"));
+    QCOMPARE(events[0][QStringLiteral("summary")].toString(), QStringLiteral("Acme CAD license ends"));
     QCOMPARE(events[0][QStringLiteral("start")][0].toString(), QDate::currentDate().addDays(5).toString(Qt::ISODate));
     QCOMPARE(events[0][QStringLiteral("alarms")][0][2].toInt(), -14 * 86400);
 

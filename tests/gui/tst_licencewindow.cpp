@@ -1166,7 +1166,7 @@ void TestLicenceWindow::listTakeOverAsksFirst() {
     else if (list == QLatin1String("expiring"))
         w.onListExpiringTriggered();
     else
-        w.onExpiryNoticeLinkActivated(QStringLiteral("noticed"));
+        Q_EMIT control<QLabel>(w, "expiryNoticeLabel")->linkActivated(QStringLiteral("noticed"));
     QCOMPARE(chosen, 2);
     QCOMPARE(m_messages.texts(ScriptedMessages::Ask).size(), 1);
     QCOMPARE(w.index(), 2);

@@ -67,7 +67,7 @@ void TestCalendarFile::eventsReadBack_data() {
 
     QTest::newRow("plain") << QStringLiteral("Acme;;sales@acme.example;01.01.2024;31.12.2025;Acme CAD;;;;;;;120,00;5;"
                                              "Ops;AAAA-1")
-                           << QStringLiteral("Acme CAD licence ends")
+                           << QStringLiteral("Acme CAD license ends")
                            << QStringLiteral("Vendor: Acme\nE-mail: sales@acme.example\nProduct key: AAAA-1\n"
                                              "Price: 120,00")
                            << QStringLiteral("2025-12-31");
@@ -75,7 +75,7 @@ void TestCalendarFile::eventsReadBack_data() {
     // can hold: each comes back as it was.
     QTest::newRow("escaped") << QStringLiteral("\"Soft; Ware, Inc.\";;a@b.example;;01.03.2026;C:\\Tools\\cad;;;;;;;"
                                                "1.234,50;;;KEY\nLINE2")
-                             << QStringLiteral("C:\\Tools\\cad licence ends")
+                             << QStringLiteral("C:\\Tools\\cad license ends")
                              << QStringLiteral("Vendor: Soft; Ware, Inc.\nE-mail: a@b.example\nProduct key: "
                                                "KEY\nLINE2\nPrice: 1.234,50")
                              << QStringLiteral("2026-03-01");
@@ -83,11 +83,11 @@ void TestCalendarFile::eventsReadBack_data() {
     // and read back whole.
     const QString longName = QStringLiteral("Müller Größe Ärger ").repeated(6) + QStringLiteral("€✓漢字😀").repeated(8);
     QTest::newRow("folded non-ASCII") << QStringLiteral("%1;;;;29.02.2028;Ωmega Suite;;;;;;;;;;").arg(longName)
-                                      << QStringLiteral("Ωmega Suite licence ends")
+                                      << QStringLiteral("Ωmega Suite license ends")
                                       << QStringLiteral("Vendor: ") + longName << QStringLiteral("2028-02-29");
     // Without vendor, e-mail, key or price there is no description.
     QTest::newRow("no details") << QStringLiteral(";;;;05.05.2025;Bare;;;;;;;;;;")
-                                << QStringLiteral("Bare licence ends") << QString() << QStringLiteral("2025-05-05");
+                                << QStringLiteral("Bare license ends") << QString() << QStringLiteral("2025-05-05");
 }
 
 void TestCalendarFile::eventsReadBack() {
@@ -191,7 +191,7 @@ void TestCalendarFile::alarmBeforeTheEndDate() {
     QCOMPARE(alarms.size(), 1);
     const QJsonArray alarm = alarms.at(0).toArray();
     QCOMPARE(alarm.at(0).toString(), QStringLiteral("DISPLAY"));
-    QCOMPARE(alarm.at(1).toString(), QStringLiteral("Tool licence ends"));
+    QCOMPARE(alarm.at(1).toString(), QStringLiteral("Tool license ends"));
     QCOMPARE(alarm.at(2).toInt(), -warnDays * 86400);
 }
 
@@ -226,8 +226,8 @@ void TestCalendarFile::uidsStayAcrossExports() {
     const QMultiHash<QString, QString> after = uidsRead(second);
     QCOMPARE(QSet<QString>(before.cbegin(), before.cend()).size(), 4);
     QCOMPARE(QSet<QString>(after.cbegin(), after.cend()).size(), 5);
-    QCOMPARE(after.value(QStringLiteral("2026-06-30MAIL licence ends")),
-             before.value(QStringLiteral("2025-06-30Mail licence ends")));
+    QCOMPARE(after.value(QStringLiteral("2026-06-30MAIL license ends")),
+             before.value(QStringLiteral("2025-06-30Mail license ends")));
     QCOMPARE(calendarUids(second).at(2), calendarUids(first).at(0));
     QCOMPARE(calendarUids(second).at(3), calendarUids(first).at(3));
     QCOMPARE(calendarUids(second).at(4), calendarUids(first).at(2));

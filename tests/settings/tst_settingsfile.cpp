@@ -402,16 +402,15 @@ void TestSettingsFile::historyLinesOnlyWhenSet() {
     QFETCH(QByteArray, after8);
     const QByteArray eight(" mail \r\n r1\r\nr2 \r\n ACME \r\n0\r\nr5\r\n\r\nnote\r\n");
     WriteBytes(ini(), eight);
-    SettingsFile file;
-    Settings s = file.loadSettings(ini());
+    SettingsStore file(ini());
+    Settings s = file.load();
     QVERIFY(s.historyKept);
     QCOMPARE(s.historyYears, 0);
     s.historyKept = kept;
     s.historyYears = years;
-    file.saveSettings(ini(), s);
+    file.save(s);
     QCOMPARE(ReadBytes(ini()), eight + after8);
-    SettingsFile fresh;
-    s = fresh.loadSettings(ini());
+    s = SettingsStore(ini()).load();
     QCOMPARE(s.historyKept, kept);
     QCOMPARE(s.historyYears, years);
     // A line as another program wrote it keeps its bytes while it holds the same value.
@@ -420,9 +419,9 @@ void TestSettingsFile::historyLinesOnlyWhenSet() {
         QVERIFY(after8.endsWith(lastLine));
         WriteBytes(ini(), eight + after8.chopped(lastLine.size()) + " " + lastLine);
         const QByteArray before = ReadBytes(ini());
-        SettingsFile again;
-        s = again.loadSettings(ini());
-        again.saveSettings(ini(), s);
+        SettingsStore again(ini());
+        s = again.load();
+        again.save(s);
         QCOMPARE(ReadBytes(ini()), before);
     }
 }

@@ -136,7 +136,7 @@ QByteArray buildCalendar(const QStringList& lines, const QList<int>& listed, con
             continue;
         }
         const QString summary =
-            QCoreApplication::translate("quilo::CalendarFile", "%1 licence ends").arg(values.at(FieldSoftware));
+            QCoreApplication::translate("quilo::CalendarFile", "%1 license ends").arg(values.at(FieldSoftware));
         QStringList description;
         const struct {
             const char* label;

@@ -21,7 +21,7 @@ struct CalendarOptions {
 };
 
 // The calendar of the licence lines at `listed` (indexes into `lines`, in the order given):
-// one all-day event per licence on its end date, "<software> licence ends", with the vendor,
+// one all-day event per licence on its end date, "<software> license ends", with the vendor,
 // e-mail, product key and price in its description and an alarm `warnDays` before. A listed
 // line whose end date does not read as a date has no event; its index goes to `skipped`.
 //

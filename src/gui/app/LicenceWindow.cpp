@@ -399,218 +399,218 @@ void LicenceWindow::renewRecord(int index) {
         return;
     m_session->saveRenewal(renewedValues(values, m_renewDialog->terms(), dates));
     updateExpiryNotice();
+}
 
-    void LicenceWindow::onHistoryTriggered() {
-        run([this] { showHistory(); });
+void LicenceWindow::onHistoryTriggered() {
+    run([this] { showHistory(); });
+}
+
+void LicenceWindow::showHistory() {
+    if (!m_historyDialog)
+        m_historyDialog = new HistoryDialog(this);
+    m_historyDialog->setHistory(m_session->historyOfCurrent(), m_session->deletedRecords());
+    if (m_historyDialog->exec() != QDialog::Accepted)
+        return;
+    m_session->restoreVersion(m_historyDialog->restoredValues(), m_historyDialog->restoresDeletedRecord());
+}
+
+void LicenceWindow::onMenuClicked() {
+    m_commands->menu()->popup(frameGeometry().topLeft() + QPoint(200, 55));
+}
+
+void LicenceWindow::onQuitTriggered() {
+    bool mayClose = false;
+    runGuarded(this, m_services.messages, [&] { mayClose = m_session->settle(RecordSession::Ask::NewOrEdited); });
+    if (mayClose)
+        close();
+}
+
+void LicenceWindow::closeEvent(QCloseEvent* event) {
+    // Closing asks only about an edited record (a new, untouched one is not worth a question).
+    bool mayClose = false;
+    runGuarded(this, m_services.messages, [&] { mayClose = m_session->settle(RecordSession::Ask::EditedOnly); });
+    if (!mayClose) {
+        // The save was refused or could not be written: stay open so that the typing is not lost.
+        event->ignore();
+        return;
     }
+    m_session->discardChanges();
+    restoreWarningBeep();
+    event->accept();
+}
 
-    void LicenceWindow::showHistory() {
-        if (!m_historyDialog)
-            m_historyDialog = new HistoryDialog(this);
-        m_historyDialog->setHistory(m_session->historyOfCurrent(), m_session->deletedRecords());
-        if (m_historyDialog->exec() != QDialog::Accepted)
+void LicenceWindow::onSearchTriggered() {
+    run([this] {
+        if (!m_session->hasText())
             return;
-        m_session->restoreVersion(m_historyDialog->restoredValues(), m_historyDialog->restoresDeletedRecord());
-    }
+        m_searchDialog->exec();
+        m_session->find(m_searchDialog->searchTerm());
+    });
+}
 
-    void LicenceWindow::onMenuClicked() {
-        m_commands->menu()->popup(frameGeometry().topLeft() + QPoint(200, 55));
-    }
+void LicenceWindow::onFindNextTriggered() {
+    run([this] { m_session->findNext(); });
+}
 
-    void LicenceWindow::onQuitTriggered() {
-        bool mayClose = false;
-        runGuarded(this, m_services.messages, [&] { mayClose = m_session->settle(RecordSession::Ask::NewOrEdited); });
-        if (mayClose)
-            close();
-    }
+// ---- settings ----------------------------------------------------------------------------
 
-    void LicenceWindow::closeEvent(QCloseEvent * event) {
-        // Closing asks only about an edited record (a new, untouched one is not worth a question).
-        bool mayClose = false;
-        runGuarded(this, m_services.messages, [&] { mayClose = m_session->settle(RecordSession::Ask::EditedOnly); });
-        if (!mayClose) {
-            // The save was refused or could not be written: stay open so that the typing is not lost.
-            event->ignore();
-            return;
+void LicenceWindow::onSettingsTriggered() {
+    run([this] {
+        m_settingsDialog->setChosenLanguage(m_language);
+        m_settingsDialog->exec();
+        // The dialog speaks the language picked in it at once; the program keeps it only when
+        // the dialog is saved (or a restore brought it back), so first back to the window's own.
+        setLanguage(m_language);
+        if (m_settingsDialog->wasDataRestored()) {
+            // The data files were restored from a backup: the restored settings stand, and the
+            // window shows the records on disk now.
+            if (runGuarded(this, m_services.messages, [this] { loadSettings(); }))
+                setLanguage(m_settings.language);
+            m_session->openRestored();
         }
-        m_session->discardChanges();
-        restoreWarningBeep();
-        event->accept();
-    }
-
-    void LicenceWindow::onSearchTriggered() {
-        run([this] {
-            if (!m_session->hasText())
-                return;
-            m_searchDialog->exec();
-            m_session->find(m_searchDialog->searchTerm());
-        });
-    }
-
-    void LicenceWindow::onFindNextTriggered() {
-        run([this] { m_session->findNext(); });
-    }
-
-    // ---- settings ----------------------------------------------------------------------------
-
-    void LicenceWindow::onSettingsTriggered() {
-        run([this] {
-            m_settingsDialog->setChosenLanguage(m_language);
-            m_settingsDialog->exec();
-            // The dialog speaks the language picked in it at once; the program keeps it only when
-            // the dialog is saved (or a restore brought it back), so first back to the window's own.
-            setLanguage(m_language);
-            if (m_settingsDialog->wasDataRestored()) {
-                // The data files were restored from a backup: the restored settings stand, and the
-                // window shows the records on disk now.
-                if (runGuarded(this, m_services.messages, [this] { loadSettings(); }))
-                    setLanguage(m_settings.language);
-                m_session->openRestored();
-            }
-            if (m_settingsDialog->wasCancelled())
-                return;
-            // The default licensee is not taken over: as it always was, a changed one names new
-            // records from the next start (or restore) on.
-            m_settings.sharedRegister = m_settingsDialog->sharedRegister();
-            m_settings.language = m_settingsDialog->chosenLanguage();       // the dialog wrote it to the file
-            m_settings.mailClientPath = m_settingsDialog->mailClientPath(); // the next mail goes there
-            const bool warnDaysChanged = m_settings.warnDays != m_settingsDialog->warnDays();
-            m_settings.warnDays = m_settingsDialog->warnDays();
-            m_settings.historyKept = m_settingsDialog->historyKept();
-            m_settings.historyYears = m_settingsDialog->historyYears();
-            m_session->setFileHistory(m_settings.historyKept, m_settings.historyYears);
-            if (warnDaysChanged)
-                updateExpiryNotice();
-            // The record on screen takes the new warning days; one not stored yet keeps its black.
-            if (!m_session->editor().isNew())
-                m_form->recolourEndDate();
-            setLanguage(m_settings.language);
-            if (m_settingsDialog->registerChanged())
-                switchRegister(m_settingsDialog->registerForThisRun());
-        });
-    }
-
-    void LicenceWindow::switchRegister(const QString& address) {
-        if (!m_databaseOverride.isEmpty()) {
-            m_services.messages.inform(this,
-                                       tr("The shared register is saved in the settings and is used from the next "
-                                          "start on. This time Quilo works on the register named on the command "
-                                          "line."));
+        if (m_settingsDialog->wasCancelled())
             return;
-        }
-        // The record on screen was settled before the dialog saved (setBeforeRegisterChange).
-        m_session->open(address);
+        // The default licensee is not taken over: as it always was, a changed one names new
+        // records from the next start (or restore) on.
+        m_settings.sharedRegister = m_settingsDialog->sharedRegister();
+        m_settings.language = m_settingsDialog->chosenLanguage();       // the dialog wrote it to the file
+        m_settings.mailClientPath = m_settingsDialog->mailClientPath(); // the next mail goes there
+        const bool warnDaysChanged = m_settings.warnDays != m_settingsDialog->warnDays();
+        m_settings.warnDays = m_settingsDialog->warnDays();
+        m_settings.historyKept = m_settingsDialog->historyKept();
+        m_settings.historyYears = m_settingsDialog->historyYears();
+        m_session->setFileHistory(m_settings.historyKept, m_settings.historyYears);
+        if (warnDaysChanged)
+            updateExpiryNotice();
+        // The record on screen takes the new warning days; one not stored yet keeps its black.
+        if (!m_session->editor().isNew())
+            m_form->recolourEndDate();
+        setLanguage(m_settings.language);
+        if (m_settingsDialog->registerChanged())
+            switchRegister(m_settingsDialog->registerForThisRun());
+    });
+}
+
+void LicenceWindow::switchRegister(const QString& address) {
+    if (!m_databaseOverride.isEmpty()) {
+        m_services.messages.inform(this, tr("The shared register is saved in the settings and is used from the next "
+                                            "start on. This time Quilo works on the register named on the command "
+                                            "line."));
+        return;
     }
+    // The record on screen was settled before the dialog saved (setBeforeRegisterChange).
+    m_session->open(address);
+}
 
-    // ---- lists -------------------------------------------------------------------------------
+// ---- lists -------------------------------------------------------------------------------
 
-    void LicenceWindow::showList(int rows) {
-        if (rows == 0) {
-            m_services.messages.warn(this, tr("No data found"));
-            return;
-        }
-        m_licenceListWindow->exec();
-        m_session->takeOver(m_licenceListWindow->chosenRecord());
+void LicenceWindow::showList(int rows) {
+    if (rows == 0) {
+        m_services.messages.warn(this, tr("No data found"));
+        return;
     }
+    m_licenceListWindow->exec();
+    m_session->takeOver(m_licenceListWindow->chosenRecord());
+}
 
-    void LicenceWindow::listAllRecords() {
+void LicenceWindow::listAllRecords() {
+    m_session->refreshShared();
+    m_licenceListWindow->fillAllRows(m_session->store().lines(), m_session->hasRecordSource());
+}
+
+void LicenceWindow::onListAllTriggered() {
+    run([this] {
+        listAllRecords();
+        // The list of all records opens even when there are none.
+        showList(-1);
+    });
+}
+
+void LicenceWindow::onListExpiredTriggered() {
+    run([this] {
         m_session->refreshShared();
-        m_licenceListWindow->fillAllRows(m_session->store().lines(), m_session->hasRecordSource());
-    }
+        showList(m_licenceListWindow->fillExpiredRows(m_session->store().lines(), m_services.clock.today()));
+    });
+}
 
-    void LicenceWindow::onListAllTriggered() {
-        run([this] {
-            listAllRecords();
-            // The list of all records opens even when there are none.
-            showList(-1);
-        });
-    }
+void LicenceWindow::onListExpiringTriggered() {
+    run([this] {
+        m_session->refreshShared();
+        showList(m_licenceListWindow->fillExpiringRows(m_session->store().lines(), m_services.clock.today(),
+                                                       m_settings.warnDays));
+    });
+}
 
-    void LicenceWindow::onListExpiredTriggered() {
-        run([this] {
-            m_session->refreshShared();
-            showList(m_licenceListWindow->fillExpiredRows(m_session->store().lines(), m_services.clock.today()));
-        });
-    }
+// ---- costs, mail and web -----------------------------------------------------------------
 
-    void LicenceWindow::onListExpiringTriggered() {
-        run([this] {
-            m_session->refreshShared();
-            showList(m_licenceListWindow->fillExpiringRows(m_session->store().lines(), m_services.clock.today(),
-                                                           m_settings.warnDays));
-        });
-    }
+void LicenceWindow::onCalculateCostsTriggered() {
+    run([this] {
+        // Prices are read as the register writes them, whatever the locale.
+        m_costCalculatorDialog->setFigures(m_form->edit(FieldPrice)->text(), m_form->edit(FieldUsers)->text(),
+                                           priceMarkOf(m_session->store().lines()));
+        m_costCalculatorDialog->exec();
+    });
+}
 
-    // ---- costs, mail and web -----------------------------------------------------------------
+void LicenceWindow::onSendMailTriggered() {
+    run([this] {
+        const QString email = m_form->edit(FieldEmail)->text();
+        if (openMailClient(m_services.shell, m_services.messages, this, m_settings.mailClientPath, email,
+                           m_form->edit(FieldSoftware)->text()) == MailResult::Refused)
+            m_services.messages.warn(this, tr("The email field must hold one address: a comma, semicolon or blank "
+                                              "in it would add recipients. %1")
+                                               .arg(trimBlanks(email)));
+    });
+}
 
-    void LicenceWindow::onCalculateCostsTriggered() {
-        run([this] {
-            // Prices are read as the register writes them, whatever the locale.
-            m_costCalculatorDialog->setFigures(m_form->edit(FieldPrice)->text(), m_form->edit(FieldUsers)->text(),
-                                               priceMarkOf(m_session->store().lines()));
-            m_costCalculatorDialog->exec();
-        });
-    }
+void LicenceWindow::onOpenWebSiteTriggered() {
+    run([this] {
+        const QString web = m_form->edit(FieldWeb)->text();
+        if (openWebSite(m_services.shell, web) == WebSiteResult::Refused)
+            m_services.messages.warn(this,
+                                     tr("Only web addresses (http or https) can be opened: %1").arg(trimBlanks(web)));
+    });
+}
 
-    void LicenceWindow::onSendMailTriggered() {
-        run([this] {
-            const QString email = m_form->edit(FieldEmail)->text();
-            if (openMailClient(m_services.shell, m_services.messages, this, m_settings.mailClientPath, email,
-                               m_form->edit(FieldSoftware)->text()) == MailResult::Refused)
-                m_services.messages.warn(this, tr("The email field must hold one address: a comma, semicolon or blank "
-                                                  "in it would add recipients. %1")
-                                                   .arg(trimBlanks(email)));
-        });
-    }
+// ---- help and about ----------------------------------------------------------------------
 
-    void LicenceWindow::onOpenWebSiteTriggered() {
-        run([this] {
-            const QString web = m_form->edit(FieldWeb)->text();
-            if (openWebSite(m_services.shell, web) == WebSiteResult::Refused)
-                m_services.messages.warn(
-                    this, tr("Only web addresses (http or https) can be opened: %1").arg(trimBlanks(web)));
-        });
-    }
+void LicenceWindow::showHelpTopic(int context) {
+    run([this, context] { m_helpViewer->showHelp(helpFile(), context); });
+}
 
-    // ---- help and about ----------------------------------------------------------------------
+void LicenceWindow::onHelpTriggered() {
+    showHelpTopic(0);
+}
 
-    void LicenceWindow::showHelpTopic(int context) {
-        run([this, context] { m_helpViewer->showHelp(helpFile(), context); });
-    }
+void LicenceWindow::onAboutTriggered() {
+    run([this] {
+        m_aboutDialog->setVersionText(fileVersionText(m_services.paths.programFile()));
+        m_aboutDialog->exec();
+    });
+}
 
-    void LicenceWindow::onHelpTriggered() {
-        showHelpTopic(0);
-    }
+// ---- spreadsheet import -------------------------------------------------------------------
 
-    void LicenceWindow::onAboutTriggered() {
-        run([this] {
-            m_aboutDialog->setVersionText(fileVersionText(m_services.paths.programFile()));
-            m_aboutDialog->exec();
-        });
-    }
+void LicenceWindow::onImportTriggered() {
+    run([this] { importRecords(); });
+}
 
-    // ---- spreadsheet import -------------------------------------------------------------------
-
-    void LicenceWindow::onImportTriggered() {
-        run([this] { importRecords(); });
-    }
-
-    void LicenceWindow::importRecords() {
-        // The record on screen is settled first, so that the import sees the register as saved.
-        if (!m_session->settle(RecordSession::Ask::NewOrEdited))
-            return;
-        const QString path =
-            m_chooseImportFile ? m_chooseImportFile()
-                               : QFileDialog::getOpenFileName(this, tr("Import licenses"), ImportDialog::startFolder(),
-                                                              tr("CSV files (*.csv *.txt);;All files (*)"));
-        if (path.isEmpty())
-            return;
-        std::optional<CsvImport> import = m_session->readImport(path);
-        if (!import)
-            return;
-        m_importDialog->setImport(std::move(*import));
-        if (m_importDialog->exec() == QDialog::Accepted)
-            m_session->appendImported(m_importDialog->linesToAppend());
-    }
+void LicenceWindow::importRecords() {
+    // The record on screen is settled first, so that the import sees the register as saved.
+    if (!m_session->settle(RecordSession::Ask::NewOrEdited))
+        return;
+    const QString path = m_chooseImportFile
+                             ? m_chooseImportFile()
+                             : QFileDialog::getOpenFileName(this, tr("Import licenses"), ImportDialog::startFolder(),
+                                                            tr("CSV files (*.csv *.txt);;All files (*)"));
+    if (path.isEmpty())
+        return;
+    std::optional<CsvImport> import = m_session->readImport(path);
+    if (!import)
+        return;
+    m_importDialog->setImport(std::move(*import));
+    if (m_importDialog->exec() == QDialog::Accepted)
+        m_session->appendImported(m_importDialog->linesToAppend());
+}
 
 } // namespace quilo

@@ -504,7 +504,7 @@ void LicenceListWindow::retranslate() {
          tr("Writes the rows as shown, with every field, to a spreadsheet file (CSV or Excel workbook)")},
         {m_renewButton, tr("Renew…"), tr("Renews the licence of the selected row: new dates, price and product key")},
         {m_calendarButton, tr("Export to calendar…"),
-         tr("Writes the end dates of the listed licences to a calendar file (iCalendar, .ics), with a reminder "
+         tr("Writes the end dates of the listed licenses to a calendar file (iCalendar, .ics), with a reminder "
             "the warning days before")},
     };
     for (const auto& b : buttons) {
@@ -732,7 +732,7 @@ QString LicenceListWindow::runCalendarDialog() {
     dialog.setNameFilters({tr("iCalendar file (*.ics)")});
     dialog.setDefaultSuffix(QStringLiteral("ics"));
     dialog.setDirectory(m_exportFolder.isEmpty() ? documentsFolder() : m_exportFolder);
-    dialog.selectFile(tr("licences", "the file name the export suggests, without its ending") + QStringLiteral(".ics"));
+    dialog.selectFile(tr("licenses", "the file name the export suggests, without its ending") + QStringLiteral(".ics"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     const QString path = dialog.selectedFiles().first();

@@ -198,7 +198,7 @@ SettingsDialog::SettingsDialog(Messages& messages, QWidget* parent) : QDialog(pa
     m_mailClientBrowseButton->setText(QStringLiteral("..."));
     showMailClient(QString());
 
-    // How many days before a licence ends the main window warns of it.
+    // How many days before a license ends the main window warns of it.
     m_warnDaysLabel = new QLabel(this);
     m_warnDaysLabel->setObjectName(QStringLiteral("warnDaysLabel"));
     m_warnDaysLabel->setGeometry(16, 156, 401, 15);
