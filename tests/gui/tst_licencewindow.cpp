@@ -966,9 +966,9 @@ void TestLicenceWindow::menuOrderAndSeparators() {
             continue;
         shown.append(a->isSeparator() ? QStringLiteral("-") : a->text().section(QLatin1Char('\t'), 0, 0));
     }
-    QCOMPARE(shown,
-             (QStringList{"Suchen", "Weitersuchen", "-", "Einstellungen", "Kosten kalkulieren", "-", "Lizenzliste",
-                          "Importieren…", "Neu laden", "Verlauf…", "-", "Hilfe", "Info", "-", "Beenden"}));
+    QCOMPARE(shown, (QStringList{"Suchen", "Weitersuchen", "-", "Einstellungen", "Kosten kalkulieren", "-",
+                                 "Lizenzliste", "Verlängern…", "Verlauf…", "Importieren…", "Neu laden", "-", "Hilfe",
+                                 "Info", "-", "Beenden"}));
     QCOMPARE(control<QAction>(w, "searchAction")->shortcut(), QKeySequence(QStringLiteral("Ctrl+F")));
     QCOMPARE(control<QAction>(w, "findNextAction")->shortcut(), QKeySequence(QStringLiteral("F3")));
     QCOMPARE(control<QAction>(w, "helpAction")->shortcut(), QKeySequence(QStringLiteral("F1")));

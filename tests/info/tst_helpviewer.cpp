@@ -229,8 +229,9 @@ void TestHelpViewer::everyLinkOfTheHelpFilesWorks() {
     ChmFile chm;
     QVERIFY(chm.open(file));
     const QStringList pages = chm.pages();
-    QCOMPARE(pages, QStringList({QStringLiteral("/import.html"), QStringLiteral("/index.html"),
-                                 QStringLiteral("/list.html"), QStringLiteral("/team.html")}));
+    QCOMPARE(pages,
+             QStringList({QStringLiteral("/history.html"), QStringLiteral("/import.html"),
+                          QStringLiteral("/index.html"), QStringLiteral("/list.html"), QStringLiteral("/team.html")}));
     const QRegularExpression reference(QStringLiteral("(?:href|src)=\"([^\"]*)\""));
     const QRegularExpression anchorName(QStringLiteral("name=\"([^\"]*)\""));
     int checked = 0;

@@ -1,6 +1,7 @@
 #include "FaultShim.h"
 
 #include "core/platform/Errors.h"
+#include "core/records/ChangeHistory.h"
 #include "core/records/CsvImport.h"
 #include "core/records/CsvTable.h"
 #include "core/records/LicenceExport.h"
@@ -579,12 +580,14 @@ void TestCsvImport::failedAppendLeavesTheFileAsItWas() {
     QCOMPARE(editor.index(), 2);
     QVERIFY(editor.isNew());
 
-    // Once the fault is gone the same lines go out in one save.
+    // Once the fault is gone the same lines go out in one save (and one append to the history
+    // of changes beside the licence file).
     fault::Watch(folder.constData());
     editor.appendLines(lines);
     const int saves = fault::Calls(fault::Step::Create);
     fault::Disarm();
-    QCOMPARE(saves, 1);
+    QCOMPARE(saves, 2);
+    QVERIFY(QFile::exists(historyFilePath(path)));
     QVERIFY(ReadBytes(path).startsWith(old + "\r\n"));
     QCOMPARE(editor.store().lines(), before + lines);
     QCOMPARE(editor.index(), 4);

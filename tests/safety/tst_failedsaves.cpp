@@ -44,6 +44,9 @@ bool NamesTheReason(const QString& message, int error) {
 const QDate Today(2025, 3, 10);
 const std::size_t Chunk = 64;
 const QByteArray GermanSettings = "\r\n\r\n\r\nFirma Alt\r\n0\r\n\r\n\r\n\r\n";
+// The same without the history of changes: every write a record save makes is then one of the
+// licence file's (the history's own writes under faults are tested on their own).
+const QByteArray GermanSettingsWithoutHistory = GermanSettings + "\r\n30\r\n\r\n0\r\n";
 
 QByteArray Lines(int count) {
     QByteArray bytes;
@@ -147,6 +150,7 @@ void TestFailedSaves::edit(LicenceWindow& w, bool newRecord) {
 
 QList<int> TestFailedSaves::watchRecordSave(bool newRecord) {
     init();
+    WriteBytes(m_paths->settingsFile(), GermanSettingsWithoutHistory);
     LicenceWindow& w = start();
     edit(w, newRecord);
     fault::Watch(Armable(m_paths->dataDir()).constData(), Chunk);
@@ -183,6 +187,7 @@ void TestFailedSaves::recordSaveKeepsTheEdit() {
     QFETCH(bool, sticky);
     QFETCH(int, error);
 
+    WriteBytes(m_paths->settingsFile(), GermanSettingsWithoutHistory);
     LicenceWindow& w = start();
     const QByteArray old = ReadBytes(m_paths->licenceFile());
     const QStringList entries = Entries(m_paths->dataDir());

@@ -171,9 +171,9 @@ void WindowCommands::buildMenu(LicenceWindow* window) {
     item(m_listMenu, m_listExpiredAction, "listExpiredAction", &LicenceWindow::onListExpiredTriggered);
     item(m_listMenu, m_listExpiringAction, "listExpiringAction", &LicenceWindow::onListExpiringTriggered);
     item(m_commandMenu, m_renewAction, "renewAction", &LicenceWindow::onRenewTriggered);
+    item(m_commandMenu, m_historyAction, "historyAction", &LicenceWindow::onHistoryTriggered);
     item(m_commandMenu, m_importAction, "importAction", &LicenceWindow::onImportTriggered);
     item(m_commandMenu, m_reloadAction, "reloadAction", &LicenceWindow::onReloadTriggered);
-    item(m_commandMenu, m_historyAction, "historyAction", &LicenceWindow::onHistoryTriggered);
     m_commandMenu->addSeparator();
     item(m_commandMenu, m_sendMailAction, "sendMailAction", &LicenceWindow::onSendMailTriggered);
     m_sendMailAction->setVisible(false);
