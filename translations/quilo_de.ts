@@ -793,10 +793,6 @@ Die vorherigen Daten liegen in der Sicherung %1.</translation>
         <translation>Verlängern…</translation>
     </message>
     <message>
-        <source>Renews the licence of the selected row: new dates, price and product key</source>
-        <translation>Verlängert die Lizenz der ausgewählten Zeile: neue Daten, Preis und Produktschlüssel</translation>
-    </message>
-    <message>
         <source>Export to calendar…</source>
         <translation>In Kalender exportieren…</translation>
     </message>
@@ -815,6 +811,10 @@ Die vorherigen Daten liegen in der Sicherung %1.</translation>
     <message>
         <source>Writes the end dates of the listed licenses to a calendar file (iCalendar, .ics), with a reminder the warning days before</source>
         <translation>Schreibt die Ablaufdaten der aufgeführten Lizenzen in eine Kalenderdatei (iCalendar, .ics), mit einer Erinnerung die Warntage vorher</translation>
+    </message>
+    <message>
+        <source>Renews the license of the selected row: new dates, price and product key</source>
+        <translation>Verlängert die Lizenz der ausgewählten Zeile: neue Daten, Preis und Produktschlüssel</translation>
     </message>
 </context>
 <context>
@@ -1157,18 +1157,6 @@ Datei neu einlesen? Ihre Eingaben bleiben stehen und können erneut gespeichert 
 <context>
     <name>quilo::RenewDialog</name>
     <message>
-        <source>Renew licence</source>
-        <translation>Lizenz verlängern</translation>
-    </message>
-    <message>
-        <source>The licence&apos;s new term:</source>
-        <translation>Die neue Laufzeit der Lizenz:</translation>
-    </message>
-    <message>
-        <source>The new term of the licence &quot;%1&quot;:</source>
-        <translation>Die neue Laufzeit der Lizenz „%1“:</translation>
-    </message>
-    <message>
         <source>New &amp;start date</source>
         <translation>Neues &amp;Startdatum</translation>
     </message>
@@ -1187,6 +1175,18 @@ Datei neu einlesen? Ihre Eingaben bleiben stehen und können erneut gespeichert 
     <message>
         <source>The end date lies before the start date.</source>
         <translation>Das Ablaufdatum liegt vor dem Startdatum.</translation>
+    </message>
+    <message>
+        <source>Renew license</source>
+        <translation>Lizenz verlängern</translation>
+    </message>
+    <message>
+        <source>The license&apos;s new term:</source>
+        <translation>Die neue Laufzeit der Lizenz:</translation>
+    </message>
+    <message>
+        <source>The new term of the license &quot;%1&quot;:</source>
+        <translation>Die neue Laufzeit der Lizenz „%1“:</translation>
     </message>
 </context>
 <context>
@@ -1311,10 +1311,6 @@ Datei neu einlesen? Ihre Eingaben bleiben im Dialog stehen und können erneut ge
         <translation>Leer lassen, um die Datensätze in der Lizenzdatei zu führen</translation>
     </message>
     <message>
-        <source>Histor&amp;y of changes (licence file)</source>
-        <translation>Ä&amp;nderungsverlauf (Lizenzdatei)</translation>
-    </message>
-    <message>
         <source>&amp;Keep</source>
         <translation>&amp;Führen</translation>
     </message>
@@ -1333,6 +1329,10 @@ Datei neu einlesen? Ihre Eingaben bleiben im Dialog stehen und können erneut ge
     <message>
         <source>Years of history kept</source>
         <translation>Jahre des Verlaufs, die behalten werden</translation>
+    </message>
+    <message>
+        <source>Histor&amp;y of changes (license file)</source>
+        <translation>Ä&amp;nderungsverlauf (Lizenzdatei)</translation>
     </message>
 </context>
 <context>

@@ -64,7 +64,7 @@ void TestRenewDialog::showsTheProposal() {
     QCOMPARE(control<QLineEdit>(dialog, "productKeyEdit")->text(), QStringLiteral("KEY-1"));
     QCOMPARE(dialog.terms().end, Proposal.end);
     quilo::setInterfaceLanguage(1);
-    QCOMPARE(dialog.windowTitle(), QStringLiteral("Renew licence"));
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Renew license"));
 }
 
 void TestRenewDialog::okGivesTheEditedTerms() {

@@ -78,7 +78,7 @@ CommandLine readCommandLine(const QStringList& arguments) {
         QStringLiteral("With --list: text (an aligned table, the default), csv (comma-separated, UTF-8, with a "
                        "header row), json (an array of objects) or xlsx (a spreadsheet file with dates as dates and "
                        "prices and users as numbers; with --output or standard output redirected to a file) or ics (an "
-                       "iCalendar file for a calendar program: one all-day event per licence on its end date, with "
+                       "iCalendar file for a calendar program: one all-day event per license on its end date, with "
                        "an alarm the register's warning days before; importing a newer file updates the events)."),
         QStringLiteral("format"));
     const QCommandLineOption output(

@@ -502,7 +502,7 @@ void LicenceListWindow::retranslate() {
         {m_resetSortButton, tr("Reset sorting"), tr("Sorts the rows by their number")},
         {m_exportButton, tr("Export list"),
          tr("Writes the rows as shown, with every field, to a spreadsheet file (CSV or Excel workbook)")},
-        {m_renewButton, tr("Renew…"), tr("Renews the licence of the selected row: new dates, price and product key")},
+        {m_renewButton, tr("Renew…"), tr("Renews the license of the selected row: new dates, price and product key")},
         {m_calendarButton, tr("Export to calendar…"),
          tr("Writes the end dates of the listed licenses to a calendar file (iCalendar, .ics), with a reminder "
             "the warning days before")},

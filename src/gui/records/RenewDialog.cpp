@@ -89,9 +89,9 @@ void RenewDialog::changeEvent(QEvent* event) {
 }
 
 void RenewDialog::retranslate() {
-    setWindowTitle(tr("Renew licence"));
-    m_recordLabel->setText(m_software.isEmpty() ? tr("The licence's new term:")
-                                                : tr("The new term of the licence \"%1\":").arg(m_software));
+    setWindowTitle(tr("Renew license"));
+    m_recordLabel->setText(m_software.isEmpty() ? tr("The license's new term:")
+                                                : tr("The new term of the license \"%1\":").arg(m_software));
     m_startLabel->setText(tr("New &start date"));
     m_endLabel->setText(tr("New &end date"));
     m_priceLabel->setText(tr("&Price"));

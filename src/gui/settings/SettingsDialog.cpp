@@ -329,7 +329,7 @@ void SettingsDialog::retranslate() {
     m_warnDaysSpin->setToolTip(
         tr("%1 to %2 days; %1 turns the warnings off").arg(m_warnDaysSpin->minimum()).arg(m_warnDaysSpin->maximum()));
     m_warnDaysSpin->setSpecialValueText(tr("No warnings"));
-    m_historyLabel->setText(tr("Histor&y of changes (licence file)"));
+    m_historyLabel->setText(tr("Histor&y of changes (license file)"));
     m_historyCheck->setText(tr("&Keep"));
     m_historyYearsSpin->setSpecialValueText(tr("All years"));
     m_historyYearsSpin->setSuffix(tr(" years"));
