@@ -33,6 +33,7 @@
 #include "core/records/RecordSearch.h"
 #include "database/SharedRegister.h"
 #include "gui/app/LicenceWindow.h"
+#include "gui/app/RecordForm.h"
 #include "gui/platform/Messages.h"
 #include "gui/platform/Shell.h"
 #include "gui/records/ImportDialog.h"
@@ -609,9 +610,14 @@ void RegisterImportColumns(DataSet& d, int reps) {
 
 void RegisterShowRecord(Window& w, DataSet& d, int reps) {
     Register(Key("show", d.records), reps, [&w, &d](benchmark::State& state) {
+        RecordForm* form = w.window->findChild<RecordForm*>();
+        if (!form) {
+            state.SkipWithError("the window has no record form");
+            return;
+        }
         int i = 0;
         for (auto _ : state) {
-            w.window->showRecord(d.lines.at(i));
+            form->showRecord(d.lines.at(i));
             i = (i + 1) % int(d.lines.size());
         }
     });
