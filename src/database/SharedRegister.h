@@ -130,7 +130,9 @@ public:
 
     // A read that fails leaves the records read before (none before the first read).
     void reload() override;
-    const QStringList& lines() const override { return m_lines; }
+    LineList lines() const override { return m_lines; }
+    int count() const override { return int(m_lines.size()); }
+    QString get(int index) const override { return m_lines.value(index); }
     qint64 keyAt(int index) const override;
     int indexOfKey(qint64 key) const override;
     void add(const QStringList& lines) override;

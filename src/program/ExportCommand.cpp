@@ -23,7 +23,7 @@ int exportFromRegister(const CommandLine& commandLine, char* argv[]) {
             openSharedRegister(commandLine.databaseAddress, terminalPrompts());
         shared->reload();
         LineStore file;
-        QStringList lines = shared->lines();
+        QStringList lines = shared->lines().toStringList();
         // A line break another tool wrote into a field cannot stand in a licence file.
         for (QString& line : lines) {
             if (line.contains(QLatin1Char('\n')) || line.contains(QLatin1Char('\r')))

@@ -34,7 +34,7 @@ int importIntoRegister(const CommandLine& commandLine, char* argv[]) {
             throw;
         }
         read.get();
-        shared->importLines(file.lines());
+        shared->importLines(file.lines().toStringList());
         std::printf("%lld records copied into %s\n", static_cast<long long>(file.count()),
                     qUtf8Printable(shared->where()));
     } catch (const Error& error) {

@@ -88,7 +88,7 @@ public:
     }
 
     // The lines as a store that reads them now gets them.
-    QStringList storedLines() const { return open()->lines(); }
+    QStringList storedLines() const { return open()->lines().toStringList(); }
 
     // Ends every session on the test's database but psql's own, as a server restart or a
     // network failure would.

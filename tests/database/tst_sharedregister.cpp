@@ -267,7 +267,7 @@ private Q_SLOTS:
         const QStringList records{Line(QStringLiteral("Acme")), Line(QStringLiteral("Beta"))};
         if (operation != Import)
             mine->add(records);
-        const QStringList read = mine->lines();
+        const QStringList read = mine->lines().toStringList();
         const QString changed = Line(QStringLiteral("Beta"), QStringLiteral("Changed"));
         const auto command = [&] {
             switch (operation) {
@@ -351,7 +351,7 @@ private Q_SLOTS:
             else
                 mine->replace(1, lines.first(), true);
         };
-        const QStringList read = mine->lines();
+        const QStringList read = mine->lines().toStringList();
         const QString before = m_db.snapshot();
 
         const auto error = DatabaseErrorOf(command);
@@ -598,7 +598,7 @@ private Q_SLOTS:
         store.setBusyIndicator([&busy](bool on) { busy.append(on); });
         if (!setUp)
             store.reload();
-        const QStringList lines = store.lines();
+        const QStringList lines = store.lines().toStringList();
 
         const QString before = setUp ? QString() : m_db.snapshot();
         std::unique_ptr<QProcess> session;

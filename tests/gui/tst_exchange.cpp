@@ -186,7 +186,7 @@ void TestExchange::importAddsTheTickedRowsInOneSave() {
     control<QPushButton>(dialog, "importButton")->click();
 });
 QVERIFY(m_messages.shown().isEmpty());
-const QStringList stored = m_window->store().lines();
+const QStringList stored = m_window->store().lines().toStringList();
 QCOMPARE(stored.size(), 3);
 QCOMPARE(fieldAt(stored.at(1), FieldVendor), QStringLiteral("Two Lines"));
 QCOMPARE(fieldAt(stored.at(2), FieldVendor), QStringLiteral("Again"));
@@ -292,7 +292,7 @@ void TestExchange::datesAreWrittenInTheRegistersFormat() {
 });
 QCOMPARE(warned, csv.contains("06/02/2027"));
 QCOMPARE(m_messages.shown().size(), 0);
-const QStringList lines = m_window->store().lines();
+const QStringList lines = m_window->store().lines().toStringList();
 QCOMPARE(lines.size(), 3);
 QStringList dates;
 for (const QString& line : lines.mid(1))

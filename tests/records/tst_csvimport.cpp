@@ -556,7 +556,7 @@ void TestCsvImport::failedAppendLeavesTheFileAsItWas() {
     RecordEditor editor(path);
     editor.load(Today);
     editor.startNew();
-    const QStringList before = editor.store().lines();
+    const QStringList before = editor.store().lines().toStringList();
 
     const QByteArray spreadsheet = exportLicences(HostileRecords(),
                                                   {{FieldVendor, "Hersteller/Vertrieb"},

@@ -192,7 +192,7 @@ void TestFailedSaves::recordSaveKeepsTheEdit() {
     const QByteArray old = ReadBytes(m_paths->licenceFile());
     const QStringList entries = Entries(m_paths->dataDir());
     edit(w, newRecord);
-    const QStringList lines = w.store().lines();
+    const QStringList lines = w.store().lines().toStringList();
     const int index = w.index();
     const QString name = control<QLineEdit>(w, "vendorEdit")->text(), city = control<QLineEdit>(w, "cityEdit")->text();
     const QString number = control<QLabel>(w, "recordNumberLabel")->text(),

@@ -170,7 +170,7 @@ void TestFailedWrites::lineStoreKeepsItsState() {
     LineStore store;
     store.loadFromFile(path);
     store.add(QStringLiteral("c;d"));
-    const QStringList lines = store.lines();
+    const QStringList lines = store.lines().toStringList();
     fault::Arm(QFile::encodeName(dir.path()).constData(), {fault::Step::Sync, 1, true, EIO});
     QVERIFY_THROWS_EXCEPTION(FileError, store.saveToFile(path));
     fault::Disarm();

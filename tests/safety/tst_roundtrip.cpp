@@ -141,7 +141,7 @@ void TestRoundTrip::editedFileReadsBack() {
     LineStore store;
     store.loadFromFile(path);
     store.remove(deleted);
-    const QStringList lines = store.lines();
+    const QStringList lines = store.lines().toStringList();
     store.saveToFile(path);
     QCOMPARE(ReadBytes(path), written);
     QCOMPARE(int(store.encoding()), encoding);

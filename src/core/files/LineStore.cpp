@@ -62,16 +62,6 @@ template <typename Line> bool forEachUtf16Line(QByteArrayView bytes, bool bigEnd
     return size > 0;
 }
 
-QString decode(QStringDecoder& decoder, QByteArrayView bytes) {
-    if (bytes.isEmpty())
-        return QString(QLatin1String(""));
-    QString text = decoder.decode(bytes);
-    // A decoder may leave room for more than it wrote (Windows-1252: twice over).
-    if (text.capacity() > text.size() + text.size() / 8 + 8)
-        text.squeeze();
-    return text;
-}
-
 } // namespace
 
 bool LineStore::loadFromFileIfPresent(const QString& path) {
@@ -89,78 +79,53 @@ bool LineStore::loadFromFileIfPresent(const QString& path) {
 void LineStore::loadFromFile(const QString& path) {
     clear();
     m_file = FileStamp();
-    const QByteArray bytes = readWholeFile(path, &m_file);
-    const QByteArrayView all(bytes);
+    m_list.setBytes(readWholeFile(path, &m_file));
+    const QByteArrayView all(m_list.bytes());
     if (all.startsWith(Utf8Mark))
-        read8Bit(all.sliced(Utf8Mark.size()), true);
+        read8Bit(Utf8Mark.size(), true);
     else if (all.startsWith("\xFF\xFE") || all.startsWith("\xFE\xFF"))
-        readUtf16(all.sliced(2), all.startsWith("\xFE\xFF"));
+        readUtf16(2, all.startsWith("\xFE\xFF"));
     else
-        read8Bit(all, false);
+        read8Bit(0, false);
     m_hasEncoding = true;
 }
 
-// UTF-8 with a mark, or a file without a mark. The lines are cut from the bytes and decoded
-// one by one, without the whole text in between: a large file then needs its bytes and its
-// lines in memory, not a third copy.
-void LineStore::read8Bit(QByteArrayView content, bool marked) {
-    const qsizetype expected = qsizetype(std::count(content.cbegin(), content.cend(), '\n')) + 1;
-    m_lines.reserve(expected);
+// UTF-8 with a mark, or a file without a mark: the lines are found in the bytes, and each
+// is decoded only when it is asked for.
+void LineStore::read8Bit(qsizetype start, bool marked) {
+    const QByteArrayView content = QByteArrayView(m_list.bytes()).sliced(start);
     m_encoding = marked ? TextEncoding::Utf8Bom : TextEncoding::Utf8;
-    // Any further byte-order mark is content; the decoder keeps it.
-    QStringDecoder utf8(QStringConverter::Utf8,
-                        QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
+    const char* const base = m_list.bytes().constData();
     if (content.isValidUtf8()) {
-        m_finalBreak = forEachLine(content, [&](QByteArrayView line) { m_lines.append(decode(utf8, line)); });
-        m_forms.fill(LineForm::Utf8, m_lines.size());
+        m_finalBreak = forEachLine(content, [&](QByteArrayView line) {
+            m_list.appendBytes(line.data() - base, line.size(), LineList::Source::Utf8);
+        });
         return;
     }
-    m_forms.reserve(expected);
-    QStringDecoder ansi(AnsiCodePage, QStringConverter::Flag::Stateless);
     m_finalBreak = forEachLine(content, [&](QByteArrayView line) {
         if (line.isValidUtf8()) {
-            append(decode(utf8, line), LineForm::Utf8);
+            m_list.appendBytes(line.data() - base, line.size(), LineList::Source::Utf8);
         } else if (!marked) {
             // Windows-1252 gives every byte a character of its own and back.
-            append(decode(ansi, line), LineForm::Windows1252);
+            m_list.appendBytes(line.data() - base, line.size(), LineList::Source::Windows1252);
             m_encoding = TextEncoding::Windows1252;
         } else {
-            append(decode(utf8, line), LineForm::Kept);
-            keep(m_lines.size() - 1, line);
+            m_list.appendBytes(line.data() - base, line.size(), LineList::Source::FaultyUtf8);
         }
     });
 }
 
-void LineStore::readUtf16(QByteArrayView content, bool bigEndian) {
+void LineStore::readUtf16(qsizetype start, bool bigEndian) {
     m_encoding = bigEndian ? TextEncoding::Utf16BE : TextEncoding::Utf16LE;
-    // Any further byte-order mark is content, and a surrogate without its partner is kept
-    // as it is: only a byte left over is no character.
-    QStringDecoder decoder(bigEndian ? QStringConverter::Utf16BE : QStringConverter::Utf16LE,
-                           QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
+    const QByteArrayView content = QByteArrayView(m_list.bytes()).sliced(start);
+    const char* const base = m_list.bytes().constData();
+    using Source = LineList::Source;
     m_finalBreak = forEachUtf16Line(content, bigEndian, [&](QByteArrayView line) {
-        if (line.size() % 2 == 0) {
-            append(decode(decoder, line), LineForm::Utf16);
-            return;
-        }
-        // A byte left over is no character: U+FFFD stands for it (the decoder alone drops
-        // such a byte when it is all there is).
-        append(decode(decoder, line.chopped(1)) + QChar(QChar::ReplacementCharacter), LineForm::Kept);
-        keep(m_lines.size() - 1, line);
+        // A byte left over is no character.
+        const Source source = line.size() % 2 == 0 ? (bigEndian ? Source::Utf16BE : Source::Utf16LE)
+                                                   : (bigEndian ? Source::OddUtf16BE : Source::OddUtf16LE);
+        m_list.appendBytes(line.data() - base, line.size(), source);
     });
-}
-
-void LineStore::append(QString text, LineForm form) {
-    m_lines.append(std::move(text));
-    m_forms.append(form);
-    if (!m_kept.isEmpty())
-        m_kept.append(QByteArray());
-}
-
-void LineStore::keep(qsizetype index, QByteArrayView bytes) {
-    // The first kept line makes room for all the lines so far.
-    if (m_kept.size() <= index)
-        m_kept.resize(index + 1);
-    m_kept[index] = bytes.toByteArray();
 }
 
 void LineStore::setText(const QString& text) {
@@ -173,29 +138,25 @@ void LineStore::setText(const QString& text) {
         if (u != '\r' && u != '\n')
             continue;
         const QString line = text.mid(start, i - start);
-        append(line, formOfNewLine(line));
+        m_list.appendText(line, formOfNewLine(line));
         if (u == '\r' && i + 1 < n && data[i + 1].unicode() == '\n')
             ++i;
         start = i + 1;
     }
     if (start < n) {
         const QString line = text.mid(start);
-        append(line, formOfNewLine(line));
+        m_list.appendText(line, formOfNewLine(line));
     } else {
-        m_finalBreak = !m_lines.isEmpty();
+        m_finalBreak = !m_list.isEmpty();
     }
 }
 
 QString LineStore::text() const {
-    qsizetype size = 0;
-    for (const QString& line : m_lines)
-        size += line.size() + 2;
     QString text;
-    text.reserve(size);
-    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+    for (int i = 0; i < m_list.count(); ++i) {
         if (i > 0)
             text += QStringLiteral("\r\n");
-        text += m_lines.at(i);
+        text += m_list.at(i);
     }
     if (m_finalBreak)
         text += QStringLiteral("\r\n");
@@ -203,27 +164,30 @@ QString LineStore::text() const {
 }
 
 // How a line put or added now is written: in the file's encoding when that holds it.
-LineStore::LineForm LineStore::formOfNewLine(const QString& text) const {
+LineList::Form LineStore::formOfNewLine(const QString& text) const {
     TextEncoding encoding = m_hasEncoding ? m_encoding : newFileEncoding();
     switch (encoding) {
     case TextEncoding::Utf16LE:
     case TextEncoding::Utf16BE:
-        return LineForm::Utf16;
+        return LineList::Form::Utf16;
     case TextEncoding::Windows1252:
         encodeLine(text, encoding);
-        return encoding == TextEncoding::Windows1252 ? LineForm::Windows1252 : LineForm::Utf8;
+        return encoding == TextEncoding::Windows1252 ? LineList::Form::Windows1252 : LineList::Form::Utf8;
     case TextEncoding::Utf8:
     case TextEncoding::Utf8Bom:
         break;
     }
-    return LineForm::Utf8;
+    return LineList::Form::Utf8;
 }
 
 // The bytes of the whole file, line by line; `encoding` is the file's, and what it becomes
-// when the first line needs a mark.
+// when the first line needs a mark. A line read from the file is written with the bytes it
+// was read with, but for the few cases below where they would read back otherwise.
 QByteArray LineStore::encode(TextEncoding& encoding) const {
+    using Source = LineList::Source;
+    using Form = LineList::Form;
     encoding = m_hasEncoding ? m_encoding : newFileEncoding();
-    const qsizetype count = m_lines.size();
+    const int count = m_list.count();
     const bool utf16 = encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE;
     QStringEncoder ansi(AnsiCodePage, QStringConverter::Flag::Stateless);
     QStringEncoder utf16Encoder(encoding == TextEncoding::Utf16BE ? QStringConverter::Utf16BE
@@ -235,20 +199,25 @@ QByteArray LineStore::encode(TextEncoding& encoding) const {
     // U+FEFF; a UTF-8 line begins so only with U+FEFF, which only a mark keeps.
     bool firstAsUtf8 = false;
     if (!utf16 && encoding != TextEncoding::Utf8Bom && count > 0) {
-        const LineForm form = m_forms.first();
-        if (form == LineForm::Windows1252 && startsLikeAMark(QByteArray(ansi.encode(m_lines.first()))))
-            firstAsUtf8 = true;
-        else if (form == LineForm::Utf8 && m_lines.first().startsWith(QChar(0xFEFF)))
+        const LineList::Entry& first = m_list.entry(0);
+        if (first.source == Source::Windows1252)
+            firstAsUtf8 = startsLikeAMark(m_list.bytesOf(first));
+        else if (first.source == Source::Text && first.form == Form::Windows1252)
+            firstAsUtf8 = startsLikeAMark(QByteArray(ansi.encode(m_list.textOf(first))));
+        else if (first.source == Source::Utf8 ? m_list.bytesOf(first).startsWith(Utf8Mark)
+                                              : first.source == Source::Text && first.form == Form::Utf8 &&
+                                                    m_list.textOf(first).startsWith(QChar(0xFEFF)))
             encoding = TextEncoding::Utf8Bom;
     }
     const bool marked = encoding != TextEncoding::Utf8 && encoding != TextEncoding::Windows1252;
 
     qsizetype size = 0;
-    for (const QString& line : m_lines)
-        size += line.size() + 2;
-    size = utf16 ? 2 * size + 2 : size + size / 8 + 3; // UTF-8: room for some longer characters
+    for (int i = 0; i < count; ++i) {
+        const LineList::Entry& entry = m_list.entry(i);
+        size += (entry.source == Source::Text ? 3 * m_list.textOf(entry).size() : qsizetype(entry.size)) + 4;
+    }
     QByteArray bytes;
-    bytes.reserve(size);
+    bytes.reserve(size + 3);
     if (encoding == TextEncoding::Utf8Bom)
         bytes.append(Utf8Mark);
     else if (encoding == TextEncoding::Utf16LE)
@@ -259,35 +228,42 @@ QByteArray LineStore::encode(TextEncoding& encoding) const {
                                  : encoding == TextEncoding::Utf16LE ? QByteArray("\r\0\n\0", 4)
                                                                      : QByteArray("\0\r\0\n", 4);
 
-    for (qsizetype i = 0; i < count; ++i) {
+    for (int i = 0; i < count; ++i) {
         if (i > 0)
             bytes.append(lineBreak);
-        const QString& line = m_lines.at(i);
-        switch (m_forms.at(i)) {
-        case LineForm::Kept:
+        const LineList::Entry& entry = m_list.entry(i);
+        switch (entry.source) {
+        case Source::Utf8:
+        case Source::Utf16LE:
+        case Source::Utf16BE:
+        case Source::FaultyUtf8:
+            bytes.append(m_list.bytesOf(entry));
+            break;
+        case Source::OddUtf16LE:
+        case Source::OddUtf16BE:
             // In UTF-16 a byte left over may end the file, nowhere else: every later line
             // would be read a byte out of step.
-            if (!utf16 || m_kept.at(i).size() % 2 == 0 || (i == count - 1 && !m_finalBreak)) {
-                bytes.append(m_kept.at(i));
-                break;
-            }
-            bytes.append(utf16Encoder.encode(line));
+            if (i == count - 1 && !m_finalBreak)
+                bytes.append(m_list.bytesOf(entry));
+            else
+                bytes.append(utf16Encoder.encode(m_list.textOf(entry)));
             break;
-        case LineForm::Windows1252:
-            if (!marked && !(i == 0 && firstAsUtf8)) {
+        case Source::Windows1252:
+            if (!marked && !(i == 0 && firstAsUtf8))
+                bytes.append(m_list.bytesOf(entry));
+            else // a file that has a mark now is UTF-8 throughout
+                bytes.append(m_list.textOf(entry).toUtf8());
+            break;
+        case Source::Text: {
+            const QString line = m_list.textOf(entry);
+            if (entry.form == Form::Utf16)
+                bytes.append(utf16Encoder.encode(line));
+            else if (entry.form == Form::Windows1252 && !marked && !(i == 0 && firstAsUtf8))
                 bytes.append(ansi.encode(line));
-                break;
-            }
-            // A file that has a mark now is UTF-8 throughout.
-            bytes.append(line.toUtf8());
+            else // a surrogate without its partner becomes "?"
+                bytes.append(line.toUtf8());
             break;
-        case LineForm::Utf16:
-            bytes.append(utf16Encoder.encode(line));
-            break;
-        case LineForm::Utf8:
-            // A surrogate without its partner becomes "?".
-            bytes.append(line.toUtf8());
-            break;
+        }
         }
     }
     if (m_finalBreak)
@@ -314,47 +290,37 @@ void LineStore::saveToFile(const QString& path) {
 }
 
 void LineStore::clear() {
-    m_lines.clear();
-    m_forms.clear();
-    m_kept.clear();
+    m_list.clear();
     m_finalBreak = false;
 }
 
 QString LineStore::get(int index) const {
-    if (index < 0 || index >= m_lines.size())
-        return {};
-    return m_lines.at(index);
+    return m_list.value(index);
 }
 
 void LineStore::put(int index, const QString& text) {
-    if (m_lines.isEmpty() && index == 0) {
-        append(text, formOfNewLine(text));
+    if (m_list.isEmpty() && index == 0) {
+        m_list.appendText(text, formOfNewLine(text));
         m_finalBreak = false;
         return;
     }
-    if (index < 0 || index >= m_lines.size() || m_lines.at(index) == text)
+    if (index < 0 || index >= m_list.count() || m_list.at(index) == text)
         return;
-    m_lines[index] = text;
-    m_forms[index] = formOfNewLine(text);
-    if (!m_kept.isEmpty())
-        m_kept[index].clear();
+    m_list.setText(index, text, formOfNewLine(text));
 }
 
 void LineStore::add(const QString& text) {
-    append(text, formOfNewLine(text));
+    m_list.appendText(text, formOfNewLine(text));
     // When the last line had no line break, one goes before the new line and none after it.
-    m_finalBreak = m_lines.size() == 1 || m_finalBreak;
+    m_finalBreak = m_list.count() == 1 || m_finalBreak;
 }
 
 void LineStore::remove(int index) {
-    if (index < 0 || index >= m_lines.size())
+    if (index < 0 || index >= m_list.count())
         return;
-    const bool last = index == m_lines.size() - 1;
-    m_lines.removeAt(index);
-    m_forms.removeAt(index);
-    if (!m_kept.isEmpty())
-        m_kept.removeAt(index);
-    if (m_lines.isEmpty())
+    const bool last = index == m_list.count() - 1;
+    m_list.removeAt(index);
+    if (m_list.isEmpty())
         m_finalBreak = false;
     else if (last)
         m_finalBreak = true; // the break that ended the line before stays

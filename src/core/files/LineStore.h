@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/files/LineList.h"
 #include "core/files/TextFile.h"
 
 #include <QString>
@@ -7,7 +8,8 @@
 
 namespace quilo {
 
-// An ordered list of text lines that is read from and written to a text file whole.
+// An ordered list of text lines that is read from and written to a text file whole. It keeps
+// the file's bytes as they were read and decodes a line when it is asked for (LineList).
 // Its text is the lines joined by CR LF; whether that text ends with a line break is
 // part of its state. It remembers the encoding of the last file it read.
 //
@@ -61,7 +63,7 @@ public:
     // Empties the store; the remembered encoding and file stay.
     void clear();
 
-    int count() const { return int(m_lines.size()); }
+    int count() const { return m_list.count(); }
 
     // The line at `index`, or an empty text when no line has that index.
     QString get(int index) const;
@@ -83,30 +85,19 @@ public:
     bool endsWithLineBreak() const { return m_finalBreak; }
     // Ends the last line with a line break (a store without lines stays empty); the lines
     // keep their bytes.
-    void endWithLineBreak() { m_finalBreak = !m_lines.isEmpty(); }
+    void endWithLineBreak() { m_finalBreak = !m_list.isEmpty(); }
     bool hasEncoding() const { return m_hasEncoding; }
     TextEncoding encoding() const { return m_encoding; }
-    const QStringList& lines() const { return m_lines; }
+    // The lines; a copy is a stable picture of them (LineList).
+    const LineList& lines() const { return m_list; }
 
 private:
-    // How a line's bytes are written.
-    enum class LineForm : quint8 {
-        Utf8,        // UTF-8 (after the file's mark, if it has one)
-        Windows1252, // Windows-1252 in a file without a mark; UTF-8 once the file has one
-        Utf16,       // in the UTF-16 byte order of the file
-        Kept,        // the bytes read, which the line's text cannot give back
-    };
-
-    LineForm formOfNewLine(const QString& text) const;
-    void append(QString text, LineForm form);
-    void keep(qsizetype index, QByteArrayView bytes);
-    void read8Bit(QByteArrayView content, bool marked);
-    void readUtf16(QByteArrayView content, bool bigEndian);
+    LineList::Form formOfNewLine(const QString& text) const;
+    void read8Bit(qsizetype start, bool marked);
+    void readUtf16(qsizetype start, bool bigEndian);
     QByteArray encode(TextEncoding& encoding) const;
 
-    QStringList m_lines;
-    QList<LineForm> m_forms;  // one for each line
-    QList<QByteArray> m_kept; // empty while no line is Kept; else the bytes of each Kept line
+    LineList m_list;
     bool m_finalBreak = false;
     bool m_hasEncoding = false;
     TextEncoding m_encoding = TextEncoding::Utf8;

@@ -86,7 +86,7 @@ QByteArray foldCalendarLine(const QByteArray& line) {
     return out;
 }
 
-QStringList calendarUids(const QStringList& lines) {
+QStringList calendarUids(const LineList& lines) {
     QStringList uids;
     uids.reserve(lines.size());
     QHash<QByteArray, int> seen;
@@ -107,7 +107,7 @@ QStringList calendarUids(const QStringList& lines) {
     return uids;
 }
 
-QByteArray buildCalendar(const QStringList& lines, const QList<int>& listed, const CalendarOptions& options,
+QByteArray buildCalendar(const LineList& lines, const QList<int>& listed, const CalendarOptions& options,
                          QList<int>* skipped) {
     const QStringList uids = calendarUids(lines);
     const QByteArray stamp = options.stamp.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")).toLatin1();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/files/LineList.h"
 #include "core/platform/LocaleFormat.h"
 
 #include <QByteArray>
@@ -34,11 +35,11 @@ struct CalendarOptions {
 //
 // Lines end in CR LF; a line longer than 75 octets is folded (CR LF and a blank) without
 // splitting a UTF-8 sequence; text values escape "\", ";", "," and line breaks.
-QByteArray buildCalendar(const QStringList& lines, const QList<int>& listed, const CalendarOptions& options,
+QByteArray buildCalendar(const LineList& lines, const QList<int>& listed, const CalendarOptions& options,
                          QList<int>* skipped = nullptr);
 
 // The UID of each line (see buildCalendar), in order.
-QStringList calendarUids(const QStringList& lines);
+QStringList calendarUids(const LineList& lines);
 
 // A text value of a property: backslash, semicolon, comma and line breaks escaped; other
 // control characters (which a text value may not hold) become blanks.

@@ -170,7 +170,7 @@ void appendJsonString(QString& out, const QString& text) {
 // The listed records are given by their indexes in the lines; each writer splits a line
 // when it writes it, so that a long list holds no more than its indexes.
 
-QString textTable(const QStringList& lines, const std::vector<int>& listed) {
+QString textTable(const LineList& lines, const std::vector<int>& listed) {
     QStringList header;
     for (const TextColumn& column : TextColumns)
         header.append(QLatin1String(column.heading));
@@ -214,7 +214,7 @@ QString textTable(const QStringList& lines, const std::vector<int>& listed) {
     return out;
 }
 
-QString csvTable(const QStringList& lines, const std::vector<int>& listed) {
+QString csvTable(const LineList& lines, const std::vector<int>& listed) {
     const QString lineEnd = QStringLiteral("\r\n");
     QString out = reportFieldNames().join(CsvComma) + lineEnd;
     QStringList scratch, values;
@@ -230,7 +230,7 @@ QString csvTable(const QStringList& lines, const std::vector<int>& listed) {
     return out;
 }
 
-QString jsonArray(const QStringList& lines, const std::vector<int>& listed) {
+QString jsonArray(const LineList& lines, const std::vector<int>& listed) {
     if (listed.empty())
         return QStringLiteral("[]\n");
     QString out = QStringLiteral("[\n");
@@ -251,7 +251,7 @@ QString jsonArray(const QStringList& lines, const std::vector<int>& listed) {
     return out;
 }
 
-QByteArray xlsxTable(const QStringList& lines, const std::vector<int>& listed, const DateFormat& dates,
+QByteArray xlsxTable(const LineList& lines, const std::vector<int>& listed, const DateFormat& dates,
                      const QDate& today) {
     QList<WorkbookColumn> columns;
     const QStringList names = reportFieldNames();
@@ -287,7 +287,7 @@ QStringList reportFieldNames() {
     return names;
 }
 
-LicenceReport buildLicenceReport(const QStringList& lines, ReportKind kind, const QDate& today, int days,
+LicenceReport buildLicenceReport(const LineList& lines, ReportKind kind, const QDate& today, int days,
                                  const DateFormat& dates, ReportFormat format, const CalendarStamp& calendar) {
     LicenceReport report;
     std::vector<int> listed;                    // indexes of the listed lines

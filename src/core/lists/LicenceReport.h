@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/files/LineList.h"
 #include "core/platform/LocaleFormat.h"
 
 #include <QByteArray>
@@ -68,7 +69,7 @@ struct LicenceReport {
 // time stamp; with kind All, a record without an end date has no event, and one whose end date
 // does not read as a date has none either and is named in `unreadable`.
 // Throws CellTooLongError (Xlsx only) for a value longer than a spreadsheet cell holds.
-LicenceReport buildLicenceReport(const QStringList& lines, ReportKind kind, const QDate& today, int days,
+LicenceReport buildLicenceReport(const LineList& lines, ReportKind kind, const QDate& today, int days,
                                  const DateFormat& dates, ReportFormat format, const CalendarStamp& calendar = {});
 
 // The names of the CSV columns and the JSON keys: "record", then the sixteen fields in

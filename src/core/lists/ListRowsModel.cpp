@@ -187,7 +187,7 @@ bool ListRowsModel::makeRow(const QString& line, int recordIndex, QStringList& s
     return FieldEndDate < count;
 }
 
-void ListRowsModel::fillAll(const QStringList& lines) {
+void ListRowsModel::fillAll(const LineList& lines) {
     beginResetModel();
     m_rows.clear();
     m_rows.resize(size_t(lines.size()));
@@ -204,20 +204,19 @@ void ListRowsModel::fillAll(const QStringList& lines) {
     endResetModel();
 }
 
-int ListRowsModel::fillExpired(const QStringList& lines, const QDate& today, const DateFormat& format) {
+int ListRowsModel::fillExpired(const LineList& lines, const QDate& today, const DateFormat& format) {
     return fillWhere(
         lines, today, format, [&today](const QDate& end) { return expiryState(end, today, 0) == ExpiryState::Expired; },
         false);
 }
 
-int ListRowsModel::fillExpiringSoon(const QStringList& lines, const QDate& today, int warnDays,
-                                    const DateFormat& format) {
+int ListRowsModel::fillExpiringSoon(const LineList& lines, const QDate& today, int warnDays, const DateFormat& format) {
     return fillWhere(
         lines, today, format,
         [&today, warnDays](const QDate& end) { return expiryState(end, today, warnDays) == ExpiryState::Soon; }, true);
 }
 
-int ListRowsModel::fillNoticed(const QStringList& lines, const QDate& today, int warnDays, int recentDays,
+int ListRowsModel::fillNoticed(const LineList& lines, const QDate& today, int warnDays, int recentDays,
                                const DateFormat& format) {
     return fillWhere(
         lines, today, format,
@@ -225,7 +224,7 @@ int ListRowsModel::fillNoticed(const QStringList& lines, const QDate& today, int
 }
 
 template <typename Keep>
-int ListRowsModel::fillWhere(const QStringList& lines, const QDate& today, const DateFormat& format, Keep keep,
+int ListRowsModel::fillWhere(const LineList& lines, const QDate& today, const DateFormat& format, Keep keep,
                              bool byEndDate) {
     std::vector<Row> rows;
     std::vector<qint64> ends; // the end date of each kept row, for the order by end date

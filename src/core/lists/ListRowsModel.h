@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/files/LineList.h"
 #include "core/platform/LocaleFormat.h"
 
 #include <QAbstractTableModel>
@@ -30,23 +31,23 @@ public:
 
     // Every licence line becomes a row, in order. A line with too few fields shows the
     // missing cells empty.
-    void fillAll(const QStringList& lines);
+    void fillAll(const LineList& lines);
 
     // Only the lines whose licence has expired (records/Expiry.h: the end date, in the file's
     // date format, by default the locale's, lies before `today`). A line whose end date is no
     // date, or that has no end date field, is neither expired nor expiring: it is not listed.
     // Returns the row count.
-    int fillExpired(const QStringList& lines, const QDate& today, const DateFormat& dates = DateFormat());
+    int fillExpired(const LineList& lines, const QDate& today, const DateFormat& dates = DateFormat());
 
     // Only the lines whose licence expires soon (records/Expiry.h: from today up to today plus
     // `warnDays`), the soonest first. An end date that is no date is not listed.
-    int fillExpiringSoon(const QStringList& lines, const QDate& today, int warnDays,
+    int fillExpiringSoon(const LineList& lines, const QDate& today, int warnDays,
                          const DateFormat& dates = DateFormat());
 
     // The lines the start notice counts (records/Expiry.h, countExpiries): those that expire
     // soon and those that expired in the last `recentDays` days (isNoticed), the soonest end
     // date first.
-    int fillNoticed(const QStringList& lines, const QDate& today, int warnDays, int recentDays,
+    int fillNoticed(const LineList& lines, const QDate& today, int warnDays, int recentDays,
                     const DateFormat& dates = DateFormat());
 
     void clear();
@@ -87,7 +88,7 @@ public:
 private:
     // Fills the rows of the lines whose end date `keep` accepts; in file order, or by end date.
     template <typename Keep>
-    int fillWhere(const QStringList& lines, const QDate& today, const DateFormat& format, Keep keep, bool byEndDate);
+    int fillWhere(const LineList& lines, const QDate& today, const DateFormat& format, Keep keep, bool byEndDate);
 
     struct Row {
         int recordIndex = 0;

@@ -6,7 +6,7 @@
 
 namespace quilo {
 
-ListTotals sumListedRecords(const QStringList& lines, const QList<int>& recordIndexes, DecimalMark mark) {
+ListTotals sumListedRecords(const LineList& lines, const QList<int>& recordIndexes, DecimalMark mark) {
     ListTotals totals;
     for (const int record : recordIndexes) {
         const QString line = lines.value(record);
@@ -30,7 +30,7 @@ ListTotals sumListedRecords(const QStringList& lines, const QList<int>& recordIn
     return totals;
 }
 
-DecimalMark priceMarkOf(const QStringList& lines, const QLocale& locale) {
+DecimalMark priceMarkOf(const LineList& lines, const QLocale& locale) {
     QStringList prices;
     prices.reserve(lines.size());
     for (const QString& line : lines)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/files/LineList.h"
 #include "core/platform/NumberText.h"
 
 #include <QList>
@@ -25,9 +26,9 @@ struct ListTotals {
 // as a whole number of at least 0. An empty field (or one the line does not have) counts as 0
 // and is not reported; any other field that does not read is listed in unreadPrices or
 // unreadUsers.
-ListTotals sumListedRecords(const QStringList& lines, const QList<int>& recordIndexes, DecimalMark mark);
+ListTotals sumListedRecords(const LineList& lines, const QList<int>& recordIndexes, DecimalMark mark);
 
 // The decimal mark of the prices of all `lines` (detectDecimalMark).
-DecimalMark priceMarkOf(const QStringList& lines, const QLocale& locale = QLocale());
+DecimalMark priceMarkOf(const LineList& lines, const QLocale& locale = QLocale());
 
 } // namespace quilo

@@ -266,7 +266,7 @@ QList<HistoryEntry> versionsById(const QList<HistoryEntry>& history, qint64 reco
     return versions;
 }
 
-QList<HistoryEntry> deletedRecords(const QList<HistoryEntry>& history, const QStringList& lines) {
+QList<HistoryEntry> deletedRecords(const QList<HistoryEntry>& history, const LineList& lines) {
     QList<QStringList> present;
     present.reserve(lines.size());
     for (const QString& line : lines)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/files/LineList.h"
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -62,7 +63,7 @@ QList<HistoryEntry> versionsById(const QList<HistoryEntry>& history, qint64 reco
 
 // The deletions of records that are not there any more (whose values no record in `lines`
 // has), newest first: what a user may bring back.
-QList<HistoryEntry> deletedRecords(const QList<HistoryEntry>& history, const QStringList& lines);
+QList<HistoryEntry> deletedRecords(const QList<HistoryEntry>& history, const LineList& lines);
 
 // The history of the licence file, kept beside it as a spreadsheet file ("license-history.csv":
 // UTF-8 with a byte-order mark, ";" between the cells, CR LF after every row, a header row),

@@ -41,20 +41,20 @@ CsvImport::Mapping CsvImport::mapByHeader(const QStringList& header, int columns
     return mapping; // setMapping leaves the leftmost of two columns for one field
 }
 
-CsvImport::CsvImport(QList<QStringList> table, const QStringList& existingLines, const DateFormat& dates,
+CsvImport::CsvImport(QList<QStringList> table, const LineList& existingLines, const DateFormat& dates,
                      const QDate& today, const QLocale& locale)
     : m_table(std::move(table)), m_dates(dates), m_today(today), m_locale(locale) {
     init(existingLines);
 }
 
-CsvImport::CsvImport(const CsvTable& table, const QStringList& existingLines, const DateFormat& dates,
-                     const QDate& today, const QLocale& locale)
+CsvImport::CsvImport(const CsvTable& table, const LineList& existingLines, const DateFormat& dates, const QDate& today,
+                     const QLocale& locale)
     : m_table(table.rows), m_rowLines(table.rowLines), m_runawayQuote(table.runawayQuote), m_dates(dates),
       m_today(today), m_locale(locale) {
     init(existingLines);
 }
 
-void CsvImport::init(const QStringList& existingLines) {
+void CsvImport::init(const LineList& existingLines) {
     for (const QStringList& row : std::as_const(m_table))
         m_columns = std::max(m_columns, int(row.size()));
     for (const QString& line : existingLines) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/files/LineList.h"
 #include "core/platform/LocaleFormat.h"
 #include "core/records/CsvTable.h"
 #include "core/records/LicenceFormat.h"
@@ -72,11 +73,11 @@ public:
     // `existingLines` are the register's licence lines, `dates` the register's date format
     // (RecordEditor::dateFormat), `today` places two-digit years and `locale` is the one
     // whose short date format a date column's detection tries first (detectDateFormat).
-    CsvImport(QList<QStringList> table, const QStringList& existingLines, const DateFormat& dates, const QDate& today,
+    CsvImport(QList<QStringList> table, const LineList& existingLines, const DateFormat& dates, const QDate& today,
               const QLocale& locale = QLocale());
     // The same from a table read from a file, which also knows the lines its rows begin on and
     // what went wrong in reading it.
-    CsvImport(const CsvTable& table, const QStringList& existingLines, const DateFormat& dates, const QDate& today,
+    CsvImport(const CsvTable& table, const LineList& existingLines, const DateFormat& dates, const QDate& today,
               const QLocale& locale = QLocale());
 
     // Whether the first row is a header (and so no record), and whether the table has a
@@ -121,7 +122,7 @@ public:
     QStringList linesToAppend() const;
 
 private:
-    void init(const QStringList& existingLines);
+    void init(const LineList& existingLines);
     bool looksLikeLicenceFile() const;
     int firstDataRow() const { return m_firstRowIsHeader ? 1 : 0; }
     // Decides the format of the date field's column from all its dates.

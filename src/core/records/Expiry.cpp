@@ -28,7 +28,7 @@ bool isNoticed(const QDate& end, const QDate& today, int warnDays, int recentDay
     return false;
 }
 
-ExpiryCounts countExpiries(const QStringList& lines, const QDate& today, int warnDays, const DateFormat& format,
+ExpiryCounts countExpiries(const LineList& lines, const QDate& today, int warnDays, const DateFormat& format,
                            int recentDays) {
     ExpiryCounts counts;
     if (warnDays <= 0)

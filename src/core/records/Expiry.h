@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/files/LineList.h"
 #include "core/platform/LocaleFormat.h"
 
 #include <QDate>
@@ -33,7 +34,7 @@ struct ExpiryCounts {
 
 // Counts the licence lines by the state of their end dates, read in `format`. End dates that
 // do not convert are not counted (they are reported where the records are shown).
-ExpiryCounts countExpiries(const QStringList& lines, const QDate& today, int warnDays, const DateFormat& format,
+ExpiryCounts countExpiries(const LineList& lines, const QDate& today, int warnDays, const DateFormat& format,
                            int recentDays = 30);
 
 } // namespace quilo

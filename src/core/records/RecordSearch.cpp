@@ -59,7 +59,7 @@ bool lineContains(const QString& line, const QString& term) {
     return lineContainsFolded(line, asciiLower(term));
 }
 
-int RecordSearch::findFrom(const QStringList& lines, const QString& term, int from) {
+int RecordSearch::findFrom(const LineList& lines, const QString& term, int from) {
     const QString folded = asciiLower(term);
     const int n = int(lines.size());
     for (int i = from; i < n; ++i)
@@ -68,7 +68,7 @@ int RecordSearch::findFrom(const QStringList& lines, const QString& term, int fr
     return -1;
 }
 
-int RecordSearch::searchRecords(const QStringList& lines, const QString& termFromDialog) {
+int RecordSearch::searchRecords(const LineList& lines, const QString& termFromDialog) {
     searchTerm = termFromDialog;
     if (searchTerm.isEmpty())
         return -1;
@@ -78,7 +78,7 @@ int RecordSearch::searchRecords(const QStringList& lines, const QString& termFro
     return found;
 }
 
-int RecordSearch::searchNextRecord(const QStringList& lines) {
+int RecordSearch::searchNextRecord(const LineList& lines) {
     const int n = int(lines.size());
     if (lastFoundIndex < 0 || lastFoundIndex >= n - 1 || trimBlanks(searchTerm).isEmpty()) {
         lastFoundIndex = -1;

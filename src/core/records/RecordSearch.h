@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/files/LineList.h"
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -22,13 +23,13 @@ public:
     // Takes the term the search dialog returned (already trimmed) as searchTerm and gives
     // the index of the first line that holds it, or -1. An empty term stays empty and
     // gives -1. A hit sets lastFoundIndex; a miss leaves it as it was.
-    int searchRecords(const QStringList& lines, const QString& termFromDialog);
+    int searchRecords(const LineList& lines, const QString& termFromDialog);
 
     // The next line after lastFoundIndex that holds searchTerm, or -1. When there is no
     // term, or lastFoundIndex is below 0 or on (or beyond) the last line, the search is
     // reset first (lastFoundIndex -1, searchTerm empty) and -1 is returned. A miss
     // otherwise leaves both as they were.
-    int searchNextRecord(const QStringList& lines);
+    int searchNextRecord(const LineList& lines);
 
     // Forgets the term; used when a new record is started.
     void forget() { searchTerm.clear(); }
@@ -37,7 +38,7 @@ public:
     int lastFoundIndex = 0;
 
 private:
-    static int findFrom(const QStringList& lines, const QString& term, int from);
+    static int findFrom(const LineList& lines, const QString& term, int from);
 };
 
 } // namespace quilo

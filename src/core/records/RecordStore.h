@@ -25,11 +25,12 @@ public:
     // Reads every record anew. Throws an Error when they cannot be read; the store is then empty.
     virtual void reload() = 0;
 
-    // The records as read, in their order.
-    virtual const QStringList& lines() const = 0;
-    int count() const { return int(lines().size()); }
+    // The records as read, in their order: a picture of them that stays as it is while the
+    // store changes (copies share their memory).
+    virtual LineList lines() const = 0;
+    virtual int count() const = 0;
     // The record at `index`, or an empty text when there is none.
-    QString get(int index) const { return lines().value(index); }
+    virtual QString get(int index) const = 0;
     // The record at `index` read in `format` (an empty record when there is none). The store
     // keeps the lines as read, so that a line no command changed is written back with its
     // bytes; a record is read from its line when it is asked for.
@@ -110,7 +111,9 @@ public:
     const LineStore& lineStore() const { return m_store; }
 
     void reload() override;
-    const QStringList& lines() const override { return m_store.lines(); }
+    LineList lines() const override { return m_store.lines(); }
+    int count() const override { return m_store.count(); }
+    QString get(int index) const override { return m_store.get(index); }
     qint64 keyAt(int index) const override { return index >= 0 && index < count() ? index : -1; }
     int indexOfKey(qint64 key) const override { return key >= 0 && key < count() ? int(key) : -1; }
     void add(const QStringList& lines) override;

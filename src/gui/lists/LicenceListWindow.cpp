@@ -231,7 +231,7 @@ template <typename Command> void LicenceListWindow::run(Command&& command) {
     runGuarded(this, m_messages, std::forward<Command>(command));
 }
 
-void LicenceListWindow::fillAllRows(const QStringList& lines, bool licenceFileExists) {
+void LicenceListWindow::fillAllRows(const LineList& lines, bool licenceFileExists) {
     if (!licenceFileExists) {
         m_rows.clear();
         m_lines.clear();
@@ -241,7 +241,7 @@ void LicenceListWindow::fillAllRows(const QStringList& lines, bool licenceFileEx
         m_rows.fillAll(lines);
         updateTotals();
     }
-    m_lastFill = [this](const QStringList& newLines) {
+    m_lastFill = [this](const LineList& newLines) {
         fillAllRows(newLines, true);
         return int(m_rows.rowCount());
     };
@@ -249,9 +249,9 @@ void LicenceListWindow::fillAllRows(const QStringList& lines, bool licenceFileEx
     showRenewButton();
 }
 
-int LicenceListWindow::fillExpiredRows(const QStringList& lines, const QDate& today) {
+int LicenceListWindow::fillExpiredRows(const LineList& lines, const QDate& today) {
     m_lines = lines;
-    m_lastFill = [this, today](const QStringList& newLines) { return fillExpiredRows(newLines, today); };
+    m_lastFill = [this, today](const LineList& newLines) { return fillExpiredRows(newLines, today); };
     m_renewableRows = true;
     showRenewButton();
     const int count = m_rows.fillExpired(lines, today, m_dateFormat());
@@ -259,9 +259,9 @@ int LicenceListWindow::fillExpiredRows(const QStringList& lines, const QDate& to
     return count;
 }
 
-int LicenceListWindow::fillExpiringRows(const QStringList& lines, const QDate& today, int warnDays) {
+int LicenceListWindow::fillExpiringRows(const LineList& lines, const QDate& today, int warnDays) {
     m_lines = lines; // the export writes every field of the rows listed
-    m_lastFill = [this, today, warnDays](const QStringList& newLines) {
+    m_lastFill = [this, today, warnDays](const LineList& newLines) {
         return fillExpiringRows(newLines, today, warnDays);
     };
     m_renewableRows = true;
@@ -271,9 +271,9 @@ int LicenceListWindow::fillExpiringRows(const QStringList& lines, const QDate& t
     return count;
 }
 
-int LicenceListWindow::fillNoticedRows(const QStringList& lines, const QDate& today, int warnDays, int recentDays) {
+int LicenceListWindow::fillNoticedRows(const LineList& lines, const QDate& today, int warnDays, int recentDays) {
     m_lines = lines;
-    m_lastFill = [this, today, warnDays, recentDays](const QStringList& newLines) {
+    m_lastFill = [this, today, warnDays, recentDays](const LineList& newLines) {
         return fillNoticedRows(newLines, today, warnDays, recentDays);
     };
     m_renewableRows = true;
@@ -283,9 +283,9 @@ int LicenceListWindow::fillNoticedRows(const QStringList& lines, const QDate& to
     return count;
 }
 
-int LicenceListWindow::refillRows(const QStringList& lines) {
+int LicenceListWindow::refillRows(const LineList& lines) {
     // A copy: the fill sets m_lastFill anew while it runs.
-    const std::function<int(const QStringList&)> fill = m_lastFill;
+    const std::function<int(const LineList&)> fill = m_lastFill;
     const int count = fill ? fill(lines) : 0;
     m_recordCountLabel->setText(QString::number(m_rows.rowCount()));
     return count;
@@ -304,7 +304,7 @@ void LicenceListWindow::onRenewClicked() {
 
 void LicenceListWindow::updateTotals() {
     // The register's decimal mark is looked for once per set of lines, not at each showing.
-    if (m_priceMarkLines.constData() != m_lines.constData() || m_priceMarkLines.size() != m_lines.size()) {
+    if (!m_priceMarkLines.isSameCopy(m_lines)) {
         m_priceMark = priceMarkOf(m_lines);
         m_priceMarkLines = m_lines;
     }

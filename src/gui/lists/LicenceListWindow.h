@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/files/LineList.h"
 #include "core/lists/ListRowsModel.h"
 #include "core/lists/ListSort.h"
 #include "core/lists/ListTotals.h"
@@ -88,20 +89,20 @@ public:
 
     // Fills the rows with every licence line, in order; with no licence file on disk the
     // list stays empty.
-    void fillAllRows(const QStringList& lines, bool licenceFileExists);
+    void fillAllRows(const LineList& lines, bool licenceFileExists);
     // Fills the rows with the lines whose licence has expired (records/Expiry.h); returns the
     // number of rows. A line whose end date is no date is not listed.
-    int fillExpiredRows(const QStringList& lines, const QDate& today);
+    int fillExpiredRows(const LineList& lines, const QDate& today);
     // Fills the rows with the lines whose licence expires soon (from `today` up to `today`
     // plus `warnDays`), the soonest first; returns the number of rows. A line whose end date
     // is no date is not listed.
-    int fillExpiringRows(const QStringList& lines, const QDate& today, int warnDays);
+    int fillExpiringRows(const LineList& lines, const QDate& today, int warnDays);
     // Fills the rows with the lines the start notice counts: expiring soon or expired in the
     // last `recentDays` days, the soonest first. A line whose end date is no date is not listed.
-    int fillNoticedRows(const QStringList& lines, const QDate& today, int warnDays, int recentDays);
+    int fillNoticedRows(const LineList& lines, const QDate& today, int warnDays, int recentDays);
     // Fills the rows anew from `lines` as the last fill did (the same kind, day and warning
     // days), after a change of the register while the list is open; returns the number of rows.
-    int refillRows(const QStringList& lines);
+    int refillRows(const LineList& lines);
 
     // The tool bar's indent for a window of the given outer width: half the width less 70,
     // rounded halves to even, never below 0.
@@ -187,14 +188,14 @@ private:
     std::function<int()> m_warnDays;
     std::function<void(int)> m_renewRecord;
     // The last fill, to repeat it on new lines; and whether its rows may be renewed.
-    std::function<int(const QStringList&)> m_lastFill;
+    std::function<int(const LineList&)> m_lastFill;
     bool m_renewableRows = false;
     // The licence lines the rows were filled from (the export reads every field of them).
-    QStringList m_lines;
+    LineList m_lines;
     ListTotals m_totals;
     // How the register writes its prices, decided from all of them when the list is filled.
     DecimalMark m_priceMark = decimalMarkOf();
-    QStringList m_priceMarkLines; // the lines m_priceMark was found in (shared, not copied)
+    LineList m_priceMarkLines; // the lines m_priceMark was found in (shared, not copied)
     // The folder of the last export, where the next one starts; empty: the documents folder.
     QString m_exportFolder;
 
