@@ -448,15 +448,29 @@ QByteArray readWholeFile(const QString& path, FileStamp* stamp) {
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
         throw FileError(path, FileProblem::System, systemReason());
-    QByteArray bytes = readToEnd(fd, st.st_size, path);
-    if (stamp) {
-        // Looked at after the read: a writer that was still at work shows in the size or the
-        // times, and the next save compares.
-        if (::fstat(fd, &st) != 0)
+    // A writer at work while the file is read shows in its size or times afterwards: then it
+    // is read again, a few times. Should it still be changing, the stamp matches no file, so
+    // that a save of what was read is refused (ChangedElsewhere) rather than write a mix of two
+    // versions over the file.
+    for (int attempt = 1;; ++attempt) {
+        QByteArray bytes = readToEnd(fd, st.st_size, path);
+        struct stat after {};
+        if (::fstat(fd, &after) != 0)
             throw FileError(path, FileProblem::System, systemReason());
-        *stamp = stampOf(path, st, bytes);
+        const bool steady = qint64(after.st_size) == bytes.size() && after.st_size == st.st_size &&
+                            nanoseconds(after.st_mtim) == nanoseconds(st.st_mtim) &&
+                            nanoseconds(after.st_ctim) == nanoseconds(st.st_ctim);
+        if (!steady && attempt < 3 && ::lseek(fd, 0, SEEK_SET) == 0) {
+            st = after;
+            continue;
+        }
+        if (stamp) {
+            *stamp = stampOf(path, after, bytes);
+            if (!steady)
+                stamp->size = -1;
+        }
+        return bytes;
     }
-    return bytes;
 }
 
 void writeWholeFile(const QString& path, const QByteArray& bytes, FileStamp* expected) {
