@@ -1,3 +1,4 @@
+#include "core/files/LineStore.h"
 #include "core/lists/LicenceReport.h"
 #include "core/lists/ListRowsModel.h"
 #include "core/platform/Errors.h"
@@ -6,8 +7,10 @@
 #include "core/settings/InterfaceLanguage.h"
 #include "support/RecordBuilder.h"
 
+#include <QFile>
 #include <QItemSelectionModel>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace quilo;
@@ -51,6 +54,7 @@ private Q_SLOTS:
     void find_data();
     void find();
     void findFollowsTheShownOrder();
+    void keepsTheLinesItWasFilledFrom();
     void sortKeepsSelectionOnItsRow();
     void badDateSortChangesNothing();
     void expiredAndSortInTheFileDateFormat_data();
@@ -219,6 +223,8 @@ void TestListRows::find_data() {
     QTest::newRow("other fields not searched") << "Street" << -1;
     QTest::newRow("price") << "99,9" << 2;
     QTest::newRow("e-mail") << "C@X.DE" << 2;
+    QTest::newRow("a quote as the cell shows it") << "a\"i" << 3;
+    QTest::newRow("a doubled quote as the line has it") << "a\"\"i" << -1;
 }
 
 void TestListRows::find() {
@@ -230,9 +236,33 @@ void TestListRows::find() {
     lines[0] = Line("Alpha", "a@x.de", "01.01.2025", "Tool", "1,00");
     lines[1] = Line("MEGASOFT", "b@x.de", "01.02.2025", "Office", "2,00");
     lines[2] = Line(QString::fromUtf8("ÄPFEL"), "c@x.de", "01.03.2025", "Paint", "99,90");
+    lines[3] = QStringLiteral("Quote;Street 1;d@x.de;01.01.2020;01.04.2025;\"Pa\"\"int\";DE;;;;;;4,00;1;;K");
     ListRowsModel model;
     model.fillAll(lines);
     QCOMPARE(model.findRow(term), row);
+    // The same lines as read from a file: searched in their bytes first.
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("license.csv"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(lines.join(QStringLiteral("\r\n")).toUtf8());
+    file.close();
+    LineStore store;
+    store.loadFromFile(path);
+    model.fillAll(store.lines());
+    QCOMPARE(model.findRow(term), row);
+}
+
+void TestListRows::keepsTheLinesItWasFilledFrom() {
+    LineStore store;
+    store.setText(Line("Alpha", "a@x", "01.01.2025", "Tool", "1") + QStringLiteral("\r\n"));
+    ListRowsModel model;
+    model.fillAll(store.lines());
+    store.put(0, Line("Beta", "b@x", "01.01.2026", "Other", "2"));
+    store.add(Line("Gamma", "g@x", "01.01.2027", "Third", "3"));
+    QCOMPARE(model.rowCount(), 1);
+    QCOMPARE(model.cell(0, 4), QStringLiteral("Alpha"));
+    QCOMPARE(model.cell(0, 2), QStringLiteral("Tool"));
 }
 
 void TestListRows::findFollowsTheShownOrder() {

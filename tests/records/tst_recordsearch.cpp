@@ -63,6 +63,8 @@ void TestRecordSearch::lineContains() {
     QFETCH(QString, term);
     QFETCH(bool, found);
     QCOMPARE(quilo::lineContains(line, term), found);
+    // A line read from a UTF-8 file is searched in its bytes, with the same result.
+    QCOMPARE(quilo::bytesContainFolded(line.toUtf8(), FoldedTerm(term).utf8), found);
 }
 
 static QStringList TenLinesWithHitsAt2_5_7() {
@@ -199,6 +201,8 @@ void TestRecordSearch::agreesWithPlainSearchAtEveryPosition() {
         }
         const bool expected = quilo::asciiLower(line).contains(quilo::asciiLower(term));
         QVERIFY2(quilo::lineContains(line, term) == expected, qPrintable(line + QStringLiteral(" / ") + term));
+        QVERIFY2(quilo::bytesContainFolded(line.toUtf8(), FoldedTerm(term).utf8) == expected,
+                 qPrintable(line + QStringLiteral(" / ") + term));
     }
 }
 

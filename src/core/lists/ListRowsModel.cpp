@@ -123,7 +123,7 @@ public:
             return found->second;
         const QDate date = tryTextToDate(text, today, format);
         if (m_known.size() < 65536)
-            m_known.emplace(text, date); // the key keeps its text
+            m_known.emplace(QString(text.constData(), text.size()), date); // a key of its own
         return date;
     }
 
@@ -187,21 +187,24 @@ bool ListRowsModel::makeRow(const QString& line, int recordIndex, QStringList& s
     return FieldEndDate < count;
 }
 
-void ListRowsModel::fillAll(const LineList& lines) {
+void ListRowsModel::setRows(const LineList& lines, std::vector<int> records, QList<int> order) {
     beginResetModel();
-    m_rows.clear();
-    m_rows.resize(size_t(lines.size()));
-    QStringList scratch;
-    SharedTexts shared(lines.size());
-    for (int i = 0; i < int(lines.size()); ++i) {
-        Row& row = m_rows[size_t(i)];
-        makeRow(lines.at(i), i, scratch, row);
-        for (int c = 0; c < 5; ++c)
-            row.fields[c] = shared.take(c, row.fields[c]);
-    }
-    m_order.resize(lines.size());
-    std::iota(m_order.begin(), m_order.end(), 0);
+    m_lines = lines;
+    m_records = std::move(records);
+    m_order = std::move(order);
+    m_cachedRow = -1;
+    m_cachedLine.clear();
+    for (auto& column : m_columns)
+        column.clear();
     endResetModel();
+}
+
+void ListRowsModel::fillAll(const LineList& lines) {
+    std::vector<int> records(size_t(lines.size()));
+    std::iota(records.begin(), records.end(), 0);
+    QList<int> order(lines.size());
+    std::iota(order.begin(), order.end(), 0);
+    setRows(lines, std::move(records), std::move(order));
 }
 
 int ListRowsModel::fillExpired(const LineList& lines, const QDate& today, const DateFormat& format) {
@@ -226,23 +229,20 @@ int ListRowsModel::fillNoticed(const LineList& lines, const QDate& today, int wa
 template <typename Keep>
 int ListRowsModel::fillWhere(const LineList& lines, const QDate& today, const DateFormat& format, Keep keep,
                              bool byEndDate) {
-    std::vector<Row> rows;
+    std::vector<int> records;
     std::vector<qint64> ends; // the end date of each kept row, for the order by end date
     try {
         QStringList scratch;
-        SharedTexts shared(lines.size());
         EndDates dates;
         Row row;
         for (int i = 0; i < int(lines.size()); ++i) {
-            if (!makeRow(lines.at(i), i, scratch, row))
-                continue; // no end date field at all: nothing to compare
-            row.fields[1] = shared.take(1, row.fields[1]);
-            const QDate end = dates.convert(row.fields[1], today, format);
+            const QString line = lines.at(i);
+            if (!makeRow(line, i, scratch, row))
+                continue;                           // no end date field at all: nothing to compare
+            const QString& endText = row.fields[1]; // looks into `line`: the cache takes a copy
+            const QDate end = dates.convert(endText, today, format);
             if (keep(end)) {
-                for (int c = 0; c < 5; ++c)
-                    if (c != 1)
-                        row.fields[c] = shared.take(c, row.fields[c]);
-                rows.push_back(row);
+                records.push_back(i);
                 ends.push_back(end.toJulianDay());
             }
         }
@@ -250,50 +250,75 @@ int ListRowsModel::fillWhere(const LineList& lines, const QDate& today, const Da
         clear();
         throw;
     }
-    beginResetModel();
-    m_rows = std::move(rows);
-    m_order.resize(qsizetype(m_rows.size()));
-    std::iota(m_order.begin(), m_order.end(), 0);
+    QList<int> order(qsizetype(records.size()));
+    std::iota(order.begin(), order.end(), 0);
     if (byEndDate) // the soonest first; rows of one date keep the file's order
-        std::stable_sort(m_order.begin(), m_order.end(), [&ends](int a, int b) { return ends[a] < ends[b]; });
-    endResetModel();
+        std::stable_sort(order.begin(), order.end(), [&ends](int a, int b) { return ends[a] < ends[b]; });
+    setRows(lines, std::move(records), std::move(order));
     return rowCount();
 }
 
 void ListRowsModel::clear() {
-    beginResetModel();
-    m_rows.clear();
-    m_order.clear();
-    endResetModel();
+    setRows(LineList(), {}, {});
 }
 
 void ListRowsModel::retranslate() {
     Q_EMIT headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
 }
 
-QString ListRowsModel::rowCell(const Row& row, int column) const {
+const ListRowsModel::Row& ListRowsModel::rowAt(int row) const {
+    if (row != m_cachedRow) {
+        m_cachedLine = m_lines.value(m_records[size_t(row)]);
+        makeRow(m_cachedLine, m_records[size_t(row)], m_cachedScratch, m_cached);
+        m_cachedRow = row;
+    }
+    return m_cached;
+}
+
+QString ListRowsModel::rowCell(int row, int column) const {
     if (column == 1)
-        return QString::number(row.recordIndex);
-    if (column >= 2 && column < ColumnCount)
-        return row.fields[column - 2];
+        return QString::number(m_records[size_t(row)]);
+    if (column >= 2 && column < ColumnCount) {
+        const QString& cell = rowAt(row).fields[column - 2];
+        return cell.isNull() ? QString() : QString(cell.constData(), cell.size()); // a text of its own
+    }
     return QString();
+}
+
+const std::vector<QString>& ListRowsModel::columnCells(int column) const {
+    std::vector<QString>& cells = m_columns[column - 2];
+    if (cells.size() != m_records.size()) {
+        cells.clear();
+        cells.reserve(m_records.size());
+        SharedTexts shared(qsizetype(m_records.size()));
+        QStringList scratch;
+        Row row;
+        for (const int record : m_records) {
+            const QString line = m_lines.value(record);
+            makeRow(line, record, scratch, row);
+            cells.push_back(shared.take(column - 2, row.fields[column - 2]));
+        }
+    }
+    return cells;
 }
 
 QString ListRowsModel::cell(int displayRow, int column) const {
     if (displayRow < 0 || displayRow >= rowCount())
         return QString();
-    return rowCell(m_rows[size_t(m_order.at(displayRow))], column);
+    return rowCell(m_order.at(displayRow), column);
 }
 
 int ListRowsModel::recordIndexAt(int displayRow) const {
-    return int(integerOrZero(cell(displayRow, NumberColumn)));
+    if (displayRow < 0 || displayRow >= rowCount())
+        return 0;
+    return m_records[size_t(m_order.at(displayRow))];
 }
 
 QList<int> ListRowsModel::recordOrder() const {
     QList<int> result;
     result.reserve(m_order.size());
     for (int row : m_order)
-        result.append(m_rows[size_t(row)].recordIndex);
+        result.append(m_records[size_t(row)]);
     return result;
 }
 
@@ -326,17 +351,18 @@ void ListRowsModel::sortByColumn(int column, bool reversed, const QDate& today, 
         std::vector<std::pair<int, int>> keyed; // record index, row
         keyed.reserve(size_t(order.size()));
         for (int row : order)
-            keyed.emplace_back(m_rows[size_t(row)].recordIndex, row);
+            keyed.emplace_back(m_records[size_t(row)], row);
         std::stable_sort(keyed.begin(), keyed.end(), [reversed](const auto& a, const auto& b) {
             return reversed ? a.first > b.first : a.first < b.first;
         });
         for (qsizetype i = 0; i < order.size(); ++i)
             order[i] = keyed[size_t(i)].second;
+    } else if (column >= 2) {
+        const std::vector<QString>& shown = columnCells(column);
+        QStringList cells(shown.cbegin(), shown.cend());
+        sortRowOrder(order, cells, columnTag(column), reversed, today, dates);
     } else {
-        QStringList cells;
-        cells.reserve(qsizetype(m_rows.size()));
-        for (const Row& row : m_rows)
-            cells.append(rowCell(row, column));
+        QStringList cells(qsizetype(m_records.size()));
         sortRowOrder(order, cells, columnTag(column), reversed, today, dates);
     }
     if (order == m_order)
@@ -357,17 +383,24 @@ void ListRowsModel::sortByColumn(int column, bool reversed, const QDate& today, 
 }
 
 int ListRowsModel::findRow(const QString& term) const {
-    const QString folded = asciiLower(term);
+    const FoldedTerm folded(term);
+    // The cells are fields of the line as they stand: a line that does not hold the term
+    // has no cell that does, unless the term could span two cells (";") or meet a quoted
+    // field's doubled quote.
+    const bool lineFirst = !term.contains(FieldSeparator) && !term.contains(QLatin1Char('"'));
     QString text;
     for (int display = 0; display < rowCount(); ++display) {
-        const Row& row = m_rows[size_t(m_order.at(display))];
+        const int row = m_order.at(display);
+        if (lineFirst && !lineContainsFolded(m_lines, m_records[size_t(row)], folded))
+            continue;
+        const Row& cells = rowAt(row);
         text.resize(0);
         for (int c = 0; c < 5; ++c) {
             if (c > 0)
                 text += FieldSeparator;
-            text += row.fields[c];
+            text += cells.fields[c];
         }
-        if (lineContainsFolded(text, folded))
+        if (lineContainsFolded(text, folded.text))
             return display;
     }
     return -1;

@@ -19,6 +19,9 @@ namespace quilo {
 // lines, from 0), cells 2 to 6 the software, end date, vendor, price and e-mail fields
 // as they stand. The rows keep the order they were filled in; sorting rearranges only
 // the order in which they are shown.
+// The model keeps a picture of the lines it was filled from (LineList) and reads a row's
+// cells from its line when they are shown: filling it with every line costs a number per
+// line, however large the register.
 class ListRowsModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -89,16 +92,28 @@ private:
     // Fills the rows of the lines whose end date `keep` accepts; in file order, or by end date.
     template <typename Keep>
     int fillWhere(const LineList& lines, const QDate& today, const DateFormat& format, Keep keep, bool byEndDate);
+    void setRows(const LineList& lines, std::vector<int> records, QList<int> order);
 
     struct Row {
         int recordIndex = 0;
-        QString fields[5]; // cells 2 to 6
+        QString fields[5]; // cells 2 to 6; they may look into the line they were read from
     };
     static bool makeRow(const QString& line, int recordIndex, QStringList& scratch, Row& row);
-    QString rowCell(const Row& row, int column) const;
+    // The cells of row `row` (an index into m_records), read from its line.
+    const Row& rowAt(int row) const;
+    QString rowCell(int row, int column) const;
+    // Cells 2 to 6 of every row, read once for sorting by one of them.
+    const std::vector<QString>& columnCells(int column) const;
 
-    std::vector<Row> m_rows;
-    QList<int> m_order; // display row -> index into m_rows
+    LineList m_lines;
+    std::vector<int> m_records; // row -> record index
+    QList<int> m_order;         // display row -> row
+    // The row read last, with the text its cells look into.
+    mutable int m_cachedRow = -1;
+    mutable Row m_cached;
+    mutable QString m_cachedLine;
+    mutable QStringList m_cachedScratch;
+    mutable std::vector<QString> m_columns[5]; // columnCells, empty until asked for
 };
 
 } // namespace quilo

@@ -15,6 +15,18 @@ bool lineContains(const QString& line, const QString& term);
 // The same test with a term already lower-cased by asciiLower; a loop over many lines
 // folds the term once and calls this.
 bool lineContainsFolded(QStringView line, QStringView foldedTerm);
+// The same over UTF-8 bytes, with the term folded and in UTF-8.
+bool bytesContainFolded(QByteArrayView line, QByteArrayView foldedTerm);
+
+// A search term folded once for many lines.
+struct FoldedTerm {
+    explicit FoldedTerm(const QString& term);
+    QString text;    // asciiLower of the term
+    QByteArray utf8; // its UTF-8; empty when the term has none (a surrogate without its partner)
+};
+// Whether line `index` of `lines` holds the term (ASCII letters folded); a line that is UTF-8
+// as read is searched in its bytes, without decoding it.
+bool lineContainsFolded(const LineList& lines, int index, const FoldedTerm& term);
 
 // The search in the licence lines: a term asked for once, then "find next" from the
 // last hit towards the end, without wrapping around.
