@@ -75,6 +75,7 @@ private Q_SLOTS:
     void firstStartShowsBlankNewRecord_data();
     void firstStartShowsBlankNewRecord();
     void startShowsFirstRecord();
+    void largeFileShowsItsFirstRecordWhileTheRestIsRead();
     void newThenSaveAppends();
     void newThenPreviousAsksAndShowsLastRecord();
     void navigationMessagesAtTheEnds();
@@ -250,6 +251,36 @@ void TestLicenceWindow::startShowsFirstRecord() {
     QCOMPARE(control<QLineEdit>(w, "softwareEdit")->text(), QStringLiteral("Program 1"));
     QCOMPARE(status(1), QStringLiteral("1"));
     QCOMPARE(status(3), QStringLiteral("3"));
+}
+
+void TestLicenceWindow::largeFileShowsItsFirstRecordWhileTheRestIsRead() {
+    const QByteArray file = Lines(3);
+    WriteBytes(m_paths->settingsFile(), "\r\n\r\n\r\n\r\n0\r\n\r\n\r\n\r\n");
+    WriteBytes(m_paths->licenceFile(), file);
+    m_window = std::make_unique<LicenceWindow>(Services{m_messages, m_shell, m_clock, *m_paths});
+    LicenceWindow& w = *m_window;
+    w.setBackgroundReadFrom(0); // every file counts as large
+    w.show();
+    QCoreApplication::processEvents(); // start-up
+    // The first record is on screen before the file is read; the count is not known yet.
+    QVERIFY(w.isLoading());
+    QCOMPARE(control<QLineEdit>(w, "vendorEdit")->text(), QStringLiteral("Vendor1"));
+    QCOMPARE(status(1), QStringLiteral("1"));
+    QCOMPARE(status(3), QStringLiteral("…"));
+    // Typing goes on meanwhile, and survives the end of the read.
+    fill(control<QLineEdit>(w, "softwareEdit"), QStringLiteral("Typed"));
+    QTRY_VERIFY(!w.isLoading());
+    QCOMPARE(status(3), QStringLiteral("3"));
+    QCOMPARE(control<QLineEdit>(w, "softwareEdit")->text(), QStringLiteral("Typed"));
+    QVERIFY(w.isModified());
+    QCOMPARE(w.index(), 0);
+    w.onSaveClicked();
+    const QList<QByteArray> before = file.split('\n');
+    const QList<QByteArray> after = ReadBytes(m_paths->licenceFile()).split('\n');
+    QCOMPARE(after.size(), before.size());
+    QVERIFY(after.at(0).contains(";Typed;"));
+    QCOMPARE(after.mid(1), before.mid(1)); // the other records keep their bytes
+    QVERIFY(m_messages.shown().isEmpty());
 }
 
 void TestLicenceWindow::newThenSaveAppends() {

@@ -79,7 +79,15 @@ bool LineStore::loadFromFileIfPresent(const QString& path) {
 void LineStore::loadFromFile(const QString& path) {
     clear();
     m_file = FileStamp();
-    m_list.setBytes(readWholeFile(path, &m_file));
+    FileStamp read;
+    loadFromBytes(readWholeFile(path, &read));
+    m_file = read;
+}
+
+void LineStore::loadFromBytes(QByteArray bytes) {
+    clear();
+    m_file = FileStamp();
+    m_list.setBytes(std::move(bytes));
     const QByteArrayView all(m_list.bytes());
     if (all.startsWith(Utf8Mark))
         read8Bit(Utf8Mark.size(), true);

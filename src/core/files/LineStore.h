@@ -45,6 +45,10 @@ public:
     // replace a file another program made meanwhile.
     bool loadFromFileIfPresent(const QString& path);
 
+    // The same from bytes already read (the beginning of a file, say): nothing is remembered
+    // of a file, so that a save to any path compares nothing.
+    void loadFromBytes(QByteArray bytes);
+
     // Replaces the contents with the lines of already decoded text; they count as changed.
     void setText(const QString& text);
 

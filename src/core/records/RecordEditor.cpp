@@ -1,5 +1,7 @@
 #include "core/records/RecordEditor.h"
 
+#include <QSet>
+
 #include "core/platform/Errors.h"
 #include "core/platform/LocaleFormat.h"
 #include "core/platform/TextRules.h"
@@ -41,11 +43,22 @@ void RecordEditor::load(const QDate& today) {
         m_dateFormat = DateFormat::ofPattern(kept);
         return;
     }
-    QStringList endDates;
-    endDates.reserve(m_store->count());
-    for (const QString& line : m_store->lines())
-        endDates.append(fieldAt(line, FieldEndDate));
-    m_dateFormat = detectDateFormat(endDates, today);
+    m_dateFormat = detectFormat(m_store->lines(), today);
+}
+
+DateFormat RecordEditor::detectFormat(const LineList& lines, const QDate& today) {
+    // The format depends only on which dates there are: each one is looked at once.
+    QSet<QString> endDates;
+    for (const QString& line : lines)
+        endDates.insert(fieldAt(line, FieldEndDate));
+    return detectDateFormat(QStringList(endDates.cbegin(), endDates.cend()), today);
+}
+
+void RecordEditor::adoptLoaded(LineStore lines, const DateFormat& format) {
+    if (auto* file = dynamic_cast<LicenceFileStore*>(m_store.get())) {
+        file->adopt(std::move(lines));
+        m_dateFormat = format;
+    }
 }
 
 void RecordEditor::reload() {

@@ -43,6 +43,14 @@ public:
     // until it has been read.
     void load(const QDate& today = QDate::currentDate());
 
+    // The format the end dates of `lines` are written in, as load finds it. Safe to call from
+    // any thread.
+    static DateFormat detectFormat(const LineList& lines, const QDate& today);
+    // Takes over the licence file's records as read elsewhere (LicenceFileStore::adopt) and
+    // the format of their dates, as load would have found them; for a licence file store only.
+    void adoptLoaded(LineStore lines, const DateFormat& format);
+    // The format to show dates in until the records are read (found from the first of them).
+    void setDateFormat(const DateFormat& format) { m_dateFormat = format; }
     // Reads the records anew (someone else may have changed them) and keeps the record being
     // edited: a stored one by its key (the first record when it is gone, a new record when
     // none is left), a new one stays new behind the last. The marks and the date format stay.

@@ -44,6 +44,11 @@ void LicenceFileStore::reload() {
     m_loaded = true;
 }
 
+void LicenceFileStore::adopt(LineStore lines) {
+    m_store = std::move(lines);
+    m_loaded = true;
+}
+
 void LicenceFileStore::add(const QStringList& lines) {
     const ChangeKind kind = takeChangeKind(ChangeKind::Added);
     if (lines.isEmpty())

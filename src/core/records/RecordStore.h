@@ -111,6 +111,9 @@ public:
     const LineStore& lineStore() const { return m_store; }
 
     void reload() override;
+    // Takes over the records of the licence file as `lines` read it (loadFromFileIfPresent of
+    // this store's path, done elsewhere: in the background, say), as reload would have.
+    void adopt(LineStore lines);
     LineList lines() const override { return m_store.lines(); }
     int count() const override { return m_store.count(); }
     QString get(int index) const override { return m_store.get(index); }

@@ -77,6 +77,7 @@ LicenceWindow::LicenceWindow(Services services, QWidget* parent)
     connect(m_form, &RecordForm::dateNoteChanged, m_statusBar, &RecordStatusBar::showDateNote);
     connect(m_session, &RecordSession::positionChanged, m_statusBar, &RecordStatusBar::setRecordNumber);
     connect(m_session, &RecordSession::countChanged, m_statusBar, &RecordStatusBar::setRecordCount);
+    connect(m_session, &RecordSession::loadingChanged, m_statusBar, &RecordStatusBar::showLoading);
     connect(m_session, &RecordSession::registerChanged, m_statusBar, &RecordStatusBar::showRegister);
     connect(m_session, &RecordSession::recordsRead, this, &LicenceWindow::updateExpiryNotice);
     connect(m_session, &RecordSession::busyChanged, this, [this](bool busy) {
@@ -165,10 +166,23 @@ void LicenceWindow::buildDialogs() {
 }
 
 template <typename Command> void LicenceWindow::run(Command&& command) {
-    runGuarded(this, m_services.messages, std::forward<Command>(command));
+    // A licence file still being read is read to its end first: every command sees all records.
+    runGuarded(this, m_services.messages, [this, &command] {
+        m_session->finishLoading();
+        command();
+    });
+}
+
+void LicenceWindow::setBackgroundReadFrom(qint64 bytes) {
+    m_session->setBackgroundReadFrom(bytes);
+}
+
+bool LicenceWindow::isLoading() const {
+    return m_session->isLoading();
 }
 
 const RecordStore& LicenceWindow::store() const {
+    runGuarded(const_cast<LicenceWindow*>(this), m_services.messages, [this] { m_session->finishLoading(); });
     return m_session->store();
 }
 
@@ -420,7 +434,10 @@ void LicenceWindow::onMenuClicked() {
 
 void LicenceWindow::onQuitTriggered() {
     bool mayClose = false;
-    runGuarded(this, m_services.messages, [&] { mayClose = m_session->settle(RecordSession::Ask::NewOrEdited); });
+    runGuarded(this, m_services.messages, [&] {
+        m_session->finishLoading();
+        mayClose = m_session->settle(RecordSession::Ask::NewOrEdited);
+    });
     if (mayClose)
         close();
 }
@@ -428,7 +445,10 @@ void LicenceWindow::onQuitTriggered() {
 void LicenceWindow::closeEvent(QCloseEvent* event) {
     // Closing asks only about an edited record (a new, untouched one is not worth a question).
     bool mayClose = false;
-    runGuarded(this, m_services.messages, [&] { mayClose = m_session->settle(RecordSession::Ask::EditedOnly); });
+    runGuarded(this, m_services.messages, [&] {
+        m_session->finishLoading();
+        mayClose = m_session->settle(RecordSession::Ask::EditedOnly);
+    });
     if (!mayClose) {
         // The save was refused or could not be written: stay open so that the typing is not lost.
         event->ignore();

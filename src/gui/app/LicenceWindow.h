@@ -55,6 +55,10 @@ public:
     bool isNew() const;
     // The user has edited a field since the record was shown or saved.
     bool isModified() const;
+    // A licence file of at least `bytes` bytes is read in the background at start (see
+    // RecordSession::setBackgroundReadFrom); whether it is being read now.
+    void setBackgroundReadFrom(qint64 bytes);
+    bool isLoading() const;
     // The language flag (settings/InterfaceLanguage.h): 0 German, 1 English.
     int language() const { return m_language; }
     // The help file of the current language, in the program folder.

@@ -10,12 +10,14 @@
 #include "database/RegisterAccess.h"
 #include "database/SharedRegister.h"
 #include "gui/app/RecordForm.h"
+#include "gui/platform/CommandGuard.h"
 #include "gui/platform/Messages.h"
 #include "gui/records/ImportDialog.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -129,7 +131,101 @@ void RecordSession::openRegister(const QString& address) {
 }
 
 void RecordSession::open(const QString& address) {
+    if (address.isEmpty() && readInBackground())
+        return;
     loadAndShow([this, &address] { openRegister(address); });
+}
+
+bool RecordSession::readInBackground() {
+    if (isLoading() || m_editor.store().isShared() || m_editor.licenceFile() != m_licenceFile ||
+        QFileInfo(m_licenceFile).size() < m_backgroundFrom)
+        return false;
+    // The first lines, read now, show the first record and the format of the dates until the
+    // whole file is read.
+    QFile file(m_licenceFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return false; // the usual read says what is wrong
+    QByteArray head = file.read(64 * 1024);
+    file.close();
+    LineStore first;
+    first.loadFromBytes(head);
+    const int complete = first.count() - (head.size() < 64 * 1024 ? 0 : 1);
+    if (complete <= 0 && head.size() == 64 * 1024)
+        return false; // a first record that long: read the file whole before it is shown
+    QStringList shown;
+    for (int i = 0; i < complete; ++i)
+        shown.append(first.get(i));
+
+    const QString path = m_licenceFile;
+    const QDate today = m_services.clock.today();
+    m_loading = std::async(std::launch::async, [path, today] {
+        FileRead read;
+        try {
+            read.lines.loadFromFileIfPresent(path);
+            read.format = RecordEditor::detectFormat(read.lines.lines(), today);
+        } catch (...) {
+            read.lines.clear();
+            read.error = std::current_exception();
+        }
+        return read;
+    });
+    if (!m_loadingCheck) {
+        m_loadingCheck = new QTimer(this);
+        m_loadingCheck->setInterval(10);
+        connect(m_loadingCheck, &QTimer::timeout, this, [this] {
+            if (isLoading() && m_loading.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+                runGuarded(m_window, m_services.messages, [this] { finishLoading(); });
+        });
+    }
+    m_loadingCheck->start();
+    Q_EMIT loadingChanged(true);
+
+    m_editor.setDateFormat(RecordEditor::detectFormat(shown, today));
+    m_form.showDateFormat();
+    m_editor.moveTo(0);
+    m_firstShown.clear();
+    if (shown.isEmpty()) {
+        m_form.showNew();
+        Q_EMIT positionChanged(0);
+    } else {
+        m_restoring = false;
+        m_firstShown = shown.first();
+        Q_EMIT positionChanged(1);
+        m_form.showRecord(m_firstShown); // throws ConvertError for an end date that is no date
+    }
+    Q_EMIT countChanged(-1);
+    return true;
+}
+
+void RecordSession::finishLoading() {
+    if (!isLoading())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    FileRead read = m_loading.get(); // the future is no longer valid: isLoading() is false
+    QApplication::restoreOverrideCursor();
+    m_loadingCheck->stop();
+    Q_EMIT loadingChanged(false);
+    if (read.error) {
+        m_editor.resetToEmpty();
+        showRecordsRead();
+        std::rethrow_exception(read.error);
+    }
+    const bool typing = m_editor.isModified();
+    m_editor.adoptLoaded(std::move(read.lines), read.format);
+    Q_EMIT recordsRead();
+    m_form.showDateFormat();
+    if (!typing) {
+        showRecords(); // the first record as read, its dates in the file's format
+        return;
+    }
+    Q_EMIT countChanged(m_editor.count());
+    if (m_editor.count() == 0 || m_editor.currentLine() != m_firstShown) {
+        // Another program changed the file between the first look and the read: what the user
+        // typed goes to no record it was not typed over, but becomes a new one.
+        m_editor.startNew();
+        m_editor.markModified();
+        Q_EMIT positionChanged(m_editor.index() + 1);
+    }
 }
 
 void RecordSession::openRestored() {

@@ -6,7 +6,10 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
+#include <exception>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -51,6 +54,15 @@ public:
     // file when it is empty, reads and shows them. Throws an Error when the address cannot be
     // read or the records cannot be loaded (the form then shows no records; Reload tries again).
     void open(const QString& address);
+    // A licence file of at least this many bytes is read in the background when the session
+    // opens it: its first record is shown at once and the rest follows (isLoading) while the
+    // user may already type. A smaller file is read whole before anything is shown.
+    void setBackgroundReadFrom(qint64 bytes) { m_backgroundFrom = bytes; }
+    bool isLoading() const { return m_loading.valid(); }
+    // Waits for a licence file being read in the background, takes its records over and shows
+    // the count. Every command that uses the records calls this first. Throws the Error the
+    // read met (the records then stay unread, and the file is never written over).
+    void finishLoading();
     // Reads the records anew and shows the first one: the data files were restored.
     void openRestored();
     // Reload: after the save question about an edited record, the record on screen is shown
@@ -125,6 +137,8 @@ Q_SIGNALS:
     void recordsRead();
     // Another register is worked on; `address` without password, empty for the licence file.
     void registerChanged(const QString& address);
+    // A licence file is being read in the background, or is read.
+    void loadingChanged(bool loading);
     // The shared register has been busy for a while, or is done.
     void busyChanged(bool busy);
 
@@ -133,6 +147,9 @@ private:
     void reportHistoryProblem();
     // Reads the records of the register named; nothing is shown.
     void openRegister(const QString& address);
+    // Starts reading the licence file in the background and shows its first record, when the
+    // file is large enough for that to matter; false when it was not started.
+    bool readInBackground();
     // After the records changed: the record at the index (a new one keeps its typing), or a
     // new record when there are none; the count and the position.
     void showRecords();
@@ -162,6 +179,16 @@ private:
     // The record search: the term and the last hit.
     RecordSearch m_search;
     bool m_restoring = false; // the form holds a version from the history, to be saved as restored
+    // The licence file being read in the background, and what came of it.
+    struct FileRead {
+        LineStore lines;
+        DateFormat format;
+        std::exception_ptr error;
+    };
+    std::future<FileRead> m_loading;
+    QTimer* m_loadingCheck = nullptr; // looks in now and then whether the read is done
+    qint64 m_backgroundFrom = qint64(4) * 1024 * 1024;
+    QString m_firstShown; // the line shown while the file is read
 };
 
 } // namespace quilo

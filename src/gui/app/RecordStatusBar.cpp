@@ -60,6 +60,8 @@ RecordStatusBar::RecordStatusBar(QWidget* parent) : QStatusBar(parent) {
     addWidget(m_registerLabel, 1);
     m_dateNoteLabel = textPanel("dateNoteLabel", this);
     addWidget(m_dateNoteLabel, 2);
+    m_loadingLabel = textPanel("loadingLabel", this);
+    addWidget(m_loadingLabel, 2);
     retranslate();
 }
 
@@ -68,7 +70,14 @@ void RecordStatusBar::setRecordNumber(int number) {
 }
 
 void RecordStatusBar::setRecordCount(int count) {
-    setPanelNumber(m_recordCountLabel, QString::number(count));
+    // A count not known yet (the records are still being read) shows as an ellipsis.
+    setPanelNumber(m_recordCountLabel, count < 0 ? QStringLiteral("…") : QString::number(count));
+    m_recordCountLabel->setToolTip(count < 0 ? tr("The records are still being read.") : QString());
+}
+
+void RecordStatusBar::showLoading(bool loading) {
+    m_loadingLabel->setFullText(tr("Reading the records…"));
+    m_loadingLabel->setVisible(loading);
 }
 
 void RecordStatusBar::showRegister(const QString& where) {
@@ -100,6 +109,7 @@ void RecordStatusBar::changeEvent(QEvent* event) {
 void RecordStatusBar::retranslate() {
     m_recordCaptionLabel->setText(tr("Record:"));
     m_ofLabel->setText(tr("of"));
+    m_loadingLabel->setFullText(tr("Reading the records…"));
     showRegister(m_register);
 }
 

@@ -17,7 +17,10 @@ public:
     explicit RecordStatusBar(QWidget* parent = nullptr);
 
     void setRecordNumber(int number);
+    // A negative count is not known yet.
     void setRecordCount(int count);
+    // Says that the records are being read.
+    void showLoading(bool loading);
     // The shared register's address without password; empty while the records are in the
     // licence file.
     void showRegister(const QString& where);
@@ -34,6 +37,7 @@ private:
            *m_recordCountLabel = nullptr;
     ElidedLabel* m_registerLabel = nullptr;
     ElidedLabel* m_dateNoteLabel = nullptr;
+    ElidedLabel* m_loadingLabel = nullptr;
     QString m_register;
 };
 
