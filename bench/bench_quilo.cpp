@@ -85,7 +85,7 @@ struct DataSet {
     QString rawTarget;  // the baseline writes a new file here
     QByteArray bytes;   // the file's bytes
     LineStore store;    // the file, loaded
-    QStringList lines;  // store.lines()
+    LineList lines;     // store.lines(): the lines as the program holds them
     QByteArray encoded; // what saving the store writes
     QString database;   // a shared register holding the same records
     // The seconds quilo --import took to fill it, and psql's \copy of the same rows into the
@@ -95,7 +95,7 @@ struct DataSet {
 };
 
 struct Options {
-    std::vector<int> sizes{1000, 10000, 100000};
+    std::vector<int> sizes{1000, 10000, 100000, 1000000};
     int probeRuns = 3;
     int repetitions = 5;
     bool probe = true;
@@ -151,12 +151,10 @@ template <typename Body> void Register(const std::string& name, int repetitions,
         ->Repetitions(repetitions);
 }
 
-// Every line's separators found: the least any fill of the list must do.
-int CountSeparators(const QStringList& lines) {
-    int count = 0;
-    for (const QString& line : lines)
-        count += int(std::count(line.cbegin(), line.cend(), FieldSeparator));
-    return count;
+// Every separator of the file found: the least any fill of the list that looks at every
+// record must do.
+qsizetype CountSeparators(const QByteArray& bytes) {
+    return std::count(bytes.cbegin(), bytes.cend(), ';');
 }
 
 void RegisterCore(DataSet& d, int reps) {
@@ -232,7 +230,7 @@ void RegisterCore(DataSet& d, int reps) {
     });
     Register(BaseKey("fill-all", n), reps, [&d](benchmark::State& state) {
         for (auto _ : state)
-            benchmark::DoNotOptimize(CountSeparators(d.lines));
+            benchmark::DoNotOptimize(CountSeparators(d.bytes));
     });
     Register(Key("fill-expired", n), reps, [&d, today](benchmark::State& state) {
         ListRowsModel model;
@@ -246,7 +244,7 @@ void RegisterCore(DataSet& d, int reps) {
     });
     Register(BaseKey("fill-expired", n), reps, [&d](benchmark::State& state) {
         for (auto _ : state)
-            benchmark::DoNotOptimize(CountSeparators(d.lines));
+            benchmark::DoNotOptimize(CountSeparators(d.bytes));
     });
 
     // The list window's search over every row, without a hit.
@@ -531,7 +529,7 @@ QString ImportIntoRegister(test::PostgresCluster& server, DataSet& d, const QStr
     } catch (const Error& error) {
         return QStringLiteral("the imported register cannot be read: %1").arg(error.message());
     }
-    if (shared.lines() != d.lines)
+    if (!(shared.lines() == d.lines))
         return QStringLiteral("the register does not read back the %1 records of the file").arg(d.records);
     return {};
 }
@@ -696,6 +694,7 @@ struct Row {
     std::map<int, Figure> figures;
     double maxSeconds = NAN; // budget at 100,000 records
     double maxRatio = NAN;   // ratio budget
+    bool ratioAt1M = false;  // the ratio budget holds at 1,000,000 records too
     bool memoryBudget = false;
     bool growthBudget = true;     // 1,000,000 at most about 12 times 100,000
     bool baselineIsLinear = true; // the baseline's own work grows with the data
@@ -925,7 +924,25 @@ int main(int argc, char* argv[]) {
             rows.push_back(row);
         };
         addProgram(&ProbeResult::startSeconds, QStringLiteral("Whole program: start to first record shown"), 0.5);
+        rows.back().maxRatio = 1.2;
+        rows.back().ratioAt1M = true;
+        rows.back().growthBudget = false; // the ratio holds at every size
         addProgram(&ProbeResult::openAllSeconds, QStringLiteral("Whole program: open \"All\""), 0.5);
+        {
+            // The same moment beside the least work a list of every record could do.
+            Row row(QStringLiteral("Whole program: open \"All\" until its first rows show"),
+                    QStringLiteral("find every \";\" of the file"));
+            row.maxRatio = 3;
+            row.ratioAt1M = true;
+            row.growthBudget = false;
+            for (auto& d : sets) {
+                std::vector<double> a;
+                for (const ProbeResult& r : withFile[d->records])
+                    a.push_back(r.openAllSeconds);
+                row.figures[d->records] = Figure{Median(a), Median(collector.samples[BaseKey("fill-all", d->records)])};
+            }
+            rows.push_back(row);
+        }
         addProgram(&ProbeResult::clickSeconds, QStringLiteral("Whole program: one header click (\"Software\")"), 0.3);
         addProgram(&ProbeResult::quitSeconds, QStringLiteral("Whole program: quit"), NAN);
         Row memory(QStringLiteral("Whole program: peak memory"), QStringLiteral("the same with no licence file"),
@@ -1008,16 +1025,22 @@ int main(int argc, char* argv[]) {
             budget << QStringLiteral("ratio ≤ %1").arg(row.maxRatio);
             if (!(f.ratio() <= row.maxRatio))
                 missed << QStringLiteral("ratio");
+            if (has1M && row.ratioAt1M) {
+                budget << QStringLiteral("1M: ratio ≤ %1").arg(row.maxRatio);
+                if (!(row.figures.at(1000000).ratio() <= row.maxRatio))
+                    missed << QStringLiteral("ratio at 1M");
+            }
         }
         if (row.memoryBudget) {
-            const double limit = 4 * fileMiB100k + f.baseline;
-            budget << QStringLiteral("< 4 × %1 + %2 = %3")
+            // Above the program without records, at most one and a half times the file.
+            const double limit = 1.5 * fileMiB100k + f.baseline;
+            budget << QStringLiteral("< 1.5 × %1 + %2 = %3")
                           .arg(Mebibytes(fileMiB100k), Mebibytes(f.baseline), Mebibytes(limit));
             if (!(f.value < limit))
                 missed << QStringLiteral("memory");
             if (has1M) {
                 const Figure big = row.figures.at(1000000);
-                const double bigLimit = 4 * fileMiB[1000000] + big.baseline;
+                const double bigLimit = 1.5 * fileMiB[1000000] + big.baseline;
                 budget << QStringLiteral("1M: < %1").arg(Mebibytes(bigLimit));
                 if (!(big.value < bigLimit))
                     missed << QStringLiteral("memory at 1M");

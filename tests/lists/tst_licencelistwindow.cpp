@@ -90,6 +90,7 @@ private Q_SLOTS:
     void exportSuggestsANameInTheInterfaceLanguage();
     void totalsOfTheListedRows_data();
     void totalsOfTheListedRows();
+    void longListIsSummedWhileItsRowsShow();
 
 private:
     // Runs the window modally; `act` runs once it is open and must close it.
@@ -935,6 +936,22 @@ void TestLicenceListWindow::totalsOfTheListedRows() {
         QCOMPARE(totals->toolTip(), QString());
     });
     quilo::setInterfaceLanguage(1);
+}
+
+void TestLicenceListWindow::longListIsSummedWhileItsRowsShow() {
+    // So many rows are summed in the background; the sums show when they are done.
+    QStringList lines;
+    for (int i = 0; i < 25000; ++i)
+        lines.append(Line("V", "15.01.2025", "Office", "2,00"));
+    lines[7] = Line("V", "15.01.2025", "Office", "viel");
+    quilo::setInterfaceLanguage(1);
+    m_list->fillAllRows(lines, true);
+    RunWith([&] {
+        const auto* totals = m_list->findChild<QLabel*>("totalsLabel");
+        QTRY_COMPARE(totals->text().section(QLatin1Char(' '), 1, 1), QStringLiteral("49.998,00"));
+        QVERIFY(totals->text().contains(QStringLiteral("1 price not counted")));
+        QCOMPARE(totals->toolTip(), QStringLiteral("Prices that could not be read: 1 (records 7)"));
+    });
 }
 
 QTEST_MAIN(TestLicenceListWindow)

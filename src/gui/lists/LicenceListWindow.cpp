@@ -303,12 +303,42 @@ void LicenceListWindow::onRenewClicked() {
 }
 
 void LicenceListWindow::updateTotals() {
+    if (m_pendingTotals.valid())
+        m_pendingTotals.wait(); // sums of an earlier fill: no longer wanted
+    m_pendingTotals = {};
     // The register's decimal mark is looked for once per set of lines, not at each showing.
-    if (!m_priceMarkLines.isSameCopy(m_lines)) {
-        m_priceMark = priceMarkOf(m_lines);
-        m_priceMarkLines = m_lines;
+    const bool findMark = !m_priceMarkLines.isSameCopy(m_lines);
+    m_priceMarkLines = m_lines;
+    auto sum = [lines = m_lines, order = m_rows.recordOrder(), findMark, mark = m_priceMark] {
+        const DecimalMark used = findMark ? priceMarkOf(lines) : mark;
+        return std::make_pair(used, sumListedRecords(lines, order, used));
+    };
+    // A few thousand rows are summed at once; more are summed while their rows show.
+    constexpr int SummedAtOnce = 20000;
+    if (m_rows.rowCount() < SummedAtOnce) {
+        std::tie(m_priceMark, m_totals) = sum();
+        showTotals();
+        return;
     }
-    m_totals = sumListedRecords(m_lines, m_rows.recordOrder(), m_priceMark);
+    m_totalsLabel->setText(tr("Adding up…"));
+    m_pendingTotals = std::async(std::launch::async, std::move(sum));
+    if (!m_totalsCheck) {
+        m_totalsCheck = new QTimer(this);
+        m_totalsCheck->setInterval(20);
+        connect(m_totalsCheck, &QTimer::timeout, this, [this] {
+            if (m_pendingTotals.valid() &&
+                m_pendingTotals.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+                finishTotals();
+        });
+    }
+    m_totalsCheck->start();
+}
+
+void LicenceListWindow::finishTotals() {
+    if (!m_pendingTotals.valid())
+        return;
+    std::tie(m_priceMark, m_totals) = m_pendingTotals.get();
+    m_totalsCheck->stop();
     showTotals();
 }
 
@@ -454,6 +484,7 @@ void LicenceListWindow::onTakeOverClicked() {
 }
 
 void LicenceListWindow::onPrintClicked() {
+    finishTotals(); // the sums and the price mark are printed and exported
     if (!m_printer) {
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         // A printer brings its own paper; without one (a PDF file) the paper is the locale's.
@@ -681,6 +712,7 @@ LicenceListWindow::ExportChoice LicenceListWindow::runExportDialog() {
 }
 
 void LicenceListWindow::onExportClicked() {
+    finishTotals(); // the sums and the price mark are printed and exported
     const ExportChoice choice = m_chooseExportFile();
     if (choice.path.isEmpty())
         return;
@@ -741,6 +773,7 @@ QString LicenceListWindow::runCalendarDialog() {
 }
 
 void LicenceListWindow::onCalendarExportClicked() {
+    finishTotals(); // the sums and the price mark are printed and exported
     const QString path = m_chooseCalendarFile();
     if (path.isEmpty())
         return;

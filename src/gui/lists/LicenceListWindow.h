@@ -10,9 +10,12 @@
 #include <QMargins>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
+#include <future>
 #include <memory>
+#include <utility>
 
 class QKeyEvent;
 class QLabel;
@@ -152,8 +155,11 @@ private:
     // Sets the texts in the interface language.
     void retranslate();
     void placeToolBar();
-    // Sums the price and users of the rows listed and shows them.
+    // Sums the price and users of the rows listed and shows them; a long list is summed in the
+    // background, so that its rows show first.
     void updateTotals();
+    // Waits for sums being made in the background and shows them.
+    void finishTotals();
     // Shows the sums in the interface language, with the unread records in the tool tip.
     void showTotals();
     // F1 opens the window's help topic, Enter takes the selected row over; returns true when
@@ -196,6 +202,9 @@ private:
     // How the register writes its prices, decided from all of them when the list is filled.
     DecimalMark m_priceMark = decimalMarkOf();
     LineList m_priceMarkLines; // the lines m_priceMark was found in (shared, not copied)
+    // Sums being made in the background: the price mark and the totals.
+    std::future<std::pair<DecimalMark, ListTotals>> m_pendingTotals;
+    QTimer* m_totalsCheck = nullptr;
     // The folder of the last export, where the next one starts; empty: the documents folder.
     QString m_exportFolder;
 
