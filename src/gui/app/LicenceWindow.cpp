@@ -226,7 +226,7 @@ void LicenceWindow::startUp() {
     m_session->setLicenceFile(paths.licenceFile);
     m_settingsStore.setPath(paths.settingsFile);
     m_programDir = paths.programDir;
-    if (!runGuarded(this, m_services.messages, [&paths] { ensureFolder(paths.dataDir); }))
+    if (!runGuarded(this, m_services.messages, [&paths] { ensureFolder(paths.dataFolder); }))
         return; // without the data folder nothing further can be loaded
 
     // Settings; a mail client found on this machine is recorded when none is set. A settings

@@ -10,17 +10,17 @@ namespace quilo {
 
 DataPaths workOutPaths(const Paths& paths) {
     DataPaths result;
-    result.dataDir = dataDirectory(paths);
-    result.licenceFile = licenceFilePath(result.dataDir);
-    result.settingsFile = settingsFilePath(result.dataDir);
+    result.dataFolder = paths.dataFolder();
+    result.licenceFile = licenceFilePath(result.dataFolder);
+    result.settingsFile = settingsFilePath(result.dataFolder);
     result.programDir = paths.programDir();
     return result;
 }
 
-LockAtStart takeInstanceLock(InstanceLock& lock, const QString& dataDir) {
+LockAtStart takeInstanceLock(InstanceLock& lock, const QString& dataFolder) {
     QString folderProblem;
     try {
-        ensureFolder(dataDir);
+        ensureFolder(dataFolder);
     } catch (const Error& e) {
         folderProblem = e.message();
     }

@@ -11,7 +11,7 @@ class Paths;
 
 // The files and folders of a run; they do not change while the program runs.
 struct DataPaths {
-    QString dataDir;      // the data folder (per user, or chosen with --data-dir), with a trailing separator
+    QString dataFolder;   // the data folder (per user, or chosen with --data-dir), with a trailing separator
     QString licenceFile;  // license.csv in it
     QString settingsFile; // ini.dat in it
     QString programDir;   // the program's own folder (the help files lie there)
@@ -29,7 +29,7 @@ struct LockAtStart {
     } outcome = Taken;
     QString message; // what to tell the user when the outcome is not Taken
 };
-LockAtStart takeInstanceLock(InstanceLock& lock, const QString& dataDir);
+LockAtStart takeInstanceLock(InstanceLock& lock, const QString& dataFolder);
 
 // The mail client found on this machine that start-up records in the settings, or an empty
 // text when there is nothing to record: none is there, or the settings already name a mail
