@@ -3,6 +3,7 @@
 #include "core/platform/Errors.h"
 #include "core/platform/InstanceLock.h"
 #include "core/platform/Paths.h"
+#include "core/settings/SettingsFile.h"
 
 #include <QFileInfo>
 
@@ -36,11 +37,14 @@ LockAtStart takeInstanceLock(InstanceLock& lock, const QString& dataFolder) {
             lockUnavailableText(lock.filePath(), folderProblem.isEmpty() ? lock.reason() : folderProblem)};
 }
 
-QString mailClientToRecord(const Paths& paths, const QString& settingsMailClient) {
-    if (!settingsMailClient.isEmpty())
-        return {};
+void recordMailClient(const Paths& paths, Settings& settings, SettingsStore& store) {
+    if (!settings.mailClientPath.isEmpty())
+        return;
     const QString candidate = paths.mailClientCandidate();
-    return !candidate.isEmpty() && QFileInfo(candidate).isFile() ? candidate : QString();
+    if (candidate.isEmpty() || !QFileInfo(candidate).isFile())
+        return;
+    settings.mailClientPath = candidate;
+    store.save(settings);
 }
 
 } // namespace quilo

@@ -6,6 +6,8 @@ namespace quilo {
 
 class InstanceLock;
 class Paths;
+struct Settings;
+class SettingsStore;
 
 // What the program works out once when it starts, before and while the licence window opens.
 
@@ -31,9 +33,10 @@ struct LockAtStart {
 };
 LockAtStart takeInstanceLock(InstanceLock& lock, const QString& dataFolder);
 
-// The mail client found on this machine that start-up records in the settings, or an empty
-// text when there is nothing to record: none is there, or the settings already name a mail
-// client (`settingsMailClient`, line 0 as read), which is the user's choice and stays.
-QString mailClientToRecord(const Paths& paths, const QString& settingsMailClient);
+// Records the mail client found on this machine in `settings` and saves them to `store`. Nothing
+// is recorded when none is there, or when the settings already name a mail client (line 0 as
+// read), which is the user's choice and stays. Throws FileError when the settings cannot be
+// written.
+void recordMailClient(const Paths& paths, Settings& settings, SettingsStore& store);
 
 } // namespace quilo
