@@ -99,6 +99,8 @@ private:
     void RunWith(const std::function<void()>& act);
     // Answers the next showing of the search dialog with `term` (cancels when null).
     void AnswerSearch(const QString& term);
+    // Runs `act` on the platform's file dialog that the next command opens (the real one).
+    void OnFileDialog(const std::function<void(QFileDialog&)>& act);
     QList<int> ShownRecords() const { return m_list->rows().recordOrder(); }
     QTableView* recordView() const { return control<QTableView>(*m_list, "recordView"); }
     QToolButton* button(const char* name) const { return control<QToolButton>(*m_list, name); }
@@ -155,6 +157,14 @@ void TestLicenceListWindow::RunWith(const std::function<void()>& act) {
     });
     m_list->exec();
     QVERIFY(ran);
+}
+
+void TestLicenceListWindow::OnFileDialog(const std::function<void(QFileDialog&)>& act) {
+    QTimer::singleShot(0, m_list.get(), [act] {
+        auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(files);
+        act(*files);
+    });
 }
 
 void TestLicenceListWindow::AnswerSearch(const QString& term) {
@@ -878,28 +888,18 @@ void TestLicenceListWindow::exportDialogsProposeANameAndWriteTheKindChosen() {
     m_list->fillAllRows(m_lines, true);
     QTemporaryDir dir;
     QString suggested;
-    bool opened = false;
     RunWith([&] {
-        // The real file dialog: the user picks the kind, keeps the name proposed and saves in
-        // a folder of the test's own.
-        QTimer::singleShot(0, m_list.get(), [&] {
-            auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            opened = files != nullptr;
-            if (!files)
-                return;
-            auto* kinds = files->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
-            QVERIFY(kinds);
+        // The user picks the kind, keeps the name proposed and saves in a folder of the test's own.
+        OnFileDialog([&](QFileDialog& files) {
             for (int i = 0; i < kindsDown; ++i)
-                QTest::keyClick(kinds, Qt::Key_Down);
-            if (auto* edit = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-                suggested = edit->text();
-            files->selectFile(dir.filePath(suggested));
-            static_cast<QDialog*>(files)->accept(); // as the Save button does
+                QTest::keyClick(control<QComboBox>(files, "fileTypeCombo"), Qt::Key_Down);
+            suggested = control<QLineEdit>(files, "fileNameEdit")->text();
+            files.selectFile(dir.filePath(suggested));
+            static_cast<QDialog&>(files).accept(); // as the Save button does
         });
         button(exportButton.constData())->click();
         m_list->reject();
     });
-    QVERIFY(opened);
     QCOMPARE(suggested, name);
     QVERIFY(m_messages.shown().isEmpty());
     QFile file(dir.filePath(name));
@@ -930,19 +930,15 @@ void TestLicenceListWindow::exportsOpenInTheLastExportFolder() {
     QString firstFolder;
     QString secondFolder;
     RunWith([&] {
-        QTimer::singleShot(0, m_list.get(), [&] {
-            auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            QVERIFY(files);
-            firstFolder = files->directory().absolutePath();
-            files->selectFile(dir.filePath(QStringLiteral("out")));
-            static_cast<QDialog*>(files)->accept(); // as the Save button does
+        OnFileDialog([&](QFileDialog& files) {
+            firstFolder = files.directory().absolutePath();
+            files.selectFile(dir.filePath(QStringLiteral("out")));
+            static_cast<QDialog&>(files).accept();
         });
         button(first.constData())->click();
-        QTimer::singleShot(0, m_list.get(), [&] {
-            auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            QVERIFY(files);
-            secondFolder = files->directory().absolutePath();
-            files->reject();
+        OnFileDialog([&](QFileDialog& files) {
+            secondFolder = files.directory().absolutePath();
+            files.reject();
         });
         button(second.constData())->click();
         m_list->reject();
