@@ -892,32 +892,12 @@ Die vorherigen Daten liegen in der Sicherung %1.</translation>
         <translation>Product &amp;Key</translation>
     </message>
     <message>
-        <source>CSV files (*.csv *.txt);;All files (*)</source>
-        <translation>CSV-Dateien (*.csv *.txt);;Alle Dateien (*)</translation>
-    </message>
-    <message>
         <source>The shared register is saved in the settings and is used from the next start on. This time Quilo works on the register named on the command line.</source>
         <translation>Das gemeinsame Register ist in den Einstellungen gespeichert und wird ab dem nächsten Start verwendet. Diesmal arbeitet Quilo mit dem Register, das in der Befehlszeile angegeben ist.</translation>
     </message>
     <message>
-        <source>Waiting for the shared register…</source>
-        <translation>Warte auf das gemeinsame Register…</translation>
-    </message>
-    <message>
         <source>The email field must hold one address: a comma, semicolon or blank in it would add recipients. %1</source>
         <translation>Das E-Mail-Feld darf nur eine Adresse enthalten: Ein Komma, Semikolon oder Leerzeichen darin fügte Empfänger hinzu. %1</translation>
-    </message>
-    <message>
-        <source>Import licenses</source>
-        <translation>Lizenzen importieren</translation>
-    </message>
-    <message>
-        <source>Only a saved record can be renewed.</source>
-        <translation>Nur ein gespeicherter Datensatz kann verlängert werden.</translation>
-    </message>
-    <message>
-        <source>The end date &quot;%1&quot; is not a date, and a renewal starts from it. Correct the end date first.</source>
-        <translation>Das Ablaufdatum „%1“ ist kein Datum, und eine Verlängerung beginnt dort. Korrigieren Sie zuerst das Ablaufdatum.</translation>
     </message>
 </context>
 <context>
@@ -994,6 +974,25 @@ Die vorherigen Daten liegen in der Sicherung %1.</translation>
     <message>
         <source>This record was changed by %1 at %2 after you opened it.</source>
         <translation>Dieser Datensatz wurde am %2 von %1 geändert, nachdem Sie ihn geöffnet haben.</translation>
+    </message>
+</context>
+<context>
+    <name>quilo::RecordDialogs</name>
+    <message>
+        <source>Only a saved record can be renewed.</source>
+        <translation>Nur ein gespeicherter Datensatz kann verlängert werden.</translation>
+    </message>
+    <message>
+        <source>The end date &quot;%1&quot; is not a date, and a renewal starts from it. Correct the end date first.</source>
+        <translation>Das Ablaufdatum „%1“ ist kein Datum, und eine Verlängerung beginnt dort. Korrigieren Sie zuerst das Ablaufdatum.</translation>
+    </message>
+    <message>
+        <source>Import licenses</source>
+        <translation>Lizenzen importieren</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv *.txt);;All files (*)</source>
+        <translation>CSV-Dateien (*.csv *.txt);;Alle Dateien (*)</translation>
     </message>
 </context>
 <context>
@@ -1152,6 +1151,10 @@ Datei neu einlesen? Ihre Eingaben bleiben stehen und können erneut gespeichert 
     <message>
         <source>of</source>
         <translation>von</translation>
+    </message>
+    <message>
+        <source>Waiting for the shared register…</source>
+        <translation>Warte auf das gemeinsame Register…</translation>
     </message>
 </context>
 <context>

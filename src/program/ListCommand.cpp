@@ -29,9 +29,9 @@ int printLicenceList(const CommandLine& commandLine, char* argv[]) {
     }
     int coreArgc = 1;
     QCoreApplication core(coreArgc, argv);
-    const SystemPaths paths(commandLine.dataDir);
+    const SystemPaths paths(commandLine.dataFolder);
     const QDate today = SystemClock().today();
-    const QString licenceFile = licenceFilePath(dataDirectory(paths));
+    const QString licenceFile = licenceFilePath(paths.dataFolder());
     RecordEditor editor(licenceFile);
     try {
         if (!commandLine.databaseAddress.isEmpty())
@@ -46,7 +46,7 @@ int printLicenceList(const CommandLine& commandLine, char* argv[]) {
         // A calendar's alarms go off the register's warning days before each end date.
         CalendarStamp calendar{DefaultWarnDays, QDateTime::currentDateTimeUtc()};
         if (commandLine.listFormat == ReportFormat::Ics)
-            calendar.warnDays = SettingsStore(settingsFilePath(dataDirectory(paths))).load().warnDays;
+            calendar.warnDays = SettingsStore(settingsFilePath(paths.dataFolder())).load().warnDays;
         report = buildLicenceReport(editor.store().lines(), commandLine.listKind, today, commandLine.listDays,
                                     editor.dateFormat(), commandLine.listFormat, calendar);
     } catch (const Error& error) {

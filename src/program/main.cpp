@@ -159,9 +159,9 @@ int main(int argc, char* argv[]) {
     quilo::BoxMessages messages;
     quilo::DesktopShell shell;
     quilo::SystemClock clock;
-    quilo::SystemPaths paths(commandLine.dataDir);
+    quilo::SystemPaths paths(commandLine.dataFolder);
 
-    // One program at a time works on the data directory. A second start says so and ends
+    // One program at a time works on the data folder. A second start says so and ends
     // before it reads or writes any data file. So does a start that cannot take the lock (the
     // folder cannot be made, the disk is full, a folder stands where the lock file should
     // be): running without it could let two programs replace each other's saves.
@@ -175,9 +175,9 @@ int main(int argc, char* argv[]) {
         else
             messages.inform(nullptr, text);
     };
-    const QString dataDirectory = quilo::dataDirectory(paths);
-    quilo::InstanceLock lock(dataDirectory);
-    const quilo::LockAtStart taken = quilo::takeInstanceLock(lock, dataDirectory);
+    const QString dataFolder = paths.dataFolder();
+    quilo::InstanceLock lock(dataFolder);
+    const quilo::LockAtStart taken = quilo::takeInstanceLock(lock, dataFolder);
     if (taken.outcome == quilo::LockAtStart::AlreadyRunning) {
         notify(taken.message, false);
         return quilo::exitcode::AlreadyRunning;
@@ -194,7 +194,7 @@ int main(int argc, char* argv[]) {
     closeOnTerminationSignals(&window);
     // The licence file is locked wherever it resolves to: a start on another folder whose
     // license.csv is a link to the same file is refused as a second start on the same folder.
-    quilo::FileWriteLock licenceLock(quilo::licenceFilePath(dataDirectory));
+    quilo::FileWriteLock licenceLock(quilo::licenceFilePath(dataFolder));
     if (!licenceLock.tryLock()) {
         notify(quilo::alreadyRunningText(), false);
         return quilo::exitcode::AlreadyRunning;

@@ -117,10 +117,10 @@ private Q_SLOTS:
     void displayThatCannotBeOpened();
     void answerThatCannotBeWritten_data();
     void answerThatCannotBeWritten();
-    void dataDirHoldsTheRegister_data();
-    void dataDirHoldsTheRegister();
-    void secondStartOnTheSameDataDir_data();
-    void secondStartOnTheSameDataDir();
+    void dataFolderHoldsTheRegister_data();
+    void dataFolderHoldsTheRegister();
+    void secondStartOnTheSameDataFolder_data();
+    void secondStartOnTheSameDataFolder();
     void listPrintsRecords_data();
     void listPrintsRecords();
     void listOfAFileThatCannotBeRead_data();
@@ -455,7 +455,7 @@ void TestCommandLine::answerThatCannotBeWritten() {
              qPrintable(err));
 }
 
-void TestCommandLine::dataDirHoldsTheRegister_data() {
+void TestCommandLine::dataFolderHoldsTheRegister_data() {
     QTest::addColumn<QStringList>("arguments"); // "@" is the work folder; the program starts in @/here
     QTest::addColumn<QString>("folder");        // where the register is expected, below @
 
@@ -470,7 +470,7 @@ void TestCommandLine::dataDirHoldsTheRegister_data() {
         << QStringList{QStringLiteral("--data-dir=../stick/new/register")} << QStringLiteral("stick/new/register");
 }
 
-void TestCommandLine::dataDirHoldsTheRegister() {
+void TestCommandLine::dataFolderHoldsTheRegister() {
     QFETCH(QStringList, arguments);
     QFETCH(QString, folder);
 
@@ -486,11 +486,11 @@ void TestCommandLine::dataDirHoldsTheRegister() {
     }
     QVERIFY(QFile::setPermissions(mailClient, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 
-    const QString dataDir = m_work->filePath(folder);
+    const QString dataFolder = m_work->filePath(folder);
     QProcess* program =
         start(expand(arguments), environment(true, bin.path()), m_work->filePath(QStringLiteral("here")));
-    QVERIFY2(WaitForLock(dataDir, *program), qPrintable(QString::fromUtf8(program->readAllStandardError())));
-    const QString settings = dataDir + QStringLiteral("/ini.dat");
+    QVERIFY2(WaitForLock(dataFolder, *program), qPrintable(QString::fromUtf8(program->readAllStandardError())));
+    const QString settings = dataFolder + QStringLiteral("/ini.dat");
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(settings).size() > 0, 20000);
     QFile f(settings);
     QVERIFY(f.open(QIODevice::ReadOnly));
@@ -505,10 +505,10 @@ void TestCommandLine::dataDirHoldsTheRegister() {
     program->terminate();
     QVERIFY(program->waitForFinished(20000));
     QCOMPARE(program->exitStatus(), QProcess::NormalExit);
-    QVERIFY(!QFileInfo::exists(dataDir + QStringLiteral("/quilo.lock")));
+    QVERIFY(!QFileInfo::exists(dataFolder + QStringLiteral("/quilo.lock")));
 }
 
-void TestCommandLine::secondStartOnTheSameDataDir_data() {
+void TestCommandLine::secondStartOnTheSameDataFolder_data() {
     // The first program runs with --data-dir @/stick/register, started in @/here; @/link
     // leads to @/stick/register. "@" is the work folder, "~" the home folder.
     QTest::addColumn<QStringList>("arguments"); // the second start's, also started in @/here
@@ -525,7 +525,7 @@ void TestCommandLine::secondStartOnTheSameDataDir_data() {
     QTest::newRow("the per-user folder") << QStringList() << QStringLiteral("~/.local/share/licenses");
 }
 
-void TestCommandLine::secondStartOnTheSameDataDir() {
+void TestCommandLine::secondStartOnTheSameDataFolder() {
     QFETCH(QStringList, arguments);
     QFETCH(QString, runsIn);
 
@@ -563,7 +563,7 @@ void TestCommandLine::listPrintsRecords_data() {
     QTest::addColumn<QByteArray>("output");     // {past} {today} {soon} {later} stand for the dates
     QTest::addColumn<QByteArray>("error");
 
-    const QStringList dataDir{QStringLiteral("--data-dir"), QStringLiteral("@/register")};
+    const QStringList dataFolderOption{QStringLiteral("--data-dir"), QStringLiteral("@/register")};
     const QByteArray allText("Record  Software   Expires     Vendor   Price  Users  Licensee\n"
                              "1       Acme CAD   {past}  Acme     100    2      Ops\n"
                              "2       Beta Mail  {soon}  Beta\n"
@@ -575,19 +575,19 @@ void TestCommandLine::listPrintsRecords_data() {
                                "phone,fax,price,users,licensee,productKey\r\n");
     const QByteArray noRecords("Record  Software  Expires  Vendor  Price  Users  Licensee\n");
 
-    QTest::newRow("all, text") << QStringList{QStringLiteral("--list"), QStringLiteral("all")} + dataDir << true
-                               << false << allText << QByteArray();
+    QTest::newRow("all, text") << QStringList{QStringLiteral("--list"), QStringLiteral("all")} + dataFolderOption
+                               << true << false << allText << QByteArray();
     QTest::newRow("all, while a running program holds the lock")
-        << QStringList{QStringLiteral("--list"), QStringLiteral("all")} + dataDir << true << true << allText
+        << QStringList{QStringLiteral("--list"), QStringLiteral("all")} + dataFolderOption << true << true << allText
         << QByteArray();
     QTest::newRow("expired, csv") << QStringList{QStringLiteral("--list=expired"), QStringLiteral("--format=csv")} +
-                                         dataDir
+                                         dataFolderOption
                                   << true << false
                                   << csvHeader + "1,Acme,,a@acme.example,,{past},Acme CAD,,,,,,,100,2,Ops,\r\n"
                                   << unreadable;
     QTest::newRow("expired, json") << QStringList{QStringLiteral("--list=expired"), QStringLiteral("--format"),
                                                   QStringLiteral("json")} +
-                                          dataDir
+                                          dataFolderOption
                                    << true << false
                                    << QByteArray("[\n    {\n        \"record\": 1,\n        \"vendor\": \"Acme\",\n"
                                                  "        \"street\": \"\",\n        \"email\": \"a@acme.example\",\n"
@@ -600,20 +600,21 @@ void TestCommandLine::listPrintsRecords_data() {
                                                  "        \"productKey\": \"\"\n    }\n]\n")
                                    << unreadable;
     QTest::newRow("expiring, text, 30 days by default")
-        << QStringList{QStringLiteral("--list"), QStringLiteral("expiring")} + dataDir << true << false
+        << QStringList{QStringLiteral("--list"), QStringLiteral("expiring")} + dataFolderOption << true << false
         << QByteArray("Record  Software   Expires     Vendor  Price  Users  Licensee\n"
                       "4       Delta DB   {today}  Delta\n"
                       "2       Beta Mail  {soon}  Beta\n")
         << unreadable;
     QTest::newRow("expiring, csv, --days 8: the record ending in 9 days left out")
         << QStringList{QStringLiteral("--list=expiring"), QStringLiteral("--days=8"), QStringLiteral("--format=csv")} +
-               dataDir
+               dataFolderOption
         << true << false << csvHeader + "4,Delta,,d@d.example,,{today},Delta DB,,,,,,,,,,\r\n"
         << unreadable;
     QTest::newRow("expiring, --days 0") << QStringList{QStringLiteral("--list=expiring"), QStringLiteral("--days=0")} +
-                                               dataDir
+                                               dataFolderOption
                                         << true << false << noRecords << unreadable;
-    QTest::newRow("no licence file") << QStringList{QStringLiteral("--list"), QStringLiteral("expired")} + dataDir
+    QTest::newRow("no licence file") << QStringList{QStringLiteral("--list"), QStringLiteral("expired")} +
+                                            dataFolderOption
                                      << false << false << noRecords << QByteArray();
     QTest::newRow("no data folder: none is made")
         << QStringList{QStringLiteral("--list=all"), QStringLiteral("--format=csv"), QStringLiteral("--data-dir"),
@@ -1067,11 +1068,11 @@ void TestCommandLine::listAsCalendar() {
     QVERIFY(ini.open(QIODevice::WriteOnly));
     ini.write("\r\n\r\n\r\n\r\n1\r\n\r\n\r\n\r\n\r\n14\r\n");
     ini.close();
-    const QStringList dataDir{QStringLiteral("--data-dir"), registerFolder};
+    const QStringList dataFolderOption{QStringLiteral("--data-dir"), registerFolder};
 
     QProcess* program = run(QStringList{QStringLiteral("--list=expiring"), QStringLiteral("--format=ics"),
                                         QStringLiteral("--output=cal.ics")} +
-                            dataDir);
+                            dataFolderOption);
     QCOMPARE(program->exitCode(), 0);
     QJsonArray events = quilo::test::ReadCalendar(m_work->filePath(QStringLiteral("here/cal.ics")))
                             .value(QStringLiteral("events"))
@@ -1097,16 +1098,16 @@ void TestCommandLine::listAsCalendar() {
             uids.append(event[QStringLiteral("uid")].toString());
         return uids;
     };
-    const QStringList uids = uidsOf(dataDir);
+    const QStringList uids = uidsOf(dataFolderOption);
     QCOMPARE(uids.size(), 2);
     QVERIFY(uids.at(0) != uids.at(1));
-    QCOMPARE(uidsOf(dataDir), uids);
+    QCOMPARE(uidsOf(dataFolderOption), uids);
 
     if (!server())
         QSKIP(qPrintable(QStringLiteral("no PostgreSQL server could be started: ") + serverProblem()));
     const QString address = registerWith(QStringLiteral("calendar"), records);
     QVERIFY(!address.isEmpty());
-    QCOMPARE(uidsOf(dataDir + QStringList{QStringLiteral("--database"), address}), uids);
+    QCOMPARE(uidsOf(dataFolderOption + QStringList{QStringLiteral("--database"), address}), uids);
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

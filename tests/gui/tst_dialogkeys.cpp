@@ -88,7 +88,7 @@ void TestDialogKeys::enterAndEscape() {
     TempPaths paths;
     ScriptedMessages messages;
     RecordingShell shell;
-    QVERIFY(QDir().mkpath(paths.dataDir()));
+    QVERIFY(QDir().mkpath(paths.dataFolder()));
     const QString settingsFile = paths.settingsFile();
     WriteBytes(settingsFile, "\r\n\r\n\r\nOld\r\n1\r\n\r\n\r\n\r\n");
 
@@ -118,8 +118,8 @@ void TestDialogKeys::enterAndEscape() {
         };
     } else if (dialog == QLatin1String("backup")) {
         auto* backup = new BackupDialog(messages, shell);
-        backup->setSourceFolder(paths.dataDir());
-        backup->setTargetFolder(paths.dataDir());
+        backup->setSourceFolder(paths.dataFolder());
+        backup->setTargetFolder(paths.dataFolder());
         shown.reset(backup);
         outcome = [] { return QStringList(); };
     } else {

@@ -212,7 +212,7 @@ void TestExchange::failedWriteLeavesTheFileAsItWas() {
     const QByteArray old = Record("Have", "K-1").toUtf8() + "\r\n";
     WriteBytes(m_paths->licenceFile(), old);
     openWindow();
-    const QByteArray folder = QFile::encodeName(m_paths->dataDir());
+    const QByteArray folder = QFile::encodeName(m_paths->dataFolder());
     import("Manufacturer/Vendor;Email;Expiration date\r\nNew;n@x.de;31.12.2027\r\n", [&](ImportDialog& dialog) {
         fault::Arm(folder.constData(), {fault::Step::Create, 1, true, EACCES});
     control<QPushButton>(dialog, "importButton")->click();

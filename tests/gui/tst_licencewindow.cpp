@@ -215,7 +215,7 @@ void TestLicenceWindow::firstStartShowsBlankNewRecord() {
         window = &openWindow();
     }
     LicenceWindow& w = *window;
-    QVERIFY(QFileInfo(m_paths->dataDir()).isDir());
+    QVERIFY(QFileInfo(m_paths->dataFolder()).isDir());
     QCOMPARE(QFileInfo::exists(m_paths->settingsFile()), withEmptyFile);
     QCOMPARE(w.language(), withEmptyFile ? 0 : 1);
     QCOMPARE(control<QLabel>(w, "recordCaptionLabel")->text(),
@@ -1405,7 +1405,7 @@ void TestLicenceWindow::hugeValueShowsInPartAndSavesWhole() {
 
 void TestLicenceWindow::settingsNotReadAreNeverWritten() {
     // ini.dat is there but cannot be read (a named pipe is refused); a mail client is found.
-    ensureFolder(m_paths->dataDir());
+    ensureFolder(m_paths->dataFolder());
     QVERIFY(::mkfifo(QFile::encodeName(m_paths->settingsFile()).constData(), 0600) == 0);
     m_paths->mailClient = m_paths->root() + QStringLiteral("/bin/thunderbird");
     WriteBytes(m_paths->mailClient, "#!/bin/sh\n");

@@ -59,6 +59,9 @@ void RenewWithKey(QDialog& dialog) {
     control<QPushButton>(dialog, "okButton")->click();
 }
 
+// An end date that is no date: a renewal has nothing to start from.
+const QByteArray NoDate = "Delta;;d@d.example;01.01.2024;31.02.2025;Delta Tool;;;;;;;;;;K4\r\n";
+
 const QByteArray RenewedSecond = "Beta;;b@beta.example;21.03.2025;20.03.2026;Beta Mail;;;;;;;55,00;2;Ops;K2-NEW\r\n";
 
 } // namespace
@@ -79,6 +82,8 @@ private Q_SLOTS:
     void renewWithTheKey();
     void renewFromTheExpiringList();
     void cancelChangesNothing();
+    void refusedBeforeTheDialog_data();
+    void refusedBeforeTheDialog();
 };
 
 void TestRenewWindow::renewWithTheKey() {
@@ -132,6 +137,47 @@ void TestRenewWindow::cancelChangesNothing() {
     WithDialogs([](QDialog&) {}, [&] { QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier); });
     QCOMPARE(ReadBytes(m_paths->licenceFile()), First + Second + Third);
     QVERIFY(!window.isModified());
+}
+
+// A renewal starts from a stored record and its end date: a new record, or an end date that
+// is no date, is refused with a word why before the renewal dialog opens, and nothing is written.
+void TestRenewWindow::refusedBeforeTheDialog_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("button"); // pressed before Ctrl+R
+    QTest::addColumn<bool>("asked");        // the save question comes first (answered No)
+    QTest::addColumn<int>("kind");          // how the refusal is shown (ScriptedMessages::Kind)
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("a new record") << First + Second << QByteArray("newButton") << true << int(ScriptedMessages::Inform)
+                                  << QStringLiteral("Only a saved record can be renewed.");
+    QTest::newRow("an end date that is no date")
+        << First + NoDate << QByteArray("nextButton") << false << int(ScriptedMessages::Warn)
+        << QStringLiteral("The end date \"31.02.2025\" is not a date, and a renewal starts from it. Correct the end "
+                          "date first.");
+}
+
+void TestRenewWindow::refusedBeforeTheDialog() {
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, button);
+    QFETCH(bool, asked);
+    QFETCH(int, kind);
+    QFETCH(QString, text);
+    WriteBytes(m_paths->licenceFile(), file);
+    LicenceWindow& window = openWindow();
+    window.setLanguage(1);
+    control<QToolButton>(window, button.constData())->click();
+    m_messages.clear();
+    if (asked)
+        m_messages.answer(false);
+    bool renewDialogOpened = false;
+    WithDialogs([&](QDialog& dialog) { renewDialogOpened = renewDialogOpened || qobject_cast<RenewDialog*>(&dialog); },
+                [&] { QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier); });
+    QVERIFY(!renewDialogOpened);
+    QCOMPARE(m_messages.shown().size(), asked ? 2 : 1);
+    QCOMPARE(int(m_messages.shown().constLast().kind), kind);
+    QCOMPARE(m_messages.shown().constLast().text, text);
+    QVERIFY(!m_messages.unexpectedQuestion());
+    QCOMPARE(ReadBytes(m_paths->licenceFile()), file);
 }
 
 QTEST_MAIN(TestRenewWindow)

@@ -13,6 +13,7 @@
 #include "support/Workbooks.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QJsonArray>
@@ -86,8 +87,10 @@ private Q_SLOTS:
     void exportNeutralisesFormulasInCsv();
     void exportToAWorkbookKeepsTypes();
     void exportOpensInTheDocumentsOrHomeFolder();
-    void exportSuggestsANameInTheInterfaceLanguage_data();
-    void exportSuggestsANameInTheInterfaceLanguage();
+    void exportDialogsProposeANameAndWriteTheKindChosen_data();
+    void exportDialogsProposeANameAndWriteTheKindChosen();
+    void exportsOpenInTheLastExportFolder_data();
+    void exportsOpenInTheLastExportFolder();
     void totalsOfTheListedRows_data();
     void totalsOfTheListedRows();
     void longListIsSummedWhileItsRowsShow();
@@ -97,6 +100,8 @@ private:
     void RunWith(const std::function<void()>& act);
     // Answers the next showing of the search dialog with `term` (cancels when null).
     void AnswerSearch(const QString& term);
+    // Runs `act` on the platform's file dialog that the next command opens (the real one).
+    void OnFileDialog(const std::function<void(QFileDialog&)>& act);
     QList<int> ShownRecords() const { return m_list->rows().recordOrder(); }
     QTableView* recordView() const { return control<QTableView>(*m_list, "recordView"); }
     QToolButton* button(const char* name) const { return control<QToolButton>(*m_list, name); }
@@ -153,6 +158,14 @@ void TestLicenceListWindow::RunWith(const std::function<void()>& act) {
     });
     m_list->exec();
     QVERIFY(ran);
+}
+
+void TestLicenceListWindow::OnFileDialog(const std::function<void(QFileDialog&)>& act) {
+    QTimer::singleShot(0, m_list.get(), [act] {
+        auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(files);
+        act(*files);
+    });
 }
 
 void TestLicenceListWindow::AnswerSearch(const QString& term) {
@@ -848,37 +861,92 @@ void TestLicenceListWindow::exportOpensInTheDocumentsOrHomeFolder() {
     QCOMPARE(withDocuments, home.filePath(QStringLiteral("Documents")));
 }
 
-void TestLicenceListWindow::exportSuggestsANameInTheInterfaceLanguage_data() {
+// The save dialogs of both exports propose "licenses" in the interface language, with the
+// ending of the kind of file chosen in them, and the export writes the kind chosen.
+void TestLicenceListWindow::exportDialogsProposeANameAndWriteTheKindChosen_data() {
+    QTest::addColumn<QByteArray>("exportButton");
     QTest::addColumn<int>("language");
+    QTest::addColumn<int>("kindsDown"); // how far down the dialog's list of file kinds the user goes
     QTest::addColumn<QString>("name");
-    QTest::newRow("German") << 0 << "Lizenzen.csv";
-    QTest::newRow("English") << 1 << "licenses.csv";
+    QTest::addColumn<QByteArray>("written"); // the file's start, or its header's cell separator
+    QTest::newRow("list, German") << QByteArray("exportButton") << 0 << 0 << "Lizenzen.csv" << QByteArray(";");
+    QTest::newRow("list, English") << QByteArray("exportButton") << 1 << 0 << "licenses.csv" << QByteArray(";");
+    QTest::newRow("list, CSV with commas") << QByteArray("exportButton") << 1 << 1 << "licenses.csv" << QByteArray(",");
+    QTest::newRow("list, workbook") << QByteArray("exportButton") << 0 << 2 << "Lizenzen.xlsx" << QByteArray("PK");
+    QTest::newRow("calendar, German") << QByteArray("calendarButton") << 0 << 0 << "Lizenzen.ics"
+                                      << QByteArray("BEGIN:VCALENDAR");
+    QTest::newRow("calendar, English") << QByteArray("calendarButton") << 1 << 0 << "licenses.ics"
+                                       << QByteArray("BEGIN:VCALENDAR");
 }
 
-void TestLicenceListWindow::exportSuggestsANameInTheInterfaceLanguage() {
+void TestLicenceListWindow::exportDialogsProposeANameAndWriteTheKindChosen() {
+    QFETCH(QByteArray, exportButton);
     QFETCH(int, language);
+    QFETCH(int, kindsDown);
     QFETCH(QString, name);
+    QFETCH(QByteArray, written);
     quilo::setInterfaceLanguage(language);
     m_list->fillAllRows(m_lines, true);
+    QTemporaryDir dir;
     QString suggested;
-    bool opened = false;
     RunWith([&] {
-        // The real file dialog: it is read and cancelled once it shows.
-        QTimer::singleShot(0, m_list.get(), [&] {
-            auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            opened = files != nullptr;
-            if (!files)
-                return;
-            if (auto* edit = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-                suggested = edit->text();
-            files->reject();
+        // The user picks the kind, keeps the name proposed and saves in a folder of the test's own.
+        OnFileDialog([&](QFileDialog& files) {
+            for (int i = 0; i < kindsDown; ++i)
+                QTest::keyClick(control<QComboBox>(files, "fileTypeCombo"), Qt::Key_Down);
+            suggested = control<QLineEdit>(files, "fileNameEdit")->text();
+            files.selectFile(dir.filePath(suggested));
+            static_cast<QDialog&>(files).accept(); // as the Save button does
         });
-        button("exportButton")->click();
+        button(exportButton.constData())->click();
         m_list->reject();
     });
-    QVERIFY(opened);
     QCOMPARE(suggested, name);
     QVERIFY(m_messages.shown().isEmpty());
+    QFile file(dir.filePath(name));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    if (written.size() == 1) { // a CSV file: its header separates the cells with this character
+        const QByteArray header = bytes.left(bytes.indexOf('\n'));
+        QVERIFY2(header.contains(written.at(0)) && !header.contains(written.at(0) == ';' ? ',' : ';'),
+                 header.constData());
+    } else {
+        QVERIFY2(bytes.startsWith(written), bytes.left(20).constData());
+    }
+}
+
+// Both exports open where the last one, of either kind, went.
+void TestLicenceListWindow::exportsOpenInTheLastExportFolder_data() {
+    QTest::addColumn<QByteArray>("first");
+    QTest::addColumn<QByteArray>("second");
+    QTest::newRow("list, then calendar") << QByteArray("exportButton") << QByteArray("calendarButton");
+    QTest::newRow("calendar, then list") << QByteArray("calendarButton") << QByteArray("exportButton");
+}
+
+void TestLicenceListWindow::exportsOpenInTheLastExportFolder() {
+    QFETCH(QByteArray, first);
+    QFETCH(QByteArray, second);
+    m_list->fillAllRows(m_lines, true);
+    QTemporaryDir dir;
+    QString firstFolder;
+    QString secondFolder;
+    RunWith([&] {
+        OnFileDialog([&](QFileDialog& files) {
+            firstFolder = files.directory().absolutePath();
+            files.selectFile(dir.filePath(QStringLiteral("out")));
+            static_cast<QDialog&>(files).accept();
+        });
+        button(first.constData())->click();
+        OnFileDialog([&](QFileDialog& files) {
+            secondFolder = files.directory().absolutePath();
+            files.reject();
+        });
+        button(second.constData())->click();
+        m_list->reject();
+    });
+    QCOMPARE(firstFolder, QDir(quilo::documentsFolder()).absolutePath());
+    QCOMPARE(secondFolder, QDir(dir.path()).absolutePath());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 1); // the first export was written there
 }
 
 void TestLicenceListWindow::totalsOfTheListedRows_data() {

@@ -25,15 +25,15 @@ private:
 class TestPaths : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void filePathsFollowTheDataDirectory();
+    void filePathsFollowTheDataFolder();
     void ensureFolderCreatesParents();
     void ensureFolderRefusesAFileInTheWay();
     void systemPathsFollowXdgDataHome();
 };
 
-void TestPaths::filePathsFollowTheDataDirectory() {
+void TestPaths::filePathsFollowTheDataFolder() {
     const FolderPaths paths(QStringLiteral("/home/u/.local/share"));
-    const QString data = dataDirectory(paths);
+    const QString data = paths.dataFolder();
     QCOMPARE(data, QStringLiteral("/home/u/.local/share/licenses/"));
     QCOMPARE(licenceFilePath(data), QStringLiteral("/home/u/.local/share/licenses/license.csv"));
     QCOMPARE(settingsFilePath(data), QStringLiteral("/home/u/.local/share/licenses/ini.dat"));
@@ -60,7 +60,7 @@ void TestPaths::systemPathsFollowXdgDataHome() {
     qputenv("XDG_DATA_HOME", QFile::encodeName(dir.path()));
     SystemPaths paths;
     QCOMPARE(paths.appDataFolder(), dir.path());
-    QCOMPARE(dataDirectory(paths), dir.path() + QStringLiteral("/licenses/"));
+    QCOMPARE(paths.dataFolder(), dir.path() + QStringLiteral("/licenses/"));
     QVERIFY(paths.programDir().endsWith(QLatin1Char('/')));
 }
 

@@ -153,7 +153,7 @@ QList<int> TestFailedSaves::watchRecordSave(bool newRecord) {
     WriteBytes(m_paths->settingsFile(), GermanSettingsWithoutHistory);
     LicenceWindow& w = start();
     edit(w, newRecord);
-    fault::Watch(Armable(m_paths->dataDir()).constData(), Chunk);
+    fault::Watch(Armable(m_paths->dataFolder()).constData(), Chunk);
     w.onSaveClicked();
     const QList<int> calls = CurrentCalls();
     cleanup();
@@ -190,7 +190,7 @@ void TestFailedSaves::recordSaveKeepsTheEdit() {
     WriteBytes(m_paths->settingsFile(), GermanSettingsWithoutHistory);
     LicenceWindow& w = start();
     const QByteArray old = ReadBytes(m_paths->licenceFile());
-    const QStringList entries = Entries(m_paths->dataDir());
+    const QStringList entries = Entries(m_paths->dataFolder());
     edit(w, newRecord);
     const QStringList lines = w.store().lines().toStringList();
     const int index = w.index();
@@ -199,7 +199,7 @@ void TestFailedSaves::recordSaveKeepsTheEdit() {
                   count = control<QLabel>(w, "recordCountLabel")->text();
     QVERIFY(w.isModified());
 
-    fault::Arm(Armable(m_paths->dataDir()).constData(), {step, nth, sticky, error}, Chunk);
+    fault::Arm(Armable(m_paths->dataFolder()).constData(), {step, nth, sticky, error}, Chunk);
     w.onSaveClicked();
     const int failures = fault::Failures();
     const int calls = fault::Calls(step);
@@ -219,7 +219,7 @@ void TestFailedSaves::recordSaveKeepsTheEdit() {
         QVERIFY2(stops.first().contains(m_paths->licenceFile()), qPrintable(stops.first()));
         QVERIFY2(NamesTheReason(stops.first(), error), qPrintable(stops.first()));
         QCOMPARE(ReadBytes(m_paths->licenceFile()), old);
-        QCOMPARE(Entries(m_paths->dataDir()), entries);
+        QCOMPARE(Entries(m_paths->dataFolder()), entries);
         // The window is as it was before the command, the edit included.
         QCOMPARE(w.store().lines(), lines);
         QCOMPARE(w.isNew(), newRecord);
@@ -237,7 +237,7 @@ void TestFailedSaves::recordSaveKeepsTheEdit() {
     }
     QVERIFY(!w.isModified());
     QVERIFY(!w.isNew());
-    QCOMPARE(Entries(m_paths->dataDir()), entries);
+    QCOMPARE(Entries(m_paths->dataFolder()), entries);
     const QList<QByteArray> written = ReadBytes(m_paths->licenceFile()).split('\n');
     const QList<QByteArray> before = old.split('\n');
     QCOMPARE(written.size(), before.size() + (newRecord ? 1 : 0));
@@ -260,7 +260,7 @@ QList<int> TestFailedSaves::watchSettingsSave() {
     QTimer::singleShot(0, this, [&] {
         auto* dialog = qobject_cast<SettingsDialog*>(QApplication::activeModalWidget());
         QVERIFY(dialog);
-        fault::Watch(Armable(m_paths->dataDir()).constData(), Chunk);
+        fault::Watch(Armable(m_paths->dataFolder()).constData(), Chunk);
         dialog->onSaveClicked();
         calls = CurrentCalls();
         fault::Disarm();
@@ -291,7 +291,7 @@ void TestFailedSaves::settingsSaveKeepsTheEdit() {
 
     LicenceWindow& w = start();
     const QByteArray old = ReadBytes(m_paths->settingsFile());
-    const QStringList entries = Entries(m_paths->dataDir());
+    const QStringList entries = Entries(m_paths->dataFolder());
     bool dialogSeen = false;
     QTimer::singleShot(0, this, [&] {
         auto* dialog = qobject_cast<SettingsDialog*>(QApplication::activeModalWidget());
@@ -303,7 +303,7 @@ void TestFailedSaves::settingsSaveKeepsTheEdit() {
         licensee->selectAll();
         QTest::keyClicks(licensee, QStringLiteral("Firma Neu"));
 
-        fault::Arm(Armable(m_paths->dataDir()).constData(), {step, nth, sticky, error}, Chunk);
+        fault::Arm(Armable(m_paths->dataFolder()).constData(), {step, nth, sticky, error}, Chunk);
         dialog->onSaveClicked();
         const int failures = fault::Failures();
         const int calls = fault::Calls(step);
@@ -324,7 +324,7 @@ void TestFailedSaves::settingsSaveKeepsTheEdit() {
         QVERIFY2(stops.first().contains(m_paths->settingsFile()), qPrintable(stops.first()));
         QVERIFY2(NamesTheReason(stops.first(), error), qPrintable(stops.first()));
         QCOMPARE(ReadBytes(m_paths->settingsFile()), old);
-        QCOMPARE(Entries(m_paths->dataDir()), entries);
+        QCOMPARE(Entries(m_paths->dataFolder()), entries);
         // The dialog stays open with the edit; saving again after the fault closes it.
         QVERIFY(dialog->isVisible());
         QCOMPARE(licensee->text(), QStringLiteral("Firma Neu"));
@@ -336,7 +336,7 @@ void TestFailedSaves::settingsSaveKeepsTheEdit() {
     w.onSettingsTriggered();
     QVERIFY(dialogSeen);
     QCOMPARE(ReadBytes(m_paths->settingsFile()), QByteArray("\r\n\r\n\r\nFirma Neu\r\n0\r\n\r\n\r\n\r\n"));
-    QCOMPARE(Entries(m_paths->dataDir()), entries);
+    QCOMPARE(Entries(m_paths->dataFolder()), entries);
 }
 
 void TestFailedSaves::failedSettingsAtStartCostNoRecord_data() {
@@ -354,7 +354,7 @@ void TestFailedSaves::failedSettingsAtStartCostNoRecord() {
     WriteBytes(m_paths->settingsFile(), GermanSettings);
     WriteBytes(m_paths->licenceFile(), Lines(3));
     const QByteArray old = ReadBytes(m_paths->licenceFile());
-    fault::Arm(Armable(m_paths->dataDir()).constData(), {step, 1, false, EIO});
+    fault::Arm(Armable(m_paths->dataFolder()).constData(), {step, 1, false, EIO});
     LicenceWindow& w = start();
     fault::Disarm();
     QCOMPARE(m_messages.texts(ScriptedMessages::Stop).size(), 1);

@@ -179,7 +179,7 @@ void TestRoundTrip::programOpensEveryFile() {
         QVERIFY(!w.isVisible());
     }
     QCOMPARE(ReadBytes(paths.licenceFile()) == in, true);
-    QCOMPARE(QDir(paths.dataDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+    QCOMPARE(QDir(paths.dataFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              (QStringList{QStringLiteral("ini.dat"), QStringLiteral("license.csv")}));
 }
 

@@ -159,7 +159,7 @@ private Q_SLOTS:
 private:
     QProcess* startProgram(const QString& home = {}, bool unprivileged = false);
     QTemporaryDir m_home;
-    QString m_dataDir;
+    QString m_dataFolder;
     QList<QProcess*> m_processes;
     // Kills every program a test started that still runs.
     void stopPrograms() {
@@ -173,8 +173,8 @@ private:
 
 void TestSecondInstance::initTestCase() {
     QVERIFY(m_home.isValid());
-    m_dataDir = m_home.path() + QStringLiteral("/.local/share/licenses/");
-    QVERIFY(QDir().mkpath(m_dataDir));
+    m_dataFolder = m_home.path() + QStringLiteral("/.local/share/licenses/");
+    QVERIFY(QDir().mkpath(m_dataFolder));
 }
 
 void TestSecondInstance::lockInOneProcess() {
@@ -387,14 +387,14 @@ QProcess* TestSecondInstance::startProgram(const QString& home, bool unprivilege
 
 void TestSecondInstance::secondStartIsRefusedAndKilledLockTakenOver() {
     {
-        QFile f(m_dataDir + QStringLiteral("license.csv"));
+        QFile f(m_dataFolder + QStringLiteral("license.csv"));
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(Licence);
-        QFile s(m_dataDir + QStringLiteral("ini.dat"));
+        QFile s(m_dataFolder + QStringLiteral("ini.dat"));
         QVERIFY(s.open(QIODevice::WriteOnly));
         s.write(Settings);
     }
-    FolderWatch watch(m_dataDir);
+    FolderWatch watch(m_dataFolder);
     QVERIFY(watch.valid());
     const auto cleanup = qScopeGuard([this] { stopPrograms(); });
 
@@ -422,14 +422,14 @@ void TestSecondInstance::secondStartIsRefusedAndKilledLockTakenOver() {
     // The first program is killed; its lock file stays behind and the next start takes it over.
     first->kill();
     QVERIFY(first->waitForFinished());
-    QVERIFY(QFile::exists(m_dataDir + QStringLiteral("quilo.lock")));
+    QVERIFY(QFile::exists(m_dataFolder + QStringLiteral("quilo.lock")));
     watch.take();
     QProcess* third = startProgram();
     QVERIFY(third->waitForStarted());
     seen.clear();
     QVERIFY2(watch.waitForOpen(QStringLiteral("license.csv"), seen), qPrintable(seen.join(QLatin1Char(' '))));
     QCOMPARE(third->state(), QProcess::Running);
-    QFile lockFile(m_dataDir + QStringLiteral("quilo.lock"));
+    QFile lockFile(m_dataFolder + QStringLiteral("quilo.lock"));
     QVERIFY(lockFile.open(QIODevice::ReadOnly));
     QCOMPARE(lockFile.readLine().trimmed().toLongLong(), third->processId());
 
@@ -437,7 +437,7 @@ void TestSecondInstance::secondStartIsRefusedAndKilledLockTakenOver() {
     third->terminate();
     QVERIFY(third->waitForFinished(20000));
     QCOMPARE(third->exitStatus(), QProcess::NormalExit);
-    QVERIFY(!QFile::exists(m_dataDir + QStringLiteral("quilo.lock")));
+    QVERIFY(!QFile::exists(m_dataFolder + QStringLiteral("quilo.lock")));
     QCOMPARE(DataFilesIn(watch.take()).filter(QStringLiteral("*")), QStringList());
 }
 
@@ -493,10 +493,10 @@ void TestSecondInstance::secondStartOnTheSameFileIsRefused() {
     QTemporaryDir other;
     const QString otherData = other.path() + QStringLiteral("/.local/share/licenses/");
     QVERIFY(QDir().mkpath(otherData));
-    const QString licence = m_dataDir + QStringLiteral("license.csv");
+    const QString licence = m_dataFolder + QStringLiteral("license.csv");
     Write(licence, Licence);
     QVERIFY(QFile::link(licence, otherData + QStringLiteral("license.csv")));
-    FolderWatch watch(m_dataDir);
+    FolderWatch watch(m_dataFolder);
     QVERIFY(watch.valid());
     const auto cleanup = qScopeGuard([this] { stopPrograms(); });
 
@@ -506,7 +506,7 @@ void TestSecondInstance::secondStartOnTheSameFileIsRefused() {
     QVERIFY2(watch.waitForOpen(QStringLiteral("license.csv"), seen), qPrintable(seen.join(QLatin1Char(' '))));
     QThread::msleep(300);
     // Someone deletes the lock file: the folder stays locked all the same.
-    QVERIFY(QFile::remove(m_dataDir + QStringLiteral("quilo.lock")));
+    QVERIFY(QFile::remove(m_dataFolder + QStringLiteral("quilo.lock")));
     for (const QString& home : {QString(), other.path()}) {
         QProcess* second = startProgram(home);
         QVERIFY(second->waitForFinished(20000));

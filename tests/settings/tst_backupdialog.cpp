@@ -31,7 +31,7 @@ private Q_SLOTS:
     void answeringNoChangesNothing();
     void restoreWithoutChoiceWarns();
     void nothingToBackUpWarns();
-    void openFolderHandsTheDataDirectoryToTheDesktop();
+    void openFolderHandsTheDataFolderToTheDesktop();
     void germanTexts();
     void failedRestoreRefreshesTheList();
     void restoreCanBeCalledOffBeforeItStarts();
@@ -48,7 +48,7 @@ private:
         auto* b = Child<QPushButton>(button);
         QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
     }
-    QString Data(const QString& name = {}) const { return m_paths->dataDir() + name; }
+    QString Data(const QString& name = {}) const { return m_paths->dataFolder() + name; }
 
     ScriptedMessages m_messages;
     RecordingShell m_shell;
@@ -60,7 +60,7 @@ void TestBackupDialog::init() {
     m_messages.clear();
     m_shell = RecordingShell();
     m_paths = std::make_unique<TempPaths>();
-    ensureFolder(m_paths->dataDir());
+    ensureFolder(m_paths->dataFolder());
     m_dialog = std::make_unique<BackupDialog>(m_messages, m_shell);
     setInterfaceLanguage(1);
     m_dialog->setSourceFolder(Data());
@@ -172,7 +172,7 @@ void TestBackupDialog::nothingToBackUpWarns() {
     QVERIFY(!QFileInfo::exists(Data("backups")));
 }
 
-void TestBackupDialog::openFolderHandsTheDataDirectoryToTheDesktop() {
+void TestBackupDialog::openFolderHandsTheDataFolderToTheDesktop() {
     Run([&] { Click("openFolderButton"); });
     QCOMPARE(m_shell.openedUrls, QStringList{QUrl::fromLocalFile(Data()).toString()});
     QVERIFY(m_messages.shown().isEmpty());

@@ -115,7 +115,7 @@ private:
 void TestSettingsDialog::init() {
     m_messages.clear();
     m_paths = std::make_unique<TempPaths>();
-    ensureFolder(m_paths->dataDir());
+    ensureFolder(m_paths->dataFolder());
     m_dialog = std::make_unique<SettingsDialog>(m_messages);
     m_dialog->setSettingsFilePath(Ini());
 }
@@ -168,7 +168,7 @@ void TestSettingsDialog::layoutAndLook() {
         QCOMPARE(m_dialog->size(), QSize(439, 367));
         QCOMPARE(m_dialog->minimumSize(), m_dialog->maximumSize());
         auto* data = Child<QLineEdit>("dataFolderEdit");
-        QCOMPARE(data->text(), m_paths->dataDir());
+        QCOMPARE(data->text(), m_paths->dataFolder());
         QVERIFY(data->text().endsWith(QLatin1Char('/')));
         QVERIFY(data->isReadOnly());
         QCOMPARE(data->palette().color(QPalette::Base), QColor(212, 212, 212));
@@ -492,7 +492,7 @@ void TestSettingsDialog::showingWithoutFileKeepsPreviousValues() {
 
     Run([&] {
         QCOMPARE(Child<QLineEdit>("licenseeEdit")->text(), QStringLiteral("ACME"));
-        QCOMPARE(Child<QLineEdit>("dataFolderEdit")->text(), m_paths->dataDir());
+        QCOMPARE(Child<QLineEdit>("dataFolderEdit")->text(), m_paths->dataFolder());
         Click(Child<QPushButton>("saveButton"));
     });
     // The lines kept from the earlier read are written again.
@@ -530,7 +530,7 @@ void TestSettingsDialog::backupHandOverStoresLastRestore() {
     m_dialog->setBackupDialog(backup);
 
     // A backup holding the old licence file and the old settings.
-    const QString data = m_paths->dataDir();
+    const QString data = m_paths->dataFolder();
     WriteBytes(data + "license.csv", "old;records\r\n");
     WriteBytes(Ini(), "m\r\n\r\n\r\nOld Corp\r\n1\r\n\r\n\r\n\r\n");
     const QString backups = data + "backups";
@@ -629,7 +629,7 @@ void TestSettingsDialog::backupFolderIsRemembered() {
     Run([&] {
         Child<QLineEdit>("licenseeEdit")->setText(QStringLiteral("Not saved"));
         inBackupWindow(m_dialog.get(), backup, [&] {
-            QCOMPARE(shownFolder(backup), m_paths->dataDir() + "backups"); // the default at first
+            QCOMPARE(shownFolder(backup), m_paths->dataFolder() + "backups"); // the default at first
             chooseFolder(backup, chosen);
         });
         // Written at once, without what the dialog has not saved.
@@ -653,7 +653,7 @@ void TestSettingsDialog::backupFolderIsRemembered() {
         inBackupWindow(&restarted, restartedBackup, [&] {
             shownAfterRestart = shownFolder(restartedBackup);
             // Back to the default folder: the line goes again.
-            chooseFolder(restartedBackup, m_paths->dataDir() + "backups");
+            chooseFolder(restartedBackup, m_paths->dataFolder() + "backups");
         });
         restarted.close();
     });

@@ -93,9 +93,8 @@ public:
     QString programFile() const override { return programDir() + QStringLiteral("quilo"); }
 
     QString root() const { return m_dir.path(); }
-    QString dataDir() const { return dataDirectory(*this); }
-    QString licenceFile() const { return licenceFilePath(dataDir()); }
-    QString settingsFile() const { return settingsFilePath(dataDir()); }
+    QString licenceFile() const { return licenceFilePath(dataFolder()); }
+    QString settingsFile() const { return settingsFilePath(dataFolder()); }
 
     QString mailClient;
 

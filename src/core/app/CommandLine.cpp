@@ -53,7 +53,7 @@ CommandLine readCommandLine(const QStringList& arguments) {
                                   QStringLiteral("Shows this help and ends."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Shows the program's version and ends."));
-    const QCommandLineOption dataDir(
+    const QCommandLineOption dataFolder(
         QStringLiteral("data-dir"),
         QStringLiteral("Keeps the register in <folder> instead of the per-user data folder, for example on a USB "
                        "stick or a shared drive. The folder is created when it is missing; only one Quilo at a "
@@ -104,7 +104,7 @@ CommandLine readCommandLine(const QStringList& arguments) {
         QStringLiteral("file"));
     parser.addOption(help);
     parser.addOption(version);
-    parser.addOption(dataDir);
+    parser.addOption(dataFolder);
     parser.addOption(list);
     parser.addOption(days);
     parser.addOption(format);
@@ -122,7 +122,7 @@ CommandLine readCommandLine(const QStringList& arguments) {
     }
     // An option given twice is a mistake like any other: which one was meant is not guessed.
     {
-        const QList<const QCommandLineOption*> options{&help,   &version,  &dataDir,    &list,      &days,
+        const QList<const QCommandLineOption*> options{&help,   &version,  &dataFolder, &list,      &days,
                                                        &format, &database, &importFile, &exportFile};
         const QStringList given = parser.optionNames();
         for (const QCommandLineOption* option : options) {
@@ -163,16 +163,16 @@ CommandLine readCommandLine(const QStringList& arguments) {
                           .arg(parser.positionalArguments().constFirst());
         return result;
     }
-    if (parser.isSet(dataDir)) {
-        const QString folder = parser.value(dataDir);
+    if (parser.isSet(dataFolder)) {
+        const QString folder = parser.value(dataFolder);
         if (folder.isEmpty()) {
             result.request = CommandLine::UsageError;
             result.text = QStringLiteral("--data-dir needs the name of a folder.");
             return result;
         }
-        result.dataDir = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-        if (!result.dataDir.endsWith(QLatin1Char('/')))
-            result.dataDir += QLatin1Char('/');
+        result.dataFolder = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+        if (!result.dataFolder.endsWith(QLatin1Char('/')))
+            result.dataFolder += QLatin1Char('/');
     }
     const auto usageError = [&result](const QString& text) {
         result.request = CommandLine::UsageError;

@@ -22,7 +22,7 @@ struct CommandLine {
     } request = Run;
     // The data folder chosen with --data-dir: absolute, cleaned, with a trailing separator.
     // Empty: the per-user data folder.
-    QString dataDir;
+    QString dataFolder;
     QString text;
     // --database: the address of the shared register to work on instead of the licence file
     // (checked when it is used). Empty: the licence file, or the register the settings name.

@@ -107,10 +107,10 @@ void removeLeftovers(const QString& folder, const QString& stemName) {
     }
 }
 
-// Writes every byte, going on after a short write or an interrupted call. False, with
-// errno set, when a write fails.
-bool writeAll(int fd, const QByteArray& bytes) {
-    const char* data = bytes.constData();
+} // namespace
+
+bool writeAll(int fd, QByteArrayView bytes) {
+    const char* data = bytes.data();
     qsizetype left = bytes.size();
     while (left > 0) {
         const ssize_t written = ::write(fd, data, size_t(left));
@@ -128,8 +128,6 @@ bool writeAll(int fd, const QByteArray& bytes) {
     }
     return true;
 }
-
-} // namespace
 
 DecodedText decodeText(const QByteArray& bytes) {
     const QByteArrayView view(bytes);

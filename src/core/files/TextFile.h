@@ -73,6 +73,10 @@ bool fileIsMissing(const QString& path);
 // read for a later writeWholeFile.
 QByteArray readWholeFile(const QString& path, FileStamp* stamp = nullptr);
 
+// Writes every byte to the open file `fd`, going on after a short write or an interrupted
+// call. False, with errno set, when a write fails.
+bool writeAll(int fd, QByteArrayView bytes);
+
 // Replaces the file all-or-nothing: the bytes go to a temporary file in the same
 // folder, are flushed and synced, and the temporary file is renamed over the old
 // one. Throws FileError and leaves the old file untouched when any step fails.

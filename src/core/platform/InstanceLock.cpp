@@ -75,8 +75,8 @@ QByteArray holderLines() {
 
 } // namespace
 
-QString instanceLockPath(const QString& dataDirectory) {
-    return dataDirectory + QStringLiteral("quilo.lock");
+QString instanceLockPath(const QString& dataFolder) {
+    return dataFolder + QStringLiteral("quilo.lock");
 }
 
 QString alreadyRunningText() {
@@ -88,8 +88,8 @@ QString lockUnavailableText(const QString& lockFile, const QString& reason) {
         .arg(lockFile, reason);
 }
 
-InstanceLock::InstanceLock(const QString& dataDirectory)
-    : m_folder(QFileInfo(instanceLockPath(dataDirectory)).absolutePath()), m_path(instanceLockPath(dataDirectory)) {}
+InstanceLock::InstanceLock(const QString& dataFolder)
+    : m_folder(QFileInfo(instanceLockPath(dataFolder)).absolutePath()), m_path(instanceLockPath(dataFolder)) {}
 
 InstanceLock::~InstanceLock() {
     release();

@@ -4,7 +4,7 @@
 
 namespace quilo {
 
-// Keeps a second copy of the program away from the data directory while one runs: the data
+// Keeps a second copy of the program away from the data folder while one runs: the data
 // folder itself and a lock file in it, each locked (flock) for as long as the object lives.
 // The folder's own lock holds when someone deletes the lock file meanwhile; the lock file
 // holds where a folder cannot be locked. The system lets go of the locks when the program
@@ -21,7 +21,7 @@ public:
         Unavailable, // no lock can be taken there; reason() says why
     };
 
-    explicit InstanceLock(const QString& dataDirectory);
+    explicit InstanceLock(const QString& dataFolder);
     ~InstanceLock();
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
@@ -49,8 +49,8 @@ private:
     int m_folderFd = -1;
 };
 
-// The lock file: "quilo.lock" in the data directory (which ends with a separator).
-QString instanceLockPath(const QString& dataDirectory);
+// The lock file: "quilo.lock" in the data folder (which ends with a separator).
+QString instanceLockPath(const QString& dataFolder);
 
 // The notice of a second start, in German and in English: it is shown before the settings
 // (and with them the language) are read, so both languages stand in it.

@@ -53,16 +53,12 @@ QString documentsFolder() {
     return QDir::homePath();
 }
 
-QString dataDirectory(const Paths& paths) {
-    return paths.dataFolder();
+QString licenceFilePath(const QString& dataFolder) {
+    return dataFolder + QStringLiteral("license.csv");
 }
 
-QString licenceFilePath(const QString& dataDirectory) {
-    return dataDirectory + QStringLiteral("license.csv");
-}
-
-QString settingsFilePath(const QString& dataDirectory) {
-    return dataDirectory + QStringLiteral("ini.dat");
+QString settingsFilePath(const QString& dataFolder) {
+    return dataFolder + QStringLiteral("ini.dat");
 }
 
 void ensureFolder(const QString& folder) {

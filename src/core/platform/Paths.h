@@ -16,7 +16,7 @@ public:
     virtual QString mailClientCandidate() const = 0;
     // The full path of the running program file.
     virtual QString programFile() const = 0;
-    // The data directory, with a trailing separator: "licenses" in the application data
+    // The data folder, with a trailing separator: "licenses" in the application data
     // folder unless another folder was chosen.
     virtual QString dataFolder() const;
 };
@@ -24,7 +24,7 @@ public:
 class SystemPaths : public Paths {
 public:
     SystemPaths() = default;
-    // `dataFolder`, an absolute path, in place of the per-user data directory (the folder
+    // `dataFolder`, an absolute path, in place of the per-user data folder (the folder
     // given with --data-dir); empty keeps the per-user one.
     explicit SystemPaths(const QString& dataFolder);
     QString dataFolder() const override;
@@ -37,10 +37,9 @@ private:
     QString m_dataFolder;
 };
 
-// The data directory of `paths` (its dataFolder), with a trailing separator.
-QString dataDirectory(const Paths& paths);
-QString licenceFilePath(const QString& dataDirectory);
-QString settingsFilePath(const QString& dataDirectory);
+// license.csv and ini.dat in `dataFolder` (which ends with a separator).
+QString licenceFilePath(const QString& dataFolder);
+QString settingsFilePath(const QString& dataFolder);
 
 // The folder a file dialog opens in for a file the user keeps: the documents folder
 // (XDG_DOCUMENTS_DIR, ~/Documents) when it exists, else the home folder; never the folder

@@ -7,7 +7,7 @@
 
 namespace quilo {
 
-// Backups of the data directory: each backup is a sub-folder of a backup folder, named
+// Backups of the data folder: each backup is a sub-folder of a backup folder, named
 // after the time it was made (yyyy-MM-dd_HH-mm-ss, with "-2", "-3", ... when that name
 // is taken), holding byte-for-byte copies of the data files.
 

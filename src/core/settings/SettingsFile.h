@@ -22,7 +22,7 @@ struct Settings {
     QString reserved6;              // line 6, trimmed
     QString lastRestore;            // line 7, trimmed: note of the last restore from a backup
     QString backupFolder;           // line 8, trimmed: the backup folder chosen in the backup window;
-                                    // empty for the default one in the data directory
+                                    // empty for the default one in the data folder
     int warnDays = DefaultWarnDays; // line 9: days before expiry to warn; 0 for no warnings
     QString sharedRegister;         // line 10, trimmed: the address of the shared register (never
                                     // with a password); empty for the licence file

@@ -1,5 +1,7 @@
 #include "gui/app/ExpiryNotice.h"
 
+#include "gui/app/RecordForm.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QEvent>
@@ -12,6 +14,8 @@ namespace {
 
 // The link of the notice's text: it leads to exactly the licences the notice counts.
 const QLatin1String NoticedLink("noticed");
+// The room between the notice and the first field below it.
+constexpr int FieldGap = 4;
 
 // The notice's text, which ends in its link ("show"). A screen reader announces it as
 // a link named by the notice, and its press action follows the link, as Enter and a click do.
@@ -92,6 +96,19 @@ void ExpiryNotice::setCounts(const ExpiryCounts& counts, int warnDays) {
     m_counts = counts;
     m_warnDays = warnDays;
     retranslate();
+}
+
+void ExpiryNotice::showOver(RecordForm& form, int top, bool shown) {
+    // Over the field column, from the left edge of the fields to the right of the small buttons.
+    const int left = form.columnLeft() - 6;
+    int offset = 0;
+    if (shown) {
+        const int height = placeAt(left, top, form.columnRight() - left);
+        // The first label stood above `top`: the fields move below the notice.
+        offset = top + height + FieldGap - form.top();
+    }
+    form.moveDown(offset);
+    setVisible(shown);
 }
 
 int ExpiryNotice::placeAt(int left, int top, int width) {

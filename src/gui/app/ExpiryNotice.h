@@ -8,6 +8,7 @@ class QLabel;
 class QToolButton;
 
 namespace quilo {
+class RecordForm;
 
 // The notice above the fields of licences that expire soon or expired lately, with a link
 // that shows them and a button that closes it. Hidden while there is nothing to say.
@@ -24,8 +25,9 @@ public:
     void setCounts(const ExpiryCounts& counts, int warnDays);
     // True when the counts name any licence.
     bool hasNews() const { return m_counts.soon > 0 || m_counts.recentlyExpired > 0; }
-    // Lays the notice out at `left`, `top` in `width`; returns its height.
-    int placeAt(int left, int top, int width);
+    // Shows the notice at `top` over the field column of `form` and moves the fields down below
+    // it, or hides it and moves the fields back to their places.
+    void showOver(RecordForm& form, int top, bool shown);
 
 Q_SIGNALS:
     // The link: the user wants to see the licences the notice counts.
@@ -37,6 +39,8 @@ protected:
 
 private:
     void retranslate();
+    // Lays the notice out at `left`, `top` in `width`; returns its height.
+    int placeAt(int left, int top, int width);
 
     QLabel* m_label = nullptr;
     QToolButton* m_closeButton = nullptr;

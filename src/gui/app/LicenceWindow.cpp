@@ -6,17 +6,16 @@
 #include "core/platform/Clock.h"
 #include "core/platform/Paths.h"
 #include "core/platform/TextRules.h"
-#include "core/records/CsvImport.h"
-#include "core/records/LicenceLine.h"
-#include "core/records/Renewal.h"
 #include "core/settings/InterfaceLanguage.h"
 #include "database/SharedRegister.h"
 #include "gui/app/ExpiryNotice.h"
+#include "gui/app/RecordDialogs.h"
 #include "gui/app/RecordForm.h"
 #include "gui/app/RecordSession.h"
 #include "gui/app/RecordStatusBar.h"
 #include "gui/app/StartUp.h"
 #include "gui/app/WindowCommands.h"
+#include "gui/app/WindowKeyFilter.h"
 #include "gui/costs/CostCalculatorDialog.h"
 #include "gui/handover/MailHandover.h"
 #include "gui/info/AboutDialog.h"
@@ -26,17 +25,12 @@
 #include "gui/platform/CommandGuard.h"
 #include "gui/platform/Look.h"
 #include "gui/platform/Messages.h"
-#include "gui/records/HistoryDialog.h"
-#include "gui/records/ImportDialog.h"
-#include "gui/records/RenewDialog.h"
 #include "gui/records/SearchDialog.h"
 #include "gui/settings/BackupDialog.h"
 #include "gui/settings/SettingsDialog.h"
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QFileDialog>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
@@ -50,10 +44,9 @@ constexpr int ClientHeight = 629;
 constexpr int ToolBarHeight = 29;
 constexpr int StatusBarHeight = 20;
 constexpr int StripWidth = 120;
-// The expiry notice stands above the fields, which move down by its height and a gap while
-// it shows (there is room below the last field).
+// The expiry notice stands above the fields, which move down below it while it shows (there
+// is room below the last field).
 constexpr int NoticeTop = ToolBarHeight + 5;
-constexpr int NoticeGap = 4;
 
 } // namespace
 
@@ -67,7 +60,7 @@ LicenceWindow::LicenceWindow(Services services, QWidget* parent)
     setFont(tahomaFont(8));
     setFixedSize(ClientWidth, ClientHeight);
     buildFrame();
-    m_form = new RecordForm(this, this, m_services.messages, m_services.clock, m_settings);
+    m_form = new RecordForm(this, new WindowKeyFilter(this), m_services.messages, m_services.clock, m_settings);
     m_session = new RecordSession(m_services, *m_form, this);
     m_commands = new WindowCommands(this, *m_form, ClientWidth, ToolBarHeight);
     m_expiryNotice = new ExpiryNotice(this);
@@ -80,12 +73,7 @@ LicenceWindow::LicenceWindow(Services services, QWidget* parent)
     connect(m_session, &RecordSession::loadingChanged, m_statusBar, &RecordStatusBar::showLoading);
     connect(m_session, &RecordSession::registerChanged, m_statusBar, &RecordStatusBar::showRegister);
     connect(m_session, &RecordSession::recordsRead, this, &LicenceWindow::updateExpiryNotice);
-    connect(m_session, &RecordSession::busyChanged, this, [this](bool busy) {
-        if (busy)
-            m_statusBar->showMessage(tr("Waiting for the shared register…"));
-        else
-            m_statusBar->clearMessage();
-    });
+    connect(m_session, &RecordSession::busyChanged, m_statusBar, &RecordStatusBar::showBusy);
     connect(m_expiryNotice, &ExpiryNotice::closeRequested, this, [this] { setExpiryNoticeShown(false); });
     connect(m_expiryNotice, &ExpiryNotice::showRequested, this, [this] {
         run([this] {
@@ -134,11 +122,8 @@ void LicenceWindow::buildDialogs() {
         const DatabaseAddress address = DatabaseAddress::read(text);
         return SettingsDialog::RegisterAddress{address.withoutPassword(), !address.password.isEmpty()};
     });
-    m_settingsDialog->setTestRegister([this](const QString& text) {
-        const std::unique_ptr<SharedRegister> shared = m_session->sharedRegisterAt(text, m_settingsDialog);
-        shared->connect();
-        return shared->where();
-    });
+    m_settingsDialog->setTestRegister(
+        [this](const QString& text) { return m_session->testRegister(text, m_settingsDialog); });
     // Saving another register switches to it (unless the command line named one): the record
     // on screen gets the save question first, while the dialog can still stay open.
     m_settingsDialog->setBeforeRegisterChange(
@@ -155,12 +140,14 @@ void LicenceWindow::buildDialogs() {
     m_licenceListWindow->setWarnDays([this] { return m_settings.warnDays; });
     m_helpViewer = new HelpViewer(this);
     m_helpViewer->setObjectName(QStringLiteral("helpViewer"));
-    m_importDialog = new ImportDialog(this);
-    m_renewDialog = new RenewDialog(this);
+    m_recordDialogs = new RecordDialogs(m_services, *m_session, *m_searchDialog, this);
     // The expired and expiring lists renew their selected row; the list then shows the
     // register as it is after the renewal.
     m_licenceListWindow->setRenewRecord([this](int record) {
-        run([this, record] { renewRecord(record); });
+        run([this, record] {
+            if (m_recordDialogs->renew(record))
+                updateExpiryNotice();
+        });
         m_licenceListWindow->refillRows(m_session->store().lines());
     });
 }
@@ -214,6 +201,10 @@ QColor LicenceWindow::expiringColor() {
     return RecordForm::expiringColor();
 }
 
+void LicenceWindow::setChooseImportFile(std::function<QString()> chooseImportFile) {
+    m_recordDialogs->setChooseImportFile(std::move(chooseImportFile));
+}
+
 // ---- start-up -------------------------------------------------------------------------
 
 void LicenceWindow::showEvent(QShowEvent* event) {
@@ -240,26 +231,17 @@ void LicenceWindow::startUp() {
     m_session->setLicenceFile(paths.licenceFile);
     m_settingsStore.setPath(paths.settingsFile);
     m_programDir = paths.programDir;
-    if (!runGuarded(this, m_services.messages, [&paths] { ensureFolder(paths.dataDir); }))
+    if (!runGuarded(this, m_services.messages, [&paths] { ensureFolder(paths.dataFolder); }))
         return; // without the data folder nothing further can be loaded
 
     // Settings; a mail client found on this machine is recorded when none is set. A settings
     // file that cannot be read or written is reported, and start-up goes on with the
     // settings it has: the licence file must still be loaded, or the next save would
     // replace it with the one record on screen.
-    const bool settingsRead = runGuarded(this, m_services.messages, [this] { loadSettings(); });
-    if (!settingsRead)
-        m_settings = Settings();
-    run([this, settingsRead] {
-        // A settings file that was not read whole is never written over.
-        if (!settingsRead)
-            return;
-        const QString mailClient = mailClientToRecord(m_services.paths, m_settings.mailClientPath);
-        if (!mailClient.isEmpty()) {
-            m_settings.mailClientPath = mailClient;
-            saveSettings();
-        }
-    });
+    if (runGuarded(this, m_services.messages, [this] { loadSettings(); }))
+        run([this] { recordMailClient(m_services.paths, m_settings, m_settingsStore); });
+    else
+        m_settings = Settings(); // the defaults; a file that was not read whole is never written over
 
     // The settings' language from here on, so that what the records' loading reports is
     // worded in it.
@@ -278,10 +260,6 @@ void LicenceWindow::loadSettings() {
     m_session->setFileHistory(m_settings.historyKept, m_settings.historyYears);
 }
 
-void LicenceWindow::saveSettings() {
-    m_settingsStore.save(m_settings);
-}
-
 void LicenceWindow::setLanguage(int flag) {
     m_language = flag;
     m_form->setLanguage(flag);
@@ -293,7 +271,7 @@ QString LicenceWindow::helpFile() const {
     return m_programDir + QString::fromLatin1(languageOfFlag(m_language).helpFile);
 }
 
-// ---- texts and keys ---------------------------------------------------------------------
+// ---- texts ------------------------------------------------------------------------------
 
 void LicenceWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange)
@@ -307,25 +285,6 @@ void LicenceWindow::retranslate() {
     m_commands->retranslate();
 }
 
-bool LicenceWindow::isWindowKey(const QKeyEvent* event) const {
-    const QKeySequence pressed(event->keyCombination());
-    for (const QAction* action : actions())
-        if (action->isEnabled() && action->shortcuts().contains(pressed))
-            return true;
-    return false;
-}
-
-bool LicenceWindow::eventFilter(QObject* watched, QEvent* event) {
-    // A field would keep some of the window's keys for itself (Ctrl+Home and Ctrl+End move
-    // its cursor): before a key becomes a shortcut, the focused widget is asked whether it
-    // wants it. The fields decline the window's keys, so these always run their command.
-    if (event->type() == QEvent::ShortcutOverride && isWindowKey(static_cast<QKeyEvent*>(event))) {
-        event->ignore();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
 // ---- the expiry notice ------------------------------------------------------------------
 
 void LicenceWindow::updateExpiryNotice() {
@@ -336,16 +295,7 @@ void LicenceWindow::updateExpiryNotice() {
 }
 
 void LicenceWindow::setExpiryNoticeShown(bool shown) {
-    // Over the field column, from the left edge of the fields to the right of the small buttons.
-    const int left = m_form->columnLeft() - 6;
-    int offset = 0;
-    if (shown) {
-        const int height = m_expiryNotice->placeAt(left, NoticeTop, m_form->columnRight() - left);
-        // The first label stood just below the tool bar: the fields move below the notice.
-        offset = NoticeTop + height + NoticeGap - m_form->top();
-    }
-    m_form->moveDown(offset);
-    m_expiryNotice->setVisible(shown);
+    m_expiryNotice->showOver(*m_form, NoticeTop, shown);
 }
 
 // ---- the record commands ------------------------------------------------------------------
@@ -383,49 +333,14 @@ void LicenceWindow::onReloadTriggered() {
 }
 
 void LicenceWindow::onRenewTriggered() {
-    run([this] { renewRecord(-1); });
-}
-
-void LicenceWindow::renewRecord(int index) {
-    if (index >= 0) {
-        m_session->takeOver(index);
-        if (m_session->editor().index() != index || m_session->editor().hasUnsavedChanges())
-            return; // the edit on screen was not settled
-    } else if (!m_session->settle(RecordSession::Ask::NewOrEdited)) {
-        return;
-    }
-    if (m_session->editor().isNew()) {
-        m_services.messages.inform(this, tr("Only a saved record can be renewed."));
-        return;
-    }
-    QStringList values = splitFields(m_session->editor().currentLine());
-    values.resize(FieldCount);
-    const DateFormat& dates = m_session->dateFormat();
-    const std::optional<RenewalTerms> proposal = proposeRenewal(values, m_services.clock.today(), dates);
-    if (!proposal) {
-        m_services.messages.warn(this, tr("The end date \"%1\" is not a date, and a renewal starts from it. "
-                                          "Correct the end date first.")
-                                           .arg(trimBlanks(values.at(FieldEndDate))));
-        return;
-    }
-    m_renewDialog->setRecord(trimBlanks(values.at(FieldSoftware)), *proposal, dates);
-    if (m_renewDialog->exec() != QDialog::Accepted)
-        return;
-    m_session->saveRenewal(renewedValues(values, m_renewDialog->terms(), dates));
-    updateExpiryNotice();
+    run([this] {
+        if (m_recordDialogs->renew(-1))
+            updateExpiryNotice();
+    });
 }
 
 void LicenceWindow::onHistoryTriggered() {
-    run([this] { showHistory(); });
-}
-
-void LicenceWindow::showHistory() {
-    if (!m_historyDialog)
-        m_historyDialog = new HistoryDialog(this);
-    m_historyDialog->setHistory(m_session->historyOfCurrent(), m_session->deletedRecords());
-    if (m_historyDialog->exec() != QDialog::Accepted)
-        return;
-    m_session->restoreVersion(m_historyDialog->restoredValues(), m_historyDialog->restoresDeletedRecord());
+    run([this] { m_recordDialogs->showHistory(); });
 }
 
 void LicenceWindow::onMenuClicked() {
@@ -460,12 +375,7 @@ void LicenceWindow::closeEvent(QCloseEvent* event) {
 }
 
 void LicenceWindow::onSearchTriggered() {
-    run([this] {
-        if (!m_session->hasText())
-            return;
-        m_searchDialog->exec();
-        m_session->find(m_searchDialog->searchTerm());
-    });
+    run([this] { m_recordDialogs->search(); });
 }
 
 void LicenceWindow::onFindNextTriggered() {
@@ -612,25 +522,7 @@ void LicenceWindow::onAboutTriggered() {
 // ---- spreadsheet import -------------------------------------------------------------------
 
 void LicenceWindow::onImportTriggered() {
-    run([this] { importRecords(); });
-}
-
-void LicenceWindow::importRecords() {
-    // The record on screen is settled first, so that the import sees the register as saved.
-    if (!m_session->settle(RecordSession::Ask::NewOrEdited))
-        return;
-    const QString path = m_chooseImportFile
-                             ? m_chooseImportFile()
-                             : QFileDialog::getOpenFileName(this, tr("Import licenses"), ImportDialog::startFolder(),
-                                                            tr("CSV files (*.csv *.txt);;All files (*)"));
-    if (path.isEmpty())
-        return;
-    std::optional<CsvImport> import = m_session->readImport(path);
-    if (!import)
-        return;
-    m_importDialog->setImport(std::move(*import));
-    if (m_importDialog->exec() == QDialog::Accepted)
-        m_session->appendImported(m_importDialog->linesToAppend());
+    run([this] { m_recordDialogs->importRecords(); });
 }
 
 } // namespace quilo

@@ -10,8 +10,6 @@
 
 #include <functional>
 
-class QKeyEvent;
-
 namespace quilo {
 class AboutDialog;
 class BackupDialog;
@@ -19,14 +17,12 @@ class BannerStrip;
 class CostCalculatorDialog;
 class ExpiryNotice;
 class HelpViewer;
-class ImportDialog;
-class RenewDialog;
 class LicenceListWindow;
+class RecordDialogs;
 class RecordForm;
 class RecordSession;
 class RecordStatusBar;
 class SearchDialog;
-class HistoryDialog;
 class SettingsDialog;
 class WindowCommands;
 
@@ -80,9 +76,7 @@ public:
 
     // Asks for the spreadsheet file to import; an empty path when cancelled. By default the
     // platform's open dialog.
-    void setChooseImportFile(std::function<QString()> chooseImportFile) {
-        m_chooseImportFile = std::move(chooseImportFile);
-    }
+    void setChooseImportFile(std::function<QString()> chooseImportFile);
 
 public Q_SLOTS:
     void onFirstClicked();
@@ -116,7 +110,6 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildFrame();
@@ -125,9 +118,8 @@ private:
     void retranslate();
     // The start-up steps, run once the window is on screen.
     void startUp();
-    // Reads ini.dat into the settings values; writes them back.
+    // Reads ini.dat into the settings values.
     void loadSettings();
-    void saveSettings();
     // Works on the shared register the settings dialog saved; while the command line names
     // the register, only says that the change counts from the next start on.
     void switchRegister(const QString& address);
@@ -139,17 +131,8 @@ private:
     // Shows the licence list once it was filled with `rows` rows (none: says so instead), and
     // takes over the record chosen in it.
     void showList(int rows);
-    // Renews the record at `index` (from a list; -1: the record on screen): the save question
-    // and the record shown first, then the renewal dialog prefilled with the proposal, then
-    // one save of the renewed record; the start notice counts anew.
-    void renewRecord(int index);
     // Shows the help of the current language at a topic (0: its start page).
     void showHelpTopic(int context);
-    void importRecords();
-    // The history dialog over the record on screen, and what it restores.
-    void showHistory();
-    // True when a key press is one of the window's own keys (its actions' shortcuts).
-    bool isWindowKey(const QKeyEvent* event) const;
     template <typename Command> void run(Command&& command);
 
     Services m_services;
@@ -167,6 +150,8 @@ private:
 
     RecordForm* m_form = nullptr;
     RecordSession* m_session = nullptr;
+    // Search, renewal, history and import: the record commands with dialogs of their own.
+    RecordDialogs* m_recordDialogs = nullptr;
     RecordStatusBar* m_statusBar = nullptr;
     ExpiryNotice* m_expiryNotice = nullptr;
     BannerStrip* m_bannerStrip = nullptr;
@@ -176,18 +161,14 @@ private:
     // The dialogs, created once with the window and reused.
     AboutDialog* m_aboutDialog = nullptr;
     SettingsDialog* m_settingsDialog = nullptr;
-    HistoryDialog* m_historyDialog = nullptr;
     BackupDialog* m_backupDialog = nullptr;
     SearchDialog* m_searchDialog = nullptr;
     CostCalculatorDialog* m_costCalculatorDialog = nullptr;
     LicenceListWindow* m_licenceListWindow = nullptr;
     HelpViewer* m_helpViewer = nullptr;
-    ImportDialog* m_importDialog = nullptr;
-    RenewDialog* m_renewDialog = nullptr;
 
     // The shared register chosen on the command line.
     QString m_databaseOverride;
-    std::function<QString()> m_chooseImportFile;
 };
 
 } // namespace quilo

@@ -102,6 +102,12 @@ std::unique_ptr<SharedRegister> RecordSession::sharedRegisterAt(const QString& a
     return openSharedRegister(address, prompts);
 }
 
+QString RecordSession::testRegister(const QString& address, QWidget* parent) {
+    const std::unique_ptr<SharedRegister> shared = sharedRegisterAt(address, parent);
+    shared->connect();
+    return shared->where();
+}
+
 // ---- reading the records ----------------------------------------------------------------
 
 void RecordSession::startEmpty() {

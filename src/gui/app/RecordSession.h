@@ -47,6 +47,10 @@ public:
     // A shared register at `address` whose password is asked for in a box over `parent`.
     // Throws DatabaseError when the address cannot be read.
     std::unique_ptr<SharedRegister> sharedRegisterAt(const QString& address, QWidget* parent);
+    // Connects to the shared register at `address` as opening it would, asking for its
+    // password in a box over `parent`, and returns where it is (the address without password).
+    // Throws DatabaseError when the address cannot be read or the register cannot be reached.
+    QString testRegister(const QString& address, QWidget* parent);
 
     // Blanks the form for a new record at the first place, before anything is read.
     void startEmpty();

@@ -100,6 +100,13 @@ void RecordStatusBar::showDateNote(const QString& shortText, const QString& full
     m_dateNoteLabel->show();
 }
 
+void RecordStatusBar::showBusy(bool busy) {
+    if (busy)
+        showMessage(tr("Waiting for the shared register…"));
+    else
+        clearMessage();
+}
+
 void RecordStatusBar::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange)
         retranslate();

@@ -26,6 +26,8 @@ public:
     void showRegister(const QString& where);
     // A short note and its full wording (tool tip and screen reader); an empty note hides it.
     void showDateNote(const QString& shortText, const QString& fullText);
+    // Says that the shared register is being waited for, or takes that back.
+    void showBusy(bool busy);
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -3,6 +3,7 @@
 #include "core/platform/Errors.h"
 #include "core/platform/InstanceLock.h"
 #include "core/platform/Paths.h"
+#include "core/settings/SettingsFile.h"
 
 #include <QFileInfo>
 
@@ -10,17 +11,17 @@ namespace quilo {
 
 DataPaths workOutPaths(const Paths& paths) {
     DataPaths result;
-    result.dataDir = dataDirectory(paths);
-    result.licenceFile = licenceFilePath(result.dataDir);
-    result.settingsFile = settingsFilePath(result.dataDir);
+    result.dataFolder = paths.dataFolder();
+    result.licenceFile = licenceFilePath(result.dataFolder);
+    result.settingsFile = settingsFilePath(result.dataFolder);
     result.programDir = paths.programDir();
     return result;
 }
 
-LockAtStart takeInstanceLock(InstanceLock& lock, const QString& dataDir) {
+LockAtStart takeInstanceLock(InstanceLock& lock, const QString& dataFolder) {
     QString folderProblem;
     try {
-        ensureFolder(dataDir);
+        ensureFolder(dataFolder);
     } catch (const Error& e) {
         folderProblem = e.message();
     }
@@ -36,11 +37,14 @@ LockAtStart takeInstanceLock(InstanceLock& lock, const QString& dataDir) {
             lockUnavailableText(lock.filePath(), folderProblem.isEmpty() ? lock.reason() : folderProblem)};
 }
 
-QString mailClientToRecord(const Paths& paths, const QString& settingsMailClient) {
-    if (!settingsMailClient.isEmpty())
-        return {};
+void recordMailClient(const Paths& paths, Settings& settings, SettingsStore& store) {
+    if (!settings.mailClientPath.isEmpty())
+        return;
     const QString candidate = paths.mailClientCandidate();
-    return !candidate.isEmpty() && QFileInfo(candidate).isFile() ? candidate : QString();
+    if (candidate.isEmpty() || !QFileInfo(candidate).isFile())
+        return;
+    settings.mailClientPath = candidate;
+    store.save(settings);
 }
 
 } // namespace quilo

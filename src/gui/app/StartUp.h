@@ -6,12 +6,14 @@ namespace quilo {
 
 class InstanceLock;
 class Paths;
+struct Settings;
+class SettingsStore;
 
 // What the program works out once when it starts, before and while the licence window opens.
 
 // The files and folders of a run; they do not change while the program runs.
 struct DataPaths {
-    QString dataDir;      // the data folder (per user, or chosen with --data-dir), with a trailing separator
+    QString dataFolder;   // the data folder (per user, or chosen with --data-dir), with a trailing separator
     QString licenceFile;  // license.csv in it
     QString settingsFile; // ini.dat in it
     QString programDir;   // the program's own folder (the help files lie there)
@@ -29,11 +31,12 @@ struct LockAtStart {
     } outcome = Taken;
     QString message; // what to tell the user when the outcome is not Taken
 };
-LockAtStart takeInstanceLock(InstanceLock& lock, const QString& dataDir);
+LockAtStart takeInstanceLock(InstanceLock& lock, const QString& dataFolder);
 
-// The mail client found on this machine that start-up records in the settings, or an empty
-// text when there is nothing to record: none is there, or the settings already name a mail
-// client (`settingsMailClient`, line 0 as read), which is the user's choice and stays.
-QString mailClientToRecord(const Paths& paths, const QString& settingsMailClient);
+// Records the mail client found on this machine in `settings` and saves them to `store`. Nothing
+// is recorded when none is there, or when the settings already name a mail client (line 0 as
+// read), which is the user's choice and stays. Throws FileError when the settings cannot be
+// written.
+void recordMailClient(const Paths& paths, Settings& settings, SettingsStore& store);
 
 } // namespace quilo

@@ -117,7 +117,7 @@ void WindowCommands::buildToolBar(LicenceWindow* window, RecordForm& form, int w
         if (!button.action)
             continue;
         // Like the keys of the menu: each press runs the command once, wherever the focus is
-        // in the window (eventFilter keeps a field from taking the key for itself).
+        // in the window (WindowKeyFilter keeps a field from taking the key for itself).
         auto* action = new QAction(window);
         action->setObjectName(QString::fromLatin1(button.actionName));
         action->setShortcuts(button.keys);

@@ -685,30 +685,44 @@ QIcon renewIcon() {
 
 } // namespace
 
-LicenceListWindow::ExportChoice LicenceListWindow::runExportDialog() {
-    const QString semicolon = tr("CSV, semicolon (*.csv)");
-    const QString comma = tr("CSV, comma (*.csv)");
-    const QString workbook = tr("Excel workbook (*.xlsx)");
-    QFileDialog dialog(this, tr("Export list"));
+QString LicenceListWindow::runSaveDialog(const QString& title, const QList<FileKind>& kinds, int* chosenKind) {
+    QFileDialog dialog(this, title);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters({semicolon, comma, workbook});
-    dialog.setDefaultSuffix(QStringLiteral("csv"));
-    // The suffix and the proposed name follow the kind of file chosen.
+    QStringList filters;
+    for (const FileKind& kind : kinds)
+        filters.append(kind.filter);
+    dialog.setNameFilters(filters);
+    dialog.setDirectory(m_exportFolder.isEmpty() ? documentsFolder() : m_exportFolder);
+    // The ending and the proposed name follow the kind of file chosen.
     const QString baseName = tr("licenses", "the file name the export suggests, without its ending");
-    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, workbook, baseName](const QString& filter) {
-        const QString suffix = filter == workbook ? QStringLiteral("xlsx") : QStringLiteral("csv");
+    const auto propose = [&dialog, &kinds, &filters, &baseName](const QString& filter) {
+        const QString suffix = kinds.value(filters.indexOf(filter)).suffix;
         dialog.setDefaultSuffix(suffix);
         dialog.selectFile(baseName + QLatin1Char('.') + suffix);
-    });
-    dialog.setDirectory(m_exportFolder.isEmpty() ? documentsFolder() : m_exportFolder);
-    dialog.selectFile(baseName + QStringLiteral(".csv"));
+    };
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, propose);
+    propose(filters.value(0));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     const QString path = dialog.selectedFiles().first();
     m_exportFolder = QFileInfo(path).absolutePath();
-    const QString filter = dialog.selectedNameFilter();
-    return {path, filter == comma ? CsvComma : CsvSemicolon, filter == workbook};
+    if (chosenKind)
+        *chosenKind = int(filters.indexOf(dialog.selectedNameFilter()));
+    return path;
+}
+
+LicenceListWindow::ExportChoice LicenceListWindow::runExportDialog() {
+    enum Kind { Semicolon, Comma, Workbook };
+    int kind = Semicolon;
+    const QString path = runSaveDialog(tr("Export list"),
+                                       {{tr("CSV, semicolon (*.csv)"), QStringLiteral("csv")},
+                                        {tr("CSV, comma (*.csv)"), QStringLiteral("csv")},
+                                        {tr("Excel workbook (*.xlsx)"), QStringLiteral("xlsx")}},
+                                       &kind);
+    if (path.isEmpty())
+        return {};
+    return {path, kind == Comma ? CsvComma : CsvSemicolon, kind == Workbook};
 }
 
 void LicenceListWindow::onExportClicked() {
@@ -758,18 +772,7 @@ void LicenceListWindow::onExportClicked() {
 }
 
 QString LicenceListWindow::runCalendarDialog() {
-    QFileDialog dialog(this, tr("Export to calendar"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters({tr("iCalendar file (*.ics)")});
-    dialog.setDefaultSuffix(QStringLiteral("ics"));
-    dialog.setDirectory(m_exportFolder.isEmpty() ? documentsFolder() : m_exportFolder);
-    dialog.selectFile(tr("licenses", "the file name the export suggests, without its ending") + QStringLiteral(".ics"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    const QString path = dialog.selectedFiles().first();
-    m_exportFolder = QFileInfo(path).absolutePath();
-    return path;
+    return runSaveDialog(tr("Export to calendar"), {{tr("iCalendar file (*.ics)"), QStringLiteral("ics")}});
 }
 
 void LicenceListWindow::onCalendarExportClicked() {

@@ -167,6 +167,17 @@ private:
     bool handleKey(QKeyEvent* event);
     template <typename Command> void run(Command&& command);
     void setOuterSize(const QSize& outer);
+    // A kind of file an export writes: the save dialog's filter for it and its ending.
+    struct FileKind {
+        QString filter;
+        QString suffix;
+    };
+    // The platform's save dialog of an export, titled `title`, offering `kinds` (the first one
+    // chosen). It opens in the folder of the last export (at first the documents folder) and
+    // proposes "licenses" in the interface language with the ending of the kind chosen. Returns
+    // the path chosen and sets `chosenKind` to the index of the kind; an empty path when
+    // cancelled.
+    QString runSaveDialog(const QString& title, const QList<FileKind>& kinds, int* chosenKind = nullptr);
     // The platform's save dialog for the export.
     ExportChoice runExportDialog();
     // The platform's save dialog for the calendar export.

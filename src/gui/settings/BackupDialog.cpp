@@ -199,7 +199,7 @@ QString BackupDialog::currentBackupFolder() const {
     const QString typed = trimBlanks(m_backupFolderEdit->text());
     if (typed.isEmpty())
         return defaultBackupFolder(m_sourceFolder);
-    // A relative folder is taken to lie in the data directory.
+    // A relative folder is taken to lie in the data folder.
     return QDir::cleanPath(QDir(m_sourceFolder).absoluteFilePath(typed));
 }
 

@@ -15,10 +15,10 @@ namespace quilo {
 class Messages;
 class Shell;
 
-// Backup and restore of the data directory. "Back up" copies the licence file and the
+// Backup and restore of the data folder. "Back up" copies the licence file and the
 // settings file into a time-stamped sub-folder of the backup folder; "Restore" copies a
 // chosen backup back over the data files, after a question and after backing up the
-// data it replaces; "Open folder" opens the data directory on the desktop.
+// data it replaces; "Open folder" opens the data folder on the desktop.
 //
 // The opener sets the folders and the last restore before showing it
 // modally and reads lastRestore(), wasRestored() and backupFolder() after it closes.

@@ -24,7 +24,7 @@ namespace quilo {
 class Messages;
 class BackupDialog;
 
-// The settings dialog: shows the data directory, edits the default licensee, the mail
+// The settings dialog: shows the data folder, edits the default licensee, the mail
 // client, the warning days, the shared register and the interface language on a copy of the settings, which it hands
 // back to the settings store that owns ini.dat. Created once and reused: the opener sets the store (or the settings
 // file path) and the language flag, shows it modally, then reads wasCancelled() and
