@@ -54,6 +54,10 @@ bool RecordSession::hasRecordSource() const {
     return m_editor.store().isShared() || QFileInfo::exists(m_licenceFile);
 }
 
+SharedRegister* RecordSession::sharedRegister() {
+    return dynamic_cast<SharedRegister*>(&m_editor.changeableStore());
+}
+
 std::unique_ptr<SharedRegister> RecordSession::sharedRegisterAt(const QString& address, QWidget* parent) {
     RegisterPrompts prompts;
     prompts.password = [this, parent](const QString& where) {
@@ -183,13 +187,13 @@ void RecordSession::showRecords() {
 }
 
 void RecordSession::showNew() {
-    m_restoring = false;
+    m_pendingKind.reset();
     m_search.forget();
     m_form.showNew();
 }
 
 void RecordSession::showCurrent() {
-    m_restoring = false;
+    m_pendingKind.reset();
     m_form.showRecord(m_editor.currentLine());
     Q_EMIT positionChanged(m_editor.index() + 1);
 }
@@ -215,6 +219,7 @@ bool RecordSession::settle(Ask ask) {
 bool RecordSession::saveRenewal(const QStringList& values) {
     m_form.showRecord(joinFields(values));
     m_editor.markModified();
+    m_pendingKind = ChangeKind::Renewed;
     return save();
 }
 
@@ -231,8 +236,8 @@ bool RecordSession::save() {
     const QDate today = m_services.clock.today();
     RecordEditor::Refusal refusal = RecordEditor::Refusal::None;
     try {
-        if (m_restoring)
-            m_editor.noteNextChange(ChangeKind::Restored);
+        if (m_pendingKind)
+            m_editor.noteNextChange(*m_pendingKind);
         refusal = m_editor.save(values, today);
     } catch (const RecordConflict& conflict) {
         return resolveSaveConflict(conflict, values, today);
@@ -260,7 +265,7 @@ bool RecordSession::save() {
     Q_EMIT positionChanged(m_editor.index() + 1);
     Q_EMIT countChanged(m_editor.count());
     m_form.markDatesSettled();
-    m_restoring = false;
+    m_pendingKind.reset();
     reportHistoryProblem();
     return true;
 }
@@ -293,7 +298,7 @@ void RecordSession::restoreVersion(const QStringList& values, bool asNewRecord) 
         // The fields are filled; the end date is checked when the record is saved.
     }
     m_editor.markModified();
-    m_restoring = true;
+    m_pendingKind = ChangeKind::Restored;
 }
 
 bool RecordSession::resolveSaveConflict(const RecordConflict& conflict, const QStringList& values, const QDate& today) {
@@ -306,10 +311,10 @@ bool RecordSession::resolveSaveConflict(const RecordConflict& conflict, const QS
                   "anyway: your version replaces theirs."));
     const int choice = m_services.messages.choose(m_window, text, {tr("Show theirs"), tr("Save mine anyway")});
     if (choice == 1) {
-        if (m_restoring)
-            m_editor.noteNextChange(ChangeKind::Restored);
+        if (m_pendingKind)
+            m_editor.noteNextChange(*m_pendingKind);
         m_editor.save(values, today, true);
-        m_restoring = false;
+        m_pendingKind.reset();
         reportHistoryProblem();
         Q_EMIT positionChanged(m_editor.index() + 1);
         Q_EMIT countChanged(m_editor.count());
