@@ -1343,8 +1343,8 @@ Datei neu einlesen? Ihre Eingaben bleiben im Dialog stehen und können erneut ge
         <translation>Die Einstellungen des Registers ließen sich nicht lesen.</translation>
     </message>
     <message>
-        <source>Your login may not change them.</source>
-        <translation>Ihre Anmeldung darf sie nicht ändern.</translation>
+        <source>Your login may not change this setting.</source>
+        <translation>Ihre Anmeldung darf dies nicht ändern.</translation>
     </message>
     <message>
         <source>The register&apos;s history settings hold for everyone who uses it. Changing them needs INSERT and UPDATE on quilo_settings.</source>

@@ -167,7 +167,7 @@ void TestSettingsDialog::changeMadeElsewhereIsNotOverwritten() {
 void TestSettingsDialog::layoutAndLook() {
     WriteBytes(Ini(), kFile);
     Run([&] {
-        QCOMPARE(m_dialog->size(), QSize(439, 385));
+        QCOMPARE(m_dialog->size(), QSize(439, 415));
         QCOMPARE(m_dialog->minimumSize(), m_dialog->maximumSize());
         auto* data = Child<QLineEdit>("dataFolderEdit");
         QCOMPARE(data->text(), m_paths->dataDir());
@@ -213,6 +213,16 @@ void TestSettingsDialog::layoutAndLook() {
         QVERIFY(address->geometry().right() < testPanel->x());
         QCOMPARE(address->geometry().center().y(), testPanel->geometry().center().y());
         QVERIFY(address->placeholderText().startsWith(QStringLiteral("postgresql://")));
+        // The history row between the warning days and the register, on a row of its own.
+        auto* historyLabel = Child<QLabel>("historyLabel");
+        QVERIFY(historyLabel->y() > warnDays->geometry().bottom());
+        QVERIFY(Child<QLabel>("historyReasonLabel")->geometry().bottom() < Child<QLabel>("sharedRegisterLabel")->y());
+        // No label lies over another.
+        const QList<QLabel*> labels = m_dialog->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+        for (const QLabel* a : labels)
+            for (const QLabel* b : labels)
+                QVERIFY2(a == b || !a->geometry().intersects(b->geometry()),
+                         qPrintable(a->objectName() + QStringLiteral(" over ") + b->objectName()));
         // Every control lies inside the window.
         for (QWidget* w : m_dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             QVERIFY2(m_dialog->rect().contains(w->geometry()), qPrintable(w->objectName()));

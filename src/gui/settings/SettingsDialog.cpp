@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
@@ -152,7 +153,7 @@ QString withFreeMnemonic(const QString& text, QString& taken) {
 SettingsDialog::SettingsDialog(Messages& messages, QWidget* parent) : QDialog(parent), m_messages(messages) {
     setObjectName(QStringLiteral("settingsDialog"));
     setFont(tahomaFont(8));
-    setFixedSize(439, 385);
+    setFixedSize(439, 415);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     m_dataFolderLabel = new QLabel(this);
@@ -212,41 +213,50 @@ SettingsDialog::SettingsDialog(Messages& messages, QWidget* parent) : QDialog(pa
     // The history of changes beside the licence file: kept or not, and for how many years.
     m_historyLabel = new QLabel(this);
     m_historyLabel->setObjectName(QStringLiteral("historyLabel"));
-    m_historyLabel->setGeometry(190, 156, 227, 15);
+    m_historyLabel->setGeometry(16, 204, 401, 15);
     m_historyCheck = new QCheckBox(this);
     m_historyCheck->setObjectName(QStringLiteral("historyCheck"));
-    m_historyCheck->setGeometry(190, 172, 100, 23);
+    m_historyCheck->setGeometry(16, 220, 100, 23);
     m_historyCheck->setChecked(true);
+    {
+        // Greyed (a register's setting the login may not change), its text still shows on the
+        // dialog's light background.
+        QPalette palette = m_historyCheck->palette();
+        palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x70, 0x70, 0x70));
+        palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x70, 0x70, 0x70));
+        m_historyCheck->setPalette(palette);
+    }
     m_historyYearsSpin = new LimitSpinBox(this);
     m_historyYearsSpin->setObjectName(QStringLiteral("historyYearsSpin"));
     m_historyYearsSpin->setRange(0, MaxHistoryYears);
-    m_historyYearsSpin->setGeometry(296, 172, 121, 23);
+    m_historyYearsSpin->setGeometry(122, 220, 121, 23);
     m_historyLabel->setBuddy(m_historyYearsSpin);
     connect(m_historyCheck, &QCheckBox::toggled, m_historyYearsSpin, &QWidget::setEnabled);
     // On a shared register: why its history settings cannot be changed, when they cannot.
     m_historyReasonLabel = new QLabel(this);
     m_historyReasonLabel->setObjectName(QStringLiteral("historyReasonLabel"));
-    m_historyReasonLabel->setGeometry(190, 198, 227, 15);
+    m_historyReasonLabel->setGeometry(252, 219, 165, 30);
+    m_historyReasonLabel->setWordWrap(true);
 
     // Where the licence records are kept: a shared register's address, or empty for the
     // licence file. Test tries the address typed.
     m_sharedRegisterLabel = new QLabel(this);
     m_sharedRegisterLabel->setObjectName(QStringLiteral("sharedRegisterLabel"));
-    m_sharedRegisterLabel->setGeometry(16, 222, 401, 15);
+    m_sharedRegisterLabel->setGeometry(16, 252, 401, 15);
     m_sharedRegisterEdit = new QLineEdit(this);
     m_sharedRegisterEdit->setObjectName(QStringLiteral("sharedRegisterEdit"));
-    m_sharedRegisterEdit->setGeometry(16, 238, 316, 23);
+    m_sharedRegisterEdit->setGeometry(16, 268, 316, 23);
     m_sharedRegisterEdit->setClearButtonEnabled(true);
     m_sharedRegisterLabel->setBuddy(m_sharedRegisterEdit);
     QFrame* testPanel = nullptr;
     m_testRegisterButton = panelButton(this, QStringLiteral("testRegisterButton"), &testPanel);
-    testPanel->setGeometry(340, 236, 77, 27);
+    testPanel->setGeometry(340, 266, 77, 27);
     m_testRegisterButton->setAutoDefault(true);
     m_testRegisterButton->setEnabled(false);
 
     m_languageGroup = new QGroupBox(this);
     m_languageGroup->setObjectName(QStringLiteral("languageGroup"));
-    m_languageGroup->setGeometry(16, 270, 401, 48);
+    m_languageGroup->setGeometry(16, 300, 401, 48);
     m_languageButtons = new QButtonGroup(this);
     // The buttons share the group's width: two languages stand at 12 and 208.
     const QList<InterfaceLanguage>& languages = interfaceLanguages();
@@ -261,10 +271,10 @@ SettingsDialog::SettingsDialog(Messages& messages, QWidget* parent) : QDialog(pa
 
     QFrame* savePanel = nullptr;
     m_saveButton = panelButton(this, QStringLiteral("saveButton"), &savePanel);
-    savePanel->setGeometry(16, 336, 121, 33);
+    savePanel->setGeometry(16, 366, 121, 33);
     QFrame* closePanel = nullptr;
     m_closeButton = panelButton(this, QStringLiteral("closeButton"), &closePanel);
-    closePanel->setGeometry(296, 336, 121, 33);
+    closePanel->setGeometry(296, 366, 121, 33);
     // Enter saves; on a focused button it presses that button.
     m_saveButton->setAutoDefault(true);
     m_closeButton->setAutoDefault(true);
@@ -340,7 +350,7 @@ void SettingsDialog::retranslate() {
         m_historyReasonLabel->setText(tr("The register's settings could not be read."));
         m_historyReasonLabel->setToolTip(m_historyReadError);
     } else if (m_shownRegisterHistory && !m_shownRegisterHistory->mayChange) {
-        m_historyReasonLabel->setText(tr("Your login may not change them."));
+        m_historyReasonLabel->setText(tr("Your login may not change this setting."));
         m_historyReasonLabel->setToolTip(
             tr("The register's history settings hold for everyone who uses it. Changing them needs INSERT and UPDATE "
                "on quilo_settings."));
