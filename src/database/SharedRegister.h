@@ -145,8 +145,9 @@ public:
     // DatabaseError (NotEmpty when it holds records).
     void importLines(const QStringList& lines);
 
-    // The history the server keeps of every change and deletion (whoever made it, with the
-    // login's name and the server's time). Reading it needs SELECT on quilo_history.
+    // The history the server keeps of every record added, changed or deleted (whoever did
+    // it, with the login's name, the server's time and the kind of change: what the server
+    // sees, or what the program noted for its change with noteNextChange). Reading it needs SELECT on quilo_history.
     bool keepsHistory() const override { return true; }
     QList<HistoryEntry> historyOf(int index) const override;
     QList<HistoryEntry> deletedHistory() const override;

@@ -211,6 +211,22 @@ private Q_SLOTS:
         store->replace(0, gone, true);
         QCOMPARE(store->get(store->count() - 1), gone);
         QCOMPARE(kindsOf(store->historyOf(store->count() - 1)), QStringList{"restored"});
+
+        // Rows added by one statement: each with its own values.
+        QVERIFY(psqlAs(Other, QStringLiteral("INSERT INTO quilo_licences (vendor, email, end_date) VALUES"
+                                             " ('Eta', 'e@eta.example', '31.12.2030'),"
+                                             " ('Theta', 't@theta.example', '31.12.2030')")));
+        store->reload();
+        for (const char* name : {"Eta", "Theta"}) {
+            const QString vendor = QLatin1String(name);
+            int index = store->count() - 1;
+            while (index >= 0 && !store->get(index).startsWith(vendor))
+                --index;
+            QVERIFY(index >= 0);
+            const QList<HistoryEntry> added = store->historyOf(index);
+            QCOMPARE(kindsOf(added), QStringList{"added"});
+            QCOMPARE(added.first().after.at(FieldVendor), vendor);
+        }
     }
 
     // A member may not write the history but through changes, nor switch it off.
