@@ -1337,6 +1337,22 @@ Datei neu einlesen? Ihre Eingaben bleiben im Dialog stehen und können erneut ge
         <source>Histor&amp;y of changes (license file)</source>
         <translation>Ä&amp;nderungsverlauf (Lizenzdatei)</translation>
     </message>
+    <message>
+        <source>Histor&amp;y of changes (shared register)</source>
+        <translation>Ä&amp;nderungsverlauf (gemeinsames Register)</translation>
+    </message>
+    <message>
+        <source>The register&apos;s settings could not be read.</source>
+        <translation>Die Einstellungen des Registers ließen sich nicht lesen.</translation>
+    </message>
+    <message>
+        <source>Your login may not change this setting.</source>
+        <translation>Ihre Anmeldung darf dies nicht ändern.</translation>
+    </message>
+    <message>
+        <source>The register&apos;s history settings hold for everyone who uses it. Changing them needs INSERT and UPDATE on quilo_settings.</source>
+        <translation>Die Verlaufseinstellungen des Registers gelten für alle, die es nutzen. Zum Ändern sind INSERT und UPDATE auf quilo_settings nötig.</translation>
+    </message>
 </context>
 <context>
     <name>quilo::WindowCommands</name>

@@ -282,6 +282,66 @@ const char* const SchemaSteps[SharedRegister::SchemaVersion] = {
     "REVOKE ALL ON FUNCTION quilo_keep_history() FROM PUBLIC;"
     "CREATE TRIGGER quilo_keep_history AFTER UPDATE OR DELETE ON quilo_licences"
     " FOR EACH ROW EXECUTE FUNCTION quilo_keep_history()",
+    // 4: added records are in the history too (no values before), and every entry says what
+    // the change was as the licence file's history does: added, changed or deleted, or what
+    // the program noted for its transaction in the setting quilo.change_kind (an import, a
+    // renewal, a restore of an earlier version). Any other noted word is not taken, and a
+    // deletion is always one. Added rows are kept once per statement, all of them with one
+    // insert (an import adds a row for every record); old entries are pruned once per
+    // transaction.
+    "ALTER TABLE quilo_history ALTER COLUMN old_values DROP NOT NULL;"
+    "CREATE OR REPLACE FUNCTION quilo_keep_history() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER AS $$"
+    " DECLARE"
+    "  kept text := (SELECT value FROM quilo_settings WHERE name = 'history');"
+    "  noted text := current_setting('quilo.change_kind', true);"
+    "  kind text := CASE TG_OP WHEN 'UPDATE' THEN 'changed' ELSE 'deleted' END;"
+    "  before jsonb := to_jsonb(OLD) - 'row_version' - 'changed_by' - 'changed_at' - 'line';"
+    "  after jsonb;"
+    " BEGIN"
+    "  IF kept = 'off' THEN RETURN NULL; END IF;"
+    "  IF TG_OP = 'UPDATE' THEN"
+    "   after := to_jsonb(NEW) - 'row_version' - 'changed_by' - 'changed_at' - 'line';"
+    "   IF after = before THEN RETURN NULL; END IF;"
+    "   IF noted IN ('imported', 'renewed', 'restored') THEN kind := noted; END IF;"
+    "  END IF;"
+    "  INSERT INTO quilo_history (licence_id, action, changed_by, old_values, new_values)"
+    "   VALUES (OLD.id, kind, session_user, before, after);"
+    "  PERFORM quilo_prune_history();"
+    "  RETURN NULL;"
+    " END $$;"
+    "CREATE FUNCTION quilo_keep_added() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER AS $$"
+    " DECLARE"
+    "  kept text := (SELECT value FROM quilo_settings WHERE name = 'history');"
+    "  noted text := current_setting('quilo.change_kind', true);"
+    " BEGIN"
+    "  IF kept = 'off' THEN RETURN NULL; END IF;"
+    "  INSERT INTO quilo_history (licence_id, action, changed_by, old_values, new_values)"
+    "   SELECT n.id, CASE WHEN noted IN ('imported', 'renewed', 'restored') THEN noted ELSE 'added' END,"
+    "    session_user, NULL, to_jsonb(n) - 'row_version' - 'changed_by' - 'changed_at' - 'line'"
+    "   FROM added n ORDER BY n.id;"
+    "  PERFORM quilo_prune_history();"
+    "  RETURN NULL;"
+    " END $$;"
+    "CREATE FUNCTION quilo_prune_history() RETURNS void LANGUAGE plpgsql SECURITY DEFINER AS $$"
+    " DECLARE"
+    "  years text := (SELECT value FROM quilo_settings WHERE name = 'history_years');"
+    " BEGIN"
+    "  IF years ~ '^[0-9]{1,4}$' AND years::integer > 0"
+    "   AND current_setting('quilo.history_pruned', true) IS DISTINCT FROM 'yes' THEN"
+    "   DELETE FROM quilo_history WHERE changed_at < now() - make_interval(years => years::integer);"
+    "   PERFORM set_config('quilo.history_pruned', 'yes', true);"
+    "  END IF;"
+    " END $$;"
+    "DO $$ BEGIN"
+    " EXECUTE format('ALTER FUNCTION quilo_keep_history() SET search_path = %I, pg_temp', current_schema());"
+    " EXECUTE format('ALTER FUNCTION quilo_keep_added() SET search_path = %I, pg_temp', current_schema());"
+    " EXECUTE format('ALTER FUNCTION quilo_prune_history() SET search_path = %I, pg_temp', current_schema());"
+    " END $$;"
+    "REVOKE ALL ON FUNCTION quilo_keep_history() FROM PUBLIC;"
+    "REVOKE ALL ON FUNCTION quilo_keep_added() FROM PUBLIC;"
+    "REVOKE ALL ON FUNCTION quilo_prune_history() FROM PUBLIC;"
+    "CREATE TRIGGER quilo_keep_added AFTER INSERT ON quilo_licences REFERENCING NEW TABLE AS added"
+    " FOR EACH STATEMENT EXECUTE FUNCTION quilo_keep_added()",
 };
 
 // The key of the advisory lock taken while the tables are made or brought up to date.
@@ -945,6 +1005,14 @@ public:
         return datePattern();
     }
 
+    // Notes for the history what the change in the open transaction is (the server's
+    // trigger reads it): nothing for the kind the server finds itself (added, changed, deleted).
+    void noteChangeKind(ChangeKind kind) {
+        if (kind == ChangeKind::Added || kind == ChangeKind::Changed || kind == ChangeKind::Deleted)
+            return;
+        exec(QStringLiteral("SELECT set_config('quilo.change_kind', $1, true)"), {utf8(changeKindWord(kind))});
+    }
+
     struct Records {
         QStringList lines;
         QList<Row> rows;
@@ -1577,6 +1645,7 @@ int SharedRegister::indexOfKey(qint64 key) const {
 }
 
 void SharedRegister::add(const QStringList& lines) {
+    const ChangeKind kind = takeChangeKind(ChangeKind::Added);
     if (lines.isEmpty())
         return;
     // A window that could not read the register does not know its date format.
@@ -1601,6 +1670,7 @@ void SharedRegister::add(const QStringList& lines) {
         const QString other = dateInOtherFormat(lines, pattern);
         if (!other.isEmpty())
             throw DatabaseError(DatabaseError::OtherDateFormat, where(), other, pattern);
+        worker.noteChangeKind(kind);
         rows = worker.insertLines(lines);
         worker.exec(QStringLiteral("COMMIT"));
     });
@@ -1635,8 +1705,10 @@ void SharedRegister::importLines(const QStringList& lines) {
         }
         // The licence file's date format becomes the register's.
         pattern = lines.isEmpty() ? worker.datePattern() : worker.keepDatePattern(patternOfEndDates(endDates), true);
-        if (!lines.isEmpty())
+        if (!lines.isEmpty()) {
+            worker.noteChangeKind(ChangeKind::Imported);
             rows = worker.insertLines(lines, true);
+        }
         worker.exec(QStringLiteral("COMMIT"));
     });
     if (filled)
@@ -1648,6 +1720,7 @@ void SharedRegister::importLines(const QStringList& lines) {
 }
 
 void SharedRegister::replace(int index, const QString& line, bool overrule) {
+    const ChangeKind kind = takeChangeKind(ChangeKind::Changed);
     if (index < 0 || index >= m_rows.size())
         return;
     checkRead();
@@ -1689,6 +1762,13 @@ void SharedRegister::replace(int index, const QString& line, bool overrule) {
         params.append(QByteArray::number(row.id));
         if (!overrule)
             params.append(QByteArray::number(row.version));
+        // A change of a kind of its own (a renewal, a restore) is noted for the history in its
+        // transaction; an ordinary one is a statement of its own.
+        const bool noted = kind != ChangeKind::Changed;
+        if (noted) {
+            worker.exec(QStringLiteral("BEGIN"));
+            worker.noteChangeKind(kind);
+        }
         // The server moves the row version on and notes who and when.
         const Result result =
             worker.exec(QStringLiteral("UPDATE quilo_licences SET %1, more_fields = $17, line = $18 WHERE id = $19%2"
@@ -1698,12 +1778,18 @@ void SharedRegister::replace(int index, const QString& line, bool overrule) {
                         params, "UPDATE");
         if (PQntuples(result.get()) > 0) {
             version = QByteArray(PQgetvalue(result.get(), 0, 0)).toInt();
+            if (noted)
+                worker.exec(QStringLiteral("COMMIT"));
             return;
         }
-        if (!overrule)
+        if (!overrule) {
+            if (noted)
+                worker.exec(QStringLiteral("ROLLBACK"));
             worker.throwConflict(row.id);
+        }
         // Deleted meanwhile, and the user keeps theirs: it comes back as a record of its own.
-        worker.exec(QStringLiteral("BEGIN"));
+        if (!noted)
+            worker.exec(QStringLiteral("BEGIN"));
         added = worker.insertLines({kept});
         worker.exec(QStringLiteral("COMMIT"));
     });
@@ -1720,6 +1806,7 @@ void SharedRegister::replace(int index, const QString& line, bool overrule) {
 }
 
 void SharedRegister::remove(int index, bool overrule) {
+    takeChangeKind(ChangeKind::Deleted); // a deletion is one, whatever was noted
     if (index < 0 || index >= m_rows.size())
         return;
     checkRead();
@@ -1824,6 +1911,9 @@ SharedRegister::HistorySettings SharedRegister::historySettings() {
                       QLatin1String("off");
         settings.keepYears =
             worker.singleText(QStringLiteral("SELECT value FROM quilo_settings WHERE name = 'history_years'")).toInt();
+        settings.mayChange = worker.singleText(QStringLiteral(
+                                 "SELECT has_table_privilege('quilo_settings', 'INSERT')"
+                                 " AND has_table_privilege('quilo_settings', 'UPDATE')")) == QLatin1String("t");
     });
     return settings;
 }

@@ -93,7 +93,7 @@ QString addressWithoutPassword(const QString& text);
 class SharedRegister : public RecordStore {
 public:
     // The current layout of the register's tables; an older one is brought up to it on connecting.
-    static constexpr int SchemaVersion = 3;
+    static constexpr int SchemaVersion = 4;
 
     explicit SharedRegister(DatabaseAddress address);
     ~SharedRegister() override;
@@ -147,16 +147,19 @@ public:
     // DatabaseError (NotEmpty when it holds records).
     void importLines(const QStringList& lines);
 
-    // The history the server keeps of every change and deletion (whoever made it, with the
-    // login's name and the server's time). Reading it needs SELECT on quilo_history.
+    // The history the server keeps of every record added, changed or deleted (whoever did
+    // it, with the login's name, the server's time and the kind of change: what the server
+    // sees, or what the program noted for its change with noteNextChange). Reading it needs SELECT on quilo_history.
     bool keepsHistory() const override { return true; }
     QList<HistoryEntry> historyOf(int index) const override;
     QList<HistoryEntry> deletedHistory() const override;
     // Whether the register keeps its history, and for how many years (0: for good): for
-    // everyone who uses it. Changing them needs UPDATE on quilo_settings. Throw DatabaseError.
+    // everyone who uses it. Changing them needs INSERT and UPDATE on quilo_settings (`mayChange`
+    // says whether the login has them, when read). Throw DatabaseError.
     struct HistorySettings {
         bool on = true;
         int keepYears = 0;
+        bool mayChange = true;
     };
     HistorySettings historySettings();
     void setHistorySettings(const HistorySettings& settings);

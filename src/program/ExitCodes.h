@@ -18,5 +18,7 @@ constexpr int AlreadyRunning = 3;
 constexpr int NoLock = 4;
 // There is no display to open the window on.
 constexpr int NoDisplay = 5;
+// --history or --renew named a record number that names no record.
+constexpr int NoRecord = 6;
 
 } // namespace quilo::exitcode

@@ -11,8 +11,10 @@
 #include "gui/platform/Shell.h"
 #include "program/ExitCodes.h"
 #include "program/ExportCommand.h"
+#include "program/HistoryCommand.h"
 #include "program/ImportCommand.h"
 #include "program/ListCommand.h"
+#include "program/RenewCommand.h"
 #include "program/Terminal.h"
 
 #include <QApplication>
@@ -117,6 +119,10 @@ int answerWithoutWindow(const quilo::CommandLine& commandLine, char* argv[]) {
         return quilo::importIntoRegister(commandLine, argv);
     case quilo::CommandLine::Export:
         return quilo::exportFromRegister(commandLine, argv);
+    case quilo::CommandLine::History:
+        return quilo::printRecordHistory(commandLine, argv);
+    case quilo::CommandLine::Renew:
+        return quilo::renewRecordOnce(commandLine, argv);
     case quilo::CommandLine::Run:
         break;
     }

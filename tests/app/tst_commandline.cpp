@@ -133,6 +133,10 @@ private Q_SLOTS:
     void exportReplacesTheFile();
     void importOnlyIntoAnEmptyRegister();
     void listAsWorkbook();
+    void renewOnTheLicenceFile_data();
+    void renewOnTheLicenceFile();
+    void renewWhileAWindowWorksOnTheFolder();
+    void historyAndRenewOnTheSharedRegister();
     void listAsCalendar();
 
 private:
@@ -324,10 +328,12 @@ void TestCommandLine::answersWithoutWindow_data() {
         << nothing << QStringLiteral("^quilo: --export goes with --database\\.") + tryHelp;
     QTest::newRow("--import with --list")
         << QStringList{QStringLiteral("--list=all"), QStringLiteral("--import=licences.csv"), address} << UsageExitCode
-        << nothing << QStringLiteral("^quilo: --import, --export and --list go one at a time\\.") + tryHelp;
+        << nothing
+        << QStringLiteral("^quilo: --import, --export, --list, --history and --renew go one at a time\\.") + tryHelp;
     QTest::newRow("--import with --export")
         << QStringList{QStringLiteral("--import=a.csv"), QStringLiteral("--export=b.csv"), address} << UsageExitCode
-        << nothing << QStringLiteral("^quilo: --import, --export and --list go one at a time\\.") + tryHelp;
+        << nothing
+        << QStringLiteral("^quilo: --import, --export, --list, --history and --renew go one at a time\\.") + tryHelp;
     for (const char* value : {"", "   "})
         QTest::addRow("--database with the value '%s'", value)
             << QStringList{QStringLiteral("--database=") + QLatin1String(value)} << UsageExitCode << nothing
@@ -344,6 +350,37 @@ void TestCommandLine::answersWithoutWindow_data() {
     QTest::newRow("--format with --export")
         << QStringList{QStringLiteral("--export=licences.csv"), address, QStringLiteral("--format=csv")}
         << UsageExitCode << nothing << QStringLiteral("^quilo: --format goes with --list\\.") + tryHelp;
+    // --history and --renew take a record number from 1; their options go with them only.
+    for (const char* number : {"0", "-1", "x", "", "1.5", "99999999999"})
+        for (const char* command : {"history", "renew"})
+            QTest::addRow("--%s %s", command, number)
+                << QStringList{QStringLiteral("--%1=%2").arg(QLatin1String(command), QLatin1String(number))}
+                << UsageExitCode << nothing
+                << QStringLiteral("^quilo: --%1 needs the number of a record \\(1 for the first\\), not '%2'\\.")
+                           .arg(QLatin1String(command), QRegularExpression::escape(QLatin1String(number))) +
+                       tryHelp;
+    QTest::newRow("--history with --renew")
+        << QStringList{QStringLiteral("--history=1"), QStringLiteral("--renew=1")} << UsageExitCode << nothing
+        << QStringLiteral("^quilo: --import, --export, --list, --history and --renew go one at a time\\.") + tryHelp;
+    QTest::newRow("--history as json")
+        << QStringList{QStringLiteral("--history=1"), QStringLiteral("--format=json")} << UsageExitCode << nothing
+        << QStringLiteral("^quilo: Unknown format 'json' for --history: use text or csv\\.") + tryHelp;
+    QTest::newRow("--format with --renew")
+        << QStringList{QStringLiteral("--renew=1"), QStringLiteral("--format=csv")} << UsageExitCode << nothing
+        << QStringLiteral("^quilo: --format goes with --list or --history\\.") + tryHelp;
+    QTest::newRow("--days with --history")
+        << QStringList{QStringLiteral("--history=1"), QStringLiteral("--days=3")} << UsageExitCode << nothing
+        << QStringLiteral("^quilo: --days goes with --list\\.") + tryHelp;
+    for (const char* option : {"start", "end", "price", "key"})
+        QTest::addRow("--%s without --renew", option)
+            << QStringList{QStringLiteral("--history=1"), QStringLiteral("--%1=1").arg(QLatin1String(option))}
+            << UsageExitCode << nothing
+            << QStringLiteral("^quilo: --%1 goes with --renew\\.").arg(QLatin1String(option)) + tryHelp;
+    QTest::newRow("--price twice") << QStringList{QStringLiteral("--renew=1"), QStringLiteral("--price=1"),
+                                                  QStringLiteral("--price=2")}
+                                   << UsageExitCode << nothing
+                                   << QStringLiteral("^quilo: --price is given 2 times \\(1, 2\\): give it once\\.") +
+                                          tryHelp;
     // The window without a display: one line that says so and how to list without one.
     const QString noDisplay = QStringLiteral("^quilo: the window needs a display [^\\n]*'quilo --list "
                                              "all\\|expired\\|expiring' prints the register\\.\\n\\z");
@@ -982,6 +1019,169 @@ void TestCommandLine::importOnlyIntoAnEmptyRegister() {
     QCOMPARE(server()->psql(QStringLiteral("import"), QStringLiteral("SELECT vendor FROM quilo_licences"), &ok),
              QStringLiteral("Acme\n"));
     QVERIFY(ok);
+}
+
+namespace {
+
+// A licence file of four records: the first in Windows-1252, the second with a text behind the
+// sixteenth field, the third without a start date, the fourth with an end date that is none.
+const QByteArray RenewFirst = "\xc4lpha;;a@acme.example;01.01.2024;31.12.2030;Acme CAD;;;;;;;100,00;1;Ops;K1\r\n";
+const QByteArray RenewSecond = "Beta;;b@beta.example;21.03.2024;20.03.2025;Beta Mail;;;;;;;50,00;2;Ops;K2;extra\r\n";
+const QByteArray RenewThird = "Gamma;;g@g.example;;31.12.2029;Gamma;;;;;;;;;;K3\r\n";
+const QByteArray RenewFourth = "Bad;;x@x.example;;someday;X;;;;;;;;;;\r\n";
+
+} // namespace
+
+// --renew renews one record of the licence file in one step, with the renewal dialog's
+// defaults or what is given, and --history prints it as a renewal. Every other line keeps its
+// bytes; a renewal that is refused writes nothing and says why.
+void TestCommandLine::renewOnTheLicenceFile_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("output"); // a pattern
+    QTest::addColumn<QString>("error");  // a pattern
+    QTest::addColumn<int>("record");     // the record renewed (from 1), 0 for none
+    QTest::addColumn<QByteArray>("renewed");
+
+    const QString nothing = QStringLiteral("^\\z");
+    QTest::newRow("the defaults") << QStringList{QStringLiteral("--renew=2")} << 0
+                                  << QStringLiteral("^Record 2 renewed: 21\\.03\\.2025 to 20\\.03\\.2026, price 50,00, "
+                                                    "product key K2\\n\\z")
+                                  << nothing << 2
+                                  << QByteArray("Beta;;b@beta.example;21.03.2025;20.03.2026;Beta Mail;;;;;;;50,00;2;"
+                                                "Ops;K2;extra\r\n");
+    QTest::newRow("all given")
+        << QStringList{QStringLiteral("--renew"), QStringLiteral("2"),       QStringLiteral("--start=2025-04-01"),
+                       QStringLiteral("--end"),   QStringLiteral("31.3.27"), QStringLiteral("--price=60,00"),
+                       QStringLiteral("--key"),   QStringLiteral("K2; new")}
+        << 0
+        << QStringLiteral("^Record 2 renewed: 01\\.04\\.2025 to 31\\.03\\.2027, price 60,00, product key K2; new\\n")
+        << nothing << 2
+        << QByteArray("Beta;;b@beta.example;01.04.2025;31.03.2027;Beta Mail;;;;;;;60,00;2;Ops;\"K2; new\";extra\r\n");
+    QTest::newRow("a year without a start date")
+        << QStringList{QStringLiteral("--renew=3")} << 0
+        << QStringLiteral("^Record 3 renewed: 01\\.01\\.2030 to 31\\.12\\.2030") << nothing << 3
+        << QByteArray("Gamma;;g@g.example;01.01.2030;31.12.2030;Gamma;;;;;;;;;;K3\r\n");
+    QTest::newRow("the end before the start")
+        << QStringList{QStringLiteral("--renew=2"), QStringLiteral("--end=2025-01-01")} << UsageExitCode << nothing
+        << QStringLiteral("^quilo: the end date 01\\.01\\.2025 lies before the start date 21\\.03\\.2025\\.\\n\\z") << 0
+        << QByteArray();
+    QTest::newRow("a start that is no date")
+        << QStringList{QStringLiteral("--renew=2"), QStringLiteral("--start=soon")} << UsageExitCode << nothing
+        << QStringLiteral("^quilo: --start: 'soon' is not a date; write it as dd\\.MM\\.yyyy or yyyy-MM-dd\\.\\n\\z")
+        << 0 << QByteArray();
+    QTest::newRow("no such record") << QStringList{QStringLiteral("--renew=5")} << 6 << nothing
+                                    << QStringLiteral("^quilo: there is no record 5: the register holds 4\\.\\n\\z")
+                                    << 0 << QByteArray();
+    QTest::newRow("an end date that is none")
+        << QStringList{QStringLiteral("--renew=4")} << 1 << nothing
+        << QStringLiteral("^quilo: record 4: the end date 'someday' is not a date") << 0 << QByteArray();
+}
+
+void TestCommandLine::renewOnTheLicenceFile() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, output);
+    QFETCH(QString, error);
+    QFETCH(int, record);
+    QFETCH(QByteArray, renewed);
+    const QString folder = m_work->filePath(QStringLiteral("register"));
+    QVERIFY(QDir().mkpath(folder));
+    const QByteArray before = RenewFirst + RenewSecond + RenewThird + RenewFourth;
+    QFile licence(folder + QStringLiteral("/license.csv"));
+    QVERIFY(licence.open(QIODevice::WriteOnly));
+    licence.write(before);
+    licence.close();
+    const QStringList dataFolderOption{QStringLiteral("--data-dir"), folder};
+
+    QProcess* program = run(arguments + dataFolderOption);
+    const QString out = QString::fromUtf8(program->readAllStandardOutput());
+    const QString err = QString::fromUtf8(program->readAllStandardError());
+    QCOMPARE(program->exitStatus(), QProcess::NormalExit);
+    QVERIFY2(program->exitCode() == exitCode, qPrintable(err));
+    QVERIFY2(Matches(out, output).isEmpty(), qPrintable(Matches(out, output)));
+    QVERIFY2(Matches(err, error).isEmpty(), qPrintable(Matches(err, error)));
+    QVERIFY(licence.open(QIODevice::ReadOnly));
+    QByteArray after = before;
+    if (record > 0) {
+        const QList<QByteArray> lines{RenewFirst, RenewSecond, RenewThird, RenewFourth};
+        after.replace(lines.at(record - 1), renewed);
+    }
+    QCOMPARE(licence.readAll(), after);
+    QCOMPARE(Contents(folder).contains(QStringLiteral("license-history.csv")), record > 0);
+
+    // The history of the record renewed: one renewal, its changed fields old -> new.
+    program = run(QStringList{QStringLiteral("--history"), QString::number(std::max(record, 1))} + dataFolderOption);
+    QCOMPARE(program->exitCode(), 0);
+    const QString history = QString::fromUtf8(program->readAllStandardOutput());
+    if (record == 0) {
+        QCOMPARE(history, QStringLiteral("No changes are kept for this record.\n"));
+        return;
+    }
+    const QString when = QStringLiteral("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d(Z|[+-]\\d\\d:\\d\\d)");
+    const QString problem = Matches(
+        history, QStringLiteral("^%1  \\S+  renewed\\n(    [a-zA-Z]+: \"[^\"]*\" \u2192 \"[^\"]*\"\\n)+\\z").arg(when));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QVERIFY2(history.contains(QStringLiteral("    endDate: \"")), qPrintable(history));
+    if (record == 2) {
+        program = run(QStringList{QStringLiteral("--history=2"), QStringLiteral("--format=csv")} + dataFolderOption);
+        QCOMPARE(program->exitCode(), 0);
+        const QList<QByteArray> rows = program->readAllStandardOutput().split('\n');
+        QCOMPARE(rows.first(), QByteArray("when,who,kind,field,before,after\r"));
+        QVERIFY2(rows.at(1).contains(",renewed,startDate,21.03.2024,"), rows.at(1).constData());
+        QVERIFY(rows.last().isEmpty());
+    }
+}
+
+// --renew changes the licence file only while no window works on its folder.
+void TestCommandLine::renewWhileAWindowWorksOnTheFolder() {
+    const QString folder = m_work->filePath(QStringLiteral("register"));
+    QVERIFY(QDir().mkpath(folder));
+    QFile licence(folder + QStringLiteral("/license.csv"));
+    QVERIFY(licence.open(QIODevice::WriteOnly));
+    licence.write(RenewSecond);
+    licence.close();
+    quilo::InstanceLock window(folder + QLatin1Char('/'));
+    QCOMPARE(window.tryAcquire(), quilo::InstanceLock::Acquired);
+    QProcess* program = run({QStringLiteral("--renew=1"), QStringLiteral("--data-dir"), folder});
+    QCOMPARE(program->exitCode(), AlreadyRunningExitCode);
+    QVERIFY(program->readAllStandardError().startsWith("quilo: another Quilo works on "));
+    QVERIFY(licence.open(QIODevice::ReadOnly));
+    QCOMPARE(licence.readAll(), RenewSecond);
+}
+
+// On the shared register: --renew saves the renewal the server's history keeps as one, and
+// --history prints the record's versions, the import and a row that another tool added too.
+void TestCommandLine::historyAndRenewOnTheSharedRegister() {
+    if (!server())
+        QSKIP(qPrintable(QStringLiteral("no PostgreSQL server could be started: ") + serverProblem()));
+    const QString address = registerWith(QStringLiteral("renew"), RenewSecond + RenewThird);
+    QVERIFY(!address.isEmpty());
+    const QStringList database{QStringLiteral("--database"), address};
+    QProcess* program = run(QStringList{QStringLiteral("--renew=1"), QStringLiteral("--price=70")} + database);
+    QVERIFY2(program->exitCode() == 0, program->readAllStandardError().constData());
+    QCOMPARE(program->readAllStandardOutput(),
+             QByteArray("Record 1 renewed: 21.03.2025 to 20.03.2026, price 70, product key K2\n"));
+    bool ok = false;
+    server()->psql(QStringLiteral("renew"),
+                   QStringLiteral("INSERT INTO quilo_licences (vendor, email, end_date) VALUES ('Delta', "
+                                  "'d@d.example', '31.12.2031')"),
+                   &ok);
+    QVERIFY(ok);
+
+    program = run(QStringList{QStringLiteral("--history=1"), QStringLiteral("--format=csv")} + database);
+    QCOMPARE(program->exitCode(), 0);
+    const QString csv = QString::fromUtf8(program->readAllStandardOutput());
+    const QString problem = Matches(csv, QStringLiteral("^when,who,kind,field,before,after\r\n"
+                                                        "(\\S+,quilo,renewed,(startDate|endDate|price),[^\r]*\r\n){3}"
+                                                        "(\\S+,quilo,imported,[a-zA-Z]+,,[^\r]*\r\n)+\\z"));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem + csv));
+    program = run(QStringList{QStringLiteral("--history=3")} + database);
+    QCOMPARE(program->exitCode(), 0);
+    const QString text = QString::fromUtf8(program->readAllStandardOutput());
+    QVERIFY2(text.contains(QStringLiteral("  quilo  added\n    vendor: \"\" \u2192 \"Delta\"\n")), qPrintable(text));
+    program = run(QStringList{QStringLiteral("--history=4")} + database);
+    QCOMPARE(program->exitCode(), 6);
 }
 
 // --list --format xlsx: a spreadsheet file with typed cells, written to --output (all or

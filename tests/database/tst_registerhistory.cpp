@@ -1,6 +1,6 @@
-// The history the shared register's server keeps: changes and deletions from any tool (psql
-// here) are in it with the login's name and the server's time, a register of an older layout is
-// stepped up to keep it, and the register's settings switch it off or prune it.
+// The history the shared register's server keeps: every record added, changed or deleted, from
+// any tool (psql here), with its kind, the login's name and the server's time; a register of an
+// older layout is stepped up to keep it, and the register's settings switch it off or prune it.
 
 #include "RegisterFixture.h"
 
@@ -57,6 +57,34 @@ const char* const VersionTwo =
     "CREATE TRIGGER quilo_note_deletion AFTER DELETE ON quilo_licences"
     " FOR EACH ROW EXECUTE FUNCTION quilo_note_deletion()";
 
+// What the third layout added: the history of changes and deletions, with one change kept.
+const char* const VersionThree =
+    "UPDATE quilo_schema SET version = 3;"
+    "CREATE TABLE quilo_history (id bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY, licence_id bigint NOT NULL,"
+    " action text NOT NULL, changed_by text NOT NULL, changed_at timestamptz NOT NULL DEFAULT now(),"
+    " old_values jsonb NOT NULL, new_values jsonb);"
+    "INSERT INTO quilo_settings (name, value) VALUES ('history', 'on'), ('history_years', '0');"
+    "CREATE FUNCTION quilo_keep_history() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER AS $$"
+    " DECLARE before jsonb := to_jsonb(OLD) - 'row_version' - 'changed_by' - 'changed_at' - 'line'; after jsonb;"
+    " BEGIN"
+    "  IF TG_OP = 'UPDATE' THEN after := to_jsonb(NEW) - 'row_version' - 'changed_by' - 'changed_at' - 'line';"
+    "   IF after = before THEN RETURN NULL; END IF; END IF;"
+    "  INSERT INTO quilo_history (licence_id, action, changed_by, old_values, new_values)"
+    "   VALUES (OLD.id, CASE TG_OP WHEN 'UPDATE' THEN 'changed' ELSE 'deleted' END, session_user, before, after);"
+    "  RETURN NULL;"
+    " END $$;"
+    "CREATE TRIGGER quilo_keep_history AFTER UPDATE OR DELETE ON quilo_licences"
+    " FOR EACH ROW EXECUTE FUNCTION quilo_keep_history();"
+    "UPDATE quilo_licences SET price = '90' WHERE vendor = 'Acme'";
+
+// The kinds of the history's entries of one record, newest first, as words.
+QStringList kindsOf(const QList<HistoryEntry>& entries) {
+    QStringList words;
+    for (const HistoryEntry& entry : entries)
+        words.append(changeKindWord(entry.kind));
+    return words;
+}
+
 } // namespace
 
 class TestRegisterHistory : public QObject {
@@ -99,7 +127,8 @@ private Q_SLOTS:
         QCOMPARE(store->count(), 1);
 
         const QList<HistoryEntry> versions = store->historyOf(0);
-        QCOMPARE(versions.size(), 1); // the second update changed nothing
+        // The second update changed nothing; the record's first version was added.
+        QCOMPARE(kindsOf(versions), QStringList({"changed", "added"}));
         const HistoryEntry& change = versions.first();
         QCOMPARE(change.who, Other);
         QCOMPARE(change.kind, ChangeKind::Changed);
@@ -116,10 +145,88 @@ private Q_SLOTS:
         // The program's own save is in it the same way; a deleted record that is back is no
         // longer offered.
         store->replace(0, Line(QStringLiteral("Acme"), QStringLiteral("130")));
-        QCOMPARE(store->historyOf(0).size(), 2);
+        QCOMPARE(store->historyOf(0).size(), 3);
         QCOMPARE(store->historyOf(0).first().who, Owner);
         store->add({Line(QStringLiteral("Beta"))});
         QVERIFY(store->deletedHistory().isEmpty());
+    }
+
+    // Every change is in the history with its kind: what the server sees itself (a row added,
+    // changed, deleted, from any tool) or what the program noted for its transaction (a
+    // renewal, a restore, an import). A note holds for its own transaction only, and a word
+    // the history does not know is not taken.
+    void everyChangeHasItsKind() {
+        auto store = m_db.open();
+        store->importLines({Line(QStringLiteral("Acme"))});
+        QVERIFY(m_db.letOtherIn());
+        QVERIFY(psqlAs(Other, QStringLiteral("INSERT INTO quilo_licences (vendor, email, end_date, price)"
+                                             " VALUES ('Beta', 'info@beta.example', '31.12.2030', '100')")));
+        store->reload();
+        QCOMPARE(store->count(), 2);
+        const QList<HistoryEntry> inserted = store->historyOf(1);
+        QCOMPARE(kindsOf(inserted), QStringList{"added"});
+        QCOMPARE(inserted.first().who, Other);
+        QVERIFY(inserted.first().before.isEmpty());
+        QCOMPARE(inserted.first().after, versionValues(Line(QStringLiteral("Beta"))));
+
+        store->noteNextChange(ChangeKind::Renewed);
+        store->replace(0, Line(QStringLiteral("Acme"), QStringLiteral("110")));
+        store->replace(0, Line(QStringLiteral("Acme"), QStringLiteral("120")));
+        store->noteNextChange(ChangeKind::Restored);
+        store->replace(0, Line(QStringLiteral("Acme"), QStringLiteral("110")));
+        QCOMPARE(kindsOf(store->historyOf(0)), QStringList({"restored", "changed", "renewed", "imported"}));
+        QCOMPARE(store->historyOf(0).at(2).before.at(FieldPrice), QStringLiteral("100"));
+        QCOMPARE(store->historyOf(0).at(2).after.at(FieldPrice), QStringLiteral("110"));
+
+        store->add({Line(QStringLiteral("Gamma"))});
+        store->noteNextChange(ChangeKind::Imported);
+        store->add({Line(QStringLiteral("Delta"))});
+        QCOMPARE(kindsOf(store->historyOf(2)), QStringList{"added"});
+        QCOMPARE(kindsOf(store->historyOf(3)), QStringList{"imported"});
+
+        // Another tool may note a kind the same way; one it makes up is an ordinary change.
+        QVERIFY(psqlAs(Other, QStringLiteral("BEGIN; SELECT set_config('quilo.change_kind', 'renewed', true);"
+                                             " UPDATE quilo_licences SET price = '1' WHERE vendor = 'Beta';"
+                                             " SELECT set_config('quilo.change_kind', 'forged', true);"
+                                             " UPDATE quilo_licences SET price = '2' WHERE vendor = 'Beta'; COMMIT")));
+        store->reload();
+        QCOMPARE(kindsOf(store->historyOf(1)), QStringList({"changed", "renewed", "added"}));
+
+        // A deletion is one, whatever was noted; a conflict uses the note up.
+        store->noteNextChange(ChangeKind::Renewed);
+        store->remove(3);
+        QCOMPARE(store->deletedHistory().size(), 1);
+        QCOMPARE(store->deletedHistory().first().kind, ChangeKind::Deleted);
+        m_db.sql(QStringLiteral("UPDATE quilo_licences SET users = '5' WHERE vendor = 'Gamma'"));
+        store->noteNextChange(ChangeKind::Renewed);
+        QVERIFY_THROWS_EXCEPTION(RecordConflict, store->replace(2, Line(QStringLiteral("Gamma"), QStringLiteral("7"))));
+        store->reload();
+        store->replace(2, Line(QStringLiteral("Gamma"), QStringLiteral("7")));
+        QCOMPARE(kindsOf(store->historyOf(2)), QStringList({"changed", "changed", "added"}));
+
+        // A restored version saved over a deletion comes back as a record of its own, restored.
+        const QString gone = store->get(0);
+        m_db.sql(QStringLiteral("DELETE FROM quilo_licences WHERE vendor = 'Acme'"));
+        store->noteNextChange(ChangeKind::Restored);
+        store->replace(0, gone, true);
+        QCOMPARE(store->get(store->count() - 1), gone);
+        QCOMPARE(kindsOf(store->historyOf(store->count() - 1)), QStringList{"restored"});
+
+        // Rows added by one statement: each with its own values.
+        QVERIFY(psqlAs(Other, QStringLiteral("INSERT INTO quilo_licences (vendor, email, end_date) VALUES"
+                                             " ('Eta', 'e@eta.example', '31.12.2030'),"
+                                             " ('Theta', 't@theta.example', '31.12.2030')")));
+        store->reload();
+        for (const char* name : {"Eta", "Theta"}) {
+            const QString vendor = QLatin1String(name);
+            int index = store->count() - 1;
+            while (index >= 0 && !store->get(index).startsWith(vendor))
+                --index;
+            QVERIFY(index >= 0);
+            const QList<HistoryEntry> added = store->historyOf(index);
+            QCOMPARE(kindsOf(added), QStringList{"added"});
+            QCOMPARE(added.first().after.at(FieldVendor), vendor);
+        }
     }
 
     // A member may not write the history but through changes, nor switch it off.
@@ -129,7 +236,7 @@ private Q_SLOTS:
         bool ok = false;
         m_db.server.psql(m_db.database,
                          QStringLiteral("GRANT SELECT, UPDATE, DELETE ON quilo_licences TO %1;"
-                                        "GRANT SELECT ON quilo_history TO %1")
+                                        "GRANT SELECT ON quilo_history, quilo_schema TO %1")
                              .arg(Other),
                          &ok);
         QVERIFY(ok);
@@ -137,35 +244,48 @@ private Q_SLOTS:
                                               " VALUES (1, 'changed', 'someone', '{}')")));
         QVERIFY(!psqlAs(Other, QStringLiteral("UPDATE quilo_settings SET value = 'off' WHERE name = 'history'")));
         QVERIFY(psqlAs(Other, QStringLiteral("UPDATE quilo_licences SET price = '1'")));
-        QCOMPARE(m_db.sql(QStringLiteral("SELECT string_agg(changed_by, ',') FROM quilo_history")), Other);
+        QCOMPARE(m_db.sql(QStringLiteral("SELECT string_agg(changed_by, ',' ORDER BY id) FROM quilo_history")),
+                 Owner + QLatin1Char(',') + Other);
+        // The settings tell who may change them.
+        QCOMPARE(store->historySettings().mayChange, true);
+        QCOMPARE(m_db.open(Other)->historySettings().mayChange, false);
     }
 
     void olderLayoutIsSteppedUp_data() {
         QTest::addColumn<QString>("layout");
-        QTest::newRow("version 1") << QString::fromLatin1(VersionOne);
-        QTest::newRow("version 2") << QString::fromLatin1(VersionOne) + QString::fromLatin1(VersionTwo);
+        QTest::addColumn<int>("kept"); // history entries the layout had
+        const QString one = QString::fromLatin1(VersionOne);
+        const QString two = one + QString::fromLatin1(VersionTwo);
+        QTest::newRow("version 1") << one << 0;
+        QTest::newRow("version 2") << two << 0;
+        QTest::newRow("version 3") << two + QLatin1Char(';') + QString::fromLatin1(VersionThree) << 1;
     }
 
     void olderLayoutIsSteppedUp() {
         QFETCH(QString, layout);
+        QFETCH(int, kept);
         m_db.sql(layout);
         const QString records = m_db.snapshot();
         auto store = m_db.open();
-        QCOMPARE(m_db.sql(QStringLiteral("SELECT version FROM quilo_schema")), QStringLiteral("3"));
+        QCOMPARE(m_db.sql(QStringLiteral("SELECT version FROM quilo_schema")),
+                 QString::number(SharedRegister::SchemaVersion));
         QCOMPARE(m_db.snapshot(), records);
         QCOMPARE(store->count(), 2);
-        QCOMPARE(m_db.sql(QStringLiteral("SELECT count(*) FROM quilo_history")), QStringLiteral("0"));
+        QCOMPARE(m_db.sql(QStringLiteral("SELECT count(*) FROM quilo_history")), QString::number(kept));
 
         QVERIFY(m_db.letOtherIn());
         QVERIFY(psqlAs(Other, QStringLiteral("UPDATE quilo_licences SET price = '7' WHERE vendor = 'Beta'")));
+        QVERIFY(psqlAs(Other, QStringLiteral("INSERT INTO quilo_licences (vendor, email, end_date)"
+                                             " VALUES ('Gamma', 'info@gamma.example', '31.12.2030')")));
         store->reload();
         const int beta = store->get(0).startsWith(QLatin1String("Beta")) ? 0 : 1;
-        QCOMPARE(store->historyOf(beta).size(), 1);
+        QCOMPARE(kindsOf(store->historyOf(beta)), QStringList{"changed"});
         QCOMPARE(store->historyOf(beta).first().who, Other);
-        QCOMPARE(store->historyOf(1 - beta).size(), 0);
+        QCOMPARE(store->historyOf(1 - beta).size(), kept);
+        QCOMPARE(kindsOf(store->historyOf(2)), QStringList{"added"});
         // Opening it again steps nothing.
         m_db.open();
-        QCOMPARE(m_db.sql(QStringLiteral("SELECT count(*) FROM quilo_history")), QStringLiteral("1"));
+        QCOMPARE(m_db.sql(QStringLiteral("SELECT count(*) FROM quilo_history")), QString::number(kept + 2));
     }
 
     // Switched off, the server keeps nothing; with years to keep, older rows go at the next change.
@@ -176,7 +296,7 @@ private Q_SLOTS:
         store->add({Line(QStringLiteral("Acme"))});
         store->setHistorySettings({false, 0});
         store->replace(0, Line(QStringLiteral("Acme"), QStringLiteral("1")));
-        QVERIFY(store->historyOf(0).isEmpty());
+        QCOMPARE(kindsOf(store->historyOf(0)), QStringList{"added"}); // from before it was switched off
 
         store->setHistorySettings({true, 2});
         QCOMPARE(store->historySettings().on, true);

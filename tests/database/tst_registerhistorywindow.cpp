@@ -12,6 +12,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -45,13 +47,13 @@ private:
     RegisterFixture m_db;
     std::unique_ptr<SharedRegister> m_theirs;
 
-    LicenceWindow& openOn(const QStringList& lines) {
+    LicenceWindow& openOn(const QStringList& lines, const QString& user = Owner) {
         m_db.open()->importLines(lines);
         if (!m_db.letOtherIn())
             qFatal("the second login gets no rights: %s", qPrintable(m_db.server.error()));
         WriteBytes(m_paths->settingsFile(), "\r\n\r\n\r\n\r\n1\r\n\r\n\r\n\r\n");
         m_window = std::make_unique<LicenceWindow>(Services{m_messages, m_shell, m_clock, *m_paths});
-        m_window->setDatabaseAddress(m_db.address());
+        m_window->setDatabaseAddress(m_db.address(user));
         m_window->show();
         QApplication::setActiveWindow(m_window.get());
         QCoreApplication::processEvents();
@@ -77,6 +79,21 @@ private:
                 dialog->reject();
         });
         QTest::keyClick(m_window.get(), Qt::Key_H, Qt::ControlModifier);
+        QVERIFY(ran);
+    }
+
+    // Opens the settings with the menu's command and runs `act` in them.
+    void inSettings(const std::function<void(QDialog&)>& act) {
+        bool ran = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            ran = true;
+            act(*dialog);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        control<QAction>(*m_window, "settingsAction")->trigger();
         QVERIFY(ran);
     }
 
@@ -126,10 +143,41 @@ private Q_SLOTS:
         QVERIFY(!w.isModified());
         QCOMPARE(splitFields(m_db.storedLines().first()).at(FieldSoftware), QStringLiteral("Office"));
         const QList<HistoryEntry> history = m_db.open()->historyOf(0);
-        QCOMPARE(history.size(), 3);
+        QCOMPARE(history.size(), 4);
+        QCOMPARE(history.at(0).kind, ChangeKind::Restored);
         QCOMPARE(history.at(0).before.at(FieldSoftware), QStringLiteral("Theirs"));
         QCOMPARE(history.at(0).after.at(FieldSoftware), QStringLiteral("Office"));
         QCOMPARE(history.at(1).who, Other);
+        QCOMPARE(history.at(2).kind, ChangeKind::Changed);
+        QCOMPARE(history.at(3).kind, ChangeKind::Imported);
+    }
+
+    // The settings show the register's history settings; its owner switches the history off
+    // there, for everyone, and the settings file keeps the licence file's as they were. A
+    // member sees them greyed, with the reason.
+    void settingsChangeTheRegistersHistory() {
+        openOn({Line("Acme", "Office")});
+        const QByteArray settingsFile = ReadBytes(m_paths->settingsFile());
+        inSettings([](QDialog& dialog) {
+            auto* check = dialog.findChild<QCheckBox*>(QStringLiteral("historyCheck"));
+            QVERIFY(check->isEnabled());
+            QVERIFY(check->isChecked());
+            check->setChecked(false);
+            dialog.findChild<QPushButton*>(QStringLiteral("saveButton"))->click();
+        });
+        QVERIFY(m_messages.shown().isEmpty());
+        QCOMPARE(m_db.open()->historySettings().on, false);
+        QCOMPARE(ReadBytes(m_paths->settingsFile()), settingsFile);
+        cleanup();
+
+        init();
+        openOn({Line("Acme", "Office")}, Other);
+        m_db.sql(QStringLiteral("REVOKE INSERT, UPDATE ON quilo_settings FROM PUBLIC, %1").arg(Other));
+        inSettings([](QDialog& dialog) {
+            QVERIFY(!dialog.findChild<QCheckBox*>(QStringLiteral("historyCheck"))->isEnabled());
+            QVERIFY(!dialog.findChild<QLabel*>(QStringLiteral("historyReasonLabel"))->text().isEmpty());
+        });
+        QCOMPARE(m_db.open()->historySettings().on, true);
     }
 
     void deletedRecordIsBroughtBack() {
@@ -148,6 +196,11 @@ private Q_SLOTS:
         QVERIFY(!m_messages.unexpectedQuestion());
         QCOMPARE(m_db.storedLines(), (QStringList{Line("Acme", "Office"), Line("Beta", "Draw")}));
         QVERIFY(m_db.open()->deletedHistory().isEmpty());
+        // Back as a record of its own, which the history knows as restored.
+        const QList<HistoryEntry> history = m_db.open()->historyOf(1);
+        QCOMPARE(history.size(), 1);
+        QCOMPARE(history.first().kind, ChangeKind::Restored);
+        QVERIFY(history.first().before.isEmpty());
     }
 };
 

@@ -2,6 +2,7 @@
 // renewal dialog for the record, and OK saves the renewed record as one change; the start
 // notice counts anew at once.
 
+#include "core/records/ChangeHistory.h"
 #include "core/records/LicenceLine.h"
 #include "gui/app/LicenceWindow.h"
 #include "gui/lists/LicenceListWindow.h"
@@ -98,6 +99,17 @@ void TestRenewWindow::renewWithTheKey() {
     // Nothing expires soon any more: the notice is gone at once.
     QVERIFY(!control<QWidget>(window, "expiryNotice")->isVisible());
     QVERIFY(m_messages.shown().isEmpty());
+    // The history keeps it as a renewal; the next save of the record is an ordinary change.
+    QLineEdit* users = control<QLineEdit>(window, LicenceWindow::fieldEditName(FieldUsers));
+    users->setFocus();
+    users->selectAll();
+    QTest::keyClicks(users, QStringLiteral("3"));
+    control<QToolButton>(window, "saveButton")->click();
+    const QList<HistoryEntry> history = readHistoryFile(historyFilePath(m_paths->licenceFile()));
+    QCOMPARE(history.size(), 2);
+    QCOMPARE(history.at(0).kind, ChangeKind::Renewed);
+    QCOMPARE(history.at(0).before, versionValues(QString::fromUtf8(Second.chopped(2))));
+    QCOMPARE(history.at(1).kind, ChangeKind::Changed);
 }
 
 void TestRenewWindow::renewFromTheExpiringList() {

@@ -3,6 +3,8 @@
 
 #include "core/files/TextFile.h"
 #include "core/records/ChangeHistory.h"
+#include "core/records/LicenceLine.h"
+#include "core/records/RecordEditor.h"
 #include "core/records/RecordStore.h"
 
 #include <QFile>
@@ -46,6 +48,7 @@ private Q_SLOTS:
     void unfinishedLastRowIsCutBeforeTheNextAppend();
     void pruningDropsOldRowsOnly();
     void storeRecordsEveryChange();
+    void editorNotesOnlyTheSaveItMakes();
     void storeWithHistoryOffRecordsNothing();
     void historyFileIsTheUsersOnly();
 };
@@ -207,6 +210,33 @@ void TestChangeHistory::storeRecordsEveryChange() {
     const QList<HistoryEntry> deleted = store.deletedHistory();
     QCOMPARE(deleted.size(), 1);
     QCOMPARE(deleted.first().before.first(), QStringLiteral("B"));
+}
+
+// The editor hands a noted kind to the save it makes: a refused save uses it up, so that the
+// next save is what it is.
+void TestChangeHistory::editorNotesOnlyTheSaveItMakes() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("license.csv"));
+    writeFile(file, (line("A", "1") + "\r\n").toUtf8());
+    RecordEditor editor(file);
+    editor.load(QDate(2025, 6, 1));
+    editor.moveTo(0);
+    QStringList values = splitFields(line("A", "2"));
+    QStringList blank = values;
+    blank[0].clear();
+    editor.noteNextChange(ChangeKind::Renewed);
+    QCOMPARE(editor.save(blank, QDate(2025, 6, 1)), RecordEditor::Refusal::Incomplete);
+    QCOMPARE(editor.save(values, QDate(2025, 6, 1)), RecordEditor::Refusal::None);
+    editor.noteNextChange(ChangeKind::Renewed);
+    values[15] = QStringLiteral("3");
+    QCOMPARE(editor.save(values, QDate(2025, 6, 1)), RecordEditor::Refusal::None);
+    editor.noteNextChange(ChangeKind::Renewed);
+    QVERIFY(editor.deleteCurrent());
+
+    QList<ChangeKind> kinds;
+    for (const HistoryEntry& e : readHistoryFile(historyFilePath(file)))
+        kinds.append(e.kind);
+    QCOMPARE(kinds, QList<ChangeKind>({ChangeKind::Changed, ChangeKind::Renewed, ChangeKind::Deleted}));
 }
 
 void TestChangeHistory::storeWithHistoryOffRecordsNothing() {

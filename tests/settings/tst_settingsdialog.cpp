@@ -79,6 +79,8 @@ private Q_SLOTS:
     void backupFolderIsRemembered();
     void warnDaysRowRoundTrips();
     void historyRowRoundTrips();
+    void historyRowOfASharedRegister_data();
+    void historyRowOfASharedRegister();
     void warnDaysShowTheirLimits_data();
     void warnDaysShowTheirLimits();
     void sharedRegisterRowRoundTrips_data();
@@ -165,7 +167,7 @@ void TestSettingsDialog::changeMadeElsewhereIsNotOverwritten() {
 void TestSettingsDialog::layoutAndLook() {
     WriteBytes(Ini(), kFile);
     Run([&] {
-        QCOMPARE(m_dialog->size(), QSize(439, 367));
+        QCOMPARE(m_dialog->size(), QSize(439, 415));
         QCOMPARE(m_dialog->minimumSize(), m_dialog->maximumSize());
         auto* data = Child<QLineEdit>("dataFolderEdit");
         QCOMPARE(data->text(), m_paths->dataFolder());
@@ -211,6 +213,16 @@ void TestSettingsDialog::layoutAndLook() {
         QVERIFY(address->geometry().right() < testPanel->x());
         QCOMPARE(address->geometry().center().y(), testPanel->geometry().center().y());
         QVERIFY(address->placeholderText().startsWith(QStringLiteral("postgresql://")));
+        // The history row between the warning days and the register, on a row of its own.
+        auto* historyLabel = Child<QLabel>("historyLabel");
+        QVERIFY(historyLabel->y() > warnDays->geometry().bottom());
+        QVERIFY(Child<QLabel>("historyReasonLabel")->geometry().bottom() < Child<QLabel>("sharedRegisterLabel")->y());
+        // No label lies over another.
+        const QList<QLabel*> labels = m_dialog->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+        for (const QLabel* a : labels)
+            for (const QLabel* b : labels)
+                QVERIFY2(a == b || !a->geometry().intersects(b->geometry()),
+                         qPrintable(a->objectName() + QStringLiteral(" over ") + b->objectName()));
         // Every control lies inside the window.
         for (QWidget* w : m_dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             QVERIFY2(m_dialog->rect().contains(w->geometry()), qPrintable(w->objectName()));
@@ -767,6 +779,98 @@ void TestSettingsDialog::historyRowRoundTrips() {
         Click(Child<QPushButton>("saveButton"));
     });
     QCOMPARE(ReadBytes(Ini()), kFile);
+}
+
+// On a shared register the history row shows and changes the register's settings (for everyone
+// who uses it), written only when changed; the licence file's stay in the settings file. A login
+// without the right to change them, or settings that cannot be read, grey the row and say why.
+void TestSettingsDialog::historyRowOfASharedRegister_data() {
+    QTest::addColumn<bool>("mayChange");
+    QTest::addColumn<bool>("readable");
+    QTest::addColumn<QString>("edit");    // "", "off", "years" (to 5), "back" (changed and back)
+    QTest::addColumn<QString>("written"); // "kept,years" or empty for nothing
+    QTest::addColumn<bool>("writeFails");
+    QTest::newRow("left as shown") << true << true << ""
+                                   << "" << false;
+    QTest::newRow("switched off") << true << true << "off"
+                                  << "false,250" << false;
+    QTest::newRow("years") << true << true << "years"
+                           << "true,5" << false;
+    QTest::newRow("changed and back") << true << true << "back"
+                                      << "" << false;
+    QTest::newRow("no right") << false << true << ""
+                              << "" << false;
+    QTest::newRow("unreadable") << true << false << ""
+                                << "" << false;
+    QTest::newRow("write fails") << true << true << "off"
+                                 << "false,250" << true;
+}
+
+void TestSettingsDialog::historyRowOfASharedRegister() {
+    QFETCH(bool, mayChange);
+    QFETCH(bool, readable);
+    QFETCH(QString, edit);
+    QFETCH(QString, written);
+    QFETCH(bool, writeFails);
+    const QByteArray file = kFile + "\r\n30\r\n\r\n0\r\n2\r\n"; // the licence file's: off, 2 years
+    WriteBytes(Ini(), file);
+    QStringList writes;
+    SettingsDialog::RegisterHistoryAccess access;
+    access.read = [&] {
+        if (!readable)
+            throw quilo::Error(QStringLiteral("connection refused"));
+        // More years than the row shows: kept unless the user changes them.
+        return SettingsDialog::RegisterHistory{true, 250, mayChange};
+    };
+    access.write = [&](const SettingsDialog::RegisterHistory& chosen) {
+        writes.append(QStringLiteral("%1,%2").arg(chosen.kept ? "true" : "false").arg(chosen.years));
+        if (writeFails)
+            throw quilo::Error(QStringLiteral("permission denied"));
+    };
+    m_dialog->setRegisterHistory(access);
+    const bool closed = Run([&] {
+        auto* check = Child<QCheckBox>("historyCheck");
+        auto* years = Child<QSpinBox>("historyYearsSpin");
+        auto* reason = Child<QLabel>("historyReasonLabel");
+        QVERIFY(Child<QLabel>("historyLabel")->text().contains(QLatin1String("shared register")));
+        QVERIFY(check->isChecked());
+        QCOMPARE(years->value(), readable ? MaxHistoryYears : 0);
+        QCOMPARE(check->isEnabled(), mayChange && readable);
+        QCOMPARE(years->isEnabled(), mayChange && readable);
+        QCOMPARE(reason->text().isEmpty(), mayChange && readable);
+        if (!readable)
+            QCOMPARE(reason->toolTip(), QStringLiteral("connection refused"));
+        if (edit == QLatin1String("off"))
+            Click(check);
+        else if (edit == QLatin1String("years"))
+            years->setValue(5);
+        else if (edit == QLatin1String("back")) {
+            years->setValue(5);
+            years->setValue(MaxHistoryYears);
+        }
+        Child<QLineEdit>("licenseeEdit")->setText(QStringLiteral("New Corp"));
+        Click(Child<QPushButton>("saveButton"));
+    });
+    QCOMPARE(closed, !writeFails);
+    QCOMPARE(writes.join(QLatin1Char(';')), written);
+    // The licence file's history settings stay as the file held them; when the register's
+    // could not be written, nothing is.
+    QCOMPARE(ReadBytes(Ini()), writeFails ? file : QByteArray(file).replace(" ACME ", "New Corp"));
+    QCOMPARE(m_messages.texts(ScriptedMessages::Stop), writeFails ? QStringList{"permission denied"} : QStringList());
+    if (writeFails)
+        return;
+    QVERIFY(!m_dialog->historyKept());
+    QCOMPARE(m_dialog->historyYears(), 2);
+
+    // Without the register the row is the licence file's again.
+    m_dialog->setRegisterHistory({});
+    Run([&] {
+        QVERIFY(Child<QLabel>("historyLabel")->text().contains(QLatin1String("license file")));
+        QVERIFY(Child<QCheckBox>("historyCheck")->isEnabled());
+        QVERIFY(!Child<QCheckBox>("historyCheck")->isChecked());
+        QCOMPARE(Child<QSpinBox>("historyYearsSpin")->value(), 2);
+        QVERIFY(Child<QLabel>("historyReasonLabel")->text().isEmpty());
+    });
 }
 
 // Line 10 names the shared register: shown, written back as the opener reads the address (never

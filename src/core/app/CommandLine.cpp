@@ -79,8 +79,35 @@ CommandLine readCommandLine(const QStringList& arguments) {
                        "header row), json (an array of objects) or xlsx (a spreadsheet file with dates as dates and "
                        "prices and users as numbers; with --output or standard output redirected to a file) or ics (an "
                        "iCalendar file for a calendar program: one all-day event per license on its end date, with "
-                       "an alarm the register's warning days before; importing a newer file updates the events)."),
+                       "an alarm the register's warning days before; importing a newer file updates the events). "
+                       "With --history: text (the default) or csv (one row per changed field)."),
         QStringLiteral("format"));
+    const QCommandLineOption history(
+        QStringLiteral("history"),
+        QStringLiteral("Prints the versions of record <number> (as the window counts them, from 1) and ends, "
+                       "without a window: the newest change first, each with when, who, what kind of change and "
+                       "the fields it changed, old -> new. It only reads, also while Quilo runs."),
+        QStringLiteral("number"));
+    const QCommandLineOption renew(
+        QStringLiteral("renew"),
+        QStringLiteral("Renews record <number> (from 1) in one step and ends, without a window: the new term "
+                       "starts the day after the old end date and lasts as long as the old one (a year without a "
+                       "start date); price and product key stay unless given. The old values go to the history. "
+                       "On the license file it waits for no running Quilo: while one works on the data folder it "
+                       "ends with exit code 3."),
+        QStringLiteral("number"));
+    const QCommandLineOption renewStart(
+        QStringLiteral("start"),
+        QStringLiteral("With --renew: the new start date, in the register's date format or as yyyy-MM-dd."),
+        QStringLiteral("date"));
+    const QCommandLineOption renewEnd(
+        QStringLiteral("end"),
+        QStringLiteral("With --renew: the new end date, in the register's date format or as yyyy-MM-dd."),
+        QStringLiteral("date"));
+    const QCommandLineOption renewPrice(QStringLiteral("price"), QStringLiteral("With --renew: the new price."),
+                                        QStringLiteral("price"));
+    const QCommandLineOption renewKey(QStringLiteral("key"), QStringLiteral("With --renew: the new product key."),
+                                      QStringLiteral("key"));
     const QCommandLineOption output(
         QStringLiteral("output"),
         QStringLiteral("With --list: writes the list to <file> instead of standard output, replacing the file whole "
@@ -112,6 +139,12 @@ CommandLine readCommandLine(const QStringList& arguments) {
     parser.addOption(database);
     parser.addOption(importFile);
     parser.addOption(exportFile);
+    parser.addOption(history);
+    parser.addOption(renew);
+    parser.addOption(renewStart);
+    parser.addOption(renewEnd);
+    parser.addOption(renewPrice);
+    parser.addOption(renewKey);
 
     CommandLine result;
     if (!parser.parse(arguments)) {
@@ -122,8 +155,9 @@ CommandLine readCommandLine(const QStringList& arguments) {
     }
     // An option given twice is a mistake like any other: which one was meant is not guessed.
     {
-        const QList<const QCommandLineOption*> options{&help,   &version,  &dataFolder, &list,      &days,
-                                                       &format, &database, &importFile, &exportFile};
+        const QList<const QCommandLineOption*> options{&help,   &version,    &dataFolder, &list,       &days,
+                                                       &format, &database,   &importFile, &exportFile, &history,
+                                                       &renew,  &renewStart, &renewEnd,   &renewPrice, &renewKey};
         const QStringList given = parser.optionNames();
         for (const QCommandLineOption* option : options) {
             const QStringList names = option->names();
@@ -184,9 +218,53 @@ CommandLine readCommandLine(const QStringList& arguments) {
         if (result.databaseAddress.isEmpty())
             return usageError(QStringLiteral("--database needs the address of a PostgreSQL database."));
     }
-    const int transfers = int(parser.isSet(importFile)) + int(parser.isSet(exportFile)) + int(parser.isSet(list));
+    const int transfers = int(parser.isSet(importFile)) + int(parser.isSet(exportFile)) + int(parser.isSet(list)) +
+                          int(parser.isSet(history)) + int(parser.isSet(renew));
     if (transfers > 1)
-        return usageError(QStringLiteral("--import, --export and --list go one at a time."));
+        return usageError(QStringLiteral("--import, --export, --list, --history and --renew go one at a time."));
+    if (!parser.isSet(renew)) {
+        for (const QCommandLineOption* option : {&renewStart, &renewEnd, &renewPrice, &renewKey})
+            if (parser.isSet(*option))
+                return usageError(QStringLiteral("--%1 goes with --renew.").arg(option->names().constFirst()));
+    }
+    for (const QCommandLineOption* option : {&history, &renew}) {
+        if (!parser.isSet(*option))
+            continue;
+        const QString name = option->names().constFirst();
+        const QString text = parser.value(*option);
+        bool ok = !text.isEmpty() && text.size() <= 9 && std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        });
+        if (ok)
+            result.record = text.toInt(&ok);
+        if (!ok || result.record < 1)
+            return usageError(
+                QStringLiteral("--%1 needs the number of a record (1 for the first), not '%2'.").arg(name, text));
+        for (const QCommandLineOption* other : {&days, &output})
+            if (parser.isSet(*other))
+                return usageError(QStringLiteral("--%1 goes with --list.").arg(other->names().constFirst()));
+        if (option == &history) {
+            result.request = CommandLine::History;
+            if (parser.isSet(format)) {
+                const QString name = parser.value(format);
+                if (name == QLatin1String("text"))
+                    result.historyFormat = ReportFormat::Text;
+                else if (name == QLatin1String("csv"))
+                    result.historyFormat = ReportFormat::Csv;
+                else
+                    return usageError(QStringLiteral("Unknown format '%1' for --history: use text or csv.").arg(name));
+            }
+            return result;
+        }
+        if (parser.isSet(format))
+            return usageError(QStringLiteral("--format goes with --list or --history."));
+        result.request = CommandLine::Renew;
+        const auto given = [&parser](const QCommandLineOption& o) {
+            return parser.isSet(o) ? std::optional<QString>(parser.value(o)) : std::nullopt;
+        };
+        result.renewal = {given(renewStart), given(renewEnd), given(renewPrice), given(renewKey)};
+        return result;
+    }
     for (const QCommandLineOption* option : {&importFile, &exportFile}) {
         if (!parser.isSet(*option))
             continue;

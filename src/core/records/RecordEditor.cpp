@@ -8,6 +8,8 @@
 #include "core/records/LicenceFormat.h"
 #include "core/records/LicenceLine.h"
 
+#include <utility>
+
 namespace quilo {
 
 RecordEditor::RecordEditor(QString licenceFile) : m_store(std::make_unique<LicenceFileStore>(std::move(licenceFile))) {}
@@ -111,10 +113,17 @@ RecordEditor::Refusal RecordEditor::check(const QStringList& values, const QDate
     return Refusal::None;
 }
 
+void RecordEditor::passOnChangeKind(std::optional<ChangeKind> kind) {
+    if (kind)
+        m_store->noteNextChange(*kind);
+}
+
 RecordEditor::Refusal RecordEditor::save(const QStringList& values, const QDate& today, bool overrule) {
+    const std::optional<ChangeKind> kind = std::exchange(m_nextKind, std::nullopt);
     const Refusal refusal = check(values, today, m_dateFormat);
     if (refusal != Refusal::None)
         return refusal;
+    passOnChangeKind(kind);
     // Fields after the sixteenth (another tool's columns) are written back as they were read.
     const QString line =
         LicenceFormat::write(Licence(storedValues(values, today, m_dateFormat),
@@ -148,14 +157,17 @@ QStringList RecordEditor::storedValues(const QStringList& values, const QDate& t
 }
 
 void RecordEditor::appendLines(const QStringList& lines) {
+    const std::optional<ChangeKind> kind = std::exchange(m_nextKind, std::nullopt);
     if (lines.isEmpty())
         return;
+    passOnChangeKind(kind);
     m_store->add(lines);
     if (m_isNew)
         m_index = m_store->count();
 }
 
 bool RecordEditor::deleteCurrent(bool overrule) {
+    m_nextKind.reset(); // a deletion is one, whatever was noted
     if (m_store->count() == 0 || m_index < 0)
         return false;
     m_store->remove(m_index, overrule);

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 namespace quilo {
 
@@ -31,8 +32,10 @@ public:
     // Whether the licence file keeps its history of changes, and for how many years (0: all);
     // holds for every licence file edited from now on. A shared register keeps its own.
     void setFileHistory(bool kept, int years);
-    // How the history records the next save (see RecordStore::noteNextChange).
-    void noteNextChange(ChangeKind kind) { m_store->noteNextChange(kind); }
+    // How the history records the next save or append (see RecordStore::noteNextChange). The
+    // note holds for the next call of save, appendLines or deleteCurrent only: a save that is
+    // refused uses it up without passing it on.
+    void noteNextChange(ChangeKind kind) { m_nextKind = kind; }
     // Why the history of the last change could not be written, once (the change was saved).
     std::optional<FileError> takeHistoryProblem() { return m_store->takeHistoryProblem(); }
 
@@ -61,6 +64,8 @@ public:
     const DateFormat& dateFormat() const { return m_dateFormat; }
 
     const RecordStore& store() const { return *m_store; }
+    // The store, for what is not an edit of a record (its own settings).
+    RecordStore& changeableStore() { return *m_store; }
     int count() const { return m_store->count(); }
     // The stored line at the index, or an empty text.
     QString currentLine() const { return m_store->get(m_index); }
@@ -136,7 +141,11 @@ public:
     Target target(Step step) const;
 
 private:
+    // Hands the noted kind of change (if any) to the store for the change it makes next.
+    void passOnChangeKind(std::optional<ChangeKind> kind);
+
     std::unique_ptr<RecordStore> m_store;
+    std::optional<ChangeKind> m_nextKind;
     bool m_historyKept = true;
     int m_historyYears = 0;
     DateFormat m_dateFormat;

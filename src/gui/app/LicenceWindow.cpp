@@ -387,7 +387,20 @@ void LicenceWindow::onFindNextTriggered() {
 void LicenceWindow::onSettingsTriggered() {
     run([this] {
         m_settingsDialog->setChosenLanguage(m_language);
+        // On a shared register, the history settings shown are the register's.
+        SettingsDialog::RegisterHistoryAccess registerHistory;
+        if (SharedRegister* shared = m_session->sharedRegister()) {
+            registerHistory.read = [shared] {
+                const SharedRegister::HistorySettings kept = shared->historySettings();
+                return SettingsDialog::RegisterHistory{kept.on, kept.keepYears, kept.mayChange};
+            };
+            registerHistory.write = [shared](const SettingsDialog::RegisterHistory& chosen) {
+                shared->setHistorySettings({chosen.kept, chosen.years});
+            };
+        }
+        m_settingsDialog->setRegisterHistory(registerHistory);
         m_settingsDialog->exec();
+        m_settingsDialog->setRegisterHistory({});
         // The dialog speaks the language picked in it at once; the program keeps it only when
         // the dialog is saved (or a restore brought it back), so first back to the window's own.
         setLanguage(m_language);

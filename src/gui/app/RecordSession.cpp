@@ -56,6 +56,10 @@ bool RecordSession::hasRecordSource() const {
     return m_editor.store().isShared() || QFileInfo::exists(m_licenceFile);
 }
 
+SharedRegister* RecordSession::sharedRegister() {
+    return dynamic_cast<SharedRegister*>(&m_editor.changeableStore());
+}
+
 std::unique_ptr<SharedRegister> RecordSession::sharedRegisterAt(const QString& address, QWidget* parent) {
     RegisterPrompts prompts;
     prompts.password = [this, parent](const QString& where) {
@@ -194,7 +198,7 @@ bool RecordSession::readInBackground() {
         m_form.showNew();
         Q_EMIT positionChanged(0);
     } else {
-        m_restoring = false;
+        m_pendingKind.reset();
         m_firstShown = shown.first();
         Q_EMIT positionChanged(1);
         m_form.showRecord(m_firstShown); // throws ConvertError for an end date that is no date
@@ -285,13 +289,13 @@ void RecordSession::showRecords() {
 }
 
 void RecordSession::showNew() {
-    m_restoring = false;
+    m_pendingKind.reset();
     m_search.forget();
     m_form.showNew();
 }
 
 void RecordSession::showCurrent() {
-    m_restoring = false;
+    m_pendingKind.reset();
     m_form.showRecord(m_editor.currentLine());
     Q_EMIT positionChanged(m_editor.index() + 1);
 }
@@ -317,6 +321,7 @@ bool RecordSession::settle(Ask ask) {
 bool RecordSession::saveRenewal(const QStringList& values) {
     m_form.showRecord(joinFields(values));
     m_editor.markModified();
+    m_pendingKind = ChangeKind::Renewed;
     return save();
 }
 
@@ -333,8 +338,8 @@ bool RecordSession::save() {
     const QDate today = m_services.clock.today();
     RecordEditor::Refusal refusal = RecordEditor::Refusal::None;
     try {
-        if (m_restoring)
-            m_editor.noteNextChange(ChangeKind::Restored);
+        if (m_pendingKind)
+            m_editor.noteNextChange(*m_pendingKind);
         refusal = m_editor.save(values, today);
     } catch (const RecordConflict& conflict) {
         return resolveSaveConflict(conflict, values, today);
@@ -362,7 +367,7 @@ bool RecordSession::save() {
     Q_EMIT positionChanged(m_editor.index() + 1);
     Q_EMIT countChanged(m_editor.count());
     m_form.markDatesSettled();
-    m_restoring = false;
+    m_pendingKind.reset();
     reportHistoryProblem();
     return true;
 }
@@ -395,7 +400,7 @@ void RecordSession::restoreVersion(const QStringList& values, bool asNewRecord) 
         // The fields are filled; the end date is checked when the record is saved.
     }
     m_editor.markModified();
-    m_restoring = true;
+    m_pendingKind = ChangeKind::Restored;
 }
 
 bool RecordSession::resolveSaveConflict(const RecordConflict& conflict, const QStringList& values, const QDate& today) {
@@ -408,10 +413,10 @@ bool RecordSession::resolveSaveConflict(const RecordConflict& conflict, const QS
                   "anyway: your version replaces theirs."));
     const int choice = m_services.messages.choose(m_window, text, {tr("Show theirs"), tr("Save mine anyway")});
     if (choice == 1) {
-        if (m_restoring)
-            m_editor.noteNextChange(ChangeKind::Restored);
+        if (m_pendingKind)
+            m_editor.noteNextChange(*m_pendingKind);
         m_editor.save(values, today, true);
-        m_restoring = false;
+        m_pendingKind.reset();
         reportHistoryProblem();
         Q_EMIT positionChanged(m_editor.index() + 1);
         Q_EMIT countChanged(m_editor.count());

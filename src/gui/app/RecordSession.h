@@ -44,6 +44,9 @@ public:
     // Whether there is anything to list: a shared register, or a licence file on disk.
     bool hasRecordSource() const;
 
+    // The shared register worked on, or null while the records live in the licence file.
+    SharedRegister* sharedRegister();
+
     // A shared register at `address` whose password is asked for in a box over `parent`.
     // Throws DatabaseError when the address cannot be read.
     std::unique_ptr<SharedRegister> sharedRegisterAt(const QString& address, QWidget* parent);
@@ -182,7 +185,9 @@ private:
     QString m_registerAddress;
     // The record search: the term and the last hit.
     RecordSearch m_search;
-    bool m_restoring = false; // the form holds a version from the history, to be saved as restored
+    // What the values in the form are, for the history, when they are not an ordinary edit: a
+    // version from the history (saved as restored) or a renewal.
+    std::optional<ChangeKind> m_pendingKind;
     // The licence file being read in the background, and what came of it.
     struct FileRead {
         LineStore lines;

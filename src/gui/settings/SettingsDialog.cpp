@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
@@ -152,7 +153,7 @@ QString withFreeMnemonic(const QString& text, QString& taken) {
 SettingsDialog::SettingsDialog(Messages& messages, QWidget* parent) : QDialog(parent), m_messages(messages) {
     setObjectName(QStringLiteral("settingsDialog"));
     setFont(tahomaFont(8));
-    setFixedSize(439, 367);
+    setFixedSize(439, 415);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     m_dataFolderLabel = new QLabel(this);
@@ -212,37 +213,50 @@ SettingsDialog::SettingsDialog(Messages& messages, QWidget* parent) : QDialog(pa
     // The history of changes beside the licence file: kept or not, and for how many years.
     m_historyLabel = new QLabel(this);
     m_historyLabel->setObjectName(QStringLiteral("historyLabel"));
-    m_historyLabel->setGeometry(190, 156, 227, 15);
+    m_historyLabel->setGeometry(16, 204, 401, 15);
     m_historyCheck = new QCheckBox(this);
     m_historyCheck->setObjectName(QStringLiteral("historyCheck"));
-    m_historyCheck->setGeometry(190, 172, 100, 23);
+    m_historyCheck->setGeometry(16, 220, 100, 23);
     m_historyCheck->setChecked(true);
+    {
+        // Greyed (a register's setting the login may not change), its text still shows on the
+        // dialog's light background.
+        QPalette palette = m_historyCheck->palette();
+        palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x70, 0x70, 0x70));
+        palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x70, 0x70, 0x70));
+        m_historyCheck->setPalette(palette);
+    }
     m_historyYearsSpin = new LimitSpinBox(this);
     m_historyYearsSpin->setObjectName(QStringLiteral("historyYearsSpin"));
     m_historyYearsSpin->setRange(0, MaxHistoryYears);
-    m_historyYearsSpin->setGeometry(296, 172, 121, 23);
+    m_historyYearsSpin->setGeometry(122, 220, 121, 23);
     m_historyLabel->setBuddy(m_historyYearsSpin);
     connect(m_historyCheck, &QCheckBox::toggled, m_historyYearsSpin, &QWidget::setEnabled);
+    // On a shared register: why its history settings cannot be changed, when they cannot.
+    m_historyReasonLabel = new QLabel(this);
+    m_historyReasonLabel->setObjectName(QStringLiteral("historyReasonLabel"));
+    m_historyReasonLabel->setGeometry(252, 219, 165, 30);
+    m_historyReasonLabel->setWordWrap(true);
 
     // Where the licence records are kept: a shared register's address, or empty for the
     // licence file. Test tries the address typed.
     m_sharedRegisterLabel = new QLabel(this);
     m_sharedRegisterLabel->setObjectName(QStringLiteral("sharedRegisterLabel"));
-    m_sharedRegisterLabel->setGeometry(16, 204, 401, 15);
+    m_sharedRegisterLabel->setGeometry(16, 252, 401, 15);
     m_sharedRegisterEdit = new QLineEdit(this);
     m_sharedRegisterEdit->setObjectName(QStringLiteral("sharedRegisterEdit"));
-    m_sharedRegisterEdit->setGeometry(16, 220, 316, 23);
+    m_sharedRegisterEdit->setGeometry(16, 268, 316, 23);
     m_sharedRegisterEdit->setClearButtonEnabled(true);
     m_sharedRegisterLabel->setBuddy(m_sharedRegisterEdit);
     QFrame* testPanel = nullptr;
     m_testRegisterButton = panelButton(this, QStringLiteral("testRegisterButton"), &testPanel);
-    testPanel->setGeometry(340, 218, 77, 27);
+    testPanel->setGeometry(340, 266, 77, 27);
     m_testRegisterButton->setAutoDefault(true);
     m_testRegisterButton->setEnabled(false);
 
     m_languageGroup = new QGroupBox(this);
     m_languageGroup->setObjectName(QStringLiteral("languageGroup"));
-    m_languageGroup->setGeometry(16, 252, 401, 48);
+    m_languageGroup->setGeometry(16, 300, 401, 48);
     m_languageButtons = new QButtonGroup(this);
     // The buttons share the group's width: two languages stand at 12 and 208.
     const QList<InterfaceLanguage>& languages = interfaceLanguages();
@@ -257,10 +271,10 @@ SettingsDialog::SettingsDialog(Messages& messages, QWidget* parent) : QDialog(pa
 
     QFrame* savePanel = nullptr;
     m_saveButton = panelButton(this, QStringLiteral("saveButton"), &savePanel);
-    savePanel->setGeometry(16, 318, 121, 33);
+    savePanel->setGeometry(16, 366, 121, 33);
     QFrame* closePanel = nullptr;
     m_closeButton = panelButton(this, QStringLiteral("closeButton"), &closePanel);
-    closePanel->setGeometry(296, 318, 121, 33);
+    closePanel->setGeometry(296, 366, 121, 33);
     // Enter saves; on a focused button it presses that button.
     m_saveButton->setAutoDefault(true);
     m_closeButton->setAutoDefault(true);
@@ -310,6 +324,7 @@ void SettingsDialog::prepareToShow() {
         showStored();
     m_sharedRegisterEdit->setText(m_settings.sharedRegister); // not what a cancelled showing left there
     m_sharedRegisterEdit->setCursorPosition(0);               // the beginning of a long address shows
+    showRegisterHistory();
     m_dataFolderEdit->setText(trimBlanks(folderOfPath(m_store->path())));
     selectItem(m_language);
 }
@@ -329,7 +344,20 @@ void SettingsDialog::retranslate() {
     m_warnDaysSpin->setToolTip(
         tr("%1 to %2 days; %1 turns the warnings off").arg(m_warnDaysSpin->minimum()).arg(m_warnDaysSpin->maximum()));
     m_warnDaysSpin->setSpecialValueText(tr("No warnings"));
-    m_historyLabel->setText(tr("Histor&y of changes (license file)"));
+    m_historyLabel->setText(showsRegisterHistory() ? tr("Histor&y of changes (shared register)")
+                                                   : tr("Histor&y of changes (license file)"));
+    if (!m_historyReadError.isEmpty()) {
+        m_historyReasonLabel->setText(tr("The register's settings could not be read."));
+        m_historyReasonLabel->setToolTip(m_historyReadError);
+    } else if (m_shownRegisterHistory && !m_shownRegisterHistory->mayChange) {
+        m_historyReasonLabel->setText(tr("Your login may not change this setting."));
+        m_historyReasonLabel->setToolTip(
+            tr("The register's history settings hold for everyone who uses it. Changing them needs INSERT and UPDATE "
+               "on quilo_settings."));
+    } else {
+        m_historyReasonLabel->clear();
+        m_historyReasonLabel->setToolTip(QString());
+    }
     m_historyCheck->setText(tr("&Keep"));
     m_historyYearsSpin->setSpecialValueText(tr("All years"));
     m_historyYearsSpin->setSuffix(tr(" years"));
@@ -374,9 +402,38 @@ void SettingsDialog::showStored() {
     showMailClient(m_settings.mailClientPath);
     m_warnDaysSpin->setValue(m_settings.warnDays);
     m_sharedRegisterEdit->setText(m_settings.sharedRegister);
-    m_historyCheck->setChecked(m_settings.historyKept);
-    m_historyYearsSpin->setValue(m_settings.historyYears);
-    m_historyYearsSpin->setEnabled(m_settings.historyKept);
+    if (!showsRegisterHistory()) {
+        m_historyCheck->setChecked(m_settings.historyKept);
+        m_historyYearsSpin->setValue(m_settings.historyYears);
+        m_historyYearsSpin->setEnabled(m_settings.historyKept);
+    }
+}
+
+void SettingsDialog::showRegisterHistory() {
+    m_shownRegisterHistory.reset();
+    m_historyReadError.clear();
+    if (!showsRegisterHistory()) {
+        // The licence file's, as the settings file holds them (not what a cancelled showing left).
+        m_historyCheck->setEnabled(true);
+        m_historyCheck->setChecked(m_settings.historyKept);
+        m_historyYearsSpin->setValue(m_settings.historyYears);
+        m_historyYearsSpin->setEnabled(m_settings.historyKept);
+        retranslate();
+        return;
+    }
+    try {
+        m_shownRegisterHistory = m_registerHistory.read();
+    } catch (const Error& e) {
+        m_historyReadError = e.message();
+    }
+    const RegisterHistory shown = m_shownRegisterHistory.value_or(RegisterHistory{true, 0, false});
+    m_historyCheck->setChecked(shown.kept);
+    m_historyYearsSpin->setValue(shown.years);
+    m_shownRegisterYears = m_historyYearsSpin->value(); // a register may keep more years than it shows
+    const bool editable = m_shownRegisterHistory && shown.mayChange;
+    m_historyCheck->setEnabled(editable);
+    m_historyYearsSpin->setEnabled(editable && shown.kept);
+    retranslate();
 }
 
 void SettingsDialog::writeFile(const QString& sharedRegister) {
@@ -386,8 +443,11 @@ void SettingsDialog::writeFile(const QString& sharedRegister) {
     s.language = selectedItem();
     s.warnDays = m_warnDaysSpin->value();
     s.sharedRegister = sharedRegister;
-    s.historyKept = m_historyCheck->isChecked();
-    s.historyYears = m_historyYearsSpin->value();
+    // The history controls show the register's settings or the licence file's.
+    if (!showsRegisterHistory()) {
+        s.historyKept = m_historyCheck->isChecked();
+        s.historyYears = m_historyYearsSpin->value();
+    }
     m_store->save(s);
     m_settings = s;
 }
@@ -455,6 +515,18 @@ void SettingsDialog::onSaveClicked() {
     runGuarded(this, m_messages, [&] {
         if (changed && m_beforeRegisterChange && !m_beforeRegisterChange())
             return;
+        // The register's history settings first: when they cannot be written, nothing is.
+        if (m_shownRegisterHistory && m_shownRegisterHistory->mayChange) {
+            const RegisterHistory& shown = *m_shownRegisterHistory;
+            const int years = m_historyYearsSpin->value();
+            const RegisterHistory chosen{m_historyCheck->isChecked(),
+                                         years == m_shownRegisterYears ? shown.years : years, true};
+            if (chosen.kept != shown.kept || chosen.years != shown.years) {
+                m_registerHistory.write(chosen);
+                m_shownRegisterHistory = chosen;
+                m_shownRegisterYears = years;
+            }
+        }
         try {
             writeFile(address.withoutPassword);
             saved = true;

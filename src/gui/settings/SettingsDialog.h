@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QButtonGroup;
 class QComboBox;
@@ -98,6 +99,24 @@ public:
     // dialog open with nothing written.
     void setBeforeRegisterChange(std::function<bool()> before) { m_beforeRegisterChange = std::move(before); }
 
+    // The history settings of the shared register the window works on, for everyone who
+    // uses it. With them, the history controls show and change the register's settings (the
+    // licence file's stay in the settings file as they are); without them (the default),
+    // the licence file's.
+    struct RegisterHistory {
+        bool kept = true;
+        int years = 0;         // 0: all
+        bool mayChange = true; // the login may change them
+    };
+    struct RegisterHistoryAccess {
+        // Reads the register's settings; throws an Error (the message to show) when it cannot.
+        std::function<RegisterHistory()> read;
+        // Writes them; throws an Error when it cannot.
+        std::function<void(const RegisterHistory&)> write;
+    };
+    // Set before showing; an empty access for the licence file.
+    void setRegisterHistory(RegisterHistoryAccess access) { m_registerHistory = std::move(access); }
+
     // The backup and restore window the backup button opens; not owned (give it this
     // dialog as parent). Without one, the backup button does nothing.
     void setBackupDialog(BackupDialog* dialog) { m_backupDialog = dialog; }
@@ -139,6 +158,11 @@ private:
     void showMailClient(const QString& path);
     // The mail client the row shows: empty for the desktop's default, else the program path.
     QString shownMailClient() const;
+    // Shows the shared register's history settings in the history controls (read through
+    // m_registerHistory), or the reason they cannot be changed.
+    void showRegisterHistory();
+    // Whether the history controls show the shared register's settings.
+    bool showsRegisterHistory() const { return bool(m_registerHistory.read); }
     // The flag of the selected language button, or -1 when none is selected.
     int selectedItem() const;
     // Selects the button of a language flag (a flag of no language: English's); a negative
@@ -163,6 +187,11 @@ private:
     std::function<RegisterAddress(const QString&)> m_readRegisterAddress;
     std::function<QString(const QString&)> m_testRegister;
     std::function<bool()> m_beforeRegisterChange;
+    RegisterHistoryAccess m_registerHistory;
+    // The register's history settings as shown (nothing is written when they stay so), and
+    // whether they may be changed.
+    std::optional<RegisterHistory> m_shownRegisterHistory;
+    int m_shownRegisterYears = 0; // the years the spin box showed for them
 
     QLabel* m_dataFolderLabel = nullptr;
     QLineEdit* m_dataFolderEdit = nullptr;
@@ -179,6 +208,9 @@ private:
     QLabel* m_historyLabel = nullptr;
     QCheckBox* m_historyCheck = nullptr;
     QSpinBox* m_historyYearsSpin = nullptr;
+    // Why the register's history settings cannot be changed here; empty otherwise.
+    QLabel* m_historyReasonLabel = nullptr;
+    QString m_historyReadError; // why they could not be read, when they could not
     QLabel* m_sharedRegisterLabel = nullptr;
     QLineEdit* m_sharedRegisterEdit = nullptr;
     QPushButton* m_testRegisterButton = nullptr;
