@@ -816,6 +816,10 @@ Die vorherigen Daten liegen in der Sicherung %1.</translation>
         <source>Renews the license of the selected row: new dates, price and product key</source>
         <translation>Verlängert die Lizenz der ausgewählten Zeile: neue Daten, Preis und Produktschlüssel</translation>
     </message>
+    <message>
+        <source>Adding up…</source>
+        <translation>Wird summiert…</translation>
+    </message>
 </context>
 <context>
     <name>quilo::LicenceWindow</name>
@@ -1155,6 +1159,14 @@ Datei neu einlesen? Ihre Eingaben bleiben stehen und können erneut gespeichert 
     <message>
         <source>Waiting for the shared register…</source>
         <translation>Warte auf das gemeinsame Register…</translation>
+    </message>
+    <message>
+        <source>The records are still being read.</source>
+        <translation>Die Datensätze werden noch gelesen.</translation>
+    </message>
+    <message>
+        <source>Reading the records…</source>
+        <translation>Datensätze werden gelesen…</translation>
     </message>
 </context>
 <context>
