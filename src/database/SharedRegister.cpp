@@ -590,6 +590,10 @@ struct Call {
     std::exception_ptr error;
     QElapsedTimer clock;                 // started when the command was handed over
     std::atomic<qint64> lastActivity{0}; // when the worker last heard from the server (ms of clock)
+    // Many records written at once: the server may work on them longer than the wait without a
+    // word. A server that is gone still shows (the connection's keepalives, a closed socket), a
+    // lock is still waited for only so long, and the user may still cancel.
+    std::atomic<bool> patient{false};
     // A COMMIT (or a change outside a transaction) was sent and its answer has not come: the
     // change may be written whatever the caller hears. Guarded by mutex, as the next two.
     bool mayHaveWritten = false;
@@ -671,6 +675,14 @@ public:
     }
 
     // --- on the worker's thread ---
+
+    // Lets the statements of this transaction take as long as their records need (see
+    // Call::patient).
+    void allowLongStatements() {
+        exec(QStringLiteral("SET LOCAL statement_timeout = 0"));
+        if (m_call)
+            m_call->patient = true;
+    }
 
     void begin(Call* call) {
         m_call = call;
@@ -1506,7 +1518,7 @@ void SharedRegister::run(const std::function<void()>& task) {
             busyShown = true;
             m_busy(true);
         }
-        if (!gaveUp && now - call->lastActivity.load() > limit) {
+        if (!gaveUp && !call->patient && now - call->lastActivity.load() > limit) {
             gaveUp = true;
             worker->interrupt();
         }
@@ -1658,7 +1670,11 @@ void SharedRegister::add(const QStringList& lines) {
     run([&] {
         worker.exec(QStringLiteral("BEGIN"));
         // Many records take longer to send than one statement may; a lock they wait for may not.
-        worker.exec(QStringLiteral("SET LOCAL statement_timeout = 0"));
+        // A few are an ordinary change: a server silent for longer than the wait is given up.
+        if (lines.size() >= 1000)
+            worker.allowLongStatements();
+        else
+            worker.exec(QStringLiteral("SET LOCAL statement_timeout = 0"));
         pattern = worker.datePattern();
         if (pattern.isEmpty()) {
             // The register's first records decide its date format.
@@ -1693,7 +1709,7 @@ void SharedRegister::importLines(const QStringList& lines) {
     run([&] {
         worker.exec(QStringLiteral("BEGIN"));
         // The copy may take longer than one statement may; a lock it waits for may not.
-        worker.exec(QStringLiteral("SET LOCAL statement_timeout = 0"));
+        worker.allowLongStatements();
         // Nobody adds a record between the check and the import.
         worker.exec(QStringLiteral("LOCK TABLE quilo_licences IN EXCLUSIVE MODE"), {}, "INSERT");
         bool any = false;

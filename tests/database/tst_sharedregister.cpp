@@ -720,6 +720,23 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(m_db.storedLines().size(), 2, 15000);
     }
 
+    // An import is one transaction however many records it holds: the server may work on it
+    // longer than the wait without a word, and the import waits for it.
+    void importWaitsWhileTheServerWorks() {
+        m_db.open(); // the tables
+        m_db.sql(QStringLiteral(
+            "CREATE FUNCTION slow_commit() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN PERFORM pg_sleep(4);"
+            " RETURN NULL; END $$;"
+            "CREATE CONSTRAINT TRIGGER slow_commit AFTER INSERT ON quilo_licences DEFERRABLE INITIALLY DEFERRED"
+            " FOR EACH ROW WHEN (NEW.vendor = 'Slow') EXECUTE FUNCTION slow_commit()"));
+        DatabaseAddress address;
+        QVERIFY(DatabaseAddress::parse(m_db.address() + QStringLiteral("&connect_timeout=2"), address));
+        SharedRegister store(address);
+        const QStringList lines{Line(QStringLiteral("Slow")), Line(QStringLiteral("Beta"))};
+        store.importLines(lines);
+        QCOMPARE(m_db.storedLines(), lines);
+    }
+
     // A connect that outlasts the wait (every address of the host list but the last takes the
     // connection and never answers) ends within the wait and leaves no connection behind,
     // none without the limits the register sets on its connections.
