@@ -896,10 +896,6 @@ Die vorherigen Daten liegen in der Sicherung %1.</translation>
         <translation>Product &amp;Key</translation>
     </message>
     <message>
-        <source>The shared register is saved in the settings and is used from the next start on. This time Quilo works on the register named on the command line.</source>
-        <translation>Das gemeinsame Register ist in den Einstellungen gespeichert und wird ab dem nächsten Start verwendet. Diesmal arbeitet Quilo mit dem Register, das in der Befehlszeile angegeben ist.</translation>
-    </message>
-    <message>
         <source>The email field must hold one address: a comma, semicolon or blank in it would add recipients. %1</source>
         <translation>Das E-Mail-Feld darf nur eine Adresse enthalten: Ein Komma, Semikolon oder Leerzeichen darin fügte Empfänger hinzu. %1</translation>
     </message>
@@ -1167,6 +1163,13 @@ Datei neu einlesen? Ihre Eingaben bleiben stehen und können erneut gespeichert 
     <message>
         <source>Reading the records…</source>
         <translation>Datensätze werden gelesen…</translation>
+    </message>
+</context>
+<context>
+    <name>quilo::RegisterSettings</name>
+    <message>
+        <source>The shared register is saved in the settings and is used from the next start on. This time Quilo works on the register named on the command line.</source>
+        <translation>Das gemeinsame Register ist in den Einstellungen gespeichert und wird ab dem nächsten Start verwendet. Diesmal arbeitet Quilo mit dem Register, das in der Befehlszeile angegeben ist.</translation>
     </message>
 </context>
 <context>
