@@ -724,69 +724,8 @@ Die vorherigen Daten liegen in der Sicherung %1.</translation>
         <translation>Liste exportieren</translation>
     </message>
     <message>
-        <source>CSV, semicolon (*.csv)</source>
-        <translation>CSV, Semikolon (*.csv)</translation>
-    </message>
-    <message>
-        <source>CSV, comma (*.csv)</source>
-        <translation>CSV, Komma (*.csv)</translation>
-    </message>
-    <message>
-        <source>Total: %1 · Users: %2</source>
-        <translation>Summe: %1 · Nutzer: %2</translation>
-    </message>
-    <message>
-        <source>Prices that could not be read: %1 (records %2)</source>
-        <translation>Nicht lesbare Preise: %1 (Datensätze %2)</translation>
-    </message>
-    <message>
-        <source>User counts that could not be read: %1 (records %2)</source>
-        <translation>Nicht lesbare Nutzerzahlen: %1 (Datensätze %2)</translation>
-    </message>
-    <message>
-        <source>Totals of the listed records</source>
-        <translation>Summen der aufgelisteten Datensätze</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n price not counted</source>
-        <translation>
-            <numerusform>%n Preis nicht gezählt</numerusform>
-            <numerusform>%n Preise nicht gezählt</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n prices not counted</source>
-        <translation>
-            <numerusform>%n Preis nicht gezählt</numerusform>
-            <numerusform>%n Preise nicht gezählt</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n user count not counted</source>
-        <translation>
-            <numerusform>%n Nutzerzahl nicht gezählt</numerusform>
-            <numerusform>%n Nutzerzahlen nicht gezählt</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n user counts not counted</source>
-        <translation>
-            <numerusform>%n Nutzerzahl nicht gezählt</numerusform>
-            <numerusform>%n Nutzerzahlen nicht gezählt</numerusform>
-        </translation>
-    </message>
-    <message>
         <source>Writes the rows as shown, with every field, to a spreadsheet file (CSV or Excel workbook)</source>
         <translation>Schreibt die Zeilen wie angezeigt mit allen Feldern in eine Tabellendatei (CSV oder Excel-Arbeitsmappe)</translation>
-    </message>
-    <message>
-        <source>Excel workbook (*.xlsx)</source>
-        <translation>Excel-Arbeitsmappe (*.xlsx)</translation>
-    </message>
-    <message>
-        <source>licenses</source>
-        <comment>the file name the export suggests, without its ending</comment>
-        <translation>Lizenzen</translation>
     </message>
     <message>
         <source>Renew…</source>
@@ -797,28 +736,12 @@ Die vorherigen Daten liegen in der Sicherung %1.</translation>
         <translation>In Kalender exportieren…</translation>
     </message>
     <message>
-        <source>Export to calendar</source>
-        <translation>In Kalender exportieren</translation>
-    </message>
-    <message>
-        <source>iCalendar file (*.ics)</source>
-        <translation>iCalendar-Datei (*.ics)</translation>
-    </message>
-    <message>
-        <source>Listed records left out of the calendar because their end date is missing or cannot be read: %1</source>
-        <translation>Aufgeführte Datensätze, die nicht im Kalender stehen, weil ihr Ablaufdatum fehlt oder nicht lesbar ist: %1</translation>
-    </message>
-    <message>
         <source>Writes the end dates of the listed licenses to a calendar file (iCalendar, .ics), with a reminder the warning days before</source>
         <translation>Schreibt die Ablaufdaten der aufgeführten Lizenzen in eine Kalenderdatei (iCalendar, .ics), mit einer Erinnerung die Warntage vorher</translation>
     </message>
     <message>
         <source>Renews the license of the selected row: new dates, price and product key</source>
         <translation>Verlängert die Lizenz der ausgewählten Zeile: neue Daten, Preis und Produktschlüssel</translation>
-    </message>
-    <message>
-        <source>Adding up…</source>
-        <translation>Wird summiert…</translation>
     </message>
 </context>
 <context>
@@ -896,12 +819,44 @@ Die vorherigen Daten liegen in der Sicherung %1.</translation>
         <translation>Product &amp;Key</translation>
     </message>
     <message>
-        <source>The shared register is saved in the settings and is used from the next start on. This time Quilo works on the register named on the command line.</source>
-        <translation>Das gemeinsame Register ist in den Einstellungen gespeichert und wird ab dem nächsten Start verwendet. Diesmal arbeitet Quilo mit dem Register, das in der Befehlszeile angegeben ist.</translation>
-    </message>
-    <message>
         <source>The email field must hold one address: a comma, semicolon or blank in it would add recipients. %1</source>
         <translation>Das E-Mail-Feld darf nur eine Adresse enthalten: Ein Komma, Semikolon oder Leerzeichen darin fügte Empfänger hinzu. %1</translation>
+    </message>
+</context>
+<context>
+    <name>quilo::ListExporter</name>
+    <message>
+        <source>licenses</source>
+        <comment>the file name the export suggests, without its ending</comment>
+        <translation>Lizenzen</translation>
+    </message>
+    <message>
+        <source>Export list</source>
+        <translation>Liste exportieren</translation>
+    </message>
+    <message>
+        <source>CSV, semicolon (*.csv)</source>
+        <translation>CSV, Semikolon (*.csv)</translation>
+    </message>
+    <message>
+        <source>CSV, comma (*.csv)</source>
+        <translation>CSV, Komma (*.csv)</translation>
+    </message>
+    <message>
+        <source>Excel workbook (*.xlsx)</source>
+        <translation>Excel-Arbeitsmappe (*.xlsx)</translation>
+    </message>
+    <message>
+        <source>Export to calendar</source>
+        <translation>In Kalender exportieren</translation>
+    </message>
+    <message>
+        <source>iCalendar file (*.ics)</source>
+        <translation>iCalendar-Datei (*.ics)</translation>
+    </message>
+    <message>
+        <source>Listed records left out of the calendar because their end date is missing or cannot be read: %1</source>
+        <translation>Aufgeführte Datensätze, die nicht im Kalender stehen, weil ihr Ablaufdatum fehlt oder nicht lesbar ist: %1</translation>
     </message>
 </context>
 <context>
@@ -948,6 +903,57 @@ Die vorherigen Daten liegen in der Sicherung %1.</translation>
     <message>
         <source>Row</source>
         <translation>Zeile</translation>
+    </message>
+</context>
+<context>
+    <name>quilo::ListTotalsBar</name>
+    <message>
+        <source>Adding up…</source>
+        <translation>Wird summiert…</translation>
+    </message>
+    <message>
+        <source>Totals of the listed records</source>
+        <translation>Summen der aufgelisteten Datensätze</translation>
+    </message>
+    <message>
+        <source>Total: %1 · Users: %2</source>
+        <translation>Summe: %1 · Nutzer: %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n price not counted</source>
+        <translation>
+            <numerusform>%n Preis nicht gezählt</numerusform>
+            <numerusform>%n Preise nicht gezählt</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n prices not counted</source>
+        <translation>
+            <numerusform>%n Preis nicht gezählt</numerusform>
+            <numerusform>%n Preise nicht gezählt</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n user count not counted</source>
+        <translation>
+            <numerusform>%n Nutzerzahl nicht gezählt</numerusform>
+            <numerusform>%n Nutzerzahlen nicht gezählt</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n user counts not counted</source>
+        <translation>
+            <numerusform>%n Nutzerzahl nicht gezählt</numerusform>
+            <numerusform>%n Nutzerzahlen nicht gezählt</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Prices that could not be read: %1 (records %2)</source>
+        <translation>Nicht lesbare Preise: %1 (Datensätze %2)</translation>
+    </message>
+    <message>
+        <source>User counts that could not be read: %1 (records %2)</source>
+        <translation>Nicht lesbare Nutzerzahlen: %1 (Datensätze %2)</translation>
     </message>
 </context>
 <context>
@@ -1167,6 +1173,13 @@ Datei neu einlesen? Ihre Eingaben bleiben stehen und können erneut gespeichert 
     <message>
         <source>Reading the records…</source>
         <translation>Datensätze werden gelesen…</translation>
+    </message>
+</context>
+<context>
+    <name>quilo::RegisterSettings</name>
+    <message>
+        <source>The shared register is saved in the settings and is used from the next start on. This time Quilo works on the register named on the command line.</source>
+        <translation>Das gemeinsame Register ist in den Einstellungen gespeichert und wird ab dem nächsten Start verwendet. Diesmal arbeitet Quilo mit dem Register, das in der Befehlszeile angegeben ist.</translation>
     </message>
 </context>
 <context>

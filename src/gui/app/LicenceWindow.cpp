@@ -7,12 +7,12 @@
 #include "core/platform/Paths.h"
 #include "core/platform/TextRules.h"
 #include "core/settings/InterfaceLanguage.h"
-#include "database/SharedRegister.h"
 #include "gui/app/ExpiryNotice.h"
 #include "gui/app/RecordDialogs.h"
 #include "gui/app/RecordForm.h"
 #include "gui/app/RecordSession.h"
 #include "gui/app/RecordStatusBar.h"
+#include "gui/app/RegisterSettings.h"
 #include "gui/app/StartUp.h"
 #include "gui/app/WindowCommands.h"
 #include "gui/app/WindowKeyFilter.h"
@@ -77,8 +77,7 @@ LicenceWindow::LicenceWindow(Services services, QWidget* parent)
     connect(m_expiryNotice, &ExpiryNotice::closeRequested, this, [this] { setExpiryNoticeShown(false); });
     connect(m_expiryNotice, &ExpiryNotice::showRequested, this, [this] {
         run([this] {
-            m_session->refreshShared();
-            showList(m_licenceListWindow->fillNoticedRows(m_session->store().lines(), m_services.clock.today(),
+            showList(m_licenceListWindow->fillNoticedRows(m_session->listedLines(), m_services.clock.today(),
                                                           m_settings.warnDays, ExpiryNotice::RecentlyExpiredDays));
         });
     });
@@ -111,23 +110,13 @@ void LicenceWindow::buildDialogs() {
     m_settingsDialog = new SettingsDialog(m_services.messages, this);
     m_settingsDialog->setObjectName(QStringLiteral("settingsDialog"));
     m_settingsDialog->setSettingsStore(&m_settingsStore);
+    m_registerSettings =
+        new RegisterSettings(*m_settingsDialog, *m_session, m_services.messages, m_databaseOverride, this);
     m_backupDialog = new BackupDialog(m_services.messages, m_services.shell, m_settingsDialog);
     m_backupDialog->setObjectName(QStringLiteral("backupDialog"));
     m_settingsDialog->setBackupDialog(m_backupDialog);
     // A restore replaces the licence file: the record on screen gets the save question first.
     m_settingsDialog->setBeforeRestore([this] { return m_session->settle(RecordSession::Ask::NewOrEdited); });
-    // The dialog reaches the shared register through the window: it keeps an address without
-    // its password, and Test connects as the window would.
-    m_settingsDialog->setReadRegisterAddress([](const QString& text) {
-        const DatabaseAddress address = DatabaseAddress::read(text);
-        return SettingsDialog::RegisterAddress{address.withoutPassword(), !address.password.isEmpty()};
-    });
-    m_settingsDialog->setTestRegister(
-        [this](const QString& text) { return m_session->testRegister(text, m_settingsDialog); });
-    // Saving another register switches to it (unless the command line named one): the record
-    // on screen gets the save question first, while the dialog can still stay open.
-    m_settingsDialog->setBeforeRegisterChange(
-        [this] { return !m_databaseOverride.isEmpty() || m_session->settle(RecordSession::Ask::EditedOnly); });
     m_searchDialog = new SearchDialog(this);
     m_searchDialog->setObjectName(QStringLiteral("searchDialog"));
     m_costCalculatorDialog = new CostCalculatorDialog(m_services.messages, this);
@@ -349,10 +338,8 @@ void LicenceWindow::onMenuClicked() {
 
 void LicenceWindow::onQuitTriggered() {
     bool mayClose = false;
-    runGuarded(this, m_services.messages, [&] {
-        m_session->finishLoading();
-        mayClose = m_session->settle(RecordSession::Ask::NewOrEdited);
-    });
+    runGuarded(this, m_services.messages,
+               [&] { mayClose = m_session->finishAndSettle(RecordSession::Ask::NewOrEdited); });
     if (mayClose)
         close();
 }
@@ -360,10 +347,8 @@ void LicenceWindow::onQuitTriggered() {
 void LicenceWindow::closeEvent(QCloseEvent* event) {
     // Closing asks only about an edited record (a new, untouched one is not worth a question).
     bool mayClose = false;
-    runGuarded(this, m_services.messages, [&] {
-        m_session->finishLoading();
-        mayClose = m_session->settle(RecordSession::Ask::EditedOnly);
-    });
+    runGuarded(this, m_services.messages,
+               [&] { mayClose = m_session->finishAndSettle(RecordSession::Ask::EditedOnly); });
     if (!mayClose) {
         // The save was refused or could not be written: stay open so that the typing is not lost.
         event->ignore();
@@ -387,20 +372,7 @@ void LicenceWindow::onFindNextTriggered() {
 void LicenceWindow::onSettingsTriggered() {
     run([this] {
         m_settingsDialog->setChosenLanguage(m_language);
-        // On a shared register, the history settings shown are the register's.
-        SettingsDialog::RegisterHistoryAccess registerHistory;
-        if (SharedRegister* shared = m_session->sharedRegister()) {
-            registerHistory.read = [shared] {
-                const SharedRegister::HistorySettings kept = shared->historySettings();
-                return SettingsDialog::RegisterHistory{kept.on, kept.keepYears, kept.mayChange};
-            };
-            registerHistory.write = [shared](const SettingsDialog::RegisterHistory& chosen) {
-                shared->setHistorySettings({chosen.kept, chosen.years});
-            };
-        }
-        m_settingsDialog->setRegisterHistory(registerHistory);
-        m_settingsDialog->exec();
-        m_settingsDialog->setRegisterHistory({});
+        m_registerSettings->runDialog();
         // The dialog speaks the language picked in it at once; the program keeps it only when
         // the dialog is saved (or a restore brought it back), so first back to the window's own.
         setLanguage(m_language);
@@ -429,20 +401,8 @@ void LicenceWindow::onSettingsTriggered() {
         if (!m_session->editor().isNew())
             m_form->recolourEndDate();
         setLanguage(m_settings.language);
-        if (m_settingsDialog->registerChanged())
-            switchRegister(m_settingsDialog->registerForThisRun());
+        m_registerSettings->switchIfChanged();
     });
-}
-
-void LicenceWindow::switchRegister(const QString& address) {
-    if (!m_databaseOverride.isEmpty()) {
-        m_services.messages.inform(this, tr("The shared register is saved in the settings and is used from the next "
-                                            "start on. This time Quilo works on the register named on the command "
-                                            "line."));
-        return;
-    }
-    // The record on screen was settled before the dialog saved (setBeforeRegisterChange).
-    m_session->open(address);
 }
 
 // ---- lists -------------------------------------------------------------------------------
@@ -457,8 +417,8 @@ void LicenceWindow::showList(int rows) {
 }
 
 void LicenceWindow::listAllRecords() {
-    m_session->refreshShared();
-    m_licenceListWindow->fillAllRows(m_session->store().lines(), m_session->hasRecordSource());
+    const LineList lines = m_session->listedLines(); // read before asking whether there is a source
+    m_licenceListWindow->fillAllRows(lines, m_session->hasRecordSource());
 }
 
 void LicenceWindow::onListAllTriggered() {
@@ -470,16 +430,12 @@ void LicenceWindow::onListAllTriggered() {
 }
 
 void LicenceWindow::onListExpiredTriggered() {
-    run([this] {
-        m_session->refreshShared();
-        showList(m_licenceListWindow->fillExpiredRows(m_session->store().lines(), m_services.clock.today()));
-    });
+    run([this] { showList(m_licenceListWindow->fillExpiredRows(m_session->listedLines(), m_services.clock.today())); });
 }
 
 void LicenceWindow::onListExpiringTriggered() {
     run([this] {
-        m_session->refreshShared();
-        showList(m_licenceListWindow->fillExpiringRows(m_session->store().lines(), m_services.clock.today(),
+        showList(m_licenceListWindow->fillExpiringRows(m_session->listedLines(), m_services.clock.today(),
                                                        m_settings.warnDays));
     });
 }

@@ -22,6 +22,7 @@ class RecordDialogs;
 class RecordForm;
 class RecordSession;
 class RecordStatusBar;
+class RegisterSettings;
 class SearchDialog;
 class SettingsDialog;
 class WindowCommands;
@@ -120,9 +121,6 @@ private:
     void startUp();
     // Reads ini.dat into the settings values.
     void loadSettings();
-    // Works on the shared register the settings dialog saved; while the command line names
-    // the register, only says that the change counts from the next start on.
-    void switchRegister(const QString& address);
     // The notice above the fields of licences that expire soon or expired lately: counted
     // anew from the records in memory and the warning days, shown when there is any.
     void updateExpiryNotice();
@@ -161,6 +159,8 @@ private:
     // The dialogs, created once with the window and reused.
     AboutDialog* m_aboutDialog = nullptr;
     SettingsDialog* m_settingsDialog = nullptr;
+    // The shared register's part of the settings dialog.
+    RegisterSettings* m_registerSettings = nullptr;
     BackupDialog* m_backupDialog = nullptr;
     SearchDialog* m_searchDialog = nullptr;
     CostCalculatorDialog* m_costCalculatorDialog = nullptr;

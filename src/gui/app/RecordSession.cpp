@@ -257,6 +257,16 @@ void RecordSession::refreshShared() {
     loadAndShow([this] { m_editor.reload(); });
 }
 
+bool RecordSession::finishAndSettle(Ask ask) {
+    finishLoading();
+    return settle(ask);
+}
+
+LineList RecordSession::listedLines() {
+    refreshShared();
+    return store().lines();
+}
+
 template <typename Load> void RecordSession::loadAndShow(Load&& load) {
     try {
         load();

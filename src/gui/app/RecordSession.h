@@ -78,6 +78,8 @@ public:
     // A shared register is read anew before its records are listed, unless the record on
     // screen has unsaved changes (its row version must stay the one it was read at).
     void refreshShared();
+    // The licence lines to list: a shared register's are read anew first (refreshShared).
+    LineList listedLines();
 
     // Which records the save question is asked about.
     enum class Ask {
@@ -88,6 +90,8 @@ public:
     // or saved. False when the save was refused: the record and its typing stay on screen. A
     // file that cannot be written throws FileError, with the same effect.
     bool settle(Ask ask);
+    // The save question once a licence file still being read is read to its end.
+    bool finishAndSettle(Ask ask);
     // Validates and stores the record in the form. False when the record was refused. Throws
     // FileError when the file cannot be written; the store, the marks and the file then stay
     // as they were before.

@@ -1,31 +1,18 @@
 #include "gui/lists/LicenceListWindow.h"
-#include "core/files/TextFile.h"
-#include "core/lists/CalendarFile.h"
 #include "core/lists/PrintLayout.h"
-#include "core/lists/Workbook.h"
 #include "core/platform/LocaleFormat.h"
-#include "core/platform/Paths.h"
-#include "core/records/CsvTable.h"
-#include "core/records/FieldCaptions.h"
-#include "core/records/LicenceExport.h"
-#include "core/records/LicenceFormat.h"
-#include "core/records/LicenceLine.h"
 #include "gui/lists/ListPrinter.h"
+#include "gui/lists/ListTotalsBar.h"
+#include "gui/lists/ListWidgets.h"
 #include "gui/platform/CommandGuard.h"
 #include "gui/platform/Messages.h"
 #include "gui/records/SearchDialog.h"
 
 #include <QDateTime>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLinearGradient>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QStandardPaths>
@@ -41,67 +28,6 @@ namespace quilo {
 namespace {
 
 const QSize OuterSize(730, 500);
-
-QIcon exportIcon();   // drawn below, with the export
-QIcon calendarIcon(); // drawn below, with the calendar export
-QIcon renewIcon();    // drawn below, with the renewal
-
-// The tool bar: a strip with a vertical gradient from white to a greyish blue.
-class GradientBar : public QWidget {
-public:
-    explicit GradientBar(QWidget* parent) : QWidget(parent) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        QLinearGradient gradient(0, 0, 0, height());
-        gradient.setColorAt(0, Qt::white);
-        gradient.setColorAt(1, QColor(117, 122, 145));
-        painter.fillRect(rect(), gradient);
-    }
-};
-
-QToolButton* barButton(QWidget* bar, const QString& name, const QString& picture) {
-    auto* button = new QToolButton(bar);
-    button->setObjectName(name);
-    button->setFixedSize(32, 32);
-    button->setIconSize(QSize(25, 25));
-    button->setIcon(QIcon(picture));
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    return button;
-}
-
-// The list of records. The row with the keyboard's focus frame is always the selected one
-// (or there is none): when the list takes the focus with no row selected, no row gets the
-// frame either, so nothing looks chosen that Enter or the take-over button would not take
-// over. The first arrow key then selects the first row.
-// A table (so a screen reader announces a table with its column headers), which moves from
-// row to row as a list does: Home and End go to the first and the last row.
-class RecordView : public QTableView {
-public:
-    explicit RecordView(QWidget* parent) : QTableView(parent) {}
-
-protected:
-    void focusInEvent(QFocusEvent* event) override {
-        QTableView::focusInEvent(event); // makes the first row current when none is
-        if (selectionModel() && !selectionModel()->hasSelection())
-            selectionModel()->clearCurrentIndex();
-    }
-    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
-        if (action == MoveHome || action == MoveEnd)
-            modifiers |= Qt::ControlModifier; // the first or last row, not the row's first cell
-        return QTableView::moveCursor(action, modifiers);
-    }
-};
-
-QFont arialPixelFont(int pixelSize) {
-    QFont font(QStringLiteral("Arial"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixelSize);
-    return font;
-}
 
 } // namespace
 
@@ -191,9 +117,7 @@ LicenceListWindow::LicenceListWindow(Messages& messages, SearchDialog& searchDia
     m_recordCountLabel->setFixedWidth(100);
     m_statusBar->addWidget(m_recordsCaptionLabel);
     m_statusBar->addWidget(m_recordCountLabel);
-    m_totalsLabel = new QLabel(m_statusBar);
-    m_totalsLabel->setObjectName(QStringLiteral("totalsLabel"));
-    m_statusBar->addWidget(m_totalsLabel, 1);
+    m_totalsBar = new ListTotalsBar(m_statusBar);
     layout->addWidget(m_statusBar);
 
     connect(m_takeOverButton, &QToolButton::clicked, this, [this] { run([this] { onTakeOverClicked(); }); });
@@ -217,8 +141,9 @@ LicenceListWindow::LicenceListWindow(Messages& messages, SearchDialog& searchDia
         dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
         return dialog.exec() == QDialog::Accepted;
     };
-    m_chooseExportFile = [this] { return runExportDialog(); };
-    m_chooseCalendarFile = [this] { return runCalendarDialog(); };
+    m_exporter = new ListExporter(m_messages, this);
+    m_chooseExportFile = [this] { return m_exporter->runExportDialog(); };
+    m_chooseCalendarFile = [this] { return m_exporter->runCalendarDialog(); };
     m_warnDays = [] { return 30; }; // the settings' default, until the main window says otherwise
 
     resize(OuterSize);
@@ -303,74 +228,11 @@ void LicenceListWindow::onRenewClicked() {
 }
 
 void LicenceListWindow::updateTotals() {
-    if (m_pendingTotals.valid())
-        m_pendingTotals.wait(); // sums of an earlier fill: no longer wanted
-    m_pendingTotals = {};
-    // The register's decimal mark is looked for once per set of lines, not at each showing.
-    const bool findMark = !m_priceMarkLines.isSameCopy(m_lines);
-    m_priceMarkLines = m_lines;
-    auto sum = [lines = m_lines, order = m_rows.recordOrder(), findMark, mark = m_priceMark] {
-        const DecimalMark used = findMark ? priceMarkOf(lines) : mark;
-        return std::make_pair(used, sumListedRecords(lines, order, used));
-    };
-    // A few thousand rows are summed at once; more are summed while their rows show.
-    constexpr int SummedAtOnce = 20000;
-    if (m_rows.rowCount() < SummedAtOnce) {
-        std::tie(m_priceMark, m_totals) = sum();
-        showTotals();
-        return;
-    }
-    m_totalsLabel->setText(tr("Adding up…"));
-    m_pendingTotals = std::async(std::launch::async, std::move(sum));
-    if (!m_totalsCheck) {
-        m_totalsCheck = new QTimer(this);
-        m_totalsCheck->setInterval(20);
-        connect(m_totalsCheck, &QTimer::timeout, this, [this] {
-            if (m_pendingTotals.valid() &&
-                m_pendingTotals.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
-                finishTotals();
-        });
-    }
-    m_totalsCheck->start();
+    m_totalsBar->update(m_lines, m_rows.recordOrder(), m_rows.rowCount());
 }
 
 void LicenceListWindow::finishTotals() {
-    if (!m_pendingTotals.valid())
-        return;
-    std::tie(m_priceMark, m_totals) = m_pendingTotals.get();
-    m_totalsCheck->stop();
-    showTotals();
-}
-
-void LicenceListWindow::showTotals() {
-    const QLocale locale;
-    QString text =
-        tr("Total: %1 · Users: %2").arg(locale.toString(m_totals.price, 'f', 2), locale.toString(m_totals.users));
-    // What the sums leave out is said where the sums stand, not only in the tool tip.
-    const int unreadPrices = int(m_totals.unreadPrices.size());
-    const int unreadUsers = int(m_totals.unreadUsers.size());
-    if (unreadPrices > 0)
-        text += QStringLiteral(" · ") + (unreadPrices == 1 ? tr("%n price not counted", nullptr, unreadPrices)
-                                                           : tr("%n prices not counted", nullptr, unreadPrices));
-    if (unreadUsers > 0)
-        text += QStringLiteral(" · ") + (unreadUsers == 1 ? tr("%n user count not counted", nullptr, unreadUsers)
-                                                          : tr("%n user counts not counted", nullptr, unreadUsers));
-    m_totalsLabel->setText(text);
-    const auto numbers = [](const QList<int>& records) {
-        QStringList texts;
-        for (const int record : records)
-            texts.append(QString::number(record)); // as the number column shows it
-        return texts.join(QStringLiteral(", "));
-    };
-    QStringList problems;
-    if (!m_totals.unreadPrices.isEmpty())
-        problems.append(tr("Prices that could not be read: %1 (records %2)")
-                            .arg(locale.toString(m_totals.unreadPrices.size()), numbers(m_totals.unreadPrices)));
-    if (!m_totals.unreadUsers.isEmpty())
-        problems.append(tr("User counts that could not be read: %1 (records %2)")
-                            .arg(locale.toString(m_totals.unreadUsers.size()), numbers(m_totals.unreadUsers)));
-    m_totalsLabel->setToolTip(problems.join(QLatin1Char('\n')));
-    m_totalsLabel->setAccessibleDescription(problems.join(QLatin1Char('\n')));
+    m_totalsBar->finish();
 }
 
 void LicenceListWindow::setVisible(bool visible) {
@@ -546,8 +408,7 @@ void LicenceListWindow::retranslate() {
     m_recordView->setAccessibleName(listTitle());
     m_recordView->setAccessibleDescription(tr("Enter or a double click shows the selected record in the main window"));
     m_recordsCaptionLabel->setText(tr("Records"));
-    m_totalsLabel->setAccessibleName(tr("Totals of the listed records"));
-    showTotals();
+    m_totalsBar->retranslate();
     m_rows.retranslate();
     // Every caption shows whole ("Expiration date" is wider than the column's usual width);
     // the width it takes comes off the last column, as far as that one's caption allows, so
@@ -592,187 +453,13 @@ void LicenceListWindow::onSearchClicked() {
 
 // ---- export ------------------------------------------------------------------------------
 
-namespace {
-
-// The export button's picture: a sheet with rows of cells and an arrow leading out of it.
-QIcon exportIcon() {
-    QIcon icon;
-    for (int scale : {1, 2}) {
-        QPixmap pixmap(25 * scale, 25 * scale);
-        pixmap.setDevicePixelRatio(scale);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        // The sheet and its grid.
-        p.setPen(QPen(QColor(70, 80, 110), 1));
-        p.setBrush(Qt::white);
-        p.drawRect(QRectF(2.5, 2.5, 15.0, 19.0));
-        p.setPen(QPen(QColor(120, 150, 190), 1));
-        for (double y : {7.5, 11.5, 15.5})
-            p.drawLine(QPointF(3.0, y), QPointF(17.0, y));
-        p.drawLine(QPointF(8.5, 3.0), QPointF(8.5, 21.0));
-        p.fillRect(QRectF(3.0, 3.0, 14.0, 4.0), QColor(190, 210, 235));
-        // The arrow, pointing out to the right.
-        p.setPen(QPen(QColor(20, 110, 40), 1));
-        p.setBrush(QColor(60, 170, 70));
-        QPainterPath arrow;
-        arrow.moveTo(11.5, 13.0);
-        arrow.lineTo(17.5, 13.0);
-        arrow.lineTo(17.5, 9.5);
-        arrow.lineTo(23.5, 15.5);
-        arrow.lineTo(17.5, 21.5);
-        arrow.lineTo(17.5, 18.0);
-        arrow.lineTo(11.5, 18.0);
-        arrow.closeSubpath();
-        p.drawPath(arrow);
-        p.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
-}
-
-// The calendar export button's picture: a calendar sheet with its rings and a marked day.
-QIcon calendarIcon() {
-    QIcon icon;
-    for (int scale : {1, 2}) {
-        QPixmap pixmap(25 * scale, 25 * scale);
-        pixmap.setDevicePixelRatio(scale);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(QColor(70, 80, 110), 1));
-        p.setBrush(Qt::white);
-        p.drawRect(QRectF(3.5, 5.5, 18.0, 16.0));
-        p.fillRect(QRectF(4.0, 6.0, 17.0, 4.0), QColor(200, 60, 50));
-        p.setPen(QPen(QColor(70, 80, 110), 1.5));
-        for (double x : {8.0, 17.0})
-            p.drawLine(QPointF(x, 3.5), QPointF(x, 7.5));
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(120, 150, 190));
-        for (int row = 0; row < 3; ++row)
-            for (int column = 0; column < 4; ++column)
-                p.drawRect(QRectF(5.5 + column * 4.0, 11.5 + row * 3.2, 2.4, 2.0));
-        p.setBrush(QColor(200, 60, 50));
-        p.drawRect(QRectF(13.5, 14.7, 2.4, 2.0));
-        p.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
-}
-
-// The renewal button's picture: two arrows chasing each other round a circle.
-QIcon renewIcon() {
-    QIcon icon;
-    for (int scale : {1, 2}) {
-        QPixmap pixmap(25 * scale, 25 * scale);
-        pixmap.setDevicePixelRatio(scale);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(QColor(20, 110, 40), 2.2, Qt::SolidLine, Qt::RoundCap));
-        const QRectF circle(5.0, 5.0, 15.0, 15.0);
-        p.drawArc(circle, 30 * 16, 140 * 16);
-        p.drawArc(circle, 210 * 16, 140 * 16);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(20, 110, 40));
-        p.drawPolygon(QPolygonF{QPointF(2.5, 9.0), QPointF(8.5, 9.0), QPointF(5.0, 13.5)});
-        p.drawPolygon(QPolygonF{QPointF(22.5, 16.0), QPointF(16.5, 16.0), QPointF(20.0, 11.5)});
-        p.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
-}
-
-} // namespace
-
-QString LicenceListWindow::runSaveDialog(const QString& title, const QList<FileKind>& kinds, int* chosenKind) {
-    QFileDialog dialog(this, title);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    QStringList filters;
-    for (const FileKind& kind : kinds)
-        filters.append(kind.filter);
-    dialog.setNameFilters(filters);
-    dialog.setDirectory(m_exportFolder.isEmpty() ? documentsFolder() : m_exportFolder);
-    // The ending and the proposed name follow the kind of file chosen.
-    const QString baseName = tr("licenses", "the file name the export suggests, without its ending");
-    const auto propose = [&dialog, &kinds, &filters, &baseName](const QString& filter) {
-        const QString suffix = kinds.value(filters.indexOf(filter)).suffix;
-        dialog.setDefaultSuffix(suffix);
-        dialog.selectFile(baseName + QLatin1Char('.') + suffix);
-    };
-    connect(&dialog, &QFileDialog::filterSelected, &dialog, propose);
-    propose(filters.value(0));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    const QString path = dialog.selectedFiles().first();
-    m_exportFolder = QFileInfo(path).absolutePath();
-    if (chosenKind)
-        *chosenKind = int(filters.indexOf(dialog.selectedNameFilter()));
-    return path;
-}
-
-LicenceListWindow::ExportChoice LicenceListWindow::runExportDialog() {
-    enum Kind { Semicolon, Comma, Workbook };
-    int kind = Semicolon;
-    const QString path = runSaveDialog(tr("Export list"),
-                                       {{tr("CSV, semicolon (*.csv)"), QStringLiteral("csv")},
-                                        {tr("CSV, comma (*.csv)"), QStringLiteral("csv")},
-                                        {tr("Excel workbook (*.xlsx)"), QStringLiteral("xlsx")}},
-                                       &kind);
-    if (path.isEmpty())
-        return {};
-    return {path, kind == Comma ? CsvComma : CsvSemicolon, kind == Workbook};
-}
-
 void LicenceListWindow::onExportClicked() {
     finishTotals(); // the sums and the price mark are printed and exported
     const ExportChoice choice = m_chooseExportFile();
     if (choice.path.isEmpty())
         return;
-    // The list's number column, then the sixteen fields in the order of the licence line.
-    constexpr int NumberValue = FieldCount; // where each record carries its number
-    QList<ExportColumn> columns{{NumberValue, m_rows.caption(ListRowsModel::NumberColumn)}};
-    for (int field = 0; field < FieldCount; ++field)
-        columns.append({field, fieldCaption(field)});
-    const QList<int> order = m_rows.recordOrder();
-    const auto recordAt = [this, &order](int row) {
-        QStringList values = LicenceFormat::readFields(m_lines.value(order.at(row))).allValues();
-        values.append(m_rows.cell(row, ListRowsModel::NumberColumn));
-        return values;
-    };
-    if (choice.workbook) {
-        QList<WorkbookColumn> sheetColumns;
-        for (const ExportColumn& column : std::as_const(columns)) {
-            CellKind kind = CellKind::Text;
-            if (column.value == NumberValue || column.value == FieldUsers)
-                kind = CellKind::WholeNumber;
-            else if (column.value == FieldStartDate || column.value == FieldEndDate)
-                kind = CellKind::Date;
-            else if (column.value == FieldPrice)
-                kind = CellKind::Decimal;
-            sheetColumns.append({column.caption, kind});
-        }
-        const QByteArray bytes = buildWorkbook(
-            sheetColumns, int(order.size()),
-            [&](int row, QStringList& texts) {
-                const QStringList values = recordAt(row);
-                for (const ExportColumn& column : std::as_const(columns))
-                    texts.append(values.value(column.value));
-            },
-            CellReading{m_dateFormat(), m_today(), m_priceMark}, listTitle());
-        writeWholeFile(choice.path, bytes);
-        return;
-    }
-    QList<QStringList> records;
-    records.reserve(order.size());
-    for (int row = 0; row < order.size(); ++row)
-        records.append(recordAt(row));
-    writeWholeFile(choice.path, exportLicences(records, columns, choice.separator, FormulaCells::Neutralised));
-}
-
-QString LicenceListWindow::runCalendarDialog() {
-    return runSaveDialog(tr("Export to calendar"), {{tr("iCalendar file (*.ics)"), QStringLiteral("ics")}});
+    ListExporter::writeSpreadsheet(choice, m_rows, m_lines,
+                                   CellReading{m_dateFormat(), m_today(), m_totalsBar->priceMark()}, listTitle());
 }
 
 void LicenceListWindow::onCalendarExportClicked() {
@@ -780,15 +467,9 @@ void LicenceListWindow::onCalendarExportClicked() {
     const QString path = m_chooseCalendarFile();
     if (path.isEmpty())
         return;
-    QList<int> skipped;
-    const QByteArray bytes = buildCalendar(
-        m_lines, m_rows.recordOrder(),
-        CalendarOptions{m_dateFormat(), m_today(), m_warnDays(), QDateTime::currentDateTimeUtc()}, &skipped);
-    writeWholeFile(path, bytes);
-    if (!skipped.isEmpty())
-        m_messages.inform(this, tr("Listed records left out of the calendar because their end date is missing or "
-                                   "cannot be read: %1")
-                                    .arg(skipped.size()));
+    m_exporter->writeCalendar(
+        path, m_lines, m_rows.recordOrder(),
+        CalendarOptions{m_dateFormat(), m_today(), m_warnDays(), QDateTime::currentDateTimeUtc()});
 }
 
 } // namespace quilo

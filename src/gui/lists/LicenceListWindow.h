@@ -3,17 +3,15 @@
 #include "core/files/LineList.h"
 #include "core/lists/ListRowsModel.h"
 #include "core/lists/ListSort.h"
-#include "core/lists/ListTotals.h"
+#include "gui/lists/ListExport.h"
 
 #include <QDate>
 #include <QDialog>
 #include <QMargins>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 
 #include <functional>
-#include <future>
 #include <memory>
 #include <utility>
 
@@ -26,6 +24,7 @@ class QTableView;
 
 namespace quilo {
 class Messages;
+class ListTotalsBar;
 class SearchDialog;
 
 // The licence list window: all records, only the expired ones or only those that expire
@@ -58,14 +57,9 @@ public:
     void setRunPrintDialog(std::function<bool(QPrinter&)> runPrintDialog) {
         m_runPrintDialog = std::move(runPrintDialog);
     }
-    // Where the export goes: the file the user chose and the separator of its cells, or a
-    // spreadsheet workbook (.xlsx) with typed cells; an empty path when the choice was
-    // cancelled. By default the platform's save dialog, opened in the documents folder.
-    struct ExportChoice {
-        QString path;
-        QChar separator;
-        bool workbook = false;
-    };
+    // Where the export goes (see ListExportChoice). By default the platform's save dialog,
+    // opened in the documents folder.
+    using ExportChoice = ListExportChoice;
     void setChooseExportFile(std::function<ExportChoice()> chooseExportFile) {
         m_chooseExportFile = std::move(chooseExportFile);
     }
@@ -160,28 +154,11 @@ private:
     void updateTotals();
     // Waits for sums being made in the background and shows them.
     void finishTotals();
-    // Shows the sums in the interface language, with the unread records in the tool tip.
-    void showTotals();
     // F1 opens the window's help topic, Enter takes the selected row over; returns true when
     // the key was used.
     bool handleKey(QKeyEvent* event);
     template <typename Command> void run(Command&& command);
     void setOuterSize(const QSize& outer);
-    // A kind of file an export writes: the save dialog's filter for it and its ending.
-    struct FileKind {
-        QString filter;
-        QString suffix;
-    };
-    // The platform's save dialog of an export, titled `title`, offering `kinds` (the first one
-    // chosen). It opens in the folder of the last export (at first the documents folder) and
-    // proposes "licenses" in the interface language with the ending of the kind chosen. Returns
-    // the path chosen and sets `chosenKind` to the index of the kind; an empty path when
-    // cancelled.
-    QString runSaveDialog(const QString& title, const QList<FileKind>& kinds, int* chosenKind = nullptr);
-    // The platform's save dialog for the export.
-    ExportChoice runExportDialog();
-    // The platform's save dialog for the calendar export.
-    QString runCalendarDialog();
     // "Renew…" is offered on the lists of expired and expiring licences when a renewal is set.
     void showRenewButton();
     QMargins frameMargins();
@@ -209,15 +186,9 @@ private:
     bool m_renewableRows = false;
     // The licence lines the rows were filled from (the export reads every field of them).
     LineList m_lines;
-    ListTotals m_totals;
-    // How the register writes its prices, decided from all of them when the list is filled.
-    DecimalMark m_priceMark = decimalMarkOf();
-    LineList m_priceMarkLines; // the lines m_priceMark was found in (shared, not copied)
-    // Sums being made in the background: the price mark and the totals.
-    std::future<std::pair<DecimalMark, ListTotals>> m_pendingTotals;
-    QTimer* m_totalsCheck = nullptr;
-    // The folder of the last export, where the next one starts; empty: the documents folder.
-    QString m_exportFolder;
+    // The totals in the status bar, and the exports' dialogs and files.
+    ListTotalsBar* m_totalsBar = nullptr;
+    ListExporter* m_exporter = nullptr;
 
     QWidget* m_toolBar = nullptr;
     QWidget* m_toolBarIndent = nullptr;
@@ -232,7 +203,6 @@ private:
     QStatusBar* m_statusBar = nullptr;
     QLabel* m_recordsCaptionLabel = nullptr;
     QLabel* m_recordCountLabel = nullptr;
-    QLabel* m_totalsLabel = nullptr;
 };
 
 } // namespace quilo

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "core/files/LineList.h"
+#include "core/lists/ListTotals.h"
+
+#include <QList>
+#include <QObject>
+
+#include <future>
+#include <utility>
+
+class QLabel;
+class QStatusBar;
+class QTimer;
+
+namespace quilo {
+
+// The totals of the licence list in its status bar: the price and users of the records listed,
+// and in the label's tool tip the records whose price or users could not be read. A long list
+// is summed in the background, so that its rows show first.
+class ListTotalsBar : public QObject {
+    Q_OBJECT
+public:
+    // Puts the label ("totalsLabel") into the status bar, where it takes the rest of the width.
+    explicit ListTotalsBar(QStatusBar* statusBar);
+    ~ListTotalsBar() override;
+
+    // Sums the price and users of the records at `order` (the rows listed, `rowCount` of them)
+    // in `lines` and shows them.
+    void update(const LineList& lines, const QList<int>& order, int rowCount);
+    // Waits for sums being made in the background and shows them.
+    void finish();
+    // Sets the texts in the interface language.
+    void retranslate();
+    // How the register writes its prices, decided from all of them at the last update.
+    DecimalMark priceMark() const { return m_priceMark; }
+
+private:
+    // Shows the sums in the interface language, with the unread records in the tool tip.
+    void show();
+
+    QLabel* m_label = nullptr;
+    ListTotals m_totals;
+    DecimalMark m_priceMark = decimalMarkOf();
+    LineList m_priceMarkLines; // the lines m_priceMark was found in (shared, not copied)
+    // Sums being made in the background: the price mark and the totals.
+    std::future<std::pair<DecimalMark, ListTotals>> m_pendingTotals;
+    QTimer* m_totalsCheck = nullptr;
+};
+
+} // namespace quilo
