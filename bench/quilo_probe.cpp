@@ -117,7 +117,7 @@ protected:
             m_stage = Stage::None;
             QTimer::singleShot(0, this, [this] {
                 Moment("first-record-shown");
-                QTimer::singleShot(0, this, [this] { OpenAll(); });
+                QTimer::singleShot(0, this, [this] { OpenAllOnceRead(); });
             });
         } else if (m_stage == Stage::ListPaint && watched == List()->viewport()) {
             m_stage = Stage::None;
@@ -146,6 +146,17 @@ private:
         return m_window.findChild<quilo::LicenceListWindow*>(QStringLiteral("licenceListWindow"));
     }
     QTableView* List() const { return ListWindow()->findChild<QTableView*>(QStringLiteral("recordView")); }
+
+    // A licence file read in the background is read to its end before the list is opened:
+    // opening the list measures the list, not the rest of the read.
+    void OpenAllOnceRead() {
+        if (m_window.isLoading()) {
+            QTimer::singleShot(5, this, [this] { OpenAllOnceRead(); });
+            return;
+        }
+        Moment("records-read");
+        OpenAll();
+    }
 
     void OpenAll() {
         if (!ListWindow() || !List())

@@ -285,18 +285,18 @@ QString ListRowsModel::rowCell(int row, int column) const {
     return QString();
 }
 
-const std::vector<QString>& ListRowsModel::columnCells(int column) const {
-    std::vector<QString>& cells = m_columns[column - 2];
-    if (cells.size() != m_records.size()) {
+const QStringList& ListRowsModel::columnCells(int column) const {
+    QStringList& cells = m_columns[column - 2];
+    if (size_t(cells.size()) != m_records.size()) {
         cells.clear();
-        cells.reserve(m_records.size());
+        cells.reserve(qsizetype(m_records.size()));
         SharedTexts shared(qsizetype(m_records.size()));
         QStringList scratch;
         Row row;
         for (const int record : m_records) {
             const QString line = m_lines.value(record);
             makeRow(line, record, scratch, row);
-            cells.push_back(shared.take(column - 2, row.fields[column - 2]));
+            cells.append(shared.take(column - 2, row.fields[column - 2]));
         }
     }
     return cells;
@@ -358,9 +358,7 @@ void ListRowsModel::sortByColumn(int column, bool reversed, const QDate& today, 
         for (qsizetype i = 0; i < order.size(); ++i)
             order[i] = keyed[size_t(i)].second;
     } else if (column >= 2) {
-        const std::vector<QString>& shown = columnCells(column);
-        QStringList cells(shown.cbegin(), shown.cend());
-        sortRowOrder(order, cells, columnTag(column), reversed, today, dates);
+        sortRowOrder(order, columnCells(column), columnTag(column), reversed, today, dates);
     } else {
         QStringList cells(qsizetype(m_records.size()));
         sortRowOrder(order, cells, columnTag(column), reversed, today, dates);

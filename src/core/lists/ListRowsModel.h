@@ -103,7 +103,7 @@ private:
     const Row& rowAt(int row) const;
     QString rowCell(int row, int column) const;
     // Cells 2 to 6 of every row, read once for sorting by one of them.
-    const std::vector<QString>& columnCells(int column) const;
+    const QStringList& columnCells(int column) const;
 
     LineList m_lines;
     std::vector<int> m_records; // row -> record index
@@ -113,7 +113,7 @@ private:
     mutable Row m_cached;
     mutable QString m_cachedLine;
     mutable QStringList m_cachedScratch;
-    mutable std::vector<QString> m_columns[5]; // columnCells, empty until asked for
+    mutable QStringList m_columns[5]; // columnCells, empty until asked for
 };
 
 } // namespace quilo

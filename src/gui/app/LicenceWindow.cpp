@@ -158,7 +158,6 @@ bool LicenceWindow::isLoading() const {
 }
 
 const RecordStore& LicenceWindow::store() const {
-    runGuarded(const_cast<LicenceWindow*>(this), m_services.messages, [this] { m_session->finishLoading(); });
     return m_session->store();
 }
 
