@@ -19,6 +19,13 @@ ListTotalsBar::ListTotalsBar(QStatusBar* statusBar) : QObject(statusBar) {
 ListTotalsBar::~ListTotalsBar() = default;
 
 void ListTotalsBar::update(const LineList& lines, const QList<int>& order, int rowCount) {
+    // The same rows of the same lines (the list shown again after a fill): their sums are
+    // made or being made already.
+    if (m_summedLines.isSameCopy(lines) && m_summedOrder == order && (m_pendingTotals.valid() || m_summed))
+        return;
+    m_summedLines = lines;
+    m_summedOrder = order;
+    m_summed = true;
     if (m_pendingTotals.valid())
         m_pendingTotals.wait(); // sums of an earlier fill: no longer wanted
     m_pendingTotals = {};

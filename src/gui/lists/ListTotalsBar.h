@@ -46,6 +46,10 @@ private:
     // Sums being made in the background: the price mark and the totals.
     std::future<std::pair<DecimalMark, ListTotals>> m_pendingTotals;
     QTimer* m_totalsCheck = nullptr;
+    // What was summed last (or is being summed).
+    LineList m_summedLines;
+    QList<int> m_summedOrder;
+    bool m_summed = false;
 };
 
 } // namespace quilo
