@@ -169,6 +169,8 @@ void TestRoundTrip::programOpensEveryFile() {
         LicenceWindow w(Services{messages, shell, clock, paths});
         w.show();
         QCoreApplication::processEvents(); // start-up
+        // A large file is read in the background: its first record shows first, the rest follows.
+        QTRY_VERIFY_WITH_TIMEOUT(!w.isLoading(), 60000);
         QCOMPARE(w.store().lines(), expected.lines());
         QCOMPARE(w.isNew(), expected.count() == 0);
         // A first record that is no whole record is reported, nothing else.
