@@ -2,6 +2,7 @@
 // warning days or expired lately, and opens their list.
 
 #include "core/records/LicenceLine.h"
+#include "gui/app/ExpiryNotice.h"
 #include "gui/app/LicenceWindow.h"
 #include "gui/lists/LicenceListWindow.h"
 #include "support/Controls.h"
@@ -62,6 +63,7 @@ private Q_SLOTS:
     void announcedAsALink();
     void closeButtonHidesIt();
     void followsTheLanguage();
+    void manyRecordsAreCountedInTheBackground();
 
 private:
     LicenceWindow& start(const QByteArray& licences, const QByteArray& settings) {
@@ -195,6 +197,22 @@ void TestExpiryNotice::followsTheLanguage() {
              QStringLiteral("2 licenses expire within 30 days; 1 expired in the last 30 days"));
     QVERIFY(noticeText().contains(QLatin1String(">show<")));
     QCOMPARE(control<QToolButton>(w, "expiryNoticeCloseButton")->accessibleName(), QStringLiteral("Close the notice"));
+}
+
+void TestExpiryNotice::manyRecordsAreCountedInTheBackground() {
+    LicenceWindow& w = start(Line(1, 40), IniBytes(1));
+    QVERIFY(!notice()->isVisible());
+    auto* counter = qobject_cast<ExpiryNotice*>(notice());
+    counter->setBackgroundCountFrom(0); // every register counts as large
+    WriteBytes(m_paths->licenceFile(), Line(1, 3) + Line(2, -3) + Line(3, -4));
+    w.onReloadTriggered();
+    // The window answers while the records are counted; the notice follows.
+    QVERIFY(counter->isCounting());
+    QVERIFY(!notice()->isVisible());
+    QTRY_VERIFY(notice()->isVisible());
+    QVERIFY(!counter->isCounting());
+    QCOMPARE(noticeText().section(QStringLiteral(" \u2014 "), 0, 0),
+             QStringLiteral("1 license expires within 30 days; 2 expired in the last 30 days"));
 }
 
 QTEST_MAIN(TestExpiryNotice)

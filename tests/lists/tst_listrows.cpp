@@ -1,6 +1,7 @@
 #include "core/files/LineStore.h"
 #include "core/lists/LicenceReport.h"
 #include "core/lists/ListRowsModel.h"
+#include "core/lists/ListSort.h"
 #include "core/platform/Errors.h"
 #include "core/records/Expiry.h"
 #include "core/records/LicenceFormat.h"
@@ -12,6 +13,9 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
+#include <numeric>
 
 using namespace quilo;
 
@@ -56,6 +60,7 @@ private Q_SLOTS:
     void findFollowsTheShownOrder();
     void keepsTheLinesItWasFilledFrom();
     void sortKeepsSelectionOnItsRow();
+    void textSortReadsEveryFormOfLineAlike();
     void badDateSortChangesNothing();
     void expiredAndSortInTheFileDateFormat_data();
     void expiredAndSortInTheFileDateFormat();
@@ -273,6 +278,50 @@ void TestListRows::findFollowsTheShownOrder() {
     QCOMPARE(model.findRow(QStringLiteral("hit")), 0);
     QCOMPARE(model.cell(0, 4), QStringLiteral("Alpha hit"));
     QCOMPARE(model.recordIndexAt(0), 1);
+}
+
+void TestListRows::textSortReadsEveryFormOfLineAlike() {
+    // The text columns are sorted on the lines' bytes where they can be: each kind of line
+    // must come out where its shown cells put it.
+    const QList<QByteArray> raw = {
+        Line("zeta", "z@x", "01.01.2025", "Tool 2", "10,00").toUtf8(),
+        Line("Äpfel", "ä@x", "01.01.2025", QString::fromUtf8("\xEF\xBF\xBD sign"), "9,50").toUtf8(),
+        Line("alpha", "A@x", "01.01.2025", QString::fromUtf8("\xF0\x9F\x98\x80 face"), "10,00").toUtf8(),
+        Line("ALPHA", "a@x", "01.01.2025", "tool", "").toUtf8(),
+        // a quoted field: its separator is part of the text
+        "\"Beta;Gamma\";Street;b@x;01.01.2020;01.01.2025;\"Tool;1\";DE;w;1;C;0;0;5;1;O;K",
+        // Windows-1252 among UTF-8 lines
+        QByteArray("M\xFCller;Street;m@x;01.01.2020;01.01.2025;T\xF6pfer;DE;w;1;C;0;0;7;1;O;K"),
+        QByteArray("short;line"),
+        QByteArray(),
+        Line("zeta", "z@x", "01.01.2025", "Tool", "10,00").toUtf8(),
+    };
+    LineStore store;
+    store.loadFromBytes(raw.join("\r\n") + "\r\n");
+    QCOMPARE(store.count(), int(raw.size()));
+    store.add(Line("Omega", "o@x", "01.01.2025", "tool 1", "1")); // a line of text, not of bytes
+    const LineList lines = store.lines();
+    QCOMPARE(lines.entry(0).source, LineList::Source::Utf8);
+    QCOMPARE(lines.entry(5).source, LineList::Source::Windows1252);
+    QCOMPARE(lines.entry(lines.count() - 1).source, LineList::Source::Text);
+    for (int column : {2, 4, 5, 6}) {
+        for (bool reversed : {false, true}) {
+            ListRowsModel model;
+            model.fillAll(lines);
+            const QStringList cells = Column(model, column);
+            QList<int> expected(cells.size());
+            std::iota(expected.begin(), expected.end(), 0);
+            std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+                const int c = compareText(cells.at(a), cells.at(b));
+                return reversed ? c > 0 : c < 0;
+            });
+            model.sortByColumn(column, reversed, Today);
+            QVERIFY2(model.recordOrder() == expected, qPrintable(QStringLiteral("column %1%2: %3")
+                                                                     .arg(column)
+                                                                     .arg(reversed ? " descending" : "")
+                                                                     .arg(Column(model, column).join(" | "))));
+        }
+    }
 }
 
 void TestListRows::sortKeepsSelectionOnItsRow() {

@@ -40,6 +40,9 @@ private Q_SLOTS:
     void abandonedSortLeavesTheOrder();
     void fewRowsCompareNothing();
     void sortAgreesWithTheCompare_data();
+    void textsCompareAlikeInEitherForm_data();
+    void textsCompareAlikeInEitherForm();
+    void ranksShareEqualTexts();
     void sortAgreesWithTheCompare();
     void headerClicks_data();
     void headerClicks();
@@ -234,6 +237,69 @@ void TestListSort::sortAgreesWithTheCompare() {
         return compareCells(tag, cells.at(a), cells.at(b), reversed, Today, German) < 0;
     });
     QCOMPARE(order, expected);
+}
+
+void TestListSort::textsCompareAlikeInEitherForm_data() {
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    const auto add = [](const char* name, const char* a, const char* b) {
+        QTest::newRow(name) << QString::fromUtf8(a) << QString::fromUtf8(b);
+    };
+    add("letters folded", "abc", "ABD");
+    add("equal but for case", "Word", "WORD");
+    add("umlaut after Z", "Zebra", "\xC3\xA4pfel");
+    add("one begins the other", "Tool", "Tool 2");
+    add("empty", "", "a");
+    add("sharp s", "\xC3\x9F", "ss");
+    // UTF-16 places a character above U+FFFF (two units from 0xD800) before U+E000 to U+FFFF,
+    // where UTF-8 places it after them.
+    add("above the basic plane", "\xF0\x9F\x98\x80", "\xEF\xBF\xBD");
+    add("private use", "\xEE\x80\x80x", "\xF0\x90\x80\x80x");
+    add("before the surrogates", "\xED\x9F\xBF", "\xF0\x90\x80\x80");
+    add("same start, then more",
+        "\xC3\xA4"
+        "b",
+        "\xC3\xA4");
+}
+
+void TestListSort::textsCompareAlikeInEitherForm() {
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    const auto sign = [](int c) { return (c > 0) - (c < 0); };
+    const int expected = sign(compareText(first, second));
+    const QByteArray a = first.toUtf8(), b = second.toUtf8();
+    const SortText bytesA = SortText::utf8(a.constData(), a.size()), bytesB = SortText::utf8(b.constData(), b.size());
+    const SortText unitsA = SortText::of(first), unitsB = SortText::of(second);
+    QCOMPARE(sign(compareSortTexts(bytesA, bytesB)), expected);
+    QCOMPARE(sign(compareSortTexts(unitsA, unitsB)), expected);
+    QCOMPARE(sign(compareSortTexts(bytesA, unitsB)), expected);
+    QCOMPARE(sign(compareSortTexts(unitsA, bytesB)), expected);
+    QCOMPARE(sign(compareSortTexts(bytesB, bytesA)), -expected);
+}
+
+void TestListSort::ranksShareEqualTexts() {
+    const QStringList texts = {"beta", "Alpha", "BETA", "alpha", "", "gamma", "beta"};
+    const QList<QByteArray> bytes = {"beta", "Alpha", "BETA", "alpha", "", "gamma", "beta"};
+    // Half of the texts as bytes, half as code units: equal texts share a rank whatever their form.
+    const auto textOf = [&](size_t i) {
+        return i % 2 ? SortText::of(texts.at(qsizetype(i)))
+                     : SortText::utf8(bytes.at(qsizetype(i)).constData(), bytes.at(qsizetype(i)).size());
+    };
+    QCOMPARE(rankTexts(size_t(texts.size()), textOf), (std::vector<int>{2, 1, 2, 1, 0, 3, 2}));
+    QList<int> order = Identity(int(texts.size()));
+    sortRowOrderByRank(order, rankTexts(size_t(texts.size()), textOf), true);
+    QCOMPARE(order, (QList<int>{5, 0, 2, 6, 1, 3, 4}));
+
+    // Texts that mostly differ are ranked one by one: the same order.
+    QStringList many;
+    for (int i = 0; i < 9000; ++i)
+        many.append(i % 100 == 0 ? QStringLiteral("same") : QString::number((i * 7919) % 9000, 36));
+    const std::vector<int> ranks = rankTexts(size_t(many.size()), [&](size_t i) { return SortText::of(many.at(i)); });
+    for (qsizetype i = 1; i < many.size(); ++i) {
+        const int c = compareText(many.at(i - 1), many.at(i));
+        const int r = ranks[size_t(i - 1)] - ranks[size_t(i)];
+        QVERIFY2(((c > 0) - (c < 0)) == ((r > 0) - (r < 0)), qPrintable(many.at(i - 1) + " / " + many.at(i)));
+    }
 }
 
 void TestListSort::headerClicks_data() {

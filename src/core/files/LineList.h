@@ -111,6 +111,8 @@ public:
     }
     // The text of a line.
     QString textOf(const Entry& entry) const;
+    // The text of a Text line, as the list holds it (it lives as long as the list's copies).
+    const QString& heldText(const Entry& entry) const { return m_texts.at(qsizetype(entry.offset)); }
 
     void setBytes(QByteArray bytes) { m_bytes = std::move(bytes); }
     void appendBytes(qint64 offset, qint64 size, Source source) {

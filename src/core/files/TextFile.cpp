@@ -227,8 +227,9 @@ private:
 // Reads to the end, `expected` bytes by the size the file had when it was opened; a file
 // that grows past the limit meanwhile is refused all the same.
 QByteArray readToEnd(int fd, qint64 expected, const QString& path) {
-    QByteArray bytes;
-    bytes.resize(qMax<qint64>(expected + 1, 4096)); // one more, to meet the end without growing
+    // One byte more than expected, to meet the end without growing; allocated to that size, not
+    // to the next power of two.
+    QByteArray bytes(qsizetype(qMax<qint64>(expected + 1, 4096)), Qt::Uninitialized);
     qint64 got = 0;
     for (;;) {
         if (got == bytes.size()) {

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <numeric>
 #include <string_view>
@@ -187,24 +188,23 @@ bool ListRowsModel::makeRow(const QString& line, int recordIndex, QStringList& s
     return FieldEndDate < count;
 }
 
-void ListRowsModel::setRows(const LineList& lines, std::vector<int> records, QList<int> order) {
+void ListRowsModel::setRows(const LineList& lines, std::vector<int> records, QList<int> order, int rowCount) {
     beginResetModel();
     m_lines = lines;
+    m_rowCount = rowCount;
     m_records = std::move(records);
     m_order = std::move(order);
     m_cachedRow = -1;
     m_cachedLine.clear();
     for (auto& column : m_columns)
         column.clear();
+    for (auto& ranks : m_textRanks)
+        ranks = {};
     endResetModel();
 }
 
 void ListRowsModel::fillAll(const LineList& lines) {
-    std::vector<int> records(size_t(lines.size()));
-    std::iota(records.begin(), records.end(), 0);
-    QList<int> order(lines.size());
-    std::iota(order.begin(), order.end(), 0);
-    setRows(lines, std::move(records), std::move(order));
+    setRows(lines, {}, {}, lines.count());
 }
 
 int ListRowsModel::fillExpired(const LineList& lines, const QDate& today, const DateFormat& format) {
@@ -250,16 +250,21 @@ int ListRowsModel::fillWhere(const LineList& lines, const QDate& today, const Da
         clear();
         throw;
     }
-    QList<int> order(qsizetype(records.size()));
-    std::iota(order.begin(), order.end(), 0);
-    if (byEndDate) // the soonest first; rows of one date keep the file's order
+    QList<int> order;
+    if (byEndDate) { // the soonest first; rows of one date keep the file's order
+        order.resize(qsizetype(records.size()));
+        std::iota(order.begin(), order.end(), 0);
         std::stable_sort(order.begin(), order.end(), [&ends](int a, int b) { return ends[a] < ends[b]; });
-    setRows(lines, std::move(records), std::move(order));
+    }
+    const int count = int(records.size());
+    if (count == lines.count())
+        records = {}; // every line, each row its own record
+    setRows(lines, std::move(records), std::move(order), count);
     return rowCount();
 }
 
 void ListRowsModel::clear() {
-    setRows(LineList(), {}, {});
+    setRows(LineList(), {}, {}, 0);
 }
 
 void ListRowsModel::retranslate() {
@@ -268,8 +273,8 @@ void ListRowsModel::retranslate() {
 
 const ListRowsModel::Row& ListRowsModel::rowAt(int row) const {
     if (row != m_cachedRow) {
-        m_cachedLine = m_lines.value(m_records[size_t(row)]);
-        makeRow(m_cachedLine, m_records[size_t(row)], m_cachedScratch, m_cached);
+        m_cachedLine = m_lines.value(recordOf(row));
+        makeRow(m_cachedLine, recordOf(row), m_cachedScratch, m_cached);
         m_cachedRow = row;
     }
     return m_cached;
@@ -277,7 +282,7 @@ const ListRowsModel::Row& ListRowsModel::rowAt(int row) const {
 
 QString ListRowsModel::rowCell(int row, int column) const {
     if (column == 1)
-        return QString::number(m_records[size_t(row)]);
+        return QString::number(recordOf(row));
     if (column >= 2 && column < ColumnCount) {
         const QString& cell = rowAt(row).fields[column - 2];
         return cell.isNull() ? QString() : QString(cell.constData(), cell.size()); // a text of its own
@@ -287,13 +292,14 @@ QString ListRowsModel::rowCell(int row, int column) const {
 
 const QStringList& ListRowsModel::columnCells(int column) const {
     QStringList& cells = m_columns[column - 2];
-    if (size_t(cells.size()) != m_records.size()) {
+    if (cells.size() != m_rowCount) {
         cells.clear();
-        cells.reserve(qsizetype(m_records.size()));
-        SharedTexts shared(qsizetype(m_records.size()));
+        cells.reserve(m_rowCount);
+        SharedTexts shared(m_rowCount);
         QStringList scratch;
         Row row;
-        for (const int record : m_records) {
+        for (int i = 0; i < m_rowCount; ++i) {
+            const int record = recordOf(i);
             const QString line = m_lines.value(record);
             makeRow(line, record, scratch, row);
             cells.append(shared.take(column - 2, row.fields[column - 2]));
@@ -302,23 +308,72 @@ const QStringList& ListRowsModel::columnCells(int column) const {
     return cells;
 }
 
+const std::vector<int>& ListRowsModel::textRanks(int column) const {
+    std::vector<int>& ranks = m_textRanks[column - 2];
+    if (ranks.size() == size_t(m_rowCount))
+        return ranks;
+    const int field = ShownFields[column - 2];
+    std::vector<QString> copies; // cells that do not lie in the lines as they are shown
+    QStringList scratch;
+    Row row;
+    const auto textOf = [&](size_t index) {
+        const int record = recordOf(int(index));
+        const LineList::Entry& entry = m_lines.entry(record);
+        if (entry.source == LineList::Source::Utf8) {
+            // The cells of a line of valid UTF-8 are its bytes between separators, unless a
+            // field up to the price starts with a double quote (then makeRow splits it in full).
+            const QByteArrayView bytes = m_lines.bytesOf(entry);
+            const char* end = bytes.data() + bytes.size();
+            const char* start = bytes.data();
+            SortText cell = SortText::utf8(nullptr, 0); // a field the line does not have: empty
+            bool quoted = false;
+            for (int f = 0; f <= LastShownField; ++f) {
+                if (start < end && *start == '"') {
+                    quoted = true;
+                    break;
+                }
+                const void* found = std::memchr(start, ';', size_t(end - start));
+                const char* separator = found ? static_cast<const char*>(found) : end;
+                if (f == field)
+                    cell = SortText::utf8(start, separator - start);
+                if (separator == end)
+                    break;
+                start = separator + 1;
+            }
+            if (!quoted)
+                return cell;
+        }
+        const QString line = entry.source == LineList::Source::Text ? m_lines.heldText(entry) : m_lines.at(record);
+        makeRow(line, record, scratch, row);
+        const QString& text = row.fields[column - 2];
+        // A cell that looks into a text the list holds lives as long as the list.
+        if (entry.source == LineList::Source::Text && text.constData() >= line.constData() &&
+            text.constData() <= line.constData() + line.size())
+            return SortText::of(text);
+        copies.emplace_back(text.constData(), text.size());
+        return SortText::of(copies.back());
+    };
+    ranks = rankTexts(size_t(m_rowCount), textOf);
+    return ranks;
+}
+
 QString ListRowsModel::cell(int displayRow, int column) const {
     if (displayRow < 0 || displayRow >= rowCount())
         return QString();
-    return rowCell(m_order.at(displayRow), column);
+    return rowCell(rowShownAt(displayRow), column);
 }
 
 int ListRowsModel::recordIndexAt(int displayRow) const {
     if (displayRow < 0 || displayRow >= rowCount())
         return 0;
-    return m_records[size_t(m_order.at(displayRow))];
+    return recordOf(rowShownAt(displayRow));
 }
 
 QList<int> ListRowsModel::recordOrder() const {
     QList<int> result;
-    result.reserve(m_order.size());
-    for (int row : m_order)
-        result.append(m_records[size_t(row)]);
+    result.reserve(m_rowCount);
+    for (int display = 0; display < m_rowCount; ++display)
+        result.append(recordOf(rowShownAt(display)));
     return result;
 }
 
@@ -345,36 +400,48 @@ void ListRowsModel::sortByColumn(int column, bool reversed, const QDate& today, 
     if (column < 0 || column >= ColumnCount)
         return;
     QList<int> order = m_order;
+    if (order.isEmpty()) {
+        order.resize(m_rowCount);
+        std::iota(order.begin(), order.end(), 0);
+    }
     if (column == NumberColumn && sortKindForTag(columnTag(column)) == SortKind::Integer) {
         // The cell shows the record index in decimal, and reading it back gives the index:
         // sort by the index itself rather than writing and reading 100,000 numbers.
         std::vector<std::pair<int, int>> keyed; // record index, row
         keyed.reserve(size_t(order.size()));
         for (int row : order)
-            keyed.emplace_back(m_records[size_t(row)], row);
+            keyed.emplace_back(recordOf(row), row);
         std::stable_sort(keyed.begin(), keyed.end(), [reversed](const auto& a, const auto& b) {
             return reversed ? a.first > b.first : a.first < b.first;
         });
         for (qsizetype i = 0; i < order.size(); ++i)
             order[i] = keyed[size_t(i)].second;
+    } else if (column >= 2 && sortKindForTag(columnTag(column)) == SortKind::Text) {
+        sortRowOrderByRank(order, textRanks(column), reversed);
     } else if (column >= 2) {
         sortRowOrder(order, columnCells(column), columnTag(column), reversed, today, dates);
     } else {
-        QStringList cells(qsizetype(m_records.size()));
+        QStringList cells(m_rowCount);
         sortRowOrder(order, cells, columnTag(column), reversed, today, dates);
     }
-    if (order == m_order)
+    const auto inRowOrder = [&order] {
+        for (qsizetype i = 0; i < order.size(); ++i)
+            if (order.at(i) != i)
+                return false;
+        return true;
+    };
+    if (m_order.isEmpty() ? inRowOrder() : order == m_order)
         return;
 
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    QList<int> newPosition(m_order.size());
+    QList<int> newPosition(m_rowCount);
     for (int i = 0; i < int(order.size()); ++i)
         newPosition[order.at(i)] = i;
     const QModelIndexList from = persistentIndexList();
     QModelIndexList to;
     to.reserve(from.size());
     for (const QModelIndex& index : from)
-        to.append(this->index(newPosition.at(m_order.at(index.row())), index.column()));
+        to.append(this->index(newPosition.at(rowShownAt(index.row())), index.column()));
     m_order = std::move(order);
     changePersistentIndexList(from, to);
     Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
@@ -388,8 +455,8 @@ int ListRowsModel::findRow(const QString& term) const {
     const bool lineFirst = !term.contains(FieldSeparator) && !term.contains(QLatin1Char('"'));
     QString text;
     for (int display = 0; display < rowCount(); ++display) {
-        const int row = m_order.at(display);
-        if (lineFirst && !lineContainsFolded(m_lines, m_records[size_t(row)], folded))
+        const int row = rowShownAt(display);
+        if (lineFirst && !lineContainsFolded(m_lines, recordOf(row), folded))
             continue;
         const Row& cells = rowAt(row);
         text.resize(0);
@@ -405,7 +472,7 @@ int ListRowsModel::findRow(const QString& term) const {
 }
 
 int ListRowsModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(m_order.size());
+    return parent.isValid() ? 0 : m_rowCount;
 }
 
 int ListRowsModel::columnCount(const QModelIndex& parent) const {

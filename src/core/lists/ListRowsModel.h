@@ -64,6 +64,11 @@ public:
     int recordIndexAt(int displayRow) const;
     // The record indexes of all rows in display order.
     QList<int> recordOrder() const;
+    // Whether the rows are every line the model was filled from, in their order (recordOrder()
+    // would give 0, 1, 2, ...).
+    bool showsEveryLineInOrder() const {
+        return m_records.empty() && m_order.isEmpty() && m_rowCount == m_lines.count();
+    }
 
     // The sort kind tag of each column: 1 for "Nr.", 3 for the end date, 0 otherwise.
     static int columnTag(int column);
@@ -92,7 +97,11 @@ private:
     // Fills the rows of the lines whose end date `keep` accepts; in file order, or by end date.
     template <typename Keep>
     int fillWhere(const LineList& lines, const QDate& today, const DateFormat& format, Keep keep, bool byEndDate);
-    void setRows(const LineList& lines, std::vector<int> records, QList<int> order);
+    // `records` and `order` may be empty where row i is record i, or shown at i: a list of
+    // every line costs no memory for either.
+    void setRows(const LineList& lines, std::vector<int> records, QList<int> order, int rowCount);
+    int recordOf(int row) const { return m_records.empty() ? row : m_records[size_t(row)]; }
+    int rowShownAt(int displayRow) const { return m_order.isEmpty() ? displayRow : m_order.at(displayRow); }
 
     struct Row {
         int recordIndex = 0;
@@ -104,16 +113,21 @@ private:
     QString rowCell(int row, int column) const;
     // Cells 2 to 6 of every row, read once for sorting by one of them.
     const QStringList& columnCells(int column) const;
+    // The rank of each row's text in a text column (2 to 6), read once for sorting by it: the
+    // texts are compared where they lie in the lines, with no text of their own.
+    const std::vector<int>& textRanks(int column) const;
 
     LineList m_lines;
-    std::vector<int> m_records; // row -> record index
-    QList<int> m_order;         // display row -> row
+    int m_rowCount = 0;
+    std::vector<int> m_records; // row -> record index; empty: row i is record i
+    QList<int> m_order;         // display row -> row; empty: row i is shown at i
     // The row read last, with the text its cells look into.
     mutable int m_cachedRow = -1;
     mutable Row m_cached;
     mutable QString m_cachedLine;
     mutable QStringList m_cachedScratch;
-    mutable QStringList m_columns[5]; // columnCells, empty until asked for
+    mutable QStringList m_columns[5];        // columnCells, empty until asked for
+    mutable std::vector<int> m_textRanks[5]; // textRanks, empty until asked for
 };
 
 } // namespace quilo

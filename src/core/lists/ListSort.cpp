@@ -11,6 +11,7 @@
 #include <numeric>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace quilo {
@@ -300,6 +301,153 @@ void sortRowOrder(QList<int>& order, const QStringList& cells, int tag, bool rev
         });
     for (qsizetype i = 0; i < order.size(); ++i)
         order[i] = keyed[size_t(i)].row;
+}
+
+namespace {
+
+// The UTF-16 code units of a SortText, one after the other.
+class UnitReader {
+public:
+    explicit UnitReader(const SortText& text) : m_text(text) {}
+    bool atEnd() const { return m_pending == 0 && m_pos == m_text.size; }
+    char16_t next() {
+        if (m_pending != 0)
+            return std::exchange(m_pending, char16_t(0));
+        if (m_text.utf16)
+            return static_cast<const char16_t*>(m_text.data)[m_pos++];
+        // The bytes are valid UTF-8.
+        const auto* bytes = static_cast<const unsigned char*>(m_text.data);
+        char32_t c = bytes[m_pos++];
+        int following = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+        if (following > 0)
+            c &= char32_t(0x3F >> following);
+        for (; following > 0 && m_pos < m_text.size; --following)
+            c = (c << 6) | (bytes[m_pos++] & 0x3F);
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            m_pending = char16_t(0xDC00 + (c & 0x3FF));
+            return char16_t(0xD800 + (c >> 10));
+        }
+        return char16_t(c);
+    }
+
+private:
+    SortText m_text;
+    qsizetype m_pos = 0;
+    char16_t m_pending = 0; // the second half of a surrogate pair
+};
+
+unsigned char asciiUpperByte(unsigned char b) {
+    return (b >= 'a' && b <= 'z') ? (unsigned char)(b - 32) : b;
+}
+
+// Where a byte that starts a character places it in the order of UTF-16 code units: the
+// characters from U+E000 up (lead bytes 0xEE and 0xEF) come after those written with two
+// UTF-16 units (lead bytes 0xF0 to 0xF4), which UTF-8 places last.
+int utf16Place(unsigned char b) {
+    return b == 0xEE || b == 0xEF ? int(b) + 7 : int(b);
+}
+
+} // namespace
+
+int compareSortTexts(const SortText& a, const SortText& b) {
+    if (!a.utf16 && !b.utf16) {
+        // Two texts that agree up to a byte are at the same place in a character there: both
+        // start one, or both continue one that started alike.
+        const auto* x = static_cast<const unsigned char*>(a.data);
+        const auto* y = static_cast<const unsigned char*>(b.data);
+        const qsizetype n = std::min(a.size, b.size);
+        for (qsizetype i = 0; i < n; ++i) {
+            const unsigned char u = asciiUpperByte(x[i]);
+            const unsigned char v = asciiUpperByte(y[i]);
+            if (u != v)
+                return utf16Place(u) - utf16Place(v);
+        }
+        return (a.size > b.size) - (a.size < b.size);
+    }
+    UnitReader x(a), y(b);
+    while (!x.atEnd() && !y.atEnd()) {
+        const char16_t u = asciiUpper(x.next());
+        const char16_t v = asciiUpper(y.next());
+        if (u != v)
+            return int(u) - int(v);
+    }
+    return int(!x.atEnd()) - int(!y.atEnd());
+}
+
+std::vector<int> rankTexts(size_t count, const std::function<SortText(size_t)>& textOf) {
+    std::vector<int> ids(count);
+    std::vector<SortText> texts; // one for each id
+    {
+        // Texts repeat: each different one is ranked once. Once most differ, the look-ups cost
+        // more than they save, and each text is ranked on its own.
+        std::unordered_map<std::string_view, int> bytesIds;
+        std::unordered_map<std::u16string_view, int> unitIds;
+        const size_t limit = std::max<size_t>(4096, count / 4);
+        for (size_t i = 0; i < count; ++i) {
+            const SortText text = textOf(i);
+            bool added = false;
+            if (text.utf16) {
+                const auto at = unitIds.try_emplace(
+                    std::u16string_view(static_cast<const char16_t*>(text.data), size_t(text.size)), int(texts.size()));
+                ids[i] = at.first->second;
+                added = at.second;
+            } else {
+                const auto at = bytesIds.try_emplace(
+                    std::string_view(static_cast<const char*>(text.data), size_t(text.size)), int(texts.size()));
+                ids[i] = at.first->second;
+                added = at.second;
+            }
+            if (added)
+                texts.push_back(text);
+            if (texts.size() > limit) {
+                texts.clear();
+                break;
+            }
+        }
+    }
+    if (texts.empty() && count > 0) {
+        texts.reserve(count);
+        for (size_t i = 0; i < count; ++i) {
+            texts.push_back(textOf(i));
+            ids[i] = int(i);
+        }
+    }
+    std::vector<int> byOrder(texts.size());
+    std::iota(byOrder.begin(), byOrder.end(), 0);
+    std::sort(byOrder.begin(), byOrder.end(),
+              [&](int a, int b) { return compareSortTexts(texts[size_t(a)], texts[size_t(b)]) < 0; });
+    std::vector<int> rankOfText(texts.size());
+    int current = 0;
+    for (size_t k = 0; k < byOrder.size(); ++k) {
+        if (k > 0 && compareSortTexts(texts[size_t(byOrder[k - 1])], texts[size_t(byOrder[k])]) < 0)
+            ++current;
+        rankOfText[size_t(byOrder[k])] = current;
+    }
+    for (int& id : ids)
+        id = rankOfText[size_t(id)];
+    return ids;
+}
+
+void sortRowOrderByRank(QList<int>& order, const std::vector<int>& rankOfRow, bool reversed) {
+    if (order.size() < 2)
+        return;
+    int ranks = 0;
+    for (const int row : std::as_const(order))
+        ranks = std::max(ranks, rankOfRow[size_t(row)] + 1);
+    const auto rankOf = [&](int row) {
+        const int r = rankOfRow[size_t(row)];
+        return size_t(reversed ? ranks - 1 - r : r);
+    };
+    // A counting sort: rows of one rank keep their order.
+    std::vector<int> start(size_t(ranks) + 1, 0);
+    for (const int row : std::as_const(order))
+        ++start[rankOf(row) + 1];
+    std::partial_sum(start.begin(), start.end(), start.begin());
+    QList<int> sorted(order.size());
+    for (const int row : std::as_const(order))
+        sorted[start[rankOf(row)]++] = row;
+    order = std::move(sorted);
 }
 
 void ListSortState::headerClick(int column) {

@@ -8,6 +8,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <vector>
+
 namespace quilo {
 
 // How the cells of a list column compare, chosen by the column's tag.
@@ -55,6 +58,29 @@ void sortRowOrder(QList<int>& order, const QStringList& cells, int tag, bool rev
                   const QLocale& locale = QLocale());
 void sortRowOrder(QList<int>& order, const QStringList& cells, int tag, bool reversed, const QDate& today,
                   const DateFormat& dates, const QLocale& locale = QLocale());
+
+// A cell's text as it lies in memory that outlives a sort, without a text of its own: the
+// UTF-8 bytes of a line, or UTF-16 code units.
+struct SortText {
+    const void* data = nullptr;
+    qsizetype size = 0; // bytes, or code units
+    bool utf16 = false;
+
+    static SortText utf8(const char* bytes, qsizetype size) { return {bytes, size, false}; }
+    static SortText of(QStringView text) { return {text.utf16(), text.size(), true}; }
+};
+
+// The text compare of compareText on SortTexts, whatever their forms: negative, 0 or positive.
+int compareSortTexts(const SortText& a, const SortText& b);
+
+// The rank of each of `count` texts (textOf(i), which may be asked more than once for the
+// same i) in the text order of compareText: a lower rank sorts first, and texts that compare
+// equal share a rank.
+std::vector<int> rankTexts(size_t count, const std::function<SortText(size_t)>& textOf);
+
+// Sorts `order` (row numbers in display order) stably by the rows' ranks (rankOfRow, indexed
+// by row number): the lowest first, the highest first when `reversed`.
+void sortRowOrderByRank(QList<int>& order, const std::vector<int>& rankOfRow, bool reversed);
 
 // The sort state of the list window, kept for the life of the program.
 struct ListSortState {

@@ -27,6 +27,8 @@ struct ListTotals {
 // and is not reported; any other field that does not read is listed in unreadPrices or
 // unreadUsers.
 ListTotals sumListedRecords(const LineList& lines, const QList<int>& recordIndexes, DecimalMark mark);
+// The same for every line, in order.
+ListTotals sumAllRecords(const LineList& lines, DecimalMark mark);
 
 // The decimal mark of the prices of all `lines` (detectDecimalMark).
 DecimalMark priceMarkOf(const LineList& lines, const QLocale& locale = QLocale());

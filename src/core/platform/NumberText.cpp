@@ -130,18 +130,25 @@ bool readPrice(const QString& text, DecimalMark mark, double& value) {
 }
 
 DecimalMark detectDecimalMark(const QStringList& prices, const QLocale& locale) {
-    int difference = 0; // prices that read with a comma only, less those that read with a point only
-    for (const QString& price : prices) {
-        if (trimBlanks(price).isEmpty())
-            continue;
-        double value = 0;
-        const bool withComma = readPrice(price, DecimalMark::Comma, value);
-        const bool withPoint = readPrice(price, DecimalMark::Point, value);
-        difference += int(withComma) - int(withPoint);
-    }
-    if (difference == 0)
+    int votes = 0;
+    for (const QString& price : prices)
+        votes += decimalMarkVote(price);
+    return decimalMarkOfVotes(votes, locale);
+}
+
+int decimalMarkVote(const QString& price) {
+    if (trimBlanks(price).isEmpty())
+        return 0;
+    double value = 0;
+    const bool withComma = readPrice(price, DecimalMark::Comma, value);
+    const bool withPoint = readPrice(price, DecimalMark::Point, value);
+    return int(withComma) - int(withPoint);
+}
+
+DecimalMark decimalMarkOfVotes(int votes, const QLocale& locale) {
+    if (votes == 0)
         return decimalMarkOf(locale);
-    return difference > 0 ? DecimalMark::Comma : DecimalMark::Point;
+    return votes > 0 ? DecimalMark::Comma : DecimalMark::Point;
 }
 
 bool readWholeNumber(const QString& text, qint32& value) {

@@ -41,6 +41,10 @@ bool readPrice(const QString& text, DecimalMark mark, double& value);
 // date format is: the mark under which more of them read (prices such as "10.000" or "5",
 // which read under both, decide nothing); the locale's when that does not settle it.
 DecimalMark detectDecimalMark(const QStringList& prices, const QLocale& locale = QLocale());
+// The same one price at a time: each price's vote (+1 when it reads with a comma only, -1 when
+// with a point only, else 0) added up, then decided.
+int decimalMarkVote(const QString& price);
+DecimalMark decimalMarkOfVotes(int votes, const QLocale& locale = QLocale());
 
 // Reads a whole number of users: blanks around it, an optional sign, ASCII digits only,
 // within the range of a 32-bit signed integer.

@@ -6,7 +6,10 @@
 #include <QAccessibleWidget>
 #include <QEvent>
 #include <QLabel>
+#include <QTimer>
 #include <QToolButton>
+
+#include <chrono>
 
 namespace quilo {
 
@@ -96,6 +99,40 @@ void ExpiryNotice::setCounts(const ExpiryCounts& counts, int warnDays) {
     m_counts = counts;
     m_warnDays = warnDays;
     retranslate();
+}
+
+void ExpiryNotice::count(const LineList& lines, const QDate& today, int warnDays, const DateFormat& format,
+                         std::function<void()> counted) {
+    if (m_pending.valid())
+        m_pending.wait(); // a count no longer wanted: the lines it reads are shared, not copied
+    m_pending = {};
+    if (lines.count() < m_backgroundFrom) {
+        setCounts(countExpiries(lines, today, warnDays, format, RecentlyExpiredDays), warnDays);
+        if (counted)
+            counted();
+        return;
+    }
+    m_counted = std::move(counted);
+    m_pendingWarnDays = warnDays;
+    m_pending = std::async(std::launch::async, [lines, today, warnDays, format] {
+        return countExpiries(lines, today, warnDays, format, RecentlyExpiredDays);
+    });
+    if (!m_pendingCheck) {
+        m_pendingCheck = new QTimer(this);
+        m_pendingCheck->setInterval(20);
+        connect(m_pendingCheck, &QTimer::timeout, this, [this] {
+            if (m_pending.valid() && m_pending.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+                takePending();
+        });
+    }
+    m_pendingCheck->start();
+}
+
+void ExpiryNotice::takePending() {
+    m_pendingCheck->stop();
+    setCounts(m_pending.get(), m_pendingWarnDays);
+    if (m_counted)
+        std::exchange(m_counted, nullptr)();
 }
 
 void ExpiryNotice::showOver(RecordForm& form, int top, bool shown) {

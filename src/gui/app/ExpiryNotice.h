@@ -4,7 +4,11 @@
 
 #include <QFrame>
 
+#include <functional>
+#include <future>
+
 class QLabel;
+class QTimer;
 class QToolButton;
 
 namespace quilo {
@@ -23,6 +27,14 @@ public:
     // What the notice says: the licences that expire within `warnDays` and those that expired
     // in the last RecentlyExpiredDays.
     void setCounts(const ExpiryCounts& counts, int warnDays);
+    // Counts the licences of `lines` the notice speaks of (as setCounts), then calls `counted`.
+    // Many lines are counted in the background, so that the window answers meanwhile; a
+    // count asked for later replaces one not yet done.
+    void count(const LineList& lines, const QDate& today, int warnDays, const DateFormat& format,
+               std::function<void()> counted);
+    bool isCounting() const { return m_pending.valid(); }
+    // From how many lines the count is made in the background (20,000 unless set).
+    void setBackgroundCountFrom(int lines) { m_backgroundFrom = lines; }
     // True when the counts name any licence.
     bool hasNews() const { return m_counts.soon > 0 || m_counts.recentlyExpired > 0; }
     // Shows the notice at `top` over the field column of `form` and moves the fields down below
@@ -39,6 +51,8 @@ protected:
 
 private:
     void retranslate();
+    // Takes the background count once it is done.
+    void takePending();
     // Lays the notice out at `left`, `top` in `width`; returns its height.
     int placeAt(int left, int top, int width);
 
@@ -46,6 +60,11 @@ private:
     QToolButton* m_closeButton = nullptr;
     ExpiryCounts m_counts;
     int m_warnDays = 0;
+    int m_backgroundFrom = 20000;
+    std::future<ExpiryCounts> m_pending; // a count at work in the background
+    std::function<void()> m_counted;     // told when it is done
+    int m_pendingWarnDays = 0;
+    QTimer* m_pendingCheck = nullptr;
 };
 
 } // namespace quilo

@@ -276,10 +276,8 @@ void LicenceWindow::retranslate() {
 // ---- the expiry notice ------------------------------------------------------------------
 
 void LicenceWindow::updateExpiryNotice() {
-    m_expiryNotice->setCounts(countExpiries(m_session->store().lines(), m_services.clock.today(), m_settings.warnDays,
-                                            m_session->dateFormat(), ExpiryNotice::RecentlyExpiredDays),
-                              m_settings.warnDays);
-    setExpiryNoticeShown(m_expiryNotice->hasNews());
+    m_expiryNotice->count(m_session->store().lines(), m_services.clock.today(), m_settings.warnDays,
+                          m_session->dateFormat(), [this] { setExpiryNoticeShown(m_expiryNotice->hasNews()); });
 }
 
 void LicenceWindow::setExpiryNoticeShown(bool shown) {

@@ -228,7 +228,10 @@ void LicenceListWindow::onRenewClicked() {
 }
 
 void LicenceListWindow::updateTotals() {
-    m_totalsBar->update(m_lines, m_rows.recordOrder(), m_rows.rowCount());
+    // A list of every record in order needs no list of their numbers.
+    m_totalsBar->update(m_lines,
+                        m_rows.showsEveryLineInOrder() ? std::nullopt : std::optional<QList<int>>(m_rows.recordOrder()),
+                        m_rows.rowCount());
 }
 
 void LicenceListWindow::finishTotals() {

@@ -18,7 +18,7 @@ ListTotalsBar::ListTotalsBar(QStatusBar* statusBar) : QObject(statusBar) {
 
 ListTotalsBar::~ListTotalsBar() = default;
 
-void ListTotalsBar::update(const LineList& lines, const QList<int>& order, int rowCount) {
+void ListTotalsBar::update(const LineList& lines, const std::optional<QList<int>>& order, int rowCount) {
     // The same rows of the same lines (the list shown again after a fill): their sums are
     // made or being made already.
     if (m_summedLines.isSameCopy(lines) && m_summedOrder == order && (m_pendingTotals.valid() || m_summed))
@@ -34,7 +34,7 @@ void ListTotalsBar::update(const LineList& lines, const QList<int>& order, int r
     m_priceMarkLines = lines;
     auto sum = [lines, order, findMark, mark = m_priceMark] {
         const DecimalMark used = findMark ? priceMarkOf(lines) : mark;
-        return std::make_pair(used, sumListedRecords(lines, order, used));
+        return std::make_pair(used, order ? sumListedRecords(lines, *order, used) : sumAllRecords(lines, used));
     };
     // A few thousand rows are summed at once; more are summed while their rows show.
     constexpr int SummedAtOnce = 20000;

@@ -7,6 +7,7 @@
 #include <QObject>
 
 #include <future>
+#include <optional>
 #include <utility>
 
 class QLabel;
@@ -26,8 +27,8 @@ public:
     ~ListTotalsBar() override;
 
     // Sums the price and users of the records at `order` (the rows listed, `rowCount` of them)
-    // in `lines` and shows them.
-    void update(const LineList& lines, const QList<int>& order, int rowCount);
+    // in `lines` and shows them; every line in order when there is no `order`.
+    void update(const LineList& lines, const std::optional<QList<int>>& order, int rowCount);
     // Waits for sums being made in the background and shows them.
     void finish();
     // Sets the texts in the interface language.
@@ -48,7 +49,7 @@ private:
     QTimer* m_totalsCheck = nullptr;
     // What was summed last (or is being summed).
     LineList m_summedLines;
-    QList<int> m_summedOrder;
+    std::optional<QList<int>> m_summedOrder;
     bool m_summed = false;
 };
 
