@@ -61,6 +61,7 @@ private Q_SLOTS:
     void keepsTheLinesItWasFilledFrom();
     void sortKeepsSelectionOnItsRow();
     void textSortReadsEveryFormOfLineAlike();
+    void dateSortReadsEveryFormOfLineAlike();
     void badDateSortChangesNothing();
     void expiredAndSortInTheFileDateFormat_data();
     void expiredAndSortInTheFileDateFormat();
@@ -322,6 +323,42 @@ void TestListRows::textSortReadsEveryFormOfLineAlike() {
                                                                      .arg(Column(model, column).join(" | "))));
         }
     }
+}
+
+void TestListRows::dateSortReadsEveryFormOfLineAlike() {
+    const QList<QByteArray> raw = {
+        Line("a", "a@x", "05.03.2025", "S", "1").toUtf8(),
+        Line("b", "b@x", "05.03.2025 12:30", "S", "1").toUtf8(),
+        "\"Q;uoted\";Street;q@x;01.01.2020;01.02.25;S;DE;w;1;C;0;0;5;1;O;K",
+        QByteArray("M\xFCller;Street;m@x;01.01.2020;  05.03.2025 ;T\xF6pfer;DE;w;1;C;0;0;7;1;O;K"),
+        Line("c", "c@x", "31.12.2024", "S", "1").toUtf8(),
+    };
+    LineStore store;
+    store.loadFromBytes(raw.join("\n") + "\n");
+    store.add(Line("d", "d@x", "05.03.2025", "S", "1"));
+    for (bool reversed : {false, true}) {
+        ListRowsModel model;
+        model.fillAll(store.lines());
+        QList<int> expected(model.rowCount());
+        std::iota(expected.begin(), expected.end(), 0);
+        sortRowOrder(expected, Column(model, 3), 3, reversed, Today, DateFormat());
+        model.sortByColumn(3, reversed, Today);
+        QCOMPARE(model.recordOrder(), expected);
+    }
+    // A text that is no date: the first one shown is named, and the order stays.
+    store.add(Line("z", "z@x", "first in the file", "S", "1"));
+    store.add(Line("e", "e@x", "first shown", "S", "1"));
+    ListRowsModel model;
+    model.fillAll(store.lines());
+    model.sortByColumn(4, false, Today); // by vendor: "e" before "z"
+    const QList<int> shown = model.recordOrder();
+    try {
+        model.sortByColumn(3, false, Today);
+        QFAIL("no error");
+    } catch (const ConvertError& error) {
+        QCOMPARE(error.text(), QStringLiteral("first shown"));
+    }
+    QCOMPARE(model.recordOrder(), shown);
 }
 
 void TestListRows::sortKeepsSelectionOnItsRow() {

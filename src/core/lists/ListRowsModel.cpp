@@ -42,79 +42,6 @@ const ColumnDesign Columns[ListRowsModel::ColumnCount] = {
 // The highest field index a row shows.
 constexpr int LastShownField = FieldPrice;
 
-// Cell texts repeat a great deal (the same software, vendor, end date or price on many
-// licences): a row takes the text an earlier row already holds, sharing its memory, so
-// a large list costs little more than its row table. Each column remembers a bounded
-// number of texts, and a column whose texts mostly differ soon stops looking.
-class SharedTexts {
-public:
-    explicit SharedTexts(qsizetype lines) : m_limit(std::max<qsizetype>(1024, lines / 8)) {}
-
-    // Text of its own for a cell (a null cell stays null, an empty one stays empty).
-    QString take(int column, QStringView text) {
-        if (text.isNull())
-            return QString();
-        Table& table = m_tables[column];
-        // A column whose texts mostly differ (prices, say) is not worth the look-ups.
-        if (table.off || (++table.asked >= 16384 && table.used * 2 > table.asked)) {
-            table.off = true;
-            return text.toString();
-        }
-        const std::u16string_view key(text.utf16(), size_t(text.size()));
-        const size_t hash = std::hash<std::u16string_view>()(key);
-        if (!table.slots.empty()) {
-            const size_t mask = table.slots.size() - 1;
-            for (size_t i = hash & mask;; i = (i + 1) & mask) {
-                const Slot& slot = table.slots[i];
-                if (slot.text.isNull())
-                    break;
-                if (slot.hash == hash && QStringView(slot.text) == text)
-                    return slot.text;
-            }
-        }
-        QString value = text.toString();
-        if (table.used < m_limit) {
-            if (2 * (table.used + 1) > qsizetype(table.slots.size()))
-                grow(table);
-            put(table, hash, value);
-        }
-        return value;
-    }
-
-private:
-    struct Slot {
-        size_t hash = 0;
-        QString text; // null: a free slot (a null cell is never stored)
-    };
-    struct Table {
-        std::vector<Slot> slots; // a power of two in size, at most half used
-        qsizetype used = 0;
-        qsizetype asked = 0;
-        bool off = false;
-    };
-
-    static void put(Table& table, size_t hash, const QString& text) {
-        const size_t mask = table.slots.size() - 1;
-        size_t i = hash & mask;
-        while (!table.slots[i].text.isNull())
-            i = (i + 1) & mask;
-        table.slots[i] = Slot{hash, text};
-        ++table.used;
-    }
-
-    static void grow(Table& table) {
-        std::vector<Slot> old = std::move(table.slots);
-        table.slots.assign(std::max<size_t>(256, old.size() * 2), Slot());
-        table.used = 0;
-        for (Slot& slot : old)
-            if (!slot.text.isNull())
-                put(table, slot.hash, slot.text);
-    }
-
-    qsizetype m_limit;
-    Table m_tables[5];
-};
-
 // The end dates of one fill, each text converted once.
 class EndDates {
 public:
@@ -196,9 +123,7 @@ void ListRowsModel::setRows(const LineList& lines, std::vector<int> records, QLi
     m_order = std::move(order);
     m_cachedRow = -1;
     m_cachedLine.clear();
-    for (auto& column : m_columns)
-        column.clear();
-    for (auto& ranks : m_textRanks)
+    for (auto& ranks : m_ranks)
         ranks = {};
     endResetModel();
 }
@@ -290,27 +215,11 @@ QString ListRowsModel::rowCell(int row, int column) const {
     return QString();
 }
 
-const QStringList& ListRowsModel::columnCells(int column) const {
-    QStringList& cells = m_columns[column - 2];
-    if (cells.size() != m_rowCount) {
-        cells.clear();
-        cells.reserve(m_rowCount);
-        SharedTexts shared(m_rowCount);
-        QStringList scratch;
-        Row row;
-        for (int i = 0; i < m_rowCount; ++i) {
-            const int record = recordOf(i);
-            const QString line = m_lines.value(record);
-            makeRow(line, record, scratch, row);
-            cells.append(shared.take(column - 2, row.fields[column - 2]));
-        }
-    }
-    return cells;
-}
-
-const std::vector<int>& ListRowsModel::textRanks(int column) const {
-    std::vector<int>& ranks = m_textRanks[column - 2];
-    if (ranks.size() == size_t(m_rowCount))
+const std::vector<int>& ListRowsModel::columnRanks(int column, const QList<int>& order, const QDate& today,
+                                                   const DateFormat& dates) const {
+    std::vector<int>& ranks = m_ranks[column - 2];
+    const bool byDate = sortKindForTag(columnTag(column)) == SortKind::Date;
+    if (ranks.size() == size_t(m_rowCount) && (!byDate || (m_rankedToday == today && m_rankedDates == dates)))
         return ranks;
     const int field = ShownFields[column - 2];
     std::vector<QString> copies; // cells that do not lie in the lines as they are shown
@@ -353,7 +262,13 @@ const std::vector<int>& ListRowsModel::textRanks(int column) const {
         copies.emplace_back(text.constData(), text.size());
         return SortText::of(copies.back());
     };
-    ranks = rankTexts(size_t(m_rowCount), textOf);
+    if (byDate) {
+        ranks = rankDates(order, size_t(m_rowCount), textOf, today, dates); // throws for a text that is no date
+        m_rankedToday = today;
+        m_rankedDates = dates;
+    } else {
+        ranks = rankTexts(size_t(m_rowCount), textOf);
+    }
     return ranks;
 }
 
@@ -416,10 +331,8 @@ void ListRowsModel::sortByColumn(int column, bool reversed, const QDate& today, 
         });
         for (qsizetype i = 0; i < order.size(); ++i)
             order[i] = keyed[size_t(i)].second;
-    } else if (column >= 2 && sortKindForTag(columnTag(column)) == SortKind::Text) {
-        sortRowOrderByRank(order, textRanks(column), reversed);
     } else if (column >= 2) {
-        sortRowOrder(order, columnCells(column), columnTag(column), reversed, today, dates);
+        sortRowOrderByRank(order, columnRanks(column, order, today, dates), reversed);
     } else {
         QStringList cells(m_rowCount);
         sortRowOrder(order, cells, columnTag(column), reversed, today, dates);

@@ -111,11 +111,12 @@ private:
     // The cells of row `row` (an index into m_records), read from its line.
     const Row& rowAt(int row) const;
     QString rowCell(int row, int column) const;
-    // Cells 2 to 6 of every row, read once for sorting by one of them.
-    const QStringList& columnCells(int column) const;
-    // The rank of each row's text in a text column (2 to 6), read once for sorting by it: the
-    // texts are compared where they lie in the lines, with no text of their own.
-    const std::vector<int>& textRanks(int column) const;
+    // The rank of each row's cell in column 2 to 6 (by its text, or as a date in `dates` in the
+    // end date column), read once for sorting by it: the cells are read where they lie in the
+    // lines, with no text of their own. Throws ConvertError for an end date that is no date (the
+    // first one in `order`, the display order).
+    const std::vector<int>& columnRanks(int column, const QList<int>& order, const QDate& today,
+                                        const DateFormat& dates) const;
 
     LineList m_lines;
     int m_rowCount = 0;
@@ -126,8 +127,9 @@ private:
     mutable Row m_cached;
     mutable QString m_cachedLine;
     mutable QStringList m_cachedScratch;
-    mutable QStringList m_columns[5];        // columnCells, empty until asked for
-    mutable std::vector<int> m_textRanks[5]; // textRanks, empty until asked for
+    mutable std::vector<int> m_ranks[5]; // columnRanks, empty until asked for
+    mutable QDate m_rankedToday;         // what the end dates were ranked by
+    mutable DateFormat m_rankedDates;
 };
 
 } // namespace quilo

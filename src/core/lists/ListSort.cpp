@@ -375,12 +375,16 @@ int compareSortTexts(const SortText& a, const SortText& b) {
     return int(!x.atEnd()) - int(!y.atEnd());
 }
 
-std::vector<int> rankTexts(size_t count, const std::function<SortText(size_t)>& textOf) {
-    std::vector<int> ids(count);
-    std::vector<SortText> texts; // one for each id
+namespace {
+
+// Numbers the different texts of `count` texts: `ids` gets each one's number, `texts` one text
+// for each number. Texts repeat, so that each different one is looked at once. Once most
+// differ, the look-ups cost more than they save: then each text gets a number of its own.
+void numberSortTexts(size_t count, const std::function<SortText(size_t)>& textOf, std::vector<int>& ids,
+                     std::vector<SortText>& texts) {
+    ids.assign(count, 0);
+    texts.clear();
     {
-        // Texts repeat: each different one is ranked once. Once most differ, the look-ups cost
-        // more than they save, and each text is ranked on its own.
         std::unordered_map<std::string_view, int> bytesIds;
         std::unordered_map<std::u16string_view, int> unitIds;
         const size_t limit = std::max<size_t>(4096, count / 4);
@@ -413,19 +417,67 @@ std::vector<int> rankTexts(size_t count, const std::function<SortText(size_t)>& 
             ids[i] = int(i);
         }
     }
-    std::vector<int> byOrder(texts.size());
+}
+
+// Turns the numbers in `ids` into ranks: `before` orders two numbers, and numbers that neither
+// comes before share a rank.
+template <typename Before> void rankNumbers(size_t numbers, std::vector<int>& ids, Before before) {
+    std::vector<int> byOrder(numbers);
     std::iota(byOrder.begin(), byOrder.end(), 0);
-    std::sort(byOrder.begin(), byOrder.end(),
-              [&](int a, int b) { return compareSortTexts(texts[size_t(a)], texts[size_t(b)]) < 0; });
-    std::vector<int> rankOfText(texts.size());
+    std::sort(byOrder.begin(), byOrder.end(), before);
+    std::vector<int> rankOf(numbers);
     int current = 0;
     for (size_t k = 0; k < byOrder.size(); ++k) {
-        if (k > 0 && compareSortTexts(texts[size_t(byOrder[k - 1])], texts[size_t(byOrder[k])]) < 0)
+        if (k > 0 && before(byOrder[k - 1], byOrder[k]))
             ++current;
-        rankOfText[size_t(byOrder[k])] = current;
+        rankOf[size_t(byOrder[k])] = current;
     }
     for (int& id : ids)
-        id = rankOfText[size_t(id)];
+        id = rankOf[size_t(id)];
+}
+
+QString textOfSortText(const SortText& text) {
+    return text.utf16 ? QString(reinterpret_cast<const QChar*>(text.data), text.size)
+                      : QString::fromUtf8(static_cast<const char*>(text.data), text.size);
+}
+
+} // namespace
+
+std::vector<int> rankTexts(size_t count, const std::function<SortText(size_t)>& textOf) {
+    std::vector<int> ids;
+    std::vector<SortText> texts;
+    numberSortTexts(count, textOf, ids, texts);
+    rankNumbers(texts.size(), ids,
+                [&](int a, int b) { return compareSortTexts(texts[size_t(a)], texts[size_t(b)]) < 0; });
+    return ids;
+}
+
+std::vector<int> rankDates(const QList<int>& order, size_t count, const std::function<SortText(size_t)>& textOf,
+                           const QDate& today, const DateFormat& dates) {
+    std::vector<int> ids;
+    std::vector<SortText> texts;
+    numberSortTexts(count, textOf, ids, texts);
+    std::vector<double> days(texts.size());
+    bool allRead = true;
+    for (size_t id = 0; id < texts.size(); ++id) {
+        try {
+            days[id] = dateTimeDays(textOfSortText(texts[id]), today, dates);
+        } catch (const ConvertError&) {
+            days[id] = std::nan("");
+            allRead = false;
+        }
+    }
+    if (!allRead) {
+        // The first row shown whose text is no date is the one named.
+        for (const int row : order) {
+            if (std::isnan(days[size_t(ids[size_t(row)])]))
+                dateTimeDays(textOfSortText(texts[size_t(ids[size_t(row)])]), today, dates); // throws
+        }
+        for (size_t id = 0; id < texts.size(); ++id) // a row `order` does not show
+            if (std::isnan(days[id]))
+                dateTimeDays(textOfSortText(texts[id]), today, dates);
+    }
+    rankNumbers(texts.size(), ids, [&](int a, int b) { return days[size_t(a)] < days[size_t(b)]; });
     return ids;
 }
 

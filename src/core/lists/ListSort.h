@@ -78,6 +78,12 @@ int compareSortTexts(const SortText& a, const SortText& b);
 // equal share a rank.
 std::vector<int> rankTexts(size_t count, const std::function<SortText(size_t)>& textOf);
 
+// The rank of each of `count` texts read as dates with an optional time of day (dateTimeDays,
+// in `dates`): the earliest first, equal moments sharing a rank. When a text is no date,
+// ConvertError names the first such text in `order` (row numbers in display order).
+std::vector<int> rankDates(const QList<int>& order, size_t count, const std::function<SortText(size_t)>& textOf,
+                           const QDate& today, const DateFormat& dates);
+
 // Sorts `order` (row numbers in display order) stably by the rows' ranks (rankOfRow, indexed
 // by row number): the lowest first, the highest first when `reversed`.
 void sortRowOrderByRank(QList<int>& order, const std::vector<int>& rankOfRow, bool reversed);
