@@ -70,9 +70,9 @@ public:
     // Handed to the backup window: asked before a restore replaces the data files.
     void setBeforeRestore(std::function<bool()> beforeRestore) { m_backup->setBeforeRestore(std::move(beforeRestore)); }
 
-    // The shared register as the file holds it after the last read or save (line 10): an
-    // address without a password, or empty for the licence file.
-    QString sharedRegister() const { return m_settings.sharedRegister; }
+    // The shared register's address as the file holds it after the last read or save (line 10),
+    // without its password; empty for the licence file.
+    QString sharedRegisterAddress() const { return m_settings.sharedRegister; }
     // True when the last Save named another shared register than the file held (or typed a
     // password with it): the opener then switches to registerForThisRun().
     bool registerChanged() const { return m_registerChanged; }
