@@ -124,6 +124,17 @@ Die vorherigen Daten liegen in der Sicherung %1.</translation>
     </message>
 </context>
 <context>
+    <name>quilo::BackupOpening</name>
+    <message>
+        <source>Open data directory/Backup files</source>
+        <translation>Datenverzeichnis öffnen/Daten sichern</translation>
+    </message>
+    <message>
+        <source>Opens the window that backs up and restores the data directory</source>
+        <translation>Öffnet das Fenster, das das Datenverzeichnis sichert und wiederherstellt</translation>
+    </message>
+</context>
+<context>
     <name>quilo::BannerStrip</name>
     <message>
         <source>Partner banners</source>
@@ -957,6 +968,29 @@ Die vorherigen Daten liegen in der Sicherung %1.</translation>
     </message>
 </context>
 <context>
+    <name>quilo::MailClientRow</name>
+    <message>
+        <source>&amp;Mail client</source>
+        <translation>&amp;Mail-Programm</translation>
+    </message>
+    <message>
+        <source>Desktop default</source>
+        <translation>Desktop-Standard</translation>
+    </message>
+    <message>
+        <source>Program</source>
+        <translation>Programm</translation>
+    </message>
+    <message>
+        <source>Choose the mail program</source>
+        <translation>Mail-Programm wählen</translation>
+    </message>
+    <message>
+        <source>Mail program</source>
+        <translation>Mail-Programm</translation>
+    </message>
+</context>
+<context>
     <name>quilo::MailHandover</name>
     <message>
         <source>Errot open mail</source>
@@ -1176,6 +1210,73 @@ Datei neu einlesen? Ihre Eingaben bleiben stehen und können erneut gespeichert 
     </message>
 </context>
 <context>
+    <name>quilo::RegisterPane</name>
+    <message>
+        <source>Histor&amp;y of changes (shared register)</source>
+        <translation>Ä&amp;nderungsverlauf (gemeinsames Register)</translation>
+    </message>
+    <message>
+        <source>Histor&amp;y of changes (license file)</source>
+        <translation>Ä&amp;nderungsverlauf (Lizenzdatei)</translation>
+    </message>
+    <message>
+        <source>The register&apos;s settings could not be read.</source>
+        <translation>Die Einstellungen des Registers ließen sich nicht lesen.</translation>
+    </message>
+    <message>
+        <source>Your login may not change this setting.</source>
+        <translation>Ihre Anmeldung darf dies nicht ändern.</translation>
+    </message>
+    <message>
+        <source>The register&apos;s history settings hold for everyone who uses it. Changing them needs INSERT and UPDATE on quilo_settings.</source>
+        <translation>Die Verlaufseinstellungen des Registers gelten für alle, die es nutzen. Zum Ändern sind INSERT und UPDATE auf quilo_settings nötig.</translation>
+    </message>
+    <message>
+        <source>&amp;Keep</source>
+        <translation>&amp;Führen</translation>
+    </message>
+    <message>
+        <source>All years</source>
+        <translation>Alle Jahre</translation>
+    </message>
+    <message>
+        <source> years</source>
+        <translation> Jahre</translation>
+    </message>
+    <message>
+        <source>Changes older than this many years are deleted from the history; %1 keeps all</source>
+        <translation>Änderungen, die älter sind als so viele Jahre, werden aus dem Verlauf gelöscht; %1 behält alle</translation>
+    </message>
+    <message>
+        <source>Years of history kept</source>
+        <translation>Jahre des Verlaufs, die behalten werden</translation>
+    </message>
+    <message>
+        <source>Shared &amp;register (PostgreSQL)</source>
+        <translation>Gemeinsames &amp;Register (PostgreSQL)</translation>
+    </message>
+    <message>
+        <source>postgresql://user@host/licenses?sslmode=require</source>
+        <translation>postgresql://name@server/lizenzen?sslmode=require</translation>
+    </message>
+    <message>
+        <source>Leave empty to keep the records in the license file</source>
+        <translation>Leer lassen, um die Datensätze in der Lizenzdatei zu führen</translation>
+    </message>
+    <message>
+        <source>&amp;Test</source>
+        <translation>&amp;Testen</translation>
+    </message>
+    <message>
+        <source>Connects to the shared register at the address typed</source>
+        <translation>Stellt eine Probeverbindung zum gemeinsamen Register unter der eingegebenen Adresse her</translation>
+    </message>
+    <message>
+        <source>The connection to the shared register %1 works.</source>
+        <translation>Die Verbindung zum gemeinsamen Register %1 funktioniert.</translation>
+    </message>
+</context>
+<context>
     <name>quilo::RegisterSettings</name>
     <message>
         <source>The shared register is saved in the settings and is used from the next start on. This time Quilo works on the register named on the command line.</source>
@@ -1243,22 +1344,6 @@ Datei neu einlesen? Ihre Eingaben bleiben stehen und können erneut gespeichert 
         <translation>Einstellungen</translation>
     </message>
     <message>
-        <source>Open data directory/Backup files</source>
-        <translation>Datenverzeichnis öffnen/Daten sichern</translation>
-    </message>
-    <message>
-        <source>Desktop default</source>
-        <translation>Desktop-Standard</translation>
-    </message>
-    <message>
-        <source>Program</source>
-        <translation>Programm</translation>
-    </message>
-    <message>
-        <source>Choose the mail program</source>
-        <translation>Mail-Programm wählen</translation>
-    </message>
-    <message>
         <source>&amp;Data directory</source>
         <translation>Daten&amp;verzeichnis</translation>
     </message>
@@ -1279,40 +1364,12 @@ Datei neu einlesen? Ihre Eingaben bleiben stehen und können erneut gespeichert 
         <translation>Sch&amp;liessen</translation>
     </message>
     <message>
-        <source>Opens the window that backs up and restores the data directory</source>
-        <translation>Öffnet das Fenster, das das Datenverzeichnis sichert und wiederherstellt</translation>
-    </message>
-    <message>
-        <source>&amp;Mail client</source>
-        <translation>&amp;Mail-Programm</translation>
-    </message>
-    <message>
-        <source>Mail program</source>
-        <translation>Mail-Programm</translation>
-    </message>
-    <message>
         <source>No warnings</source>
         <translation>Keine Warnungen</translation>
     </message>
     <message>
-        <source>Shared &amp;register (PostgreSQL)</source>
-        <translation>Gemeinsames &amp;Register (PostgreSQL)</translation>
-    </message>
-    <message>
-        <source>&amp;Test</source>
-        <translation>&amp;Testen</translation>
-    </message>
-    <message>
-        <source>Connects to the shared register at the address typed</source>
-        <translation>Stellt eine Probeverbindung zum gemeinsamen Register unter der eingegebenen Adresse her</translation>
-    </message>
-    <message>
         <source>The password is not saved with the settings. Keep it in the PostgreSQL password file ~/.pgpass, or Quilo asks for it when it connects.</source>
         <translation>Das Passwort wird nicht mit den Einstellungen gespeichert. Hinterlegen Sie es in der PostgreSQL-Passwortdatei ~/.pgpass, sonst fragt Quilo beim Verbinden danach.</translation>
-    </message>
-    <message>
-        <source>The connection to the shared register %1 works.</source>
-        <translation>Die Verbindung zum gemeinsamen Register %1 funktioniert.</translation>
     </message>
     <message>
         <source>&amp;Warn days before expiry (%1 to %2)</source>
@@ -1329,54 +1386,6 @@ Read the file anew? What you typed stays in the dialog, to be saved again.</sour
         <translation>Ein anderes Programm hat die Einstellungsdatei „%1“ geändert, nachdem Quilo sie gelesen hat; Quilo hat deshalb nichts gespeichert.
 
 Datei neu einlesen? Ihre Eingaben bleiben im Dialog stehen und können erneut gespeichert werden.</translation>
-    </message>
-    <message>
-        <source>postgresql://user@host/licenses?sslmode=require</source>
-        <translation>postgresql://name@server/lizenzen?sslmode=require</translation>
-    </message>
-    <message>
-        <source>Leave empty to keep the records in the license file</source>
-        <translation>Leer lassen, um die Datensätze in der Lizenzdatei zu führen</translation>
-    </message>
-    <message>
-        <source>&amp;Keep</source>
-        <translation>&amp;Führen</translation>
-    </message>
-    <message>
-        <source>All years</source>
-        <translation>Alle Jahre</translation>
-    </message>
-    <message>
-        <source> years</source>
-        <translation> Jahre</translation>
-    </message>
-    <message>
-        <source>Changes older than this many years are deleted from the history; %1 keeps all</source>
-        <translation>Änderungen, die älter sind als so viele Jahre, werden aus dem Verlauf gelöscht; %1 behält alle</translation>
-    </message>
-    <message>
-        <source>Years of history kept</source>
-        <translation>Jahre des Verlaufs, die behalten werden</translation>
-    </message>
-    <message>
-        <source>Histor&amp;y of changes (license file)</source>
-        <translation>Ä&amp;nderungsverlauf (Lizenzdatei)</translation>
-    </message>
-    <message>
-        <source>Histor&amp;y of changes (shared register)</source>
-        <translation>Ä&amp;nderungsverlauf (gemeinsames Register)</translation>
-    </message>
-    <message>
-        <source>The register&apos;s settings could not be read.</source>
-        <translation>Die Einstellungen des Registers ließen sich nicht lesen.</translation>
-    </message>
-    <message>
-        <source>Your login may not change this setting.</source>
-        <translation>Ihre Anmeldung darf dies nicht ändern.</translation>
-    </message>
-    <message>
-        <source>The register&apos;s history settings hold for everyone who uses it. Changing them needs INSERT and UPDATE on quilo_settings.</source>
-        <translation>Die Verlaufseinstellungen des Registers gelten für alle, die es nutzen. Zum Ändern sind INSERT und UPDATE auf quilo_settings nötig.</translation>
     </message>
 </context>
 <context>

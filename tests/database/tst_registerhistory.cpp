@@ -5,6 +5,7 @@
 #include "RegisterFixture.h"
 
 #include "core/records/LicenceLine.h"
+#include "support/RecordBuilder.h"
 
 #include <QProcess>
 #include <QTest>
@@ -15,12 +16,12 @@ using namespace quilo::test;
 namespace {
 
 QString Line(const QString& vendor, const QString& price = QStringLiteral("100")) {
-    QStringList f(FieldCount);
-    f[FieldVendor] = vendor;
-    f[FieldEmail] = QStringLiteral("info@%1.example").arg(vendor.toLower());
-    f[FieldEndDate] = QStringLiteral("31.12.2030");
-    f[FieldPrice] = price;
-    return joinFields(f);
+    return RecordBuilder()
+        .vendor(vendor)
+        .email(QStringLiteral("info@%1.example").arg(vendor.toLower()))
+        .end(QStringLiteral("31.12.2030"))
+        .price(price)
+        .line();
 }
 
 // The tables of the register's first layout, with two records.

@@ -9,6 +9,7 @@
 #include "gui/records/HistoryDialog.h"
 #include "support/Controls.h"
 #include "support/LicenceWindowTest.h"
+#include "support/RecordBuilder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,13 +28,13 @@ using namespace quilo::test;
 namespace {
 
 QString Line(const QString& vendor, const QString& software) {
-    QStringList f(FieldCount);
-    f[FieldVendor] = vendor;
-    f[FieldEmail] = QStringLiteral("info@example.org");
-    f[FieldStartDate] = QStringLiteral("01.01.2025");
-    f[FieldEndDate] = QStringLiteral("31.12.2030");
-    f[FieldSoftware] = software;
-    return joinFields(f);
+    return RecordBuilder()
+        .vendor(vendor)
+        .email(QStringLiteral("info@example.org"))
+        .start(QStringLiteral("01.01.2025"))
+        .end(QStringLiteral("31.12.2030"))
+        .software(software)
+        .line();
 }
 
 } // namespace

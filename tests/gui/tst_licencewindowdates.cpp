@@ -56,6 +56,8 @@ private Q_SLOTS:
     void anAmbiguousDateIsNotSavedUnseen();
     void endDateColourFollowsTheWarningDays_data();
     void endDateColourFollowsTheWarningDays();
+    void endDateColourFollowsATypedDate_data();
+    void endDateColourFollowsATypedDate();
 
 private:
     LicenceWindow& start(const QByteArray& licence) {
@@ -161,13 +163,6 @@ void TestLicenceWindowDates::endDateColourFollowsTheWarningDays() {
     QCOMPARE(endDateColour(), colour);
 }
 
-void TestLicenceWindowDates::newFileTakesTheLocaleFormat() {
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    LicenceWindow& w = start(QByteArray());
-    QCOMPARE(endDate(), QStringLiteral("3/10/2026"));
-    QCOMPARE(control<QLineEdit>(w, "endDateEdit")->toolTip(), QStringLiteral("Date format: M/d/yyyy"));
-}
-
 namespace {
 
 // One record whose dates are written in the given form.
@@ -181,6 +176,43 @@ QString DatedLine(const QString& start, const QString& end) {
 }
 
 } // namespace
+
+// Leaving the end date, the colour follows the date typed (the record stored before had
+// another colour); text that is no date shows as a later date would.
+void TestLicenceWindowDates::endDateColourFollowsATypedDate_data() {
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QColor>("colour");
+    QTest::newRow("yesterday") << "31.12.2030"
+                               << "9.3.25" << LicenceWindow::expiredColor();
+    QTest::newRow("within the warning days") << "31.12.2030"
+                                             << "17.03.2025" << LicenceWindow::expiringColor();
+    QTest::newRow("years on, year-month-day") << "01.02.2024"
+                                              << "2030-12-31" << QColor(Qt::black);
+    QTest::newRow("no date") << "01.02.2024"
+                             << "32.1.2025" << QColor(Qt::black);
+}
+
+void TestLicenceWindowDates::endDateColourFollowsATypedDate() {
+    QFETCH(QString, end);
+    QFETCH(QString, typed);
+    QFETCH(QColor, colour);
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    LicenceWindow& w = start(DatedLine(QStringLiteral("01.01.2024"), end).toUtf8() + "\r\n");
+    QVERIFY(endDateColour() != colour);
+    auto* edit = control<QLineEdit>(w, "endDateEdit");
+    edit->selectAll();
+    QTest::keyClicks(edit, typed);
+    QTest::keyClick(edit, Qt::Key_Return); // leaves the field as far as the field knows
+    QCOMPARE(endDateColour(), colour);
+}
+
+void TestLicenceWindowDates::newFileTakesTheLocaleFormat() {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    LicenceWindow& w = start(QByteArray());
+    QCOMPARE(endDate(), QStringLiteral("3/10/2026"));
+    QCOMPARE(control<QLineEdit>(w, "endDateEdit")->toolTip(), QStringLiteral("Date format: M/d/yyyy"));
+}
 
 // A date typed into a register of another date format than the user's habit is read as the
 // user meant it, shown in the register's format on leaving the field, stored so, and the

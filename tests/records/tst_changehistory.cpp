@@ -6,17 +6,31 @@
 #include "core/records/LicenceLine.h"
 #include "core/records/RecordEditor.h"
 #include "core/records/RecordStore.h"
+#include "support/RecordBuilder.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace quilo;
+using quilo::test::RecordBuilder;
 
 namespace {
 
 QString line(const QString& vendor, const QString& key, const QString& price = QStringLiteral("10")) {
-    return QStringLiteral("%1;Street 1;a@b.c;01.01.2025;31.12.2025;Soft;DE;;;;;;%3;1;Me;%2").arg(vendor, key, price);
+    return RecordBuilder()
+        .vendor(vendor)
+        .street(QStringLiteral("Street 1"))
+        .email(QStringLiteral("a@b.c"))
+        .start(QStringLiteral("01.01.2025"))
+        .end(QStringLiteral("31.12.2025"))
+        .software(QStringLiteral("Soft"))
+        .country(QStringLiteral("DE"))
+        .price(price)
+        .users(QStringLiteral("1"))
+        .licensee(QStringLiteral("Me"))
+        .productKey(key)
+        .rawLine();
 }
 
 HistoryEntry entry(ChangeKind kind, const QString& before, const QString& after, qint64 record = 1,

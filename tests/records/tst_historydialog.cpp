@@ -3,6 +3,7 @@
 
 #include "core/records/LicenceLine.h"
 #include "gui/records/HistoryDialog.h"
+#include "support/RecordBuilder.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -12,11 +13,24 @@
 #include <QTreeWidget>
 
 using namespace quilo;
+using quilo::test::RecordBuilder;
 
 namespace {
 
 QString line(const QString& key, const QString& price) {
-    return QStringLiteral("Acme;Street;a@b.c;01.01.2025;31.12.2025;Office;DE;;;;;;%2;1;Me;%1").arg(key, price);
+    return RecordBuilder()
+        .vendor(QStringLiteral("Acme"))
+        .street(QStringLiteral("Street"))
+        .email(QStringLiteral("a@b.c"))
+        .start(QStringLiteral("01.01.2025"))
+        .end(QStringLiteral("31.12.2025"))
+        .software(QStringLiteral("Office"))
+        .country(QStringLiteral("DE"))
+        .price(price)
+        .users(QStringLiteral("1"))
+        .licensee(QStringLiteral("Me"))
+        .productKey(key)
+        .rawLine();
 }
 
 HistoryEntry entry(ChangeKind kind, const QString& before, const QString& after, const QString& who) {

@@ -7,6 +7,7 @@
 #include "core/files/TextFile.h"
 #include "core/records/ChangeHistory.h"
 #include "core/records/RecordStore.h"
+#include "support/RecordBuilder.h"
 
 #include <QFile>
 #include <QProcess>
@@ -19,11 +20,24 @@
 #include <csignal>
 
 using namespace quilo;
+using quilo::test::RecordBuilder;
 
 namespace {
 
 QString line(const QString& key) {
-    return QStringLiteral("Acme;Street;a@b.c;01.01.2025;31.12.2025;Soft;DE;;;;;;10;1;Me;%1").arg(key);
+    return RecordBuilder()
+        .vendor(QStringLiteral("Acme"))
+        .street(QStringLiteral("Street"))
+        .email(QStringLiteral("a@b.c"))
+        .start(QStringLiteral("01.01.2025"))
+        .end(QStringLiteral("31.12.2025"))
+        .software(QStringLiteral("Soft"))
+        .country(QStringLiteral("DE"))
+        .price(QStringLiteral("10"))
+        .users(QStringLiteral("1"))
+        .licensee(QStringLiteral("Me"))
+        .productKey(key)
+        .rawLine();
 }
 
 void writeFile(const QString& path, const QByteArray& bytes) {

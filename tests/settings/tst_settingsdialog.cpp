@@ -926,7 +926,7 @@ void TestSettingsDialog::sharedRegisterRowRoundTrips() {
     QVERIFY(closed);
     QCOMPARE(ReadBytes(Ini()), withLine10(written));
     QVERIFY(!ReadBytes(Ini()).contains("cret"));
-    QCOMPARE(m_dialog->sharedRegister(), QString::fromUtf8(written));
+    QCOMPARE(m_dialog->sharedRegisterAddress(), QString::fromUtf8(written));
     QCOMPARE(m_dialog->registerChanged(), changed);
     QCOMPARE(asked, changed ? 1 : 0);
     QCOMPARE(m_dialog->registerForThisRun(), forThisRun);

@@ -250,13 +250,14 @@ void CsvImport::makeRows() {
             else
                 unread[field] = true;
         }
-        row.refusal = RecordEditor::check(values, m_today, m_dates);
+        RecordEditor::Prepared prepared = RecordEditor::prepare(values, m_today, m_dates);
+        row.refusal = prepared.refusal;
         if (row.refusal == RecordEditor::Refusal::None && unread[FieldEndDate])
             row.refusal = RecordEditor::Refusal::InvalidEndDate;
         if (row.refusal == RecordEditor::Refusal::None && unread[FieldStartDate])
             row.refusal = RecordEditor::Refusal::InvalidStartDate;
         // What the licence line will read back: trimmed, line breaks as blanks, dates in full.
-        row.values = splitFields(joinFields(RecordEditor::storedValues(values, m_today, m_dates)));
+        row.values = splitFields(joinFields(prepared.stored));
         const QString key = keyOf(row.values.at(FieldProductKey));
         if (!key.isEmpty()) {
             row.duplicateKey = keys.contains(key);

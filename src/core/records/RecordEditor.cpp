@@ -100,17 +100,28 @@ void RecordEditor::resetToEmpty() {
     m_modified = false;
 }
 
-RecordEditor::Refusal RecordEditor::check(const QStringList& values, const QDate& today, const DateFormat& format) {
-    const auto value = [&values](int field) { return trimBlanks(values.value(field)); };
-    if (value(FieldVendor).isEmpty() || value(FieldEmail).isEmpty())
-        return Refusal::Incomplete;
+RecordEditor::Prepared RecordEditor::prepare(const QStringList& values, const QDate& today, const DateFormat& format) {
+    Prepared prepared;
+    prepared.stored = values.mid(0, FieldCount);
+    bool converts[FieldCount] = {};
+    for (const int field : {FieldStartDate, FieldEndDate}) {
+        if (field >= prepared.stored.size())
+            continue;
+        const QDate date = tryTextToDate(prepared.stored.at(field), today, format);
+        converts[field] = date.isValid();
+        if (date.isValid())
+            prepared.stored[field] = dateToText(date, format);
+    }
     // A date that does not convert would stop every later showing of the record and the
     // list of expired licences.
-    if (!tryTextToDate(value(FieldEndDate), today, format).isValid())
-        return Refusal::InvalidEndDate;
-    if (!value(FieldStartDate).isEmpty() && !tryTextToDate(value(FieldStartDate), today, format).isValid())
-        return Refusal::InvalidStartDate;
-    return Refusal::None;
+    const auto blank = [&values](int field) { return trimBlanks(values.value(field)).isEmpty(); };
+    if (blank(FieldVendor) || blank(FieldEmail))
+        prepared.refusal = Refusal::Incomplete;
+    else if (!converts[FieldEndDate])
+        prepared.refusal = Refusal::InvalidEndDate;
+    else if (!blank(FieldStartDate) && !converts[FieldStartDate])
+        prepared.refusal = Refusal::InvalidStartDate;
+    return prepared;
 }
 
 void RecordEditor::passOnChangeKind(std::optional<ChangeKind> kind) {
@@ -120,14 +131,13 @@ void RecordEditor::passOnChangeKind(std::optional<ChangeKind> kind) {
 
 RecordEditor::Refusal RecordEditor::save(const QStringList& values, const QDate& today, bool overrule) {
     const std::optional<ChangeKind> kind = std::exchange(m_nextKind, std::nullopt);
-    const Refusal refusal = check(values, today, m_dateFormat);
-    if (refusal != Refusal::None)
-        return refusal;
+    Prepared prepared = prepare(values, today, m_dateFormat);
+    if (prepared.refusal != Refusal::None)
+        return prepared.refusal;
     passOnChangeKind(kind);
     // Fields after the sixteenth (another tool's columns) are written back as they were read.
-    const QString line =
-        LicenceFormat::write(Licence(storedValues(values, today, m_dateFormat),
-                                     m_isNew ? QString() : LicenceFormat::readFields(currentLine()).after()));
+    const QString line = LicenceFormat::write(
+        Licence(std::move(prepared.stored), m_isNew ? QString() : LicenceFormat::readFields(currentLine()).after()));
     if (m_isNew)
         m_store->add({line});
     else {
@@ -142,18 +152,6 @@ RecordEditor::Refusal RecordEditor::save(const QStringList& values, const QDate&
     m_isNew = false;
     m_modified = false;
     return Refusal::None;
-}
-
-QStringList RecordEditor::storedValues(const QStringList& values, const QDate& today, const DateFormat& format) {
-    QStringList stored = values.mid(0, FieldCount);
-    for (const int field : {FieldStartDate, FieldEndDate}) {
-        if (field >= stored.size())
-            continue;
-        const QDate date = tryTextToDate(stored.at(field), today, format);
-        if (date.isValid())
-            stored[field] = dateToText(date, format);
-    }
-    return stored;
 }
 
 void RecordEditor::appendLines(const QStringList& lines) {

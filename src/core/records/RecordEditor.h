@@ -99,8 +99,17 @@ public:
         InvalidEndDate,   // the end date does not convert (blank included)
         InvalidStartDate, // a start date is given and does not convert
     };
-    // Checks the sixteen values as the window shows them, their dates in `format`.
-    static Refusal check(const QStringList& values, const QDate& today, const DateFormat& format = DateFormat());
+    // The sixteen values as the window shows them, checked and made ready to store, their
+    // dates in `format`; each date is read once for both.
+    struct Prepared {
+        Refusal refusal = Refusal::None;
+        // The first sixteen values as save stores them: a start or end date that converts is
+        // written in `format` in full; every other value stays as it is (joinFields then trims
+        // it, turns its line breaks into blanks and quotes it where needed). Filled also when
+        // the values are refused.
+        QStringList stored;
+    };
+    static Prepared prepare(const QStringList& values, const QDate& today, const DateFormat& format);
 
     // Saves the sixteen values: a new record is appended, a stored one replaced (the fields
     // after the sixteenth of its line stay as they were read). The dates are checked in the
@@ -112,11 +121,6 @@ public:
     // theirs, or come back as a record of their own); the store, the index and the marks then
     // stay as they were.
     Refusal save(const QStringList& values, const QDate& today, bool overrule = false);
-
-    // The first sixteen values as save stores them: a start or end date that converts in
-    // `format` is written in it in full; every other value stays as it is (joinFields then
-    // trims it, turns its line breaks into blanks and quotes it where needed).
-    static QStringList storedValues(const QStringList& values, const QDate& today, const DateFormat& format);
 
     // Appends licence lines (each one as joinFields makes it, without a line break) behind the
     // last record and writes the file once, all-or-nothing. A new record being edited stays

@@ -384,7 +384,7 @@ void LicenceWindow::onSettingsTriggered() {
             return;
         // The default licensee is not taken over: as it always was, a changed one names new
         // records from the next start (or restore) on.
-        m_settings.sharedRegister = m_settingsDialog->sharedRegister();
+        m_settings.sharedRegister = m_settingsDialog->sharedRegisterAddress();
         m_settings.language = m_settingsDialog->chosenLanguage();       // the dialog wrote it to the file
         m_settings.mailClientPath = m_settingsDialog->mailClientPath(); // the next mail goes there
         const bool warnDaysChanged = m_settings.warnDays != m_settingsDialog->warnDays();

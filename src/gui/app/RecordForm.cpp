@@ -74,8 +74,14 @@ RecordForm::RecordForm(QWidget* window, QObject* keyFilter, Messages& messages, 
     for (const int field : {FieldStartDate, FieldEndDate})
         connect(m_edits[field], &QLineEdit::editingFinished, this, [this, field] {
             runGuarded(m_window, m_messages, [this, field] {
-                settleTypedDate(field);
-                if (field == FieldEndDate)
+                QDate settled;
+                settleTypedDate(field, &settled);
+                if (field != FieldEndDate)
+                    return;
+                // A date read just now is coloured as read; the text is not read a second time.
+                if (settled.isValid())
+                    colourEndDate(settled);
+                else
                     recolourEndDate();
             });
         });
@@ -277,7 +283,9 @@ int RecordForm::settleTypedDates() {
     return ambiguousField;
 }
 
-bool RecordForm::settleTypedDate(int field) {
+bool RecordForm::settleTypedDate(int field, QDate* settledDate) {
+    if (settledDate)
+        *settledDate = QDate();
     QLineEdit* edit = m_edits[field];
     QString& settled = m_settledDates[field == FieldStartDate ? 0 : 1];
     const QString typed = edit->text();
@@ -292,6 +300,8 @@ bool RecordForm::settleTypedDate(int field) {
     if (changed)
         edit->setText(stored);
     settled = stored;
+    if (settledDate)
+        *settledDate = read.date;
     if (read.reading == TypedDate::FileFormat && !read.ambiguous)
         return false;
     // The date in words, so that a day and a month that changed places cannot pass unseen.

@@ -104,8 +104,9 @@ private:
     // the register's format, as it will be stored; a reading other than the register's own,
     // or one that could have meant another date, is noted (dateNoteChanged). Returns true when
     // the text was read now and could have meant another date. A text the program put there
-    // (or already settled) is left alone.
-    bool settleTypedDate(int field);
+    // (or already settled) is left alone. `settled`, when given, receives the date the text
+    // was read as, or no date when it was not read now.
+    bool settleTypedDate(int field, QDate* settled = nullptr);
     void showDateNote(const QString& shortText, const QString& fullText);
     const DateFormat& dateFormat() const;
 

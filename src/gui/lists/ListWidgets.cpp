@@ -8,6 +8,8 @@
 #include <QPixmap>
 #include <QToolButton>
 
+#include <functional>
+
 namespace quilo {
 
 void GradientBar::paintEvent(QPaintEvent*) {
@@ -49,8 +51,11 @@ QFont arialPixelFont(int pixelSize) {
     return font;
 }
 
-// The export button's picture: a sheet with rows of cells and an arrow leading out of it.
-QIcon exportIcon() {
+namespace {
+
+// A button picture of 25 by 25 points, drawn by `draw` at the screen's scale and at twice it,
+// so that it stays sharp on a high-density screen.
+QIcon drawnIcon(const std::function<void(QPainter&)>& draw) {
     QIcon icon;
     for (int scale : {1, 2}) {
         QPixmap pixmap(25 * scale, 25 * scale);
@@ -58,6 +63,18 @@ QIcon exportIcon() {
         pixmap.fill(Qt::transparent);
         QPainter p(&pixmap);
         p.setRenderHint(QPainter::Antialiasing);
+        draw(p);
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+} // namespace
+
+// The export button's picture: a sheet with rows of cells and an arrow leading out of it.
+QIcon exportIcon() {
+    return drawnIcon([](QPainter& p) {
         // The sheet and its grid.
         p.setPen(QPen(QColor(70, 80, 110), 1));
         p.setBrush(Qt::white);
@@ -80,21 +97,12 @@ QIcon exportIcon() {
         arrow.lineTo(11.5, 18.0);
         arrow.closeSubpath();
         p.drawPath(arrow);
-        p.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    });
 }
 
 // The calendar export button's picture: a calendar sheet with its rings and a marked day.
 QIcon calendarIcon() {
-    QIcon icon;
-    for (int scale : {1, 2}) {
-        QPixmap pixmap(25 * scale, 25 * scale);
-        pixmap.setDevicePixelRatio(scale);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
+    return drawnIcon([](QPainter& p) {
         p.setPen(QPen(QColor(70, 80, 110), 1));
         p.setBrush(Qt::white);
         p.drawRect(QRectF(3.5, 5.5, 18.0, 16.0));
@@ -109,21 +117,12 @@ QIcon calendarIcon() {
                 p.drawRect(QRectF(5.5 + column * 4.0, 11.5 + row * 3.2, 2.4, 2.0));
         p.setBrush(QColor(200, 60, 50));
         p.drawRect(QRectF(13.5, 14.7, 2.4, 2.0));
-        p.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    });
 }
 
 // The renewal button's picture: two arrows chasing each other round a circle.
 QIcon renewIcon() {
-    QIcon icon;
-    for (int scale : {1, 2}) {
-        QPixmap pixmap(25 * scale, 25 * scale);
-        pixmap.setDevicePixelRatio(scale);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
+    return drawnIcon([](QPainter& p) {
         p.setPen(QPen(QColor(20, 110, 40), 2.2, Qt::SolidLine, Qt::RoundCap));
         const QRectF circle(5.0, 5.0, 15.0, 15.0);
         p.drawArc(circle, 30 * 16, 140 * 16);
@@ -132,10 +131,7 @@ QIcon renewIcon() {
         p.setBrush(QColor(20, 110, 40));
         p.drawPolygon(QPolygonF{QPointF(2.5, 9.0), QPointF(8.5, 9.0), QPointF(5.0, 13.5)});
         p.drawPolygon(QPolygonF{QPointF(22.5, 16.0), QPointF(16.5, 16.0), QPointF(20.0, 11.5)});
-        p.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    });
 }
 
 } // namespace quilo

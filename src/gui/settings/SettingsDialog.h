@@ -2,28 +2,26 @@
 
 #include "core/platform/Errors.h"
 #include "core/settings/SettingsFile.h"
+#include "gui/settings/BackupOpening.h"
+#include "gui/settings/RegisterPane.h"
 
 #include <QDialog>
 #include <QString>
 
 #include <functional>
-#include <optional>
 
 class QButtonGroup;
-class QComboBox;
-class QFrame;
 class QGroupBox;
-class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
-class QToolButton;
 
 namespace quilo {
 class Messages;
 class BackupDialog;
+class MailClientRow;
 
 // The settings dialog: shows the data folder, edits the default licensee, the mail
 // client, the warning days, the shared register and the interface language on a copy of the settings, which it hands
@@ -31,6 +29,8 @@ class BackupDialog;
 // file path) and the language flag, shows it modally, then reads wasCancelled() and
 // chosenLanguage(). Picking a language makes the interface speak it at once; the opener decides afterwards which
 // language stays.
+// The dialog holds the frame, the language and the wiring; its parts (MailClientRow, RegisterPane, BackupOpening)
+// place their own controls on it.
 class SettingsDialog : public QDialog {
     Q_OBJECT
 public:
@@ -68,11 +68,11 @@ public:
     // licence file on disk is then no longer the one the main window loaded.
     bool wasDataRestored() const { return m_dataRestored; }
     // Handed to the backup window: asked before a restore replaces the data files.
-    void setBeforeRestore(std::function<bool()> beforeRestore) { m_beforeRestore = std::move(beforeRestore); }
+    void setBeforeRestore(std::function<bool()> beforeRestore) { m_backup->setBeforeRestore(std::move(beforeRestore)); }
 
-    // The shared register as the file holds it after the last read or save (line 10): an
-    // address without a password, or empty for the licence file.
-    QString sharedRegister() const { return m_settings.sharedRegister; }
+    // The shared register's address as the file holds it after the last read or save (line 10),
+    // without its password; empty for the licence file.
+    QString sharedRegisterAddress() const { return m_settings.sharedRegister; }
     // True when the last Save named another shared register than the file held (or typed a
     // password with it): the opener then switches to registerForThisRun().
     bool registerChanged() const { return m_registerChanged; }
@@ -82,19 +82,18 @@ public:
 
     // A shared register's address as read by the opener: what the settings file may keep of
     // it (the address without its password), and whether it held a password.
-    struct RegisterAddress {
-        QString withoutPassword;
-        bool hadPassword = false;
-    };
+    using RegisterAddress = RegisterPane::Address;
     // Reads a typed address; throws an Error (the message to show) when it is no address.
     // Without a reader the address is kept as typed.
     void setReadRegisterAddress(std::function<RegisterAddress(const QString& address)> read) {
-        m_readRegisterAddress = std::move(read);
+        m_registerPane->setReadAddress(std::move(read));
     }
     // Connects to the shared register at an address as a test (setting up its tables when it
     // is new) and returns the address without password; throws an Error (the message to show)
     // when it cannot. Without it the Test button does nothing.
-    void setTestRegister(std::function<QString(const QString& address)> test) { m_testRegister = std::move(test); }
+    void setTestRegister(std::function<QString(const QString& address)> test) {
+        m_registerPane->setTestRegister(std::move(test));
+    }
     // Asked before a Save that changes the shared register: false (or an Error) keeps the
     // dialog open with nothing written.
     void setBeforeRegisterChange(std::function<bool()> before) { m_beforeRegisterChange = std::move(before); }
@@ -103,34 +102,21 @@ public:
     // uses it. With them, the history controls show and change the register's settings (the
     // licence file's stay in the settings file as they are); without them (the default),
     // the licence file's.
-    struct RegisterHistory {
-        bool kept = true;
-        int years = 0;         // 0: all
-        bool mayChange = true; // the login may change them
-    };
-    struct RegisterHistoryAccess {
-        // Reads the register's settings; throws an Error (the message to show) when it cannot.
-        std::function<RegisterHistory()> read;
-        // Writes them; throws an Error when it cannot.
-        std::function<void(const RegisterHistory&)> write;
-    };
+    using RegisterHistory = RegisterPane::History;
+    using RegisterHistoryAccess = RegisterPane::HistoryAccess;
     // Set before showing; an empty access for the licence file.
-    void setRegisterHistory(RegisterHistoryAccess access) { m_registerHistory = std::move(access); }
+    void setRegisterHistory(RegisterHistoryAccess access) { m_registerPane->setHistoryAccess(std::move(access)); }
 
     // The backup and restore window the backup button opens; not owned (give it this
     // dialog as parent). Without one, the backup button does nothing.
-    void setBackupDialog(BackupDialog* dialog) { m_backupDialog = dialog; }
-    BackupDialog* backupDialog() const { return m_backupDialog; }
+    void setBackupDialog(BackupDialog* dialog) { m_backup->setBackupDialog(dialog); }
+    BackupDialog* backupDialog() const { return m_backup->backupDialog(); }
 
 public Q_SLOTS:
     void onLanguageClicked();
     void onSaveClicked();
     void onCloseClicked();
     void onOpenBackupClicked();
-    void onMailClientChoiceChanged();
-    void onMailClientBrowseClicked();
-    void onTestRegisterClicked();
-    void onRegisterEdited();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -150,19 +136,6 @@ private:
     // Writes the settings file from the dialog, all-or-nothing, with `sharedRegister` as line
     // 10; throws FileError.
     void writeFile(const QString& sharedRegister);
-    // Writes the settings file as it stands on disk with `folder` as its backup folder;
-    // what is not yet saved in the dialog is not written. Throws FileError.
-    void writeBackupFolder(const QString& folder);
-    // Shows a mail client in the mail client row: the desktop's default for an empty text,
-    // else the program.
-    void showMailClient(const QString& path);
-    // The mail client the row shows: empty for the desktop's default, else the program path.
-    QString shownMailClient() const;
-    // Shows the shared register's history settings in the history controls (read through
-    // m_registerHistory), or the reason they cannot be changed.
-    void showRegisterHistory();
-    // Whether the history controls show the shared register's settings.
-    bool showsRegisterHistory() const { return bool(m_registerHistory.read); }
     // The flag of the selected language button, or -1 when none is selected.
     int selectedItem() const;
     // Selects the button of a language flag (a flag of no language: English's); a negative
@@ -170,7 +143,6 @@ private:
     void selectItem(int flag);
 
     Messages& m_messages;
-    BackupDialog* m_backupDialog = nullptr;
 
     SettingsStore m_ownStore;
     SettingsStore* m_store = &m_ownStore;
@@ -180,40 +152,22 @@ private:
     int m_language = 1;
     bool m_cancelled = false;
     bool m_dataRestored = false;
-    std::function<bool()> m_beforeRestore;
 
     bool m_registerChanged = false;
     QString m_registerForThisRun;
-    std::function<RegisterAddress(const QString&)> m_readRegisterAddress;
-    std::function<QString(const QString&)> m_testRegister;
     std::function<bool()> m_beforeRegisterChange;
-    RegisterHistoryAccess m_registerHistory;
-    // The register's history settings as shown (nothing is written when they stay so), and
-    // whether they may be changed.
-    std::optional<RegisterHistory> m_shownRegisterHistory;
-    int m_shownRegisterYears = 0; // the years the spin box showed for them
+
+    // The dialog's parts, children of the dialog that place their controls on it.
+    BackupOpening* m_backup = nullptr;
+    MailClientRow* m_mailClient = nullptr;
+    RegisterPane* m_registerPane = nullptr;
 
     QLabel* m_dataFolderLabel = nullptr;
     QLineEdit* m_dataFolderEdit = nullptr;
-    QToolButton* m_backupButton = nullptr;
     QLabel* m_licenseeLabel = nullptr;
     QLineEdit* m_licenseeEdit = nullptr;
-    QLabel* m_mailClientLabel = nullptr;
-    // Item 0: the desktop's default mail program; item 1: the program in m_mailClientEdit.
-    QComboBox* m_mailClientChoice = nullptr;
-    QLineEdit* m_mailClientEdit = nullptr;
-    QToolButton* m_mailClientBrowseButton = nullptr;
     QLabel* m_warnDaysLabel = nullptr;
     QSpinBox* m_warnDaysSpin = nullptr;
-    QLabel* m_historyLabel = nullptr;
-    QCheckBox* m_historyCheck = nullptr;
-    QSpinBox* m_historyYearsSpin = nullptr;
-    // Why the register's history settings cannot be changed here; empty otherwise.
-    QLabel* m_historyReasonLabel = nullptr;
-    QString m_historyReadError; // why they could not be read, when they could not
-    QLabel* m_sharedRegisterLabel = nullptr;
-    QLineEdit* m_sharedRegisterEdit = nullptr;
-    QPushButton* m_testRegisterButton = nullptr;
     QGroupBox* m_languageGroup = nullptr;
     QButtonGroup* m_languageButtons = nullptr;
     // One button per interface language, in the order of interfaceLanguages(); each is
