@@ -33,7 +33,8 @@ public:
     void count(const LineList& lines, const QDate& today, int warnDays, const DateFormat& format,
                std::function<void()> counted);
     bool isCounting() const { return m_pending.valid(); }
-    // From how many lines the count is made in the background (20,000 unless set).
+    // From how many lines the count is made in the background (200,000 unless set: fewer are
+    // counted in a few hundredths of a second).
     void setBackgroundCountFrom(int lines) { m_backgroundFrom = lines; }
     // True when the counts name any licence.
     bool hasNews() const { return m_counts.soon > 0 || m_counts.recentlyExpired > 0; }
@@ -60,7 +61,7 @@ private:
     QToolButton* m_closeButton = nullptr;
     ExpiryCounts m_counts;
     int m_warnDays = 0;
-    int m_backgroundFrom = 20000;
+    int m_backgroundFrom = 200000;
     std::future<ExpiryCounts> m_pending; // a count at work in the background
     std::function<void()> m_counted;     // told when it is done
     int m_pendingWarnDays = 0;
