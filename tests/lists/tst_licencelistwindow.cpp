@@ -94,6 +94,7 @@ private Q_SLOTS:
     void totalsOfTheListedRows_data();
     void totalsOfTheListedRows();
     void longListIsSummedWhileItsRowsShow();
+    void aLongListRefilledKeepsTheRegistersDecimalMark();
 
 private:
     // Runs the window modally; `act` runs once it is open and must close it.
@@ -1019,6 +1020,24 @@ void TestLicenceListWindow::longListIsSummedWhileItsRowsShow() {
         QTRY_COMPARE(totals->text().section(QLatin1Char(' '), 1, 1), QStringLiteral("49.998,00"));
         QVERIFY(totals->text().contains(QStringLiteral("1 price not counted")));
         QCOMPARE(totals->toolTip(), QStringLiteral("Prices that could not be read: 1 (records 7)"));
+    });
+}
+
+void TestLicenceListWindow::aLongListRefilledKeepsTheRegistersDecimalMark() {
+    // Prices written with a point under a German locale: the register's mark is found while the
+    // first fill is summed, and a second fill of the same lines before that is done must not
+    // sum with the locale's comma.
+    QStringList texts;
+    for (int i = 0; i < 50000; ++i)
+        texts.append(Line("V", i % 2 ? "31.12.2026" : "15.01.2025", "Office", "1.50"));
+    const quilo::LineList lines(texts); // one picture of the lines for both fills
+    quilo::setInterfaceLanguage(1);
+    m_list->fillAllRows(lines, true);
+    QCOMPARE(m_list->fillExpiredRows(lines, Today), 25000);
+    RunWith([&] {
+        const auto* totals = m_list->findChild<QLabel*>("totalsLabel");
+        QTRY_VERIFY(!totals->text().contains(QStringLiteral("Adding up")));
+        QCOMPARE(totals->text(), QStringLiteral("Total: 37.500,00 · Users: 25.000"));
     });
 }
 

@@ -1,3 +1,4 @@
+#include "core/files/LineStore.h"
 #include "core/lists/ListTotals.h"
 #include "core/records/LicenceLine.h"
 #include "support/RecordBuilder.h"
@@ -59,17 +60,27 @@ void TestListTotals::sums_data() {
     QTest::newRow("users beyond 32 bits")
         << QStringList{Line("", "2147483648"), Line("", "2147483647"), Line("", "1")} << QList<int>{0, 1, 2} << 0.0
         << qint64(2147483648) << QList<int>{} << QList<int>{0};
+    QTest::newRow("quoted field before the price")
+        << QStringList{QStringLiteral("\"V;x\";S;e;01.01.2020;01.01.2025;App;DE;w;1;C;0;0;7,50;3;O;K"),
+                       Line("2,50", "1")}
+        << QList<int>{0, 1} << 10.0 << qint64(4) << QList<int>{} << QList<int>{};
     QTest::newRow("nothing listed") << mixed << QList<int>{} << 0.0 << qint64(0) << QList<int>{} << QList<int>{};
 }
 
 void TestListTotals::sums() {
     QFETCH(QStringList, lines);
     QFETCH(QList<int>, listed);
-    const ListTotals totals = sumListedRecords(lines, listed, DecimalMark::Comma);
-    QTEST(totals.price, "price");
-    QTEST(totals.users, "users");
-    QTEST(totals.unreadPrices, "unreadPrices");
-    QTEST(totals.unreadUsers, "unreadUsers");
+    // The lines as texts, and as a file's bytes (whose fields are read without decoding the line).
+    LineStore file;
+    file.loadFromBytes(lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n");
+    QCOMPARE(file.count(), int(lines.size()));
+    for (const LineList& from : {LineList(lines), file.lines()}) {
+        const ListTotals totals = sumListedRecords(from, listed, DecimalMark::Comma);
+        QTEST(totals.price, "price");
+        QTEST(totals.users, "users");
+        QTEST(totals.unreadPrices, "unreadPrices");
+        QTEST(totals.unreadUsers, "unreadUsers");
+    }
 }
 
 // A register's prices are read with the decimal mark its prices are written with, whatever the

@@ -4,12 +4,56 @@
 #include "core/platform/TextRules.h"
 #include "core/records/LicenceLine.h"
 
+#include <cstring>
+
 namespace quilo {
 
 namespace {
 
-void addRecord(ListTotals& totals, const QString& line, int record, DecimalMark mark) {
-    const QString price = trimBlanks(fieldAt(line, FieldPrice));
+// The price and users fields of a line. A line of valid UTF-8 in which no field up to them
+// starts with a double quote holds them as they stand between its separators: they are read
+// from its bytes, without decoding the line.
+void readPriceAndUsers(const LineList& lines, int record, QString& price, QString& users) {
+    static_assert(FieldUsers == FieldPrice + 1);
+    const LineList::Entry& entry = lines.entry(record);
+    if (entry.source == LineList::Source::Utf8) {
+        const QByteArrayView bytes = lines.bytesOf(entry);
+        const char* end = bytes.data() + bytes.size();
+        const char* start = bytes.data();
+        QString found[2];
+        bool quoted = false;
+        for (int field = 0; field <= FieldUsers; ++field) {
+            if (start < end && *start == '"') {
+                quoted = true;
+                break;
+            }
+            const void* at = std::memchr(start, ';', size_t(end - start));
+            const char* separator = at ? static_cast<const char*>(at) : end;
+            if (field >= FieldPrice)
+                found[field - FieldPrice] = QString::fromUtf8(start, separator - start);
+            if (separator == end)
+                break;
+            start = separator + 1;
+        }
+        if (!quoted) {
+            price = std::move(found[0]);
+            users = std::move(found[1]);
+            return;
+        }
+    }
+    const QString line = lines.at(record);
+    price = fieldAt(line, FieldPrice);
+    users = fieldAt(line, FieldUsers);
+}
+
+bool stopped(const std::atomic_bool* stop, int record) {
+    return stop && record % 4096 == 0 && stop->load(std::memory_order_relaxed);
+}
+
+void addRecord(ListTotals& totals, const LineList& lines, int record, DecimalMark mark) {
+    QString priceText, usersText;
+    readPriceAndUsers(lines, record, priceText, usersText);
+    const QString price = trimBlanks(priceText);
     if (!price.isEmpty()) {
         double value = 0;
         if (readPrice(price, mark, value))
@@ -17,7 +61,7 @@ void addRecord(ListTotals& totals, const QString& line, int record, DecimalMark 
         else
             totals.unreadPrices.append(record);
     }
-    const QString users = trimBlanks(fieldAt(line, FieldUsers));
+    const QString users = trimBlanks(usersText);
     if (!users.isEmpty()) {
         qint32 value = 0;
         if (readWholeNumber(users, value) && value >= 0)
@@ -29,25 +73,32 @@ void addRecord(ListTotals& totals, const QString& line, int record, DecimalMark 
 
 } // namespace
 
-ListTotals sumListedRecords(const LineList& lines, const QList<int>& recordIndexes, DecimalMark mark) {
+ListTotals sumListedRecords(const LineList& lines, const QList<int>& recordIndexes, DecimalMark mark,
+                            const std::atomic_bool* stop) {
     ListTotals totals;
-    for (const int record : recordIndexes)
-        addRecord(totals, lines.value(record), record, mark);
+    for (qsizetype i = 0; i < recordIndexes.size() && !stopped(stop, int(i)); ++i) {
+        const int record = recordIndexes.at(i);
+        if (record >= 0 && record < lines.count()) // a line that is not there adds nothing
+            addRecord(totals, lines, record, mark);
+    }
     return totals;
 }
 
-ListTotals sumAllRecords(const LineList& lines, DecimalMark mark) {
+ListTotals sumAllRecords(const LineList& lines, DecimalMark mark, const std::atomic_bool* stop) {
     ListTotals totals;
-    for (int record = 0; record < lines.count(); ++record)
-        addRecord(totals, lines.at(record), record, mark);
+    for (int record = 0; record < lines.count() && !stopped(stop, record); ++record)
+        addRecord(totals, lines, record, mark);
     return totals;
 }
 
-DecimalMark priceMarkOf(const LineList& lines, const QLocale& locale) {
+DecimalMark priceMarkOf(const LineList& lines, const QLocale& locale, const std::atomic_bool* stop) {
     // One price at a time: a list of every price would cost more than the lines' own bytes.
     int votes = 0;
-    for (const QString& line : lines)
-        votes += decimalMarkVote(fieldAt(line, FieldPrice));
+    QString price, users;
+    for (int record = 0; record < lines.count() && !stopped(stop, record); ++record) {
+        readPriceAndUsers(lines, record, price, users);
+        votes += decimalMarkVote(price);
+    }
     return decimalMarkOfVotes(votes, locale);
 }
 

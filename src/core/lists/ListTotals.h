@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+
 namespace quilo {
 
 // The sums of the price and users fields of the records a list shows.
@@ -26,11 +28,15 @@ struct ListTotals {
 // as a whole number of at least 0. An empty field (or one the line does not have) counts as 0
 // and is not reported; any other field that does not read is listed in unreadPrices or
 // unreadUsers.
-ListTotals sumListedRecords(const LineList& lines, const QList<int>& recordIndexes, DecimalMark mark);
+// Once `stop` (when given) turns true, the sums end early with what they have; their result is then
+// not wanted.
+ListTotals sumListedRecords(const LineList& lines, const QList<int>& recordIndexes, DecimalMark mark,
+                            const std::atomic_bool* stop = nullptr);
 // The same for every line, in order.
-ListTotals sumAllRecords(const LineList& lines, DecimalMark mark);
+ListTotals sumAllRecords(const LineList& lines, DecimalMark mark, const std::atomic_bool* stop = nullptr);
 
 // The decimal mark of the prices of all `lines` (detectDecimalMark).
-DecimalMark priceMarkOf(const LineList& lines, const QLocale& locale = QLocale());
+DecimalMark priceMarkOf(const LineList& lines, const QLocale& locale = QLocale(),
+                        const std::atomic_bool* stop = nullptr);
 
 } // namespace quilo

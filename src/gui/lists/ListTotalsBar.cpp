@@ -16,7 +16,19 @@ ListTotalsBar::ListTotalsBar(QStatusBar* statusBar) : QObject(statusBar) {
     statusBar->addWidget(m_label, 1);
 }
 
-ListTotalsBar::~ListTotalsBar() = default;
+ListTotalsBar::~ListTotalsBar() {
+    dropPending();
+}
+
+void ListTotalsBar::dropPending() {
+    if (!m_pendingTotals.valid())
+        return;
+    m_stopPending->store(true);
+    m_pendingTotals.wait();
+    m_pendingTotals = {};
+    if (m_pendingFindsMark)
+        m_priceMarkLines = LineList(); // its mark was not taken: the next sums look for it again
+}
 
 void ListTotalsBar::update(const LineList& lines, const std::optional<QList<int>>& order, int rowCount) {
     // The same rows of the same lines (the list shown again after a fill): their sums are
@@ -26,20 +38,22 @@ void ListTotalsBar::update(const LineList& lines, const std::optional<QList<int>
     m_summedLines = lines;
     m_summedOrder = order;
     m_summed = true;
-    if (m_pendingTotals.valid())
-        m_pendingTotals.wait(); // sums of an earlier fill: no longer wanted
-    m_pendingTotals = {};
+    dropPending(); // sums of an earlier fill: no longer wanted
     // The register's decimal mark is looked for once per set of lines, not at each showing.
     const bool findMark = !m_priceMarkLines.isSameCopy(lines);
     m_priceMarkLines = lines;
-    auto sum = [lines, order, findMark, mark = m_priceMark] {
-        const DecimalMark used = findMark ? priceMarkOf(lines) : mark;
-        return std::make_pair(used, order ? sumListedRecords(lines, *order, used) : sumAllRecords(lines, used));
+    m_pendingFindsMark = findMark;
+    m_stopPending = std::make_shared<std::atomic_bool>(false);
+    auto sum = [lines, order, findMark, mark = m_priceMark, stop = m_stopPending] {
+        const DecimalMark used = findMark ? priceMarkOf(lines, QLocale(), stop.get()) : mark;
+        return std::make_pair(used, order ? sumListedRecords(lines, *order, used, stop.get())
+                                          : sumAllRecords(lines, used, stop.get()));
     };
     // A few thousand rows are summed at once; more are summed while their rows show.
     constexpr int SummedAtOnce = 20000;
     if (rowCount < SummedAtOnce) {
         std::tie(m_priceMark, m_totals) = sum();
+        m_pendingFindsMark = false;
         show();
         return;
     }
@@ -61,6 +75,7 @@ void ListTotalsBar::finish() {
     if (!m_pendingTotals.valid())
         return;
     std::tie(m_priceMark, m_totals) = m_pendingTotals.get();
+    m_pendingFindsMark = false;
     m_totalsCheck->stop();
     show();
 }

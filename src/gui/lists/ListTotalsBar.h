@@ -6,7 +6,9 @@
 #include <QList>
 #include <QObject>
 
+#include <atomic>
 #include <future>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -39,6 +41,8 @@ public:
 private:
     // Shows the sums in the interface language, with the unread records in the tool tip.
     void show();
+    // Stops the sums being made in the background and drops them.
+    void dropPending();
 
     QLabel* m_label = nullptr;
     ListTotals m_totals;
@@ -46,6 +50,8 @@ private:
     LineList m_priceMarkLines; // the lines m_priceMark was found in (shared, not copied)
     // Sums being made in the background: the price mark and the totals.
     std::future<std::pair<DecimalMark, ListTotals>> m_pendingTotals;
+    std::shared_ptr<std::atomic_bool> m_stopPending; // tells the sums being made that they are not wanted
+    bool m_pendingFindsMark = false;                 // whether they look for the decimal mark too
     QTimer* m_totalsCheck = nullptr;
     // What was summed last (or is being summed).
     LineList m_summedLines;
