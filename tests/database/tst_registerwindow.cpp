@@ -69,11 +69,12 @@ private:
     std::unique_ptr<SharedRegister> m_theirs;
 
     // Opens the window of `user` on a register that holds `lines`; the other person (the
-    // other login) reads them too. A register of more than `backgroundRows` records is read
-    // in the background, with `pause` run before that part of each read.
+    // other login) reads them too (none: the register as the test made it). A register of more than `backgroundRows`
+    // records is read in the background, with `pause` run before that part of each read.
     LicenceWindow& openOn(const QStringList& lines, const QString& user = Owner, int backgroundRows = 1000,
                           std::function<void()> pause = {}) {
-        m_db.open()->importLines(lines);
+        if (!lines.isEmpty())
+            m_db.open()->importLines(lines);
         if (!m_db.letOtherIn())
             qFatal("the second login gets no rights: %s", qPrintable(m_db.server.error()));
         WriteBytes(m_paths->settingsFile(), "\r\n\r\n\r\n\r\n0\r\n\r\n\r\n\r\n");
@@ -484,6 +485,19 @@ private Q_SLOTS:
         QCOMPARE(stored.size(), 3);
         QCOMPARE(splitFields(stored.at(0)).at(FieldCity), QStringLiteral("Berlin"));
         QCOMPARE(stored.mid(1), (QStringList{Beta, Gamma}));
+        click("lastButton");
+        QCOMPARE(field(FieldVendor)->text(), QStringLiteral("Gamma"));
+    }
+
+    // A first record whose end date is no date (another tool wrote it) is reported as at
+    // every showing of it; the rest is read all the same, and the window goes on.
+    void firstRecordWithoutADateDoesNotStopTheRead() {
+        m_db.open()->importLines({Acme, Beta, Gamma}); // openOn then finds them there
+        m_db.sql(QStringLiteral("UPDATE quilo_licences SET end_date = 'soon' WHERE vendor = 'Acme'"));
+        LicenceWindow& w = openOn({}, Owner, 1);
+        QCOMPARE(m_messages.texts(ScriptedMessages::Stop).size(), 1);
+        QTRY_VERIFY(!w.isLoading());
+        QCOMPARE(recordCount(), QStringLiteral("3"));
         click("lastButton");
         QCOMPARE(field(FieldVendor)->text(), QStringLiteral("Gamma"));
     }

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace quilo {
@@ -274,7 +275,8 @@ void RecordSession::finishLoading() {
 
 void RecordSession::finishRegisterRead() {
     SharedRegister* shared = sharedRegister();
-    m_loadingCheck->stop(); // nothing looks in while the read is waited for
+    if (m_loadingCheck)
+        m_loadingCheck->stop(); // nothing looks in while the read is waited for
     // Typing on a stored record keeps the row version that record was read with.
     const bool typing = m_editor.isModified();
     const qint64 key = m_editor.isNew() ? -1 : m_editor.store().keyAt(m_editor.index());
@@ -346,10 +348,10 @@ template <typename Load> void RecordSession::loadAndShow(Load&& load) {
     if (isLoading()) {
         // The first records are read, the rest follows: the count is not known yet, and
         // what is counted from the records waits for them (finishLoading).
-        showRecords();
-        Q_EMIT countChanged(-1);
-        Q_EMIT loadingChanged(true);
         startLoadingCheck();
+        Q_EMIT loadingChanged(true);
+        const auto countUnknown = qScopeGuard([this] { Q_EMIT countChanged(-1); });
+        showRecords(); // throws ConvertError for a first end date that is no date
         return;
     }
     showRecordsRead();
