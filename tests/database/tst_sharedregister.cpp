@@ -703,6 +703,19 @@ private Q_SLOTS:
         QCOMPARE(m_db.storedLines().first(), Line(QStringLiteral("Mine")));
     }
 
+    // Read anew after a change of the store's own that someone else then undid (a record it
+    // added is deleted): the register is as it was at the last read, and the store must
+    // still drop the record.
+    void readAnewAfterAnUndoneChangeOfItsOwn() {
+        auto mine = m_db.open();
+        mine->add({Line(QStringLiteral("Acme"))});
+        mine->reload();
+        mine->add({Line(QStringLiteral("Beta"))});
+        m_db.sql(QStringLiteral("DELETE FROM quilo_licences WHERE vendor = 'Beta'"));
+        mine->reload();
+        QCOMPARE(mine->lines(), (QStringList{Line(QStringLiteral("Acme"))}));
+    }
+
     // A read in two parts: a register of no more records than the first part is read whole
     // at once. A larger one hands over its first records, and the rest follows in the
     // background, all of them as of the moment the read began: what someone changes
