@@ -1063,18 +1063,8 @@ public:
         LineList lines;
         QList<Row> rows;
         QString datePattern;
-        QByteArray fingerprint; // of every row's id and version as read (see fingerprint())
         bool unchanged = false; // the records read before, as they were
     };
-
-    // A print of every row's id and row version: the number of rows and a sum of a hash of
-    // each pair. The server moves a row's version on with every change, so a print that is
-    // the same says, without any row sent, that nothing was added, changed or deleted.
-    QByteArray fingerprint() {
-        const Result print = exec(QStringLiteral("SELECT count(*) || ':' || coalesce(sum(hashint8extended(id, "
-                                                 "row_version)::numeric), 0) FROM quilo_licences"));
-        return QByteArray(PQgetvalue(print.get(), 0, 0));
-    }
 
     // Records as the rows come: the bytes of their lines as the server sends them (UTF-8),
     // so that a line is decoded only when it is asked for.
@@ -1108,18 +1098,12 @@ public:
         // As long as rows come in, the read goes on; a lock it waits for does not.
         exec(QStringLiteral("SET LOCAL statement_timeout = 0"));
         const QString pattern = datePattern();
-        const QByteArray print = fingerprint();
-        if (!known.fingerprint.isEmpty() && print == known.fingerprint) {
-            records.lines = known.lines;
-            records.rows = known.rows;
-            records.unchanged = true;
-        } else if (known.rows.isEmpty() || !readChanged(known, records)) {
+        if (known.rows.isEmpty() || !readChanged(known, records)) {
             RowsRead rows;
             readRows(QString(), rows);
             records = rows.taken(pattern);
         }
         records.datePattern = pattern;
-        records.fingerprint = print;
         exec(QStringLiteral("COMMIT"));
         sortById(records);
         return records;
@@ -1142,10 +1126,8 @@ public:
                 pause();
             readRows(QStringLiteral(" WHERE id > %1").arg(rows.rows.last().id), rows);
         }
-        const QByteArray print = fingerprint();
         exec(QStringLiteral("COMMIT"));
         all = rows.taken(pattern);
-        all.fingerprint = print;
         sortById(all);
     }
 
@@ -1829,7 +1811,6 @@ void SharedRegister::readInParts(int firstRows) {
     }
     m_lines = pending->first.lines;
     m_rows = pending->first.rows;
-    m_fingerprint.clear();
     m_datePattern = pending->first.datePattern;
     m_loaded = true;
 }
@@ -1843,7 +1824,6 @@ void SharedRegister::readAgainInBackground() {
     if (m_loaded) {
         known.lines = m_lines;
         known.rows = m_rows;
-        known.fingerprint = m_fingerprint;
     }
     Worker* worker = m_worker.get();
     const DatabaseAddress address = m_address;
@@ -1888,10 +1868,8 @@ bool SharedRegister::finishRead(qint64 keepKey) {
     Worker::Records& read = pending->all;
     m_datePattern = read.datePattern;
     m_loaded = true;
-    if (read.unchanged) {
-        m_fingerprint = read.fingerprint; // the rows held are the rows printed
+    if (read.unchanged)
         return false;
-    }
     // The record typed over keeps what it was read with: a save then meets the change made
     // since (or the deletion) as a conflict, as it would have without this read.
     const int before = keepKey >= 0 ? indexOfKey(keepKey) : -1;
@@ -1911,7 +1889,6 @@ bool SharedRegister::finishRead(qint64 keepKey) {
     }
     m_lines = read.lines;
     m_rows = read.rows;
-    m_fingerprint = before >= 0 ? QByteArray() : read.fingerprint; // a record kept as it was is not in the print
     return true;
 }
 
@@ -1975,7 +1952,6 @@ void SharedRegister::add(const QStringList& lines) {
     for (const QString& line : lines)
         m_lines.appendText(line, LineList::Form::Utf8);
     m_rows.append(rows);
-    m_fingerprint.clear(); // the print is of the records as read
 }
 
 void SharedRegister::importLines(const QStringList& lines) {
@@ -2017,7 +1993,6 @@ void SharedRegister::importLines(const QStringList& lines) {
     m_datePattern = pattern;
     m_lines = LineList(lines);
     m_rows = rows;
-    m_fingerprint.clear();
     m_loaded = true;
 }
 
@@ -2096,7 +2071,6 @@ void SharedRegister::replace(int index, const QString& line, bool overrule) {
         added = worker.insertLines({kept});
         worker.exec(QStringLiteral("COMMIT"));
     });
-    m_fingerprint.clear();
     if (added.isEmpty()) {
         m_lines.setText(index, kept, LineList::Form::Utf8);
         m_rows[index].version = version;
@@ -2137,7 +2111,6 @@ void SharedRegister::remove(int index, bool overrule) {
     });
     m_lines.removeAt(index);
     m_rows.removeAt(index);
-    m_fingerprint.clear();
 }
 
 namespace {

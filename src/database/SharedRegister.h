@@ -235,7 +235,6 @@ private:
     QString m_datePattern;
     LineList m_lines;
     QList<Row> m_rows;                      // one for each line
-    QByteArray m_fingerprint;               // of the rows as read, while no change was made since
     std::shared_ptr<PendingRead> m_pending; // a read in the background
     std::function<void()> m_backgroundPause;
 };
