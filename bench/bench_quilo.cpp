@@ -370,8 +370,9 @@ void RegisterCore(DataSet& d, int reps) {
 
 // ---- the shared register ---------------------------------------------------------------------
 
-// Reading every record from the register (what the window does at start, on Reload and before
-// each list); the baseline loads the licence file of the same records into the store.
+// Reading every record from the register (what the window does on Reload, and in the
+// background at start and behind each list); the baseline loads the licence file of the same
+// records into the store.
 void RegisterSharedRegister(DataSet& d, int reps) {
     Register(Key("db-reload", d.records), reps, [&d](benchmark::State& state) {
         DatabaseAddress address;
@@ -991,10 +992,16 @@ int main(int argc, char* argv[]) {
             }
             rows.push_back(row);
         };
-        onRegisterRow(&ProbeResult::startSeconds, QStringLiteral("Shared register: start to first record shown"), 1.0);
+        onRegisterRow(
+            &ProbeResult::startSeconds,
+            QStringLiteral("Shared register: start to first record shown (the rest read in the background, as "
+                           "the file's)"),
+            1.0);
         rows.back().maxRatio = 1.5;
         onRegisterRow(&ProbeResult::openAllSeconds,
-                      QStringLiteral("Shared register: open \"All\" (reads the register anew, then fills)"), 1.0);
+                      QStringLiteral("Shared register: open \"All\" (fills from the records read; reads the register "
+                                     "anew behind it)"),
+                      1.0);
         rows.back().maxRatio = 1.5;
         onRegisterRow(&ProbeResult::peakMemoryMiB, QStringLiteral("Shared register: peak memory"), NAN, Unit::Memory);
     }

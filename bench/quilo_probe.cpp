@@ -5,9 +5,10 @@
 //   one click on the "Software" header until the sorted rows are on screen,
 //   the list closed, then quitting.
 // bench_quilo starts this program with the licence file in place (or with `--database
-// <address>`: the records in that shared register, which the window reads at start and
-// again for the list) and reads the moments it prints (steady clock, nanoseconds) from its
-// standard output, one per line:
+// <address>`: the records in that shared register, whose first records the window reads at
+// start and the rest in the background, as for a large licence file; the list opens from
+// the records read and reads the register anew behind it) and reads the moments it prints
+// (steady clock, nanoseconds) from its standard output, one per line:
 //   moment <name> <ns> <peak memory so far, KiB>
 // The starting program's own clock gives the moment the process was started, and
 // its wait for the exit gives the end; the program reports its own peak memory.
@@ -96,8 +97,10 @@ public:
     explicit Session(quilo::LicenceWindow& window) : m_window(window) {}
 
     void StartUpDone() {
-        // A shared register that is still being read keeps the window painting meanwhile:
-        // start-up is done when the read is.
+        // Start-up is done when its command is over, with the first record on screen, for
+        // both sources: a command the shared register works on for more than half a second
+        // keeps the window's events running, so this may run before it is over. The rest
+        // of the records is read in the background meanwhile, for both alike.
         if (const auto* shared = dynamic_cast<const quilo::SharedRegister*>(&m_window.store());
             shared && shared->isWorking()) {
             QTimer::singleShot(5, this, [this] { StartUpDone(); });
@@ -147,8 +150,9 @@ private:
     }
     QTableView* List() const { return ListWindow()->findChild<QTableView*>(QStringLiteral("recordView")); }
 
-    // A licence file read in the background is read to its end before the list is opened:
-    // opening the list measures the list, not the rest of the read.
+    // Records read in the background (a licence file, a shared register) are read to their
+    // end before the list is opened: opening the list measures the list, not the rest of the
+    // read.
     void OpenAllOnceRead() {
         if (m_window.isLoading()) {
             QTimer::singleShot(5, this, [this] { OpenAllOnceRead(); });

@@ -575,18 +575,22 @@ QString DatabaseError::message() const {
 // The worker: a thread with the register's connection. The calling thread hands it one
 // command at a time and waits for it with its events running (SharedRegister::run).
 
-namespace {
-
 // What the calling thread and the worker share about one command.
-struct Call {
+struct SharedRegister::Call {
     Call() { clock.start(); }
     bool isDone() {
         std::lock_guard lock(mutex);
         return done;
     }
+    // Done, or (with `firstPartOnly`) its first part handed over.
+    bool isReady(bool firstPartOnly) {
+        std::lock_guard lock(mutex);
+        return done || (firstPartOnly && firstPart);
+    }
     std::mutex mutex;
     std::condition_variable finished;
     bool done = false;
+    bool firstPart = false; // a read handed over its first part and goes on in the background
     std::exception_ptr error;
     QElapsedTimer clock;                 // started when the command was handed over
     std::atomic<qint64> lastActivity{0}; // when the worker last heard from the server (ms of clock)
@@ -600,8 +604,24 @@ struct Call {
     bool commitSent = false; // its answer has not come: the command cannot be cancelled
     bool written = false;    // such a statement went through: nor can it then
     bool cancelled = false;
-    QEventLoop* loop = nullptr; // the caller's wait (used on the calling thread only)
+    std::atomic<bool> gaveUp{false}; // the server was silent for the wait: the worker was interrupted
+    QEventLoop* loop = nullptr;      // the caller's wait (used on the calling thread only)
 };
+
+namespace {
+
+// Wakes the caller's wait for `call` (its event loop runs on the calling thread).
+void wakeCaller(const std::shared_ptr<SharedRegister::Call>& call) {
+    call->finished.notify_all();
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            app,
+            [call] {
+                if (call->loop)
+                    call->loop->quit();
+            },
+            Qt::QueuedConnection);
+}
 
 // The server wants a password and none was given.
 struct PasswordWanted {
@@ -684,10 +704,21 @@ public:
             m_call->patient = true;
     }
 
-    void begin(Call* call) {
-        m_call = call;
+    void begin(const std::shared_ptr<Call>& call) {
+        m_callHeld = call;
+        m_call = call.get();
         m_interrupted = false;
         touch();
+    }
+    // A read hands over its first part: the caller goes on while the rest is read.
+    void reportFirstPart() {
+        if (!m_call)
+            return;
+        {
+            std::lock_guard lock(m_call->mutex);
+            m_call->firstPart = true;
+        }
+        wakeCaller(m_callHeld);
     }
     // Ends the command when the caller gave up on it or cancelled it: nothing more is sent.
     void checkInterrupted() const {
@@ -724,7 +755,10 @@ public:
         std::lock_guard lock(m_call->mutex);
         return m_call->mayHaveWritten;
     }
-    void end() { m_call = nullptr; }
+    void end() {
+        m_call = nullptr;
+        m_callHeld.reset();
+    }
     // The server answered: the wait for it starts anew.
     void touch() {
         if (m_call)
@@ -1026,32 +1060,82 @@ public:
     }
 
     struct Records {
-        QStringList lines;
+        LineList lines;
         QList<Row> rows;
         QString datePattern;
+        bool unchanged = false; // the records read before, as they were
+    };
+
+    // Records as the rows come: the bytes of their lines as the server sends them (UTF-8),
+    // so that a line is decoded only when it is asked for.
+    struct RowsRead {
+        QByteArray bytes;
+        LineList lines; // without the bytes until taken
+        QList<Row> rows;
+        void appendUtf8(const char* begin, const char* end) {
+            lines.appendBytes(bytes.size(), end - begin, LineList::Source::Utf8);
+            bytes.append(begin, end - begin);
+        }
+        void appendText(const QString& text) { lines.appendText(text, LineList::Form::Utf8); }
+        // The records read so far; the read may go on.
+        Records taken(const QString& datePattern) const {
+            Records records;
+            records.lines = lines;
+            records.lines.setBytes(bytes);
+            records.rows = rows;
+            records.datePattern = datePattern;
+            return records;
+        }
     };
 
     // Every record, in the order of their ids, and the date format, as of one moment. `known`
     // holds the records read before (their rows and lines): a record whose row version is
     // still the one read comes from there, as the server moves the version on with every
     // change, whoever makes it; only the others are fetched.
-    Records readAll(const Records& known = {}) {
+    Records readAll(const Records& known) {
         Records records;
         exec(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
         // As long as rows come in, the read goes on; a lock it waits for does not.
         exec(QStringLiteral("SET LOCAL statement_timeout = 0"));
-        records.datePattern = datePattern();
-        if (known.rows.isEmpty() || !readChanged(known, records))
-            readRows(QString(), records);
+        const QString pattern = datePattern();
+        if (known.rows.isEmpty() || !readChanged(known, records)) {
+            RowsRead rows;
+            readRows(QString(), rows);
+            records = rows.taken(pattern);
+        }
+        records.datePattern = pattern;
         exec(QStringLiteral("COMMIT"));
         sortById(records);
         return records;
+    }
+
+    // The first `firstRows` records (by id) and the date format into `first`, handed over
+    // to the caller when there are more (reportFirstPart); then every record into `all`, all
+    // of them as of one moment. When there are no more, `all` holds them and nothing is
+    // handed over.
+    void readInParts(int firstRows, Records& first, Records& all, const std::function<void()>& pause) {
+        exec(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
+        exec(QStringLiteral("SET LOCAL statement_timeout = 0"));
+        const QString pattern = datePattern();
+        RowsRead rows;
+        readRows(QStringLiteral(" ORDER BY id LIMIT %1").arg(qint64(firstRows) + 1), rows);
+        if (rows.rows.size() > firstRows) {
+            first = rows.taken(pattern);
+            reportFirstPart();
+            if (pause)
+                pause();
+            readRows(QStringLiteral(" WHERE id > %1").arg(rows.rows.last().id), rows);
+        }
+        exec(QStringLiteral("COMMIT"));
+        all = rows.taken(pattern);
+        sortById(all);
     }
 
     // Reads the records into `records` with those of `known` whose row version is unchanged;
     // false (nothing read) when most records changed, which are then better read whole.
     bool readChanged(const Records& known, Records& records) {
         QList<Row> current;
+        current.reserve(known.rows.size());
         exec(QStringLiteral("COPY (SELECT id, row_version FROM quilo_licences) TO STDOUT"));
         for (;;) {
             char* buffer = nullptr;
@@ -1072,15 +1156,28 @@ public:
         knownAt.reserve(known.rows.size());
         for (qsizetype i = 0; i < known.rows.size(); ++i)
             knownAt.insert(known.rows.at(i).id, i);
+        // The version of each record now (-1: deleted), in the order of the records read before.
+        QList<int> versionNow(known.rows.size(), -1);
         QStringList changedIds;
+        QList<qint64> newIds;
         for (const Row& row : std::as_const(current)) {
             const auto at = knownAt.constFind(row.id);
+            if (at != knownAt.cend())
+                versionNow[*at] = row.version;
             if (at == knownAt.cend() || known.rows.at(*at).version != row.version)
                 changedIds.append(QString::number(row.id));
+            if (at == knownAt.cend())
+                newIds.append(row.id);
         }
         if (changedIds.size() > current.size() / 2)
             return false;
-        Records changed;
+        if (changedIds.isEmpty() && current.size() == known.rows.size()) {
+            records.lines = known.lines;
+            records.rows = known.rows;
+            records.unchanged = true;
+            return true;
+        }
+        RowsRead changed;
         if (!changedIds.isEmpty())
             readRows(QStringLiteral(" WHERE id = ANY('{%1}'::bigint[])").arg(changedIds.join(QLatin1Char(','))),
                      changed);
@@ -1088,26 +1185,47 @@ public:
         changedAt.reserve(changed.rows.size());
         for (qsizetype i = 0; i < changed.rows.size(); ++i)
             changedAt.insert(changed.rows.at(i).id, i);
-        records.lines.reserve(current.size());
-        records.rows.reserve(current.size());
-        for (const Row& row : std::as_const(current)) {
-            const auto fresh = changedAt.constFind(row.id);
-            if (fresh != changedAt.cend()) {
-                records.lines.append(changed.lines.at(*fresh));
-                records.rows.append(changed.rows.at(*fresh));
+        const LineList changedLines = changed.taken(QString()).lines;
+        // The records read before that are still there, in their order; a changed one with
+        // its line and version now.
+        QList<int> kept;
+        kept.reserve(known.rows.size());
+        QList<Row> rows;
+        rows.reserve(current.size());
+        QList<std::pair<int, qsizetype>> fresh; // (place among the kept, index of the changed)
+        for (qsizetype i = 0; i < known.rows.size(); ++i) {
+            if (versionNow.at(i) < 0)
+                continue; // deleted
+            if (versionNow.at(i) == known.rows.at(i).version) {
+                kept.append(int(i));
+                rows.append(known.rows.at(i));
                 continue;
             }
-            const auto at = knownAt.constFind(row.id);
-            if (at == knownAt.cend() || known.rows.at(*at).version != row.version)
+            const auto at = changedAt.constFind(known.rows.at(i).id);
+            if (at == changedAt.cend())
                 continue; // changed again and then deleted between the two reads: not there
-            records.lines.append(known.lines.at(*at));
-            records.rows.append(row);
+            fresh.append({int(kept.size()), *at});
+            kept.append(int(i));
+            rows.append(changed.rows.at(*at));
         }
+        records.lines = known.lines.picked(kept);
+        for (const auto& [place, at] : std::as_const(fresh))
+            records.lines.setText(place, changedLines.at(int(at)), LineList::Form::Utf8);
+        // Records added since, behind them (the order of ids is made below).
+        std::sort(newIds.begin(), newIds.end());
+        for (qint64 id : std::as_const(newIds)) {
+            const auto at = changedAt.constFind(id);
+            if (at == changedAt.cend())
+                continue;
+            records.lines.appendText(changedLines.at(int(*at)), LineList::Form::Utf8);
+            rows.append(changed.rows.at(*at));
+        }
+        records.rows = std::move(rows);
         return true;
     }
 
     // Appends the records the read statement gives `condition` (all when it is empty).
-    void readRows(const QString& condition, Records& into) {
+    void readRows(const QString& condition, RowsRead& into) {
         exec(QStringLiteral("COPY (%1) TO STDOUT").arg(readStatement(condition)));
         QStringList fields;
         fields.reserve(FieldCount);
@@ -1132,21 +1250,31 @@ public:
                 const auto value = [&](int i, bool* null = nullptr) {
                     return copyValue(bounds[i], bounds[i + 1] - 1, null);
                 };
-                bool noLine = false;
-                QString line = value(2, &noLine);
-                bool plain = false;
-                const QString moreFields = value(3, &plain);
-                if (!plain) {
-                    fields.clear();
-                    for (int i = 0; i < FieldCount; ++i)
-                        fields.append(value(4 + i));
-                    // The line as it was written, while it still holds what the columns hold (a
-                    // change made to the columns by other means is shown as the columns hold it).
-                    if (noLine || !holdsColumns(line, fields, withSeparatorBefore(moreFields)))
-                        line = lineOfColumns(fields, moreFields);
+                const char* lineBegin = bounds[2];
+                const char* lineEnd = bounds[3] - 1;
+                // more_fields is NULL (\N) for a row that is its line alone.
+                const bool plain = bounds[4] - 1 - bounds[3] == 2 && bounds[3][0] == '\\' && bounds[3][1] == 'N';
+                if (plain && !std::memchr(lineBegin, '\\', size_t(lineEnd - lineBegin))) {
+                    // Most rows: the line as it was written, its bytes as they came.
+                    into.appendUtf8(lineBegin, lineEnd);
+                } else {
+                    bool noLine = false;
+                    QString line = value(2, &noLine);
+                    if (!plain) {
+                        const QString moreFields = value(3);
+                        fields.clear();
+                        for (int i = 0; i < FieldCount; ++i)
+                            fields.append(value(4 + i));
+                        // The line as it was written, while it still holds what the columns hold
+                        // (a change made to the columns by other means is shown as the columns
+                        // hold it).
+                        if (noLine || !holdsColumns(line, fields, withSeparatorBefore(moreFields)))
+                            line = lineOfColumns(fields, moreFields);
+                    }
+                    into.appendText(line);
                 }
-                into.lines.append(std::move(line));
-                into.rows.append({value(0).toLongLong(), value(1).toInt()});
+                into.rows.append({QByteArrayView(bounds[0], bounds[1] - 1 - bounds[0]).toLongLong(),
+                                  QByteArrayView(bounds[1], bounds[2] - 1 - bounds[1]).toInt()});
             }
             PQfreemem(buffer);
             touch(); // rows still arrive: a slow link is no silent server
@@ -1159,19 +1287,16 @@ public:
         const auto byId = [](const Row& a, const Row& b) { return a.id < b.id; };
         if (std::is_sorted(records.rows.cbegin(), records.rows.cend(), byId))
             return;
-        QList<qsizetype> order(records.rows.size());
+        QList<int> order(records.rows.size());
         std::iota(order.begin(), order.end(), 0);
         std::sort(order.begin(), order.end(),
-                  [&](qsizetype a, qsizetype b) { return records.rows.at(a).id < records.rows.at(b).id; });
-        Records sorted;
-        sorted.datePattern = records.datePattern;
-        sorted.lines.reserve(records.lines.size());
-        sorted.rows.reserve(records.rows.size());
-        for (qsizetype i : std::as_const(order)) {
-            sorted.lines.append(std::move(records.lines[i]));
-            sorted.rows.append(records.rows.at(i));
-        }
-        records = std::move(sorted);
+                  [&](int a, int b) { return records.rows.at(a).id < records.rows.at(b).id; });
+        QList<Row> rows;
+        rows.reserve(records.rows.size());
+        for (int i : std::as_const(order))
+            rows.append(records.rows.at(i));
+        records.lines = records.lines.picked(order);
+        records.rows = std::move(rows);
     }
 
     // Every record: id, row version, line, more_fields and the sixteen fields. The server
@@ -1397,6 +1522,7 @@ private:
     PGconn* m_conn = nullptr;
     bool m_tablesReady = false;
     Call* m_call = nullptr;
+    std::shared_ptr<Call> m_callHeld; // the same, while it runs
     std::atomic<int> m_socket{-1};
     std::atomic<bool> m_interrupted{false};
     std::mutex m_cancelMutex;
@@ -1477,13 +1603,24 @@ SharedRegister::SharedRegister(DatabaseAddress address)
     : m_address(std::move(address)), m_waitSeconds(waitSecondsOf(m_address)),
       m_worker(std::make_unique<Worker>(m_address.withoutPassword(), m_waitSeconds)) {}
 
-SharedRegister::~SharedRegister() = default;
+SharedRegister::~SharedRegister() {
+    // A read in the background is not waited for: it ends at once.
+    if (m_pending)
+        m_worker->interrupt();
+}
 
-void SharedRegister::run(const std::function<void()>& task) {
+// A read in the background: its command, and what it hands over.
+struct SharedRegister::PendingRead {
+    std::shared_ptr<Call> call;
+    Worker::Records first; // the first part, once the call reported it
+    Worker::Records all;   // every record, once the call is done
+};
+
+std::shared_ptr<SharedRegister::Call> SharedRegister::post(std::function<void()> task) {
     auto call = std::make_shared<Call>();
     Worker* worker = m_worker.get();
-    worker->post([call, &task, worker] {
-        worker->begin(call.get());
+    worker->post([call, task = std::move(task), worker] {
+        worker->begin(call);
         try {
             task();
         } catch (...) {
@@ -1495,38 +1632,47 @@ void SharedRegister::run(const std::function<void()>& task) {
             std::lock_guard lock(call->mutex);
             call->done = true;
         }
-        call->finished.notify_all();
-        if (QCoreApplication* app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(
-                app,
-                [call] {
-                    if (call->loop)
-                        call->loop->quit();
-                },
-                Qt::QueuedConnection);
+        wakeCaller(call);
     });
-    const qint64 limit = qint64(m_waitSeconds) * 1000;
+    return call;
+}
+
+void SharedRegister::giveUpIfSilent(Call& call) {
+    if (!call.gaveUp && !call.patient &&
+        call.clock.elapsed() - call.lastActivity.load() > qint64(m_waitSeconds) * 1000) {
+        call.gaveUp = true;
+        m_worker->interrupt();
+    }
+}
+
+void SharedRegister::run(const std::function<void()>& task) {
+    // The worker does one thing at a time: a read in the background is finished first (a
+    // command of the caller's would otherwise wait behind it and seem silent).
+    if (m_pending)
+        finishRead();
+    wait(post(task));
+}
+
+void SharedRegister::wait(const std::shared_ptr<Call>& call, bool firstPartOnly) {
+    Worker* worker = m_worker.get();
+    QElapsedTimer waiting;
+    waiting.start();
     bool busyShown = false;
-    bool gaveUp = false;
-    // Whether the command is over; shows that it is busy after half a second, and gives up on
+    // Whether the wait is over; shows that it is busy after half a second, and gives up on
     // a server that has not answered for the wait.
     const auto over = [&] {
-        if (call->isDone())
+        if (call->isReady(firstPartOnly))
             return true;
-        const qint64 now = call->clock.elapsed();
-        if (!busyShown && now >= 500 && m_busy) {
+        if (!busyShown && waiting.elapsed() >= 500 && m_busy) {
             busyShown = true;
             m_busy(true);
         }
-        if (!gaveUp && !call->patient && now - call->lastActivity.load() > limit) {
-            gaveUp = true;
-            worker->interrupt();
-        }
+        giveUpIfSilent(*call);
         return false;
     };
     const auto waitWithoutEvents = [&](qint64 until) {
         std::unique_lock lock(call->mutex);
-        while (!call->done && call->clock.elapsed() < until) {
+        while (!call->done && !(firstPartOnly && call->firstPart) && waiting.elapsed() < until) {
             lock.unlock();
             over();
             lock.lock();
@@ -1539,7 +1685,7 @@ void SharedRegister::run(const std::function<void()>& task) {
     // A short command is simply waited for: nothing else runs meanwhile.
     waitWithoutEvents(500);
     QCoreApplication* app = QCoreApplication::instance();
-    if (!call->isDone() && app && QThread::currentThread() == app->thread() && !m_running) {
+    if (!call->isReady(firstPartOnly) && app && QThread::currentThread() == app->thread() && !m_running) {
         // The window keeps painting; what the user types waits until the command is over.
         m_running = true;
         QEventLoop loop;
@@ -1561,13 +1707,15 @@ void SharedRegister::run(const std::function<void()>& task) {
     waitWithoutEvents(std::numeric_limits<qint64>::max());
     if (busyShown)
         m_busy(false);
+    if (!call->isDone())
+        return; // its first part is there; the rest goes on
     if (call->error) {
         bool mayHaveWritten = false;
         {
             std::lock_guard lock(call->mutex);
             mayHaveWritten = call->mayHaveWritten;
         }
-        if (gaveUp)
+        if (call->gaveUp)
             throw DatabaseError(mayHaveWritten ? DatabaseError::MaybeWritten : DatabaseError::NoAnswer, where(), {}, {},
                                 m_waitSeconds);
         std::rethrow_exception(call->error);
@@ -1628,20 +1776,128 @@ void SharedRegister::reload() {
     // Records read before stay when a read fails (what is on screen stays there; a change
     // to them is still checked against the register's row versions); before the first read
     // the store is empty and refuses changes.
+    if (m_pending)
+        finishRead();
     ensureConnected();
-    Worker::Records records;
-    Worker& worker = *m_worker;
+    readAgainInBackground();
+    finishRead();
+}
+
+void SharedRegister::readInParts(int firstRows) {
+    if (m_pending)
+        finishRead();
+    ensureConnected();
+    auto pending = std::make_shared<PendingRead>();
+    Worker* worker = m_worker.get();
+    const int first = std::max(1, firstRows);
+    pending->call = post([pending, worker, first, pause = m_backgroundPause] {
+        worker->readInParts(first, pending->first, pending->all, pause);
+    });
+    m_pending = pending;
+    try {
+        wait(pending->call, true);
+    } catch (...) {
+        m_pending.reset();
+        throw;
+    }
+    bool firstPart = false;
+    {
+        std::lock_guard lock(pending->call->mutex);
+        firstPart = pending->call->firstPart;
+    }
+    if (!firstPart) {
+        finishRead(); // no more than the first part: read whole
+        return;
+    }
+    m_lines = pending->first.lines;
+    m_rows = pending->first.rows;
+    m_datePattern = pending->first.datePattern;
+    m_loaded = true;
+}
+
+void SharedRegister::readAgainInBackground() {
+    if (m_pending)
+        finishRead();
+    auto pending = std::make_shared<PendingRead>();
     // What was read before is not fetched again unless it changed.
     Worker::Records known;
     if (m_loaded) {
         known.lines = m_lines;
         known.rows = m_rows;
     }
-    run([&] { records = worker.readAll(known); });
-    m_lines = std::move(records.lines);
-    m_rows = std::move(records.rows);
-    m_datePattern = records.datePattern;
+    Worker* worker = m_worker.get();
+    const DatabaseAddress address = m_address;
+    const QString password = m_address.password.isEmpty() ? m_password : m_address.password;
+    pending->call = post([pending, worker, address, password, known = std::move(known), pause = m_backgroundPause] {
+        if (pause)
+            pause();
+        // Connected as any command connects; no password can be asked for here: a server that
+        // wants one it was not given refuses the read.
+        if (worker->isOpen() && !worker->answers())
+            worker->close();
+        if (!worker->isOpen()) {
+            try {
+                worker->open(address, password);
+            } catch (const PasswordWanted& wanted) {
+                throw DatabaseError(DatabaseError::CannotConnect, address.withoutPassword(), wanted.text);
+            }
+        }
+        if (!worker->tablesReady())
+            worker->setUp();
+        pending->all = worker->readAll(known);
+    });
+    m_pending = pending;
+}
+
+bool SharedRegister::readIsOver() {
+    if (!m_pending)
+        return true;
+    if (m_pending->call->isDone())
+        return true;
+    giveUpIfSilent(*m_pending->call);
+    return false;
+}
+
+bool SharedRegister::finishRead(qint64 keepKey) {
+    if (!m_pending)
+        return false;
+    const std::shared_ptr<PendingRead> pending = m_pending;
+    // Whatever comes of it, the read is over: a failed one leaves the records held.
+    const auto over = qScopeGuard([this] { m_pending.reset(); });
+    wait(pending->call);
+    Worker::Records& read = pending->all;
+    m_datePattern = read.datePattern;
     m_loaded = true;
+    if (read.unchanged)
+        return false;
+    // The record typed over keeps what it was read with: a save then meets the change made
+    // since (or the deletion) as a conflict, as it would have without this read.
+    const int before = keepKey >= 0 ? indexOfKey(keepKey) : -1;
+    if (before >= 0) {
+        const Row row = m_rows.at(before);
+        qsizetype now = 0;
+        while (now < read.rows.size() && read.rows.at(now).id != keepKey)
+            ++now;
+        if (now == read.rows.size()) {
+            read.lines.appendText(m_lines.at(before), LineList::Form::Utf8);
+            read.rows.append(row);
+            Worker::sortById(read);
+        } else if (read.rows.at(now).version != row.version) {
+            read.lines.setText(int(now), m_lines.at(before), LineList::Form::Utf8);
+            read.rows[now].version = row.version;
+        }
+    }
+    m_lines = read.lines;
+    m_rows = read.rows;
+    return true;
+}
+
+int SharedRegister::afterRead(int index) {
+    if (!m_pending)
+        return index;
+    const qint64 key = keyAt(index);
+    finishRead(key);
+    return key < 0 ? index : indexOfKey(key);
 }
 
 qint64 SharedRegister::keyAt(int index) const {
@@ -1660,9 +1916,11 @@ void SharedRegister::add(const QStringList& lines) {
     const ChangeKind kind = takeChangeKind(ChangeKind::Added);
     if (lines.isEmpty())
         return;
+    if (m_pending)
+        finishRead();
     // A window that could not read the register does not know its date format.
     checkRead();
-    refuseNulCharacters(lines, int(m_lines.size()) + 1, where());
+    refuseNulCharacters(lines, m_lines.count() + 1, where());
     ensureConnected();
     Worker& worker = *m_worker;
     QList<Row> rows;
@@ -1691,12 +1949,15 @@ void SharedRegister::add(const QStringList& lines) {
         worker.exec(QStringLiteral("COMMIT"));
     });
     m_datePattern = pattern;
-    m_lines.append(lines);
+    for (const QString& line : lines)
+        m_lines.appendText(line, LineList::Form::Utf8);
     m_rows.append(rows);
 }
 
 void SharedRegister::importLines(const QStringList& lines) {
     refuseNulCharacters(lines, 1, where());
+    if (m_pending)
+        finishRead();
     ensureConnected();
     QStringList endDates;
     endDates.reserve(lines.size());
@@ -1730,13 +1991,14 @@ void SharedRegister::importLines(const QStringList& lines) {
     if (filled)
         throw DatabaseError(DatabaseError::NotEmpty, where());
     m_datePattern = pattern;
-    m_lines = lines;
+    m_lines = LineList(lines);
     m_rows = rows;
     m_loaded = true;
 }
 
 void SharedRegister::replace(int index, const QString& line, bool overrule) {
     const ChangeKind kind = takeChangeKind(ChangeKind::Changed);
+    index = afterRead(index);
     if (index < 0 || index >= m_rows.size())
         return;
     checkRead();
@@ -1810,19 +2072,20 @@ void SharedRegister::replace(int index, const QString& line, bool overrule) {
         worker.exec(QStringLiteral("COMMIT"));
     });
     if (added.isEmpty()) {
-        m_lines[index] = kept;
+        m_lines.setText(index, kept, LineList::Form::Utf8);
         m_rows[index].version = version;
         return;
     }
     // It is the register's last record now, as the next read shows it.
     m_lines.removeAt(index);
     m_rows.removeAt(index);
-    m_lines.append(kept);
+    m_lines.appendText(kept, LineList::Form::Utf8);
     m_rows.append(added.first());
 }
 
 void SharedRegister::remove(int index, bool overrule) {
     takeChangeKind(ChangeKind::Deleted); // a deletion is one, whatever was noted
+    index = afterRead(index);
     if (index < 0 || index >= m_rows.size())
         return;
     checkRead();
@@ -1912,7 +2175,7 @@ QList<HistoryEntry> SharedRegister::deletedHistory() const {
     for (const HistoryEntry& entry : deletions)
         gone.insert(entry.record);
     QStringList present;
-    for (qsizetype i = 0; i < m_lines.size(); ++i)
+    for (int i = 0; i < m_lines.count(); ++i)
         if (!gone.contains(m_rows.at(i).id))
             present.append(m_lines.at(i));
     return deletedRecords(oldestFirst, present);

@@ -130,8 +130,36 @@ public:
 
     // A read that fails leaves the records read before (none before the first read).
     void reload() override;
+
+    // Reading in the background. One read at a time: every other command of the register
+    // (a change, a read, a look at the history) waits for it first and works on its records.
+    //
+    // Reads the date format and the first `firstRows` records (in the order of their ids)
+    // now, as any command (connecting first), and the rest in the background, all of them as
+    // of one moment. Returns when the first ones are read; the store then holds them, and
+    // isReading() says whether the rest is still being read (not when the register holds no
+    // more: it is then read whole). Throws DatabaseError; the store then holds what it held.
+    void readInParts(int firstRows);
+    // Reads every record anew in the background, as reload does (only what changed is
+    // fetched), connecting when needed; the store keeps what it holds until finishRead.
+    void readAgainInBackground();
+    bool isReading() const { return m_pending != nullptr; }
+    // Runs on the worker before the part of a read that goes on in the background: tests
+    // hold the read back with it, or change the register in between.
+    void setBackgroundPause(std::function<void()> pause) { m_backgroundPause = std::move(pause); }
+    // Whether the read in the background is over, so that finishRead does not wait. A read
+    // whose server has not answered for waitSeconds() is given up here.
+    bool readIsOver();
+    // Waits for the read in the background as any command waits (the window paints, busy
+    // after half a second, Cancel, the time limit) and takes its records over. The record
+    // `keepKey` (the one a user types over; none for -1) keeps the line and the row version
+    // it was read with, so that a save of it still finds a change someone made meanwhile.
+    // Returns whether the records differ from those held before. Throws DatabaseError: the
+    // store then keeps what it held.
+    bool finishRead(qint64 keepKey = -1);
+
     LineList lines() const override { return m_lines; }
-    int count() const override { return int(m_lines.size()); }
+    int count() const override { return m_lines.count(); }
     QString get(int index) const override { return m_lines.value(index); }
     qint64 keyAt(int index) const override;
     int indexOfKey(qint64 key) const override;
@@ -165,14 +193,28 @@ public:
     void setHistorySettings(const HistorySettings& settings);
 
     class Worker; // the thread that talks to the server
+    struct Call;  // one command handed to it
 
 private:
     struct Row {
         qint64 id;
         int version;
     };
-    // Runs `task` on the worker, waiting for it with the calling thread's events running.
+    struct PendingRead;
+    // Hands `task` to the worker.
+    std::shared_ptr<Call> post(std::function<void()> task);
+    // Waits for `call` with the calling thread's events running (see run); with
+    // `firstPartOnly`, until the worker has reported its first part (or is done). Throws what
+    // the command threw.
+    void wait(const std::shared_ptr<Call>& call, bool firstPartOnly = false);
+    // Gives up a command whose server has been silent for the wait.
+    void giveUpIfSilent(Call& call);
+    // Runs `task` on the worker, waiting for it with the calling thread's events running. A
+    // read in the background is finished first.
     void run(const std::function<void()>& task);
+    // Before a change of the record at `index`: a read in the background is finished (the
+    // record keeping its row version); returns the record's index among the records then.
+    int afterRead(int index);
     // Connects on the worker when not connected (asks for the password here when needed).
     void ensureConnected();
     // Throws NotRead unless the records were read.
@@ -191,8 +233,10 @@ private:
     bool m_running = false;
     bool m_loaded = false; // the records have been read
     QString m_datePattern;
-    QStringList m_lines;
-    QList<Row> m_rows; // one for each line
+    LineList m_lines;
+    QList<Row> m_rows;                      // one for each line
+    std::shared_ptr<PendingRead> m_pending; // a read in the background
+    std::function<void()> m_backgroundPause;
 };
 
 } // namespace quilo

@@ -1,10 +1,12 @@
 // The licence window on a shared register, with a second person changing the same records
 // through a store of their own: the conflict question and each of its answers, a delete of
-// a record someone changed, Reload, and a connection lost in the middle of a save.
+// a record someone changed, Reload, a connection lost in the middle of a save, and the reads
+// that go on in the background (at start, and anew for a list).
 
 #include "RegisterFixture.h"
 
 #include "core/records/LicenceLine.h"
+#include "gui/lists/LicenceListWindow.h"
 #include "support/Controls.h"
 #include "support/LicenceWindowTest.h"
 #include "support/RecordBuilder.h"
@@ -19,9 +21,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
+
+#include <atomic>
+#include <functional>
 
 using namespace quilo;
 using namespace quilo::test;
@@ -42,6 +48,9 @@ QString Line(const QString& vendor, const QString& software = QStringLiteral("Of
 
 const QString Acme = Line(QStringLiteral("Acme"));
 const QString Beta = Line(QStringLiteral("Beta"));
+const QString Gamma = Line(QStringLiteral("Gamma"));
+// The list's column of the vendor.
+constexpr int VendorColumn = 4;
 // The other person's version of Acme.
 const QString TheirAcme = Line(QStringLiteral("Acme"), QStringLiteral("Theirs"));
 // What the user types over the vendor of the record on screen.
@@ -60,13 +69,17 @@ private:
     std::unique_ptr<SharedRegister> m_theirs;
 
     // Opens the window of `user` on a register that holds `lines`; the other person (the
-    // other login) reads them too.
-    LicenceWindow& openOn(const QStringList& lines, const QString& user = Owner) {
-        m_db.open()->importLines(lines);
+    // other login) reads them too (none: the register as the test made it). A register of more than `backgroundRows`
+    // records is read in the background, with `pause` run before that part of each read.
+    LicenceWindow& openOn(const QStringList& lines, const QString& user = Owner, int backgroundRows = 1000,
+                          std::function<void()> pause = {}) {
+        if (!lines.isEmpty())
+            m_db.open()->importLines(lines);
         if (!m_db.letOtherIn())
             qFatal("the second login gets no rights: %s", qPrintable(m_db.server.error()));
         WriteBytes(m_paths->settingsFile(), "\r\n\r\n\r\n\r\n0\r\n\r\n\r\n\r\n");
         m_window = std::make_unique<LicenceWindow>(Services{m_messages, m_shell, m_clock, *m_paths});
+        m_window->setBackgroundRowsFrom(backgroundRows, std::move(pause));
         m_window->setDatabaseAddress(m_db.address(user));
         m_window->show();
         QApplication::setActiveWindow(m_window.get());
@@ -90,6 +103,33 @@ private:
         QCOMPARE(m_messages.pendingAnswers(), 0);
     }
 
+    // A pause that holds the read in the background back until the test lets it go (on
+    // the register's worker; never longer than 20 seconds).
+    std::atomic<bool> m_letGo{false};
+    std::function<void()> holdBack() {
+        m_letGo = false;
+        return [this] {
+            QElapsedTimer waited;
+            waited.start();
+            while (!m_letGo && waited.elapsed() < 20000)
+                QThread::msleep(5);
+        };
+    }
+
+    LicenceListWindow& listWindow() const { return *control<LicenceListWindow>(*m_window, "licenceListWindow"); }
+    // Opens "All" and runs `whileOpen` as soon as the list shows, then closes it.
+    void whileAllIsOpen(const std::function<void()>& whileOpen) {
+        bool ran = false;
+        QTimer::singleShot(0, m_window.get(), [&] {
+            QTRY_VERIFY(listWindow().isVisible());
+            ran = true;
+            whileOpen();
+            listWindow().reject();
+        });
+        control<QAction>(*m_window, "listAllAction")->trigger();
+        QVERIFY2(ran, "the list did not open");
+    }
+
 private Q_SLOTS:
     void initTestCase() {
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
@@ -104,6 +144,7 @@ private Q_SLOTS:
     }
 
     void cleanup() {
+        m_letGo = true;
         m_theirs.reset();
         if (!m_db.server.isRunning())
             QVERIFY2(m_db.server.start(), qPrintable(m_db.server.error()));
@@ -381,7 +422,13 @@ private Q_SLOTS:
             m_db.sql(QStringLiteral("GRANT SELECT (id, row_version, changed_by, changed_at) ON quilo_licences TO %1")
                          .arg(Other));
         if (command == QLatin1String("list")) {
-            control<QAction>(w, "listAllAction")->trigger();
+            // The list opens from the records held; the read anew fails behind it.
+            int rows = -1;
+            whileAllIsOpen([&] {
+                QTRY_VERIFY(!w.isLoading());
+                rows = listWindow().rows().rowCount();
+            });
+            QCOMPARE(rows, 2);
         } else {
             type(FieldVendor, Typed);
             m_messages.answerChoice(0);
@@ -411,6 +458,156 @@ private Q_SLOTS:
         QVERIFY(m_messages.shown().isEmpty());
         QVERIFY(!w.isModified());
         QCOMPARE(splitFields(m_db.storedLines().first()).at(FieldVendor), Typed);
+    }
+
+    // A register of more records than are read at once: the first record shows (its dates in
+    // the register's format) while the rest is read, the count says it is not known yet and
+    // the status bar says what goes on; typing goes on meanwhile. Then the count and every
+    // record are there, and the typing is saved over the record it was typed over.
+    void firstRecordShowsWhileTheRestIsRead() {
+        LicenceWindow& w = openOn({Acme, Beta, Gamma}, Owner, 1, holdBack());
+        QVERIFY(w.isLoading());
+        QCOMPARE(field(FieldVendor)->text(), QStringLiteral("Acme"));
+        QCOMPARE(field(FieldEndDate)->text(), QStringLiteral("31.12.2030"));
+        QCOMPARE(recordCount(), QStringLiteral("…"));
+        QVERIFY(control<QWidget>(w, "loadingLabel")->isVisibleTo(&w));
+        type(FieldCity, QStringLiteral("Berlin"));
+
+        m_letGo = true;
+        QTRY_VERIFY(!w.isLoading());
+        QCOMPARE(recordCount(), QStringLiteral("3"));
+        QVERIFY(!control<QWidget>(w, "loadingLabel")->isVisibleTo(&w));
+        QCOMPARE(field(FieldCity)->text(), QStringLiteral("Berlin"));
+        QVERIFY(w.isModified());
+        click("saveButton");
+        QVERIFY(m_messages.shown().isEmpty());
+        const QStringList stored = m_db.storedLines();
+        QCOMPARE(stored.size(), 3);
+        QCOMPARE(splitFields(stored.at(0)).at(FieldCity), QStringLiteral("Berlin"));
+        QCOMPARE(stored.mid(1), (QStringList{Beta, Gamma}));
+        click("lastButton");
+        QCOMPARE(field(FieldVendor)->text(), QStringLiteral("Gamma"));
+    }
+
+    // A first record whose end date is no date (another tool wrote it) is reported as at
+    // every showing of it; the rest is read all the same, and the window goes on.
+    void firstRecordWithoutADateDoesNotStopTheRead() {
+        m_db.open()->importLines({Acme, Beta, Gamma}); // openOn then finds them there
+        m_db.sql(QStringLiteral("UPDATE quilo_licences SET end_date = 'soon' WHERE vendor = 'Acme'"));
+        LicenceWindow& w = openOn({}, Owner, 1);
+        QCOMPARE(m_messages.texts(ScriptedMessages::Stop).size(), 1);
+        QTRY_VERIFY(!w.isLoading());
+        QCOMPARE(recordCount(), QStringLiteral("3"));
+        click("lastButton");
+        QCOMPARE(field(FieldVendor)->text(), QStringLiteral("Gamma"));
+    }
+
+    // A save while the rest is still read waits for the read and checks the row version the
+    // record on screen was read with: the other person's change made meanwhile is a conflict
+    // that names them, and nothing of theirs is overwritten.
+    void saveDuringTheReadChecksTheVersion() {
+        LicenceWindow& w = openOn({Acme, Beta, Gamma}, Owner, 1, holdBack());
+        QVERIFY(w.isLoading());
+        type(FieldVendor, Typed);
+        m_theirs->replace(0, TheirAcme);
+        const QString theirState = m_db.snapshot();
+        QTimer::singleShot(200, [this] { m_letGo = true; });
+        m_messages.answerChoice(-1); // Cancel: the typing stays
+        click("saveButton");
+        checkAnswersUsed();
+        QVERIFY(!w.isLoading());
+        QCOMPARE(m_messages.texts(ScriptedMessages::Choose).size(), 1);
+        QVERIFY(m_messages.texts(ScriptedMessages::Choose).first().contains(Other));
+        QCOMPARE(m_db.snapshot(), theirState);
+        QCOMPARE(field(FieldVendor)->text(), Typed);
+        QVERIFY(w.isModified());
+        QCOMPARE(recordCount(), QStringLiteral("3"));
+    }
+
+    // The read behind the first record fails (here the role may no longer read the records):
+    // the window says so and keeps what it showed; it stays usable, and Reload reads the
+    // register once it can be read.
+    void failedReadAfterTheFirstRecord() {
+        // Once, behind the first record (the pause runs before every read in the background).
+        const auto revoke = [this, once = std::make_shared<std::atomic<bool>>(false)] {
+            if (once->exchange(true))
+                return;
+            bool ok = false;
+            m_db.server.psql(m_db.database, QStringLiteral("REVOKE SELECT ON quilo_licences FROM %1").arg(Other), &ok);
+            if (!ok)
+                qWarning("the grant could not be taken back: %s", qPrintable(m_db.server.error()));
+        };
+        LicenceWindow& w = openOn({Acme, Beta, Gamma}, Other, 1, revoke);
+        QTRY_COMPARE(m_messages.texts(ScriptedMessages::Stop).size(), 1);
+        QVERIFY2(m_messages.texts(ScriptedMessages::Stop)
+                     .first()
+                     .contains(QStringLiteral("GRANT SELECT ON "
+                                              "quilo_licences TO anna")),
+                 qPrintable(m_messages.texts(ScriptedMessages::Stop).first()));
+        QVERIFY(!w.isLoading());
+        QVERIFY(!control<QWidget>(w, "loadingLabel")->isVisibleTo(&w));
+        QCOMPARE(field(FieldVendor)->text(), QStringLiteral("Acme"));
+        // The records read before the failure: the one shown and the one that told there
+        // were more.
+        QCOMPARE(recordCount(), QStringLiteral("2"));
+
+        m_db.sql(QStringLiteral("GRANT SELECT ON quilo_licences TO %1").arg(Other));
+        m_messages.clear();
+        control<QAction>(w, "reloadAction")->trigger();
+        QVERIFY(m_messages.shown().isEmpty());
+        QCOMPARE(recordCount(), QStringLiteral("3"));
+        type(FieldCity, QStringLiteral("Berlin"));
+        click("saveButton");
+        QVERIFY(m_messages.shown().isEmpty());
+        QCOMPARE(splitFields(m_db.storedLines().first()).at(FieldCity), QStringLiteral("Berlin"));
+    }
+
+    // "All" opens at once from the records the window holds; the register is read anew
+    // behind it, and the list then shows what the other person added, changed and deleted.
+    // A row taken over from it is the record the list showed.
+    void listShowsWhatTheReadBehindItBrings() {
+        LicenceWindow& w = openOn({Acme, Beta}, Owner, 1000, holdBack());
+        QVERIFY(!w.isLoading());
+        m_theirs->add({Gamma});
+        m_theirs->remove(0);
+        QStringList before;
+        QStringList after;
+        whileAllIsOpen([&] {
+            const ListRowsModel& rows = listWindow().rows();
+            for (int row = 0; row < rows.rowCount(); ++row)
+                before.append(rows.cell(row, VendorColumn));
+            m_letGo = true;
+            QTRY_VERIFY(!w.isLoading());
+            for (int row = 0; row < rows.rowCount(); ++row)
+                after.append(rows.cell(row, VendorColumn));
+        });
+        QCOMPARE(before, (QStringList{QStringLiteral("Acme"), QStringLiteral("Beta")}));
+        QCOMPARE(after, (QStringList{QStringLiteral("Beta"), QStringLiteral("Gamma")}));
+        QVERIFY(m_messages.shown().isEmpty());
+        QCOMPARE(recordCount(), QStringLiteral("2"));
+        // The record on screen was deleted by the other person: the first one read is shown.
+        QCOMPARE(field(FieldVendor)->text(), QStringLiteral("Beta"));
+    }
+
+    // Typing on a record while a list reads the register anew: the other person's change
+    // made before that read is still met as a conflict when the typing is saved.
+    void typingKeepsItsVersionThroughAListRead() {
+        LicenceWindow& w = openOn({Acme, Beta}, Owner, 1000, holdBack());
+        type(FieldVendor, Typed);
+        whileAllIsOpen([&] {
+            m_theirs->replace(0, TheirAcme);
+            m_letGo = true;
+            QTRY_VERIFY(!w.isLoading());
+        });
+        const QString theirState = m_db.snapshot();
+        QCOMPARE(field(FieldVendor)->text(), Typed);
+        QVERIFY(w.isModified());
+        m_messages.answerChoice(-1);
+        click("saveButton");
+        checkAnswersUsed();
+        QCOMPARE(m_messages.texts(ScriptedMessages::Choose).size(), 1);
+        QVERIFY(m_messages.texts(ScriptedMessages::Choose).first().contains(Other));
+        QCOMPARE(m_db.snapshot(), theirState);
     }
 
     // A save that waits (for a lock another session holds) shows a dialog whose Cancel ends

@@ -14,8 +14,10 @@
 #include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <optional>
 
 #include <csignal>
@@ -674,6 +676,8 @@ private Q_SLOTS:
         QTest::newRow("one deleted") << "DELETE FROM quilo_licences WHERE vendor = 'V5'";
         QTest::newRow("one added") << "INSERT INTO quilo_licences (vendor, end_date) VALUES ('New', '01.02.2031')";
         QTest::newRow("every one changed") << "UPDATE quilo_licences SET city = 'Köln'";
+        QTest::newRow("one added before the others")
+            << "INSERT INTO quilo_licences (id, vendor, end_date) VALUES (0, 'First', '01.02.2031')";
         QTest::newRow("changed, deleted, added")
             << "UPDATE quilo_licences SET more_fields = 'x;y' WHERE vendor = 'V1';"
                "DELETE FROM quilo_licences WHERE vendor = 'V0';"
@@ -697,6 +701,77 @@ private Q_SLOTS:
         // A save after the reload names the version the server has.
         mine->replace(0, Line(QStringLiteral("Mine")));
         QCOMPARE(m_db.storedLines().first(), Line(QStringLiteral("Mine")));
+    }
+
+    // Read anew after a change of the store's own that someone else then undid (a record it
+    // added is deleted): the register is as it was at the last read, and the store must
+    // still drop the record.
+    void readAnewAfterAnUndoneChangeOfItsOwn() {
+        auto mine = m_db.open();
+        mine->add({Line(QStringLiteral("Acme"))});
+        mine->reload();
+        mine->add({Line(QStringLiteral("Beta"))});
+        m_db.sql(QStringLiteral("DELETE FROM quilo_licences WHERE vendor = 'Beta'"));
+        mine->reload();
+        QCOMPARE(mine->lines(), (QStringList{Line(QStringLiteral("Acme"))}));
+    }
+
+    // A read in two parts: a register of no more records than the first part is read whole
+    // at once. A larger one hands over its first records, and the rest follows in the
+    // background, all of them as of the moment the read began: what someone changes
+    // meanwhile is not half in it, and a save of a record read then still meets their change.
+    // The records read cost nothing to hand out again.
+    void readInPartsIsOneMoment() {
+        const QStringList lines{Line(QStringLiteral("Acme")), Line(QStringLiteral("Beta")),
+                                Line(QStringLiteral("Gamma"))};
+        m_db.open()->add(lines);
+        QVERIFY(m_db.letOtherIn());
+        DatabaseAddress address;
+        QVERIFY(DatabaseAddress::parse(m_db.address(), address));
+
+        SharedRegister whole(address);
+        whole.readInParts(3);
+        QVERIFY(!whole.isReading());
+        QCOMPARE(whole.lines(), lines);
+
+        std::atomic<bool> letGo{false};
+        SharedRegister mine(address);
+        mine.setBackgroundPause([&letGo] {
+            QElapsedTimer waited;
+            waited.start();
+            while (!letGo && waited.elapsed() < 20000)
+                QThread::msleep(5);
+        });
+        const auto release = qScopeGuard([&letGo] { letGo = true; });
+        mine.readInParts(1);
+        QVERIFY(mine.isReading());
+        QVERIFY(!mine.readIsOver());
+        QCOMPARE(mine.get(0), lines.at(0));
+        QVERIFY(mine.count() < 3);
+        QCOMPARE(mine.datePattern(), QStringLiteral("dd.MM.yyyy"));
+
+        auto theirs = m_db.open(Other);
+        theirs->replace(0, Line(QStringLiteral("Acme"), QStringLiteral("Theirs")));
+        theirs->remove(1);
+        theirs->add({Line(QStringLiteral("Delta"))});
+        letGo = true;
+        QVERIFY(mine.finishRead());
+        QVERIFY(!mine.isReading());
+        QCOMPARE(mine.lines(), lines);
+        QVERIFY(mine.lines().isSameCopy(mine.lines()));
+        const auto conflict =
+            ConflictOf([&] { mine.replace(0, Line(QStringLiteral("Acme"), QStringLiteral("Mine"))); });
+        QVERIFY2(conflict, "the save went over a change made during the read");
+        QCOMPARE(conflict->changedBy(), Other);
+        // Read anew, nothing changed since: the same records, not copied.
+        const LineList before = mine.lines();
+        mine.reload();
+        QVERIFY(!before.isSameCopy(mine.lines()));
+        const LineList now = mine.lines();
+        mine.readAgainInBackground();
+        QVERIFY(mine.isReading());
+        QVERIFY(!mine.finishRead());
+        QVERIFY(now.isSameCopy(mine.lines()));
     }
 
     // The server's answer to a COMMIT never comes (here a check at commit time that takes

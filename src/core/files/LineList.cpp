@@ -129,6 +129,16 @@ void LineList::setText(int index, const QString& text, Form form) {
     m_entries[index] = Entry{m_texts.size() - 1, 0, Source::Text, form};
 }
 
+LineList LineList::picked(const QList<int>& indexes) const {
+    LineList list;
+    list.m_bytes = m_bytes;
+    list.m_texts = m_texts;
+    list.m_entries.reserve(indexes.size());
+    for (int index : indexes)
+        list.m_entries.append(m_entries.at(index));
+    return list;
+}
+
 void LineList::clear() {
     m_bytes.clear();
     m_entries.clear();

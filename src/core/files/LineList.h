@@ -121,6 +121,9 @@ public:
     void appendText(const QString& text, Form form);
     void setText(int index, const QString& text, Form form);
     void removeAt(int index) { m_entries.removeAt(index); }
+    // The lines at `indexes`, in that order (each index of this list), sharing this list's
+    // bytes and texts.
+    LineList picked(const QList<int>& indexes) const;
     void reserve(qsizetype lines) { m_entries.reserve(lines); }
     void clear();
 

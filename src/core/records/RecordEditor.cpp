@@ -41,6 +41,10 @@ void RecordEditor::setFileHistory(bool kept, int years) {
 void RecordEditor::load(const QDate& today) {
     m_dateFormat = DateFormat();
     m_store->reload();
+    takeDateFormat(today);
+}
+
+void RecordEditor::takeDateFormat(const QDate& today) {
     if (const QString kept = m_store->datePattern(); !kept.isEmpty()) {
         m_dateFormat = DateFormat::ofPattern(kept);
         return;
@@ -66,6 +70,10 @@ void RecordEditor::adoptLoaded(LineStore lines, const DateFormat& format) {
 void RecordEditor::reload() {
     const qint64 key = m_isNew ? -1 : m_store->keyAt(m_index);
     m_store->reload();
+    followReadRecords(key);
+}
+
+void RecordEditor::followReadRecords(qint64 key) {
     // A store that keeps its own date format (read only now, perhaps) is written in no other.
     if (const QString kept = m_store->datePattern(); !kept.isEmpty())
         m_dateFormat = DateFormat::ofPattern(kept);

@@ -54,6 +54,13 @@ public:
     void adoptLoaded(LineStore lines, const DateFormat& format);
     // The format to show dates in until the records are read (found from the first of them).
     void setDateFormat(const DateFormat& format) { m_dateFormat = format; }
+    // The format of the records the store holds, as load finds it: the one the store keeps,
+    // else the one their end dates are written in.
+    void takeDateFormat(const QDate& today);
+    // After the store read its records anew elsewhere (a shared register in the background),
+    // as reload goes on: the record that was edited, named by `key` (-1 for a new record),
+    // is found again.
+    void followReadRecords(qint64 key);
     // Reads the records anew (someone else may have changed them) and keeps the record being
     // edited: a stored one by its key (the first record when it is gone, a new record when
     // none is left), a new one stays new behind the last. The marks and the date format stay.

@@ -73,6 +73,11 @@ LicenceWindow::LicenceWindow(Services services, QWidget* parent)
     connect(m_session, &RecordSession::loadingChanged, m_statusBar, &RecordStatusBar::showLoading);
     connect(m_session, &RecordSession::registerChanged, m_statusBar, &RecordStatusBar::showRegister);
     connect(m_session, &RecordSession::recordsRead, this, &LicenceWindow::updateExpiryNotice);
+    // A list open on a shared register shows what its read in the background brought.
+    connect(m_session, &RecordSession::recordsRead, this, [this] {
+        if (m_licenceListWindow->isVisible())
+            m_licenceListWindow->refillRows(m_session->store().lines());
+    });
     connect(m_session, &RecordSession::busyChanged, m_statusBar, &RecordStatusBar::showBusy);
     connect(m_expiryNotice, &ExpiryNotice::closeRequested, this, [this] { setExpiryNoticeShown(false); });
     connect(m_expiryNotice, &ExpiryNotice::showRequested, this, [this] {
@@ -133,8 +138,12 @@ void LicenceWindow::buildDialogs() {
     // The expired and expiring lists renew their selected row; the list then shows the
     // register as it is after the renewal.
     m_licenceListWindow->setRenewRecord([this](int record) {
-        run([this, record] {
-            if (m_recordDialogs->renew(record))
+        // The record is named by its key: a read in the background ends before the renewal
+        // and may move it.
+        const qint64 key = m_session->store().keyAt(record);
+        run([this, key] {
+            const int index = m_session->store().indexOfKey(key);
+            if (index >= 0 && m_recordDialogs->renew(index))
                 updateExpiryNotice();
         });
         m_licenceListWindow->refillRows(m_session->store().lines());
@@ -151,6 +160,10 @@ template <typename Command> void LicenceWindow::run(Command&& command) {
 
 void LicenceWindow::setBackgroundReadFrom(qint64 bytes) {
     m_session->setBackgroundReadFrom(bytes);
+}
+
+void LicenceWindow::setBackgroundRowsFrom(int rows, std::function<void()> pause) {
+    m_session->setBackgroundRowsFrom(rows, std::move(pause));
 }
 
 bool LicenceWindow::isLoading() const {

@@ -52,9 +52,12 @@ public:
     bool isNew() const;
     // The user has edited a field since the record was shown or saved.
     bool isModified() const;
-    // A licence file of at least `bytes` bytes is read in the background at start (see
-    // RecordSession::setBackgroundReadFrom); whether it is being read now.
+    // A licence file of at least `bytes` bytes, and a shared register of more than `rows`
+    // records, are read in the background at start (see RecordSession::setBackgroundReadFrom
+    // and setBackgroundRowsFrom); whether records are being read now (also a register read
+    // anew for a list). `pause` is for tests (RecordSession::setBackgroundRowsFrom).
     void setBackgroundReadFrom(qint64 bytes);
+    void setBackgroundRowsFrom(int rows, std::function<void()> pause = {});
     bool isLoading() const;
     // The language flag (settings/InterfaceLanguage.h): 0 German, 1 English.
     int language() const { return m_language; }

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace quilo {
@@ -132,7 +133,17 @@ void RecordSession::openRegister(const QString& address) {
         std::unique_ptr<SharedRegister> shared = sharedRegisterAt(address, m_window);
         m_registerAddress = shared->where();
         Q_EMIT registerChanged(m_registerAddress);
+        SharedRegister& opened = *shared;
+        opened.setBackgroundPause(m_backgroundPause);
         m_editor.setStore(std::move(shared));
+        m_editor.moveTo(0);
+        Q_EMIT positionChanged(0);
+        Q_EMIT countChanged(0);
+        // The date format and the first records now, the rest in the background (isLoading).
+        m_editor.setDateFormat(DateFormat());
+        opened.readInParts(m_backgroundRows);
+        m_editor.takeDateFormat(m_services.clock.today());
+        return;
     }
     m_editor.moveTo(0);
     Q_EMIT positionChanged(0);
@@ -179,15 +190,7 @@ bool RecordSession::readInBackground() {
         }
         return read;
     });
-    if (!m_loadingCheck) {
-        m_loadingCheck = new QTimer(this);
-        m_loadingCheck->setInterval(10);
-        connect(m_loadingCheck, &QTimer::timeout, this, [this] {
-            if (isLoading() && m_loading.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
-                runGuarded(m_window, m_services.messages, [this] { finishLoading(); });
-        });
-    }
-    m_loadingCheck->start();
+    startLoadingCheck();
     Q_EMIT loadingChanged(true);
 
     m_editor.setDateFormat(RecordEditor::detectFormat(shown, today));
@@ -207,9 +210,41 @@ bool RecordSession::readInBackground() {
     return true;
 }
 
+bool RecordSession::isLoading() const {
+    if (m_loading.valid())
+        return true;
+    const auto* shared = dynamic_cast<const SharedRegister*>(&m_editor.store());
+    return shared && shared->isReading();
+}
+
+void RecordSession::startLoadingCheck() {
+    if (!m_loadingCheck) {
+        m_loadingCheck = new QTimer(this);
+        m_loadingCheck->setInterval(10);
+        connect(m_loadingCheck, &QTimer::timeout, this, [this] {
+            if (!isLoading())
+                m_loadingCheck->stop();
+            else if (readIsOver())
+                runGuarded(m_window, m_services.messages, [this] { finishLoading(); });
+        });
+    }
+    m_loadingCheck->start();
+}
+
+bool RecordSession::readIsOver() {
+    if (m_loading.valid())
+        return m_loading.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    SharedRegister* shared = sharedRegister();
+    return !shared || shared->readIsOver();
+}
+
 void RecordSession::finishLoading() {
     if (!isLoading())
         return;
+    if (!m_loading.valid()) {
+        finishRegisterRead();
+        return;
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     FileRead read = m_loading.get(); // the future is no longer valid: isLoading() is false
     QApplication::restoreOverrideCursor();
@@ -238,6 +273,37 @@ void RecordSession::finishLoading() {
     }
 }
 
+void RecordSession::finishRegisterRead() {
+    SharedRegister* shared = sharedRegister();
+    if (m_loadingCheck)
+        m_loadingCheck->stop(); // nothing looks in while the read is waited for
+    // Typing on a stored record keeps the row version that record was read with.
+    const bool typing = m_editor.isModified();
+    const qint64 key = m_editor.isNew() ? -1 : m_editor.store().keyAt(m_editor.index());
+    bool changed = false;
+    try {
+        changed = shared->finishRead(typing ? key : -1);
+    } catch (const Error&) {
+        // What is on screen stays: the records held and the record in the form.
+        Q_EMIT loadingChanged(false);
+        Q_EMIT countChanged(m_editor.count());
+        throw;
+    }
+    Q_EMIT loadingChanged(false);
+    if (!changed) {
+        Q_EMIT countChanged(m_editor.count());
+        return;
+    }
+    m_editor.followReadRecords(key);
+    Q_EMIT recordsRead();
+    if (!typing) {
+        showRecords(); // the record on screen as it is stored now
+        return;
+    }
+    Q_EMIT countChanged(m_editor.count());
+    Q_EMIT positionChanged(m_editor.index() + 1);
+}
+
 void RecordSession::openRestored() {
     m_editor.moveTo(0);
     Q_EMIT positionChanged(0);
@@ -252,9 +318,12 @@ void RecordSession::reload() {
 }
 
 void RecordSession::refreshShared() {
-    if (!m_editor.store().isShared() || m_editor.hasUnsavedChanges())
+    SharedRegister* shared = sharedRegister();
+    if (!shared || isLoading())
         return;
-    loadAndShow([this] { m_editor.reload(); });
+    shared->readAgainInBackground();
+    Q_EMIT loadingChanged(true);
+    startLoadingCheck();
 }
 
 bool RecordSession::finishAndSettle(Ask ask) {
@@ -275,6 +344,15 @@ template <typename Load> void RecordSession::loadAndShow(Load&& load) {
         // to a record the store no longer holds.
         showRecordsRead();
         throw;
+    }
+    if (isLoading()) {
+        // The first records are read, the rest follows: the count is not known yet, and
+        // what is counted from the records waits for them (finishLoading).
+        startLoadingCheck();
+        Q_EMIT loadingChanged(true);
+        const auto countUnknown = qScopeGuard([this] { Q_EMIT countChanged(-1); });
+        showRecords(); // throws ConvertError for a first end date that is no date
+        return;
     }
     showRecordsRead();
 }
@@ -336,6 +414,7 @@ bool RecordSession::saveRenewal(const QStringList& values) {
 }
 
 bool RecordSession::save() {
+    finishLoading(); // the save goes to the records as read, its row version checked
     // A date still being typed is read as it would be on leaving its field; one that could
     // have meant another date is not stored before the user has seen how it was read.
     const int ambiguousField = m_form.settleTypedDates();
@@ -485,7 +564,16 @@ void RecordSession::step(RecordEditor::Step step) {
 }
 
 void RecordSession::takeOver(int index) {
-    if (index >= 0 && settle(Ask::NewOrEdited))
+    if (index < 0)
+        return;
+    if (isLoading()) {
+        const qint64 key = m_editor.store().keyAt(index);
+        finishLoading();
+        index = m_editor.store().indexOfKey(key);
+        if (index < 0)
+            return; // gone meanwhile: the records read are on screen
+    }
+    if (settle(Ask::NewOrEdited))
         moveTo(index);
 }
 
@@ -495,6 +583,7 @@ void RecordSession::startNew() {
 }
 
 void RecordSession::deleteCurrent() {
+    finishLoading();
     if (m_editor.count() == 0 || m_editor.index() < 0)
         return;
     if (!m_services.messages.ask(m_window, tr("Delete record?")))

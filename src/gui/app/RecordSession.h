@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <exception>
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
@@ -65,20 +66,34 @@ public:
     // opens it: its first record is shown at once and the rest follows (isLoading) while the
     // user may already type. A smaller file is read whole before anything is shown.
     void setBackgroundReadFrom(qint64 bytes) { m_backgroundFrom = bytes; }
-    bool isLoading() const { return m_loading.valid(); }
-    // Waits for a licence file being read in the background, takes its records over and shows
-    // the count. Every command that uses the records calls this first. Throws the Error the
-    // read met (the records then stay unread, and the file is never written over).
+    // A shared register is read the same way: its date format and its first records (this
+    // many) at once, the first one shown, the rest in the background. A register that holds
+    // no more is read whole before anything is shown.
+    // `pause` (for tests) runs before the part of a register's read that goes on in the
+    // background (SharedRegister::setBackgroundPause).
+    void setBackgroundRowsFrom(int rows, std::function<void()> pause = {}) {
+        m_backgroundRows = rows;
+        m_backgroundPause = std::move(pause);
+    }
+    // Whether the records are being read in the background (the licence file, or a shared
+    // register read at opening or anew for a list).
+    bool isLoading() const;
+    // Waits for the records being read in the background, takes them over and shows the
+    // count. Every command that uses the records calls this first. Throws the Error the read
+    // met: a licence file then stays unread (and is never written over); a shared register
+    // keeps the records it held (what is on screen stays there).
     void finishLoading();
     // Reads the records anew and shows the first one: the data files were restored.
     void openRestored();
     // Reload: after the save question about an edited record, the record on screen is shown
     // as it is stored now (the first one when it is gone).
     void reload();
-    // A shared register is read anew before its records are listed, unless the record on
-    // screen has unsaved changes (its row version must stay the one it was read at).
+    // A shared register is read anew in the background (its list then opens at once from
+    // the records held); the record on screen with unsaved changes keeps the row version it
+    // was read at. When the read brings a change, recordsRead tells so.
     void refreshShared();
-    // The licence lines to list: a shared register's are read anew first (refreshShared).
+    // The licence lines to list: the records held; a shared register's are read anew in the
+    // background meanwhile (refreshShared).
     LineList listedLines();
 
     // Which records the save question is asked about.
@@ -109,7 +124,8 @@ public:
     // A navigation command: the save question, then the record the step leads to.
     void step(RecordEditor::Step step);
     // A record chosen elsewhere (a list, a search hit): after the save question, it is shown.
-    // A negative index chooses none.
+    // A negative index chooses none. `index` is one of the records held now: a read in the
+    // background is finished first, and the record found again among the records read.
     void takeOver(int index);
     // Blanks the form for a new record.
     void startNew();
@@ -161,6 +177,12 @@ private:
     // Starts reading the licence file in the background and shows its first record, when the
     // file is large enough for that to matter; false when it was not started.
     bool readInBackground();
+    // Looks in now and then whether the read in the background is over, and takes it over.
+    void startLoadingCheck();
+    // Whether the read in the background is over (finishLoading would not wait).
+    bool readIsOver();
+    // finishLoading for a shared register.
+    void finishRegisterRead();
     // After the records changed: the record at the index (a new one keeps its typing), or a
     // new record when there are none; the count and the position.
     void showRecords();
@@ -201,6 +223,8 @@ private:
     std::future<FileRead> m_loading;
     QTimer* m_loadingCheck = nullptr; // looks in now and then whether the read is done
     qint64 m_backgroundFrom = qint64(4) * 1024 * 1024;
+    int m_backgroundRows = 1000;
+    std::function<void()> m_backgroundPause;
     QString m_firstShown; // the line shown while the file is read
 };
 
