@@ -9,7 +9,6 @@
 #include <QCoreApplication>
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
 #include <numeric>
 #include <string_view>
@@ -228,30 +227,11 @@ const std::vector<int>& ListRowsModel::columnRanks(int column, const QList<int>&
     const auto textOf = [&](size_t index) {
         const int record = recordOf(int(index));
         const LineList::Entry& entry = m_lines.entry(record);
-        if (entry.source == LineList::Source::Utf8) {
-            // The cells of a line of valid UTF-8 are its bytes between separators, unless a
-            // field up to the price starts with a double quote (then makeRow splits it in full).
-            const QByteArrayView bytes = m_lines.bytesOf(entry);
-            const char* end = bytes.data() + bytes.size();
-            const char* start = bytes.data();
-            SortText cell = SortText::utf8(nullptr, 0); // a field the line does not have: empty
-            bool quoted = false;
-            for (int f = 0; f <= LastShownField; ++f) {
-                if (start < end && *start == '"') {
-                    quoted = true;
-                    break;
-                }
-                const void* found = std::memchr(start, ';', size_t(end - start));
-                const char* separator = found ? static_cast<const char*>(found) : end;
-                if (f == field)
-                    cell = SortText::utf8(start, separator - start);
-                if (separator == end)
-                    break;
-                start = separator + 1;
-            }
-            if (!quoted)
-                return cell;
-        }
+        // The cells of a line of valid UTF-8 are its bytes between separators, unless a field up
+        // to the price starts with a double quote (then makeRow splits it in full).
+        QByteArrayView fields[LastShownField + 1];
+        if (entry.source == LineList::Source::Utf8 && plainFieldBytes(m_lines.bytesOf(entry), LastShownField, fields))
+            return SortText::utf8(fields[field].data(), fields[field].size());
         const QString line = entry.source == LineList::Source::Text ? m_lines.heldText(entry) : m_lines.at(record);
         makeRow(line, record, scratch, row);
         const QString& text = row.fields[column - 2];

@@ -4,8 +4,6 @@
 #include "core/platform/TextRules.h"
 #include "core/records/LicenceLine.h"
 
-#include <cstring>
-
 namespace quilo {
 
 namespace {
@@ -14,32 +12,12 @@ namespace {
 // starts with a double quote holds them as they stand between its separators: they are read
 // from its bytes, without decoding the line.
 void readPriceAndUsers(const LineList& lines, int record, QString& price, QString& users) {
-    static_assert(FieldUsers == FieldPrice + 1);
     const LineList::Entry& entry = lines.entry(record);
-    if (entry.source == LineList::Source::Utf8) {
-        const QByteArrayView bytes = lines.bytesOf(entry);
-        const char* end = bytes.data() + bytes.size();
-        const char* start = bytes.data();
-        QString found[2];
-        bool quoted = false;
-        for (int field = 0; field <= FieldUsers; ++field) {
-            if (start < end && *start == '"') {
-                quoted = true;
-                break;
-            }
-            const void* at = std::memchr(start, ';', size_t(end - start));
-            const char* separator = at ? static_cast<const char*>(at) : end;
-            if (field >= FieldPrice)
-                found[field - FieldPrice] = QString::fromUtf8(start, separator - start);
-            if (separator == end)
-                break;
-            start = separator + 1;
-        }
-        if (!quoted) {
-            price = std::move(found[0]);
-            users = std::move(found[1]);
-            return;
-        }
+    QByteArrayView fields[FieldUsers + 1];
+    if (entry.source == LineList::Source::Utf8 && plainFieldBytes(lines.bytesOf(entry), FieldUsers, fields)) {
+        price = QString::fromUtf8(fields[FieldPrice]);
+        users = QString::fromUtf8(fields[FieldUsers]);
+        return;
     }
     const QString line = lines.at(record);
     price = fieldAt(line, FieldPrice);

@@ -1,6 +1,8 @@
 #include "core/records/LicenceLine.h"
 #include "core/platform/TextRules.h"
 
+#include <cstring>
+
 namespace quilo {
 
 namespace {
@@ -92,6 +94,24 @@ QString fieldAt(const QString& line, int index, bool* exists) {
     if (exists)
         *exists = found;
     return result;
+}
+
+bool plainFieldBytes(QByteArrayView line, int last, QByteArrayView* fields) {
+    const char* end = line.data() + line.size();
+    const char* start = line.data();
+    for (int field = 0; field <= last; ++field)
+        fields[field] = QByteArrayView();
+    for (int field = 0; field <= last; ++field) {
+        if (start < end && *start == '"')
+            return false;
+        const void* at = std::memchr(start, ';', size_t(end - start));
+        const char* separator = at ? static_cast<const char*>(at) : end;
+        fields[field] = QByteArrayView(start, separator - start);
+        if (separator == end)
+            break;
+        start = separator + 1;
+    }
+    return true;
 }
 
 QString fieldsAfter(const QString& line, int count) {

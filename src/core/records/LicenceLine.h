@@ -2,6 +2,7 @@
 
 #include "core/records/LicenceFields.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +19,12 @@ QStringList splitFields(const QString& text);
 // The field at `index` of a licence line, as splitFields would give it; `exists`
 // tells whether the line has that many fields. Cheaper than splitting the whole line.
 QString fieldAt(const QString& line, int index, bool* exists = nullptr);
+
+// The fields 0 to `last` of a licence line of valid UTF-8, as its bytes between separators,
+// into `fields` (at least `last` + 1 of them; a field the line does not have is left empty).
+// False when one of them starts with a double quote: that line is read as text (fieldAt), as
+// a quoted field may hold separators.
+bool plainFieldBytes(QByteArrayView line, int last, QByteArrayView* fields);
 
 // The text of a licence line behind its first `count` fields, exactly as it stands (it
 // starts with the separator, or with the characters behind a closing quote); empty when
