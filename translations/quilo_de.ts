@@ -1177,6 +1177,10 @@ Read the file anew? What you typed stays on screen, to be saved again.</source>
 
 Datei neu einlesen? Ihre Eingaben bleiben stehen und können erneut gespeichert werden.</translation>
     </message>
+    <message>
+        <source>The record taken over from the list was deleted in the shared register meanwhile.</source>
+        <translation>Der aus der Liste übernommene Datensatz wurde inzwischen im gemeinsamen Register gelöscht.</translation>
+    </message>
 </context>
 <context>
     <name>quilo::RecordStatusBar</name>

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -57,6 +58,22 @@ const QString TheirAcme = Line(QStringLiteral("Acme"), QStringLiteral("Theirs"))
 const QString Typed = QStringLiteral("Mine Corp");
 
 } // namespace
+
+// Calls `onPaint` for every paint event of the widgets it watches.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(std::function<void()> onPaint) : m_onPaint(std::move(onPaint)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            m_onPaint();
+        return false;
+    }
+
+private:
+    std::function<void()> m_onPaint;
+};
 
 class TestRegisterWindow : public LicenceWindowTest {
     Q_OBJECT
@@ -106,9 +123,11 @@ private:
     // A pause that holds the read in the background back until the test lets it go (on
     // the register's worker; never longer than 20 seconds).
     std::atomic<bool> m_letGo{false};
+    std::atomic<int> m_readsBegun{0};
     std::function<void()> holdBack() {
         m_letGo = false;
         return [this] {
+            ++m_readsBegun;
             QElapsedTimer waited;
             waited.start();
             while (!m_letGo && waited.elapsed() < 20000)
@@ -570,9 +589,19 @@ private Q_SLOTS:
         QVERIFY(!w.isLoading());
         m_theirs->add({Gamma});
         m_theirs->remove(0);
+        // The read anew begins once the rows held are on screen: it would slow them down.
+        const int readsBefore = m_readsBegun;
+        int readsAtFirstPaint = -1;
+        PaintWatch firstPaint([&] {
+            if (readsAtFirstPaint < 0)
+                readsAtFirstPaint = m_readsBegun;
+        });
+        control<QTableView>(listWindow(), "recordView")->viewport()->installEventFilter(&firstPaint);
         QStringList before;
         QStringList after;
         whileAllIsOpen([&] {
+            QTRY_VERIFY(readsAtFirstPaint >= 0);
+            QVERIFY(w.isLoading());
             const ListRowsModel& rows = listWindow().rows();
             for (int row = 0; row < rows.rowCount(); ++row)
                 before.append(rows.cell(row, VendorColumn));
@@ -581,11 +610,32 @@ private Q_SLOTS:
             for (int row = 0; row < rows.rowCount(); ++row)
                 after.append(rows.cell(row, VendorColumn));
         });
+        QCOMPARE(readsAtFirstPaint, readsBefore);
+        QCOMPARE(m_readsBegun, readsBefore + 1);
         QCOMPARE(before, (QStringList{QStringLiteral("Acme"), QStringLiteral("Beta")}));
         QCOMPARE(after, (QStringList{QStringLiteral("Beta"), QStringLiteral("Gamma")}));
         QVERIFY(m_messages.shown().isEmpty());
         QCOMPARE(recordCount(), QStringLiteral("2"));
         // The record on screen was deleted by the other person: the first one read is shown.
+        QCOMPARE(field(FieldVendor)->text(), QStringLiteral("Beta"));
+    }
+
+    // The record taken over from a list was deleted by someone else before the read behind
+    // the list came in: a message says so, and the records read are on screen.
+    void recordTakenOverThatWasDeletedMeanwhile() {
+        LicenceWindow& w = openOn({Acme, Beta}, Owner, 1000, holdBack());
+        m_theirs->remove(0);
+        whileAllIsOpen([&] {
+            auto* view = control<QTableView>(listWindow(), "recordView");
+            view->selectRow(0);
+            QCOMPARE(listWindow().rows().cell(0, VendorColumn), QStringLiteral("Acme"));
+            m_letGo = true;
+            control<QToolButton>(listWindow(), "takeOverButton")->click();
+        });
+        QVERIFY(!w.isLoading());
+        QCOMPARE(m_messages.texts(ScriptedMessages::Inform).size(), 1);
+        QVERIFY(m_messages.texts(ScriptedMessages::Inform).first().contains(QStringLiteral("gelöscht")));
+        QCOMPARE(recordCount(), QStringLiteral("1"));
         QCOMPARE(field(FieldVendor)->text(), QStringLiteral("Beta"));
     }
 

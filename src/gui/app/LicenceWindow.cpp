@@ -419,9 +419,12 @@ void LicenceWindow::onSettingsTriggered() {
 
 void LicenceWindow::showList(int rows) {
     if (rows == 0) {
+        m_session->startWantedRead();
         m_services.messages.warn(this, tr("No data found"));
         return;
     }
+    // The register's read anew behind the list waits for its rows to be on screen.
+    m_licenceListWindow->whenRowsShown([this] { m_session->startWantedRead(); });
     m_licenceListWindow->exec();
     m_session->takeOver(m_licenceListWindow->chosenRecord());
 }

@@ -29,6 +29,10 @@ namespace quilo {
 
 namespace {
 
+// A read anew that waits for what is shown from the records held begins after this long
+// at the latest.
+constexpr int WantedReadDelayMs = 300;
+
 // The dialog shown while the shared register works on a command: Escape, the close button
 // and Cancel all ask for the command to be cancelled; only the end of the command closes it.
 class BusyDialog : public QDialog {
@@ -211,7 +215,7 @@ bool RecordSession::readInBackground() {
 }
 
 bool RecordSession::isLoading() const {
-    if (m_loading.valid())
+    if (m_loading.valid() || m_readWanted)
         return true;
     const auto* shared = dynamic_cast<const SharedRegister*>(&m_editor.store());
     return shared && shared->isReading();
@@ -232,6 +236,8 @@ void RecordSession::startLoadingCheck() {
 }
 
 bool RecordSession::readIsOver() {
+    if (m_readWanted)
+        return false;
     if (m_loading.valid())
         return m_loading.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
     SharedRegister* shared = sharedRegister();
@@ -242,6 +248,7 @@ void RecordSession::finishLoading() {
     if (!isLoading())
         return;
     if (!m_loading.valid()) {
+        startWantedRead();
         finishRegisterRead();
         return;
     }
@@ -321,8 +328,22 @@ void RecordSession::refreshShared() {
     SharedRegister* shared = sharedRegister();
     if (!shared || isLoading())
         return;
-    shared->readAgainInBackground();
+    // Showing the records held comes first: the read would take the processor from it.
+    m_readWanted = true;
     Q_EMIT loadingChanged(true);
+    QTimer::singleShot(WantedReadDelayMs, this, [this] { startWantedRead(); });
+}
+
+void RecordSession::startWantedRead() {
+    SharedRegister* shared = sharedRegister();
+    if (!m_readWanted)
+        return;
+    m_readWanted = false;
+    if (!shared) {
+        Q_EMIT loadingChanged(false);
+        return;
+    }
+    shared->readAgainInBackground();
     startLoadingCheck();
 }
 
@@ -570,8 +591,13 @@ void RecordSession::takeOver(int index) {
         const qint64 key = m_editor.store().keyAt(index);
         finishLoading();
         index = m_editor.store().indexOfKey(key);
-        if (index < 0)
-            return; // gone meanwhile: the records read are on screen
+        if (index < 0) {
+            // Gone meanwhile: the records read are on screen.
+            m_services.messages.inform(m_window,
+                                       tr("The record taken over from the list was deleted in the shared register "
+                                          "meanwhile."));
+            return;
+        }
     }
     if (settle(Ask::NewOrEdited))
         moveTo(index);

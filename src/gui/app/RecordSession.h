@@ -90,8 +90,12 @@ public:
     void reload();
     // A shared register is read anew in the background (its list then opens at once from
     // the records held); the record on screen with unsaved changes keeps the row version it
-    // was read at. When the read brings a change, recordsRead tells so.
+    // was read at. When the read brings a change, recordsRead tells so. The read is wanted
+    // from now on (isLoading) and begins with startWantedRead, once what is shown from the
+    // records held is on screen, or a moment later at the latest.
     void refreshShared();
+    // Begins the read that refreshShared asked for, if it has not begun yet.
+    void startWantedRead();
     // The licence lines to list: the records held; a shared register's are read anew in the
     // background meanwhile (refreshShared).
     LineList listedLines();
@@ -222,6 +226,7 @@ private:
     };
     std::future<FileRead> m_loading;
     QTimer* m_loadingCheck = nullptr; // looks in now and then whether the read is done
+    bool m_readWanted = false;        // a shared register's read anew, not begun yet
     qint64 m_backgroundFrom = qint64(4) * 1024 * 1024;
     int m_backgroundRows = 1000;
     std::function<void()> m_backgroundPause;

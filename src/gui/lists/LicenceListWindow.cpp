@@ -23,6 +23,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <utility>
+
 namespace quilo {
 
 namespace {
@@ -242,8 +244,11 @@ void LicenceListWindow::setVisible(bool visible) {
     // Set up before the dialog places itself, so it is centred at its new size.
     if (visible && !isVisible())
         prepareToShow();
-    if (!visible && isVisible())
+    if (!visible && isVisible()) {
         frameMargins();
+        if (m_whenRowsShown)
+            std::exchange(m_whenRowsShown, {})();
+    }
     if (visible && !isVisible())
         m_outerSizePending = true;
     QDialog::setVisible(visible);
@@ -337,6 +342,13 @@ bool LicenceListWindow::eventFilter(QObject* watched, QEvent* event) {
     } else if (watched == m_recordView->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         run([this] { onTakeOverClicked(); });
         return true;
+    } else if (watched == m_recordView->viewport() && event->type() == QEvent::Paint && m_whenRowsShown &&
+               isVisible()) {
+        // Once this paint is over.
+        QTimer::singleShot(0, this, [this] {
+            if (m_whenRowsShown)
+                std::exchange(m_whenRowsShown, {})();
+        });
     }
     return QDialog::eventFilter(watched, event);
 }

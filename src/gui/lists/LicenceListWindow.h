@@ -110,6 +110,10 @@ public:
     const ListRowsModel& rows() const { return m_rows; }
     const ListSortState& sortState() const { return m_sort; }
 
+    // Runs `then` once, when the rows have been painted for the first time after the window
+    // is shown next (or when it closes without that).
+    void whenRowsShown(std::function<void()> then) { m_whenRowsShown = std::move(then); }
+
     void setVisible(bool visible) override;
 
 public Q_SLOTS:
@@ -183,6 +187,7 @@ private:
     std::function<void(int)> m_renewRecord;
     // The last fill, to repeat it on new lines; and whether its rows may be renewed.
     std::function<int(const LineList&)> m_lastFill;
+    std::function<void()> m_whenRowsShown;
     bool m_renewableRows = false;
     // The licence lines the rows were filled from (the export reads every field of them).
     LineList m_lines;
