@@ -1015,6 +1015,9 @@ void TestLicenceListWindow::longListIsSummedWhileItsRowsShow() {
     lines[7] = Line("V", "15.01.2025", "Office", "viel");
     quilo::setInterfaceLanguage(1);
     m_list->fillAllRows(lines, true);
+    // The sums wait for the rows to be on screen: they would slow them down.
+    QTest::qWait(300);
+    QCOMPARE(m_list->findChild<QLabel*>("totalsLabel")->text(), QStringLiteral("Adding up…"));
     RunWith([&] {
         const auto* totals = m_list->findChild<QLabel*>("totalsLabel");
         QTRY_COMPARE(totals->text().section(QLatin1Char(' '), 1, 1), QStringLiteral("49.998,00"));

@@ -34,6 +34,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
+#include <QTimer>
 
 namespace quilo {
 
@@ -47,6 +48,8 @@ constexpr int StripWidth = 120;
 // The expiry notice stands above the fields, which move down below it while it shows (there
 // is room below the last field).
 constexpr int NoticeTop = ToolBarHeight + 5;
+// How long after start-up the list window is made ready (LicenceListWindow::prepareInAdvance).
+constexpr int PrepareListAfterMs = 100;
 
 } // namespace
 
@@ -254,6 +257,10 @@ void LicenceWindow::startUp() {
     // in the way at every start.
     const QString address = m_databaseOverride.isEmpty() ? m_settings.sharedRegister : m_databaseOverride;
     run([this, &address] { m_session->open(address); });
+
+    // The list window is made ready while the user looks at the first record, so that it
+    // opens the first time as fast as later.
+    QTimer::singleShot(PrepareListAfterMs, m_licenceListWindow, &LicenceListWindow::prepareInAdvance);
 }
 
 void LicenceWindow::loadSettings() {

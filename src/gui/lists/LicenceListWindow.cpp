@@ -11,8 +11,10 @@
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QStandardPaths>
@@ -249,8 +251,11 @@ void LicenceListWindow::setVisible(bool visible) {
         if (m_whenRowsShown)
             std::exchange(m_whenRowsShown, {})();
     }
-    if (visible && !isVisible())
+    if (visible && !isVisible()) {
         m_outerSizePending = true;
+        m_firstPaintPending = true;
+        m_preparedInAdvance = true; // by showing it
+    }
     QDialog::setVisible(visible);
     if (visible) {
         // The window manager's frame is known only once the window is on screen, and often
@@ -289,6 +294,23 @@ QMargins LicenceListWindow::frameMargins() {
 void LicenceListWindow::setOuterSize(const QSize& outer) {
     const QMargins frame = frameMargins();
     resize(outer.width() - frame.left() - frame.right(), outer.height() - frame.top() - frame.bottom());
+}
+
+void LicenceListWindow::prepareInAdvance() {
+    if (m_preparedInAdvance || isVisible())
+        return;
+    m_preparedInAdvance = true;
+    // Painted once off screen: the style's and the layouts' work and the tool bar's icons.
+    QImage image(size(), QImage::Format_RGB32);
+    render(&image);
+    // The glyphs rows are mostly written in, in the list's fonts.
+    QPainter painter(&image);
+    const QString glyphs = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz 0123456789 "
+                                          "ÄÖÜäöüß .,;:-_/\\()[]&@€$%+#*'\"!?");
+    for (const QFont& font : {m_recordView->font(), m_recordView->horizontalHeader()->font(), this->font()}) {
+        painter.setFont(font);
+        painter.drawText(QPoint(0, image.height() / 2), glyphs);
+    }
 }
 
 void LicenceListWindow::prepareToShow() {
@@ -342,10 +364,12 @@ bool LicenceListWindow::eventFilter(QObject* watched, QEvent* event) {
     } else if (watched == m_recordView->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         run([this] { onTakeOverClicked(); });
         return true;
-    } else if (watched == m_recordView->viewport() && event->type() == QEvent::Paint && m_whenRowsShown &&
+    } else if (watched == m_recordView->viewport() && event->type() == QEvent::Paint && m_firstPaintPending &&
                isVisible()) {
-        // Once this paint is over.
+        m_firstPaintPending = false;
+        // Once this paint is over: what waits for the rows to be on screen.
         QTimer::singleShot(0, this, [this] {
+            m_totalsBar->rowsShown();
             if (m_whenRowsShown)
                 std::exchange(m_whenRowsShown, {})();
         });

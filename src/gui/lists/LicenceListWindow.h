@@ -113,6 +113,10 @@ public:
     // Runs `then` once, when the rows have been painted for the first time after the window
     // is shown next (or when it closes without that).
     void whenRowsShown(std::function<void()> then) { m_whenRowsShown = std::move(then); }
+    // Does once, while the program waits for the user, what the window's first showing
+    // would otherwise do on the way to its rows: polishing and laying out its widgets and
+    // drawing the glyphs its rows are written in. Not once it has been shown.
+    void prepareInAdvance();
 
     void setVisible(bool visible) override;
 
@@ -188,6 +192,8 @@ private:
     // The last fill, to repeat it on new lines; and whether its rows may be renewed.
     std::function<int(const LineList&)> m_lastFill;
     std::function<void()> m_whenRowsShown;
+    bool m_firstPaintPending = false; // shown, its rows not painted yet
+    bool m_preparedInAdvance = false;
     bool m_renewableRows = false;
     // The licence lines the rows were filled from (the export reads every field of them).
     LineList m_lines;

@@ -21,11 +21,14 @@ ListTotalsBar::~ListTotalsBar() {
 }
 
 void ListTotalsBar::dropPending() {
-    if (!m_pendingTotals.valid())
+    const bool waiting = bool(std::exchange(m_waitingSums, {}));
+    if (m_pendingTotals.valid()) {
+        m_stopPending->store(true);
+        m_pendingTotals.wait();
+        m_pendingTotals = {};
+    } else if (!waiting) {
         return;
-    m_stopPending->store(true);
-    m_pendingTotals.wait();
-    m_pendingTotals = {};
+    }
     if (m_pendingFindsMark)
         m_priceMarkLines = LineList(); // its mark was not taken: the next sums look for it again
 }
@@ -33,7 +36,8 @@ void ListTotalsBar::dropPending() {
 void ListTotalsBar::update(const LineList& lines, const std::optional<QList<int>>& order, int rowCount) {
     // The same rows of the same lines (the list shown again after a fill): their sums are
     // made or being made already.
-    if (m_summedLines.isSameCopy(lines) && m_summedOrder == order && (m_pendingTotals.valid() || m_summed))
+    if (m_summedLines.isSameCopy(lines) && m_summedOrder == order &&
+        (m_pendingTotals.valid() || m_waitingSums || m_summed))
         return;
     m_summedLines = lines;
     m_summedOrder = order;
@@ -58,7 +62,15 @@ void ListTotalsBar::update(const LineList& lines, const std::optional<QList<int>
         return;
     }
     m_label->setText(tr("Adding up…"));
-    m_pendingTotals = std::async(std::launch::async, std::move(sum));
+    m_waitingSums = std::move(sum);
+    if (m_label->isVisible())
+        rowsShown();
+}
+
+void ListTotalsBar::rowsShown() {
+    if (!m_waitingSums)
+        return;
+    m_pendingTotals = std::async(std::launch::async, std::exchange(m_waitingSums, {}));
     if (!m_totalsCheck) {
         m_totalsCheck = new QTimer(this);
         m_totalsCheck->setInterval(20);
@@ -72,6 +84,12 @@ void ListTotalsBar::update(const LineList& lines, const std::optional<QList<int>
 }
 
 void ListTotalsBar::finish() {
+    if (m_waitingSums) {
+        std::tie(m_priceMark, m_totals) = std::exchange(m_waitingSums, {})();
+        m_pendingFindsMark = false;
+        show();
+        return;
+    }
     if (!m_pendingTotals.valid())
         return;
     std::tie(m_priceMark, m_totals) = m_pendingTotals.get();

@@ -7,6 +7,7 @@
 #include <QObject>
 
 #include <atomic>
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
@@ -29,9 +30,13 @@ public:
     ~ListTotalsBar() override;
 
     // Sums the price and users of the records at `order` (the rows listed, `rowCount` of them)
-    // in `lines` and shows them; every line in order when there is no `order`.
+    // in `lines` and shows them; every line in order when there is no `order`. Many rows are
+    // summed in the background, from when the bar is on screen and its rows have been shown
+    // (rowsShown), so that the sums do not slow the rows down.
     void update(const LineList& lines, const std::optional<QList<int>>& order, int rowCount);
-    // Waits for sums being made in the background and shows them.
+    // The rows the sums are for are on screen: sums waiting for that are begun.
+    void rowsShown();
+    // Waits for sums being made in the background (or makes those not begun yet) and shows them.
     void finish();
     // Sets the texts in the interface language.
     void retranslate();
@@ -49,7 +54,9 @@ private:
     DecimalMark m_priceMark = decimalMarkOf();
     LineList m_priceMarkLines; // the lines m_priceMark was found in (shared, not copied)
     // Sums being made in the background: the price mark and the totals.
-    std::future<std::pair<DecimalMark, ListTotals>> m_pendingTotals;
+    using Sums = std::pair<DecimalMark, ListTotals>;
+    std::future<Sums> m_pendingTotals;
+    std::function<Sums()> m_waitingSums;             // sums to be made in the background once the rows show
     std::shared_ptr<std::atomic_bool> m_stopPending; // tells the sums being made that they are not wanted
     bool m_pendingFindsMark = false;                 // whether they look for the decimal mark too
     QTimer* m_totalsCheck = nullptr;
