@@ -94,6 +94,7 @@ private Q_SLOTS:
     void totalsOfTheListedRows_data();
     void totalsOfTheListedRows();
     void longListIsSummedWhileItsRowsShow();
+    void longListGivesItsViewTheFirstRowsFirst();
     void aLongListRefilledKeepsTheRegistersDecimalMark();
 
 private:
@@ -1023,6 +1024,31 @@ void TestLicenceListWindow::longListIsSummedWhileItsRowsShow() {
         QTRY_COMPARE(totals->text().section(QLatin1Char(' '), 1, 1), QStringLiteral("49.998,00"));
         QVERIFY(totals->text().contains(QStringLiteral("1 price not counted")));
         QCOMPARE(totals->toolTip(), QStringLiteral("Prices that could not be read: 1 (records 7)"));
+    });
+}
+
+void TestLicenceListWindow::longListGivesItsViewTheFirstRowsFirst() {
+    // Filled before the window shows: the view sizes the first rows only on its way to
+    // showing them, every row once they are on screen; the count is every row's from the start.
+    QStringList lines;
+    for (int i = 0; i < 3000; ++i)
+        lines.append(Line(QStringLiteral("V%1").arg(i), "15.01.2025", "Office", "2,00"));
+    m_list->fillAllRows(lines, true);
+    QCOMPARE(m_list->rows().rowCount(), 3000);
+    QVERIFY(recordView()->model()->rowCount() < 3000);
+    RunWith([&] {
+        QCOMPARE(control<QLabel>(*m_list, "recordCountLabel")->text(), QStringLiteral("3000"));
+        QTRY_COMPARE(recordView()->model()->rowCount(), 3000);
+        QVERIFY(QTest::qWaitForWindowActive(m_list.get()));
+        QTest::keyClick(m_list->windowHandle(), Qt::Key_Down); // the first row
+        QTest::keyClick(m_list->windowHandle(), Qt::Key_End);
+        QCOMPARE(SelectedRow(), 2999);
+        QCOMPARE(recordView()->model()->index(2999, 4).data().toString(), QStringLiteral("V2999"));
+    });
+    // A fill while the window is on screen gives the view every row at once.
+    RunWith([&] {
+        m_list->fillAllRows(lines.mid(0, 2500), true);
+        QCOMPARE(recordView()->model()->rowCount(), 2500);
     });
 }
 

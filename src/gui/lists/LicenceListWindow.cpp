@@ -32,6 +32,8 @@ namespace quilo {
 namespace {
 
 const QSize OuterSize(730, 500);
+// A long list filled before its window shows gives the view this many rows first.
+constexpr int FirstRowsShown = 1000;
 
 } // namespace
 
@@ -78,7 +80,8 @@ LicenceListWindow::LicenceListWindow(Messages& messages, SearchDialog& searchDia
 
     m_recordView = new RecordView(this);
     m_recordView->setObjectName(QStringLiteral("recordView"));
-    m_recordView->setModel(&m_rows);
+    m_viewRows.setSourceModel(&m_rows);
+    m_recordView->setModel(&m_viewRows);
     m_recordView->setFont(arialPixelFont(12));
     m_recordView->setFrameShape(QFrame::NoFrame);
     m_recordView->setShowGrid(false);
@@ -160,7 +163,12 @@ template <typename Command> void LicenceListWindow::run(Command&& command) {
     runGuarded(this, m_messages, std::forward<Command>(command));
 }
 
+void LicenceListWindow::limitShownRows() {
+    m_viewRows.limitNextFill(isVisible() ? -1 : FirstRowsShown);
+}
+
 void LicenceListWindow::fillAllRows(const LineList& lines, bool licenceFileExists) {
+    limitShownRows();
     if (!licenceFileExists) {
         m_rows.clear();
         m_lines.clear();
@@ -179,6 +187,7 @@ void LicenceListWindow::fillAllRows(const LineList& lines, bool licenceFileExist
 }
 
 int LicenceListWindow::fillExpiredRows(const LineList& lines, const QDate& today) {
+    limitShownRows();
     m_lines = lines;
     m_lastFill = [this, today](const LineList& newLines) { return fillExpiredRows(newLines, today); };
     m_renewableRows = true;
@@ -189,6 +198,7 @@ int LicenceListWindow::fillExpiredRows(const LineList& lines, const QDate& today
 }
 
 int LicenceListWindow::fillExpiringRows(const LineList& lines, const QDate& today, int warnDays) {
+    limitShownRows();
     m_lines = lines; // the export writes every field of the rows listed
     m_lastFill = [this, today, warnDays](const LineList& newLines) {
         return fillExpiringRows(newLines, today, warnDays);
@@ -201,6 +211,7 @@ int LicenceListWindow::fillExpiringRows(const LineList& lines, const QDate& toda
 }
 
 int LicenceListWindow::fillNoticedRows(const LineList& lines, const QDate& today, int warnDays, int recentDays) {
+    limitShownRows();
     m_lines = lines;
     m_lastFill = [this, today, warnDays, recentDays](const LineList& newLines) {
         return fillNoticedRows(newLines, today, warnDays, recentDays);
@@ -359,6 +370,7 @@ void LicenceListWindow::keyPressEvent(QKeyEvent* event) {
 
 bool LicenceListWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_recordView && event->type() == QEvent::KeyPress) {
+        m_viewRows.showAll(); // End goes to the last row
         if (handleKey(static_cast<QKeyEvent*>(event)))
             return true;
     } else if (watched == m_recordView->viewport() && event->type() == QEvent::MouseButtonDblClick) {
@@ -369,6 +381,7 @@ bool LicenceListWindow::eventFilter(QObject* watched, QEvent* event) {
         m_firstPaintPending = false;
         // Once this paint is over: what waits for the rows to be on screen.
         QTimer::singleShot(0, this, [this] {
+            m_viewRows.showAll();
             m_totalsBar->rowsShown();
             if (m_whenRowsShown)
                 std::exchange(m_whenRowsShown, {})();
@@ -407,6 +420,7 @@ void LicenceListWindow::onResetSortClicked() {
 }
 
 void LicenceListWindow::onHeaderClicked(int column) {
+    m_viewRows.showAll(); // the order of every row changes
     m_sort.headerClick(column);
     m_rows.sortByColumn(m_sort.sortColumn, m_sort.sortReversed != 0, m_today(), m_dateFormat());
 }
@@ -484,7 +498,8 @@ void LicenceListWindow::onSearchClicked() {
     }
     // The found row becomes the selected and the current one (the arrow keys go on from
     // there) and is scrolled into view; the keyboard focus stays where it was.
-    const QModelIndex found = m_rows.index(row, 0);
+    m_viewRows.showAll();
+    const QModelIndex found = m_viewRows.index(row, 0);
     m_recordView->selectionModel()->setCurrentIndex(found,
                                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_recordView->scrollTo(found);

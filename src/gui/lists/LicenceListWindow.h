@@ -4,6 +4,7 @@
 #include "core/lists/ListRowsModel.h"
 #include "core/lists/ListSort.h"
 #include "gui/lists/ListExport.h"
+#include "gui/lists/ListWidgets.h"
 
 #include <QDate>
 #include <QDialog>
@@ -154,6 +155,8 @@ protected:
 private:
     // Prepares the window; runs each time it is shown.
     void prepareToShow();
+    // Before each fill: a window not on screen yet shows the first rows of a long list first.
+    void limitShownRows();
     // Sets the texts in the interface language.
     void retranslate();
     void placeToolBar();
@@ -174,6 +177,7 @@ private:
     Messages& m_messages;
     SearchDialog& m_searchDialog;
     ListRowsModel m_rows;
+    FirstRowsFirst m_viewRows; // the rows as the view gets them
     ListSortState m_sort;
     std::unique_ptr<QPrinter> m_printer;
     QMargins m_frame;

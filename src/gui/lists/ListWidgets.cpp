@@ -8,7 +8,9 @@
 #include <QPixmap>
 #include <QToolButton>
 
+#include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace quilo {
 
@@ -132,6 +134,29 @@ QIcon renewIcon() {
         p.drawPolygon(QPolygonF{QPointF(2.5, 9.0), QPointF(8.5, 9.0), QPointF(5.0, 13.5)});
         p.drawPolygon(QPolygonF{QPointF(22.5, 16.0), QPointF(16.5, 16.0), QPointF(20.0, 11.5)});
     });
+}
+
+void FirstRowsFirst::setSourceModel(QAbstractItemModel* source) {
+    QIdentityProxyModel::setSourceModel(source);
+    // After the proxy has begun its own reset: the number of rows may change only now.
+    connect(source, &QAbstractItemModel::modelAboutToBeReset, this,
+            [this] { m_limit = std::exchange(m_nextLimit, INT_MAX); });
+}
+
+int FirstRowsFirst::rowCount(const QModelIndex& parent) const {
+    const int all = QIdentityProxyModel::rowCount(parent);
+    return parent.isValid() ? all : std::min(all, m_limit);
+}
+
+void FirstRowsFirst::showAll() {
+    const int all = sourceModel() ? sourceModel()->rowCount() : 0;
+    if (m_limit >= all) {
+        m_limit = INT_MAX;
+        return;
+    }
+    beginInsertRows(QModelIndex(), m_limit, all - 1);
+    m_limit = INT_MAX;
+    endInsertRows();
 }
 
 } // namespace quilo

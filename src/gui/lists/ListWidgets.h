@@ -2,9 +2,12 @@
 
 #include <QFont>
 #include <QIcon>
+#include <QIdentityProxyModel>
 #include <QString>
 #include <QTableView>
 #include <QWidget>
+
+#include <climits>
 
 class QToolButton;
 
@@ -40,6 +43,25 @@ protected:
 };
 
 QFont arialPixelFont(int pixelSize);
+
+// The rows of a model as a view gets them: when a long list is filled for a window not on
+// screen yet, its first rows only (more than any screen shows), so that the view sizes no
+// more rows than that on its way to showing them; the rest follow with showAll(), once they
+// are on screen. Row numbers are the model's.
+class FirstRowsFirst : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    void setSourceModel(QAbstractItemModel* source) override;
+    // The model's next fill (its next reset) is shown `rows` rows at first (-1: all of them).
+    void limitNextFill(int rows) { m_nextLimit = rows < 0 ? INT_MAX : rows; }
+    // Every row from now on.
+    void showAll();
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+
+private:
+    int m_limit = INT_MAX;
+    int m_nextLimit = INT_MAX;
+};
 
 // The pictures drawn for the buttons that have no picture file: the export, the calendar
 // export and the renewal.
