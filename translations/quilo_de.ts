@@ -1178,8 +1178,8 @@ Read the file anew? What you typed stays on screen, to be saved again.</source>
 Datei neu einlesen? Ihre Eingaben bleiben stehen und können erneut gespeichert werden.</translation>
     </message>
     <message>
-        <source>The record taken over from the list was deleted in the shared register meanwhile.</source>
-        <translation>Der aus der Liste übernommene Datensatz wurde inzwischen im gemeinsamen Register gelöscht.</translation>
+        <source>The record chosen in the list was deleted in the shared register meanwhile.</source>
+        <translation>Der in der Liste gewählte Datensatz wurde inzwischen im gemeinsamen Register gelöscht.</translation>
     </message>
 </context>
 <context>

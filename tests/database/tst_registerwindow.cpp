@@ -620,18 +620,34 @@ private Q_SLOTS:
         QCOMPARE(field(FieldVendor)->text(), QStringLiteral("Beta"));
     }
 
-    // The record taken over from a list was deleted by someone else before the read behind
-    // the list came in: a message says so, and the records read are on screen.
-    void recordTakenOverThatWasDeletedMeanwhile() {
-        LicenceWindow& w = openOn({Acme, Beta}, Owner, 1000, holdBack());
+    // The record chosen in a list (to take over or to renew) was deleted by someone else before
+    // the read behind the list came in: a message says so, and the records read are on screen.
+    void recordChosenThatWasDeletedMeanwhile_data() {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("take over") << "takeOverButton";
+        QTest::newRow("renew") << "renewButton";
+    }
+
+    void recordChosenThatWasDeletedMeanwhile() {
+        QFETCH(QString, button);
+        const QString expired =
+            RecordBuilder().vendor(QStringLiteral("Old")).email(QStringLiteral("a@b.org")).end("31.12.2020").line();
+        LicenceWindow& w = openOn({expired, Beta}, Owner, 1000, holdBack());
         m_theirs->remove(0);
-        whileAllIsOpen([&] {
+        bool ran = false;
+        QTimer::singleShot(0, m_window.get(), [&] {
+            QTRY_VERIFY(listWindow().isVisible());
+            ran = true;
             auto* view = control<QTableView>(listWindow(), "recordView");
             view->selectRow(0);
-            QCOMPARE(listWindow().rows().cell(0, VendorColumn), QStringLiteral("Acme"));
+            QCOMPARE(listWindow().rows().cell(0, VendorColumn), QStringLiteral("Old"));
             m_letGo = true;
-            control<QToolButton>(listWindow(), "takeOverButton")->click();
+            control<QToolButton>(listWindow(), qPrintable(button))->click();
+            if (listWindow().isVisible())
+                listWindow().reject();
         });
+        control<QAction>(*m_window, "listExpiredAction")->trigger();
+        QVERIFY(ran);
         QVERIFY(!w.isLoading());
         QCOMPARE(m_messages.texts(ScriptedMessages::Inform).size(), 1);
         QVERIFY(m_messages.texts(ScriptedMessages::Inform).first().contains(QStringLiteral("gelöscht")));

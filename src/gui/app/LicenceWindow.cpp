@@ -146,7 +146,9 @@ void LicenceWindow::buildDialogs() {
         const qint64 key = m_session->store().keyAt(record);
         run([this, key] {
             const int index = m_session->store().indexOfKey(key);
-            if (index >= 0 && m_recordDialogs->renew(index))
+            if (index < 0)
+                m_session->tellChosenRecordGone();
+            else if (m_recordDialogs->renew(index))
                 updateExpiryNotice();
         });
         m_licenceListWindow->refillRows(m_session->store().lines());

@@ -592,15 +592,17 @@ void RecordSession::takeOver(int index) {
         finishLoading();
         index = m_editor.store().indexOfKey(key);
         if (index < 0) {
-            // Gone meanwhile: the records read are on screen.
-            m_services.messages.inform(m_window,
-                                       tr("The record taken over from the list was deleted in the shared register "
-                                          "meanwhile."));
+            tellChosenRecordGone(); // the records read are on screen
             return;
         }
     }
     if (settle(Ask::NewOrEdited))
         moveTo(index);
+}
+
+void RecordSession::tellChosenRecordGone() {
+    m_services.messages.inform(m_window,
+                               tr("The record chosen in the list was deleted in the shared register meanwhile."));
 }
 
 void RecordSession::startNew() {

@@ -96,6 +96,9 @@ public:
     void refreshShared();
     // Begins the read that refreshShared asked for, if it has not begun yet.
     void startWantedRead();
+    // Says that the record chosen in a list is no longer there: the shared register's read
+    // behind the list found it deleted.
+    void tellChosenRecordGone();
     // The licence lines to list: the records held; a shared register's are read anew in the
     // background meanwhile (refreshShared).
     LineList listedLines();
