@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -29,6 +30,7 @@
 #include <QToolButton>
 
 #include <functional>
+#include <numeric>
 
 using quilo::LicenceListWindow;
 using quilo::SearchDialog;
@@ -95,6 +97,7 @@ private Q_SLOTS:
     void totalsOfTheListedRows();
     void longListIsSummedWhileItsRowsShow();
     void longListGivesItsViewTheFirstRowsFirst();
+    void numberColumnHoldsTheWidestNumber();
     void aLongListRefilledKeepsTheRegistersDecimalMark();
 
 private:
@@ -1050,6 +1053,30 @@ void TestLicenceListWindow::longListGivesItsViewTheFirstRowsFirst() {
         m_list->fillAllRows(lines.mid(0, 2500), true);
         QCOMPARE(recordView()->model()->rowCount(), 2500);
     });
+}
+
+void TestLicenceListWindow::numberColumnHoldsTheWidestNumber() {
+    // Its usual width holds four digits; a register of 100,000 records numbers up to 99999: the
+    // column grows to hold it, the last column gives the width, and the columns fill the window
+    // as before. A shorter list later keeps the width.
+    QHeaderView* header = recordView()->horizontalHeader();
+    const auto widths = [header] {
+        QList<int> all;
+        for (int c = 0; c < quilo::ListRowsModel::ColumnCount; ++c)
+            all.append(header->sectionSize(c));
+        return all;
+    };
+    m_list->fillAllRows(m_lines, true);
+    const QList<int> usual = widths();
+    QCOMPARE(usual.at(1), quilo::ListRowsModel::designWidth(1));
+    m_list->fillAllRows(QStringList(100000, Line("V", "15.01.2025", "Office")), true);
+    const QList<int> wide = widths();
+    const int digits = QFontMetrics(recordView()->font()).horizontalAdvance(QStringLiteral("99999"));
+    QVERIFY2(wide.at(1) > digits && wide.at(1) > usual.at(1), qPrintable(QString::number(wide.at(1))));
+    QCOMPARE(std::accumulate(wide.begin(), wide.end(), 0), std::accumulate(usual.begin(), usual.end(), 0));
+    QCOMPARE(wide.mid(2, 4), usual.mid(2, 4));
+    m_list->fillAllRows(m_lines, true);
+    QCOMPARE(widths(), wide);
 }
 
 void TestLicenceListWindow::aLongListRefilledKeepsTheRegistersDecimalMark() {

@@ -9,6 +9,7 @@
 #include "gui/records/SearchDialog.h"
 
 #include <QDateTime>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImage>
@@ -19,12 +20,15 @@
 #include <QPrinter>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
 #include <utility>
 
 namespace quilo {
@@ -163,6 +167,36 @@ template <typename Command> void LicenceListWindow::run(Command&& command) {
     runGuarded(this, m_messages, std::forward<Command>(command));
 }
 
+void LicenceListWindow::rowsFilled() {
+    updateTotals();
+    fitNumberColumn();
+}
+
+void LicenceListWindow::fitNumberColumn() {
+    // A register of 10,000 records or more has numbers wider than the column's usual width.
+    // It grows to the widest number the lines can have (digits are all alike wide); what it
+    // takes comes off the last column, as far as that one's caption allows. It never
+    // narrows: a width the user gave it stays.
+    constexpr int NumberColumn = 1;
+    const qsizetype largest = std::max<qsizetype>(0, m_lines.count() - 1);
+    // The width the list's own cells ask for that number, as the column's contents would.
+    QStyleOptionViewItem option;
+    option.initFrom(m_recordView);
+    option.font = m_recordView->font();
+    option.fontMetrics = QFontMetrics(option.font);
+    option.features = QStyleOptionViewItem::HasDisplay;
+    option.text = QString(QString::number(largest).size(), QLatin1Char('0'));
+    const int needed =
+        m_recordView->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), m_recordView).width() + 1;
+    QHeaderView* header = m_recordView->horizontalHeader();
+    const int grow = needed - header->sectionSize(NumberColumn);
+    if (grow <= 0)
+        return;
+    header->resizeSection(NumberColumn, needed);
+    const int last = ListRowsModel::ColumnCount - 1;
+    header->resizeSection(last, std::max(header->sectionSizeHint(last), header->sectionSize(last) - grow));
+}
+
 void LicenceListWindow::limitShownRows() {
     m_viewRows.limitNextFill(isVisible() ? -1 : FirstRowsShown);
 }
@@ -172,11 +206,11 @@ void LicenceListWindow::fillAllRows(const LineList& lines, bool licenceFileExist
     if (!licenceFileExists) {
         m_rows.clear();
         m_lines.clear();
-        updateTotals();
+        rowsFilled();
     } else {
         m_lines = lines;
         m_rows.fillAll(lines);
-        updateTotals();
+        rowsFilled();
     }
     m_lastFill = [this](const LineList& newLines) {
         fillAllRows(newLines, true);
@@ -193,7 +227,7 @@ int LicenceListWindow::fillExpiredRows(const LineList& lines, const QDate& today
     m_renewableRows = true;
     showRenewButton();
     const int count = m_rows.fillExpired(lines, today, m_dateFormat());
-    updateTotals();
+    rowsFilled();
     return count;
 }
 
@@ -206,7 +240,7 @@ int LicenceListWindow::fillExpiringRows(const LineList& lines, const QDate& toda
     m_renewableRows = true;
     showRenewButton();
     const int count = m_rows.fillExpiringSoon(lines, today, warnDays, m_dateFormat());
-    updateTotals();
+    rowsFilled();
     return count;
 }
 
@@ -219,7 +253,7 @@ int LicenceListWindow::fillNoticedRows(const LineList& lines, const QDate& today
     m_renewableRows = true;
     showRenewButton();
     const int count = m_rows.fillNoticed(lines, today, warnDays, recentDays, m_dateFormat());
-    updateTotals();
+    rowsFilled();
     return count;
 }
 

@@ -157,6 +157,9 @@ private:
     void prepareToShow();
     // Before each fill: a window not on screen yet shows the first rows of a long list first.
     void limitShownRows();
+    // After each fill: the sums, and a record number column wide enough for its numbers.
+    void rowsFilled();
+    void fitNumberColumn();
     // Sets the texts in the interface language.
     void retranslate();
     void placeToolBar();
