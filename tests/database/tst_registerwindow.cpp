@@ -589,7 +589,9 @@ private Q_SLOTS:
         QVERIFY(!w.isLoading());
         m_theirs->add({Gamma});
         m_theirs->remove(0);
-        // The read anew begins once the rows held are on screen: it would slow them down.
+        // The read anew begins once the rows held are on screen (it would slow them down), not
+        // after a while.
+        m_window->setListReadLatest(60 * 1000);
         const int readsBefore = m_readsBegun;
         int readsAtFirstPaint = -1;
         PaintWatch firstPaint([&] {
@@ -602,6 +604,7 @@ private Q_SLOTS:
         whileAllIsOpen([&] {
             QTRY_VERIFY(readsAtFirstPaint >= 0);
             QVERIFY(w.isLoading());
+            QTRY_COMPARE(int(m_readsBegun), readsBefore + 1);
             const ListRowsModel& rows = listWindow().rows();
             for (int row = 0; row < rows.rowCount(); ++row)
                 before.append(rows.cell(row, VendorColumn));

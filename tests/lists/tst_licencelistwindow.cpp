@@ -1022,6 +1022,12 @@ void TestLicenceListWindow::longListIsSummedWhileItsRowsShow() {
     // The sums wait for the rows to be on screen: they would slow them down.
     QTest::qWait(300);
     QCOMPARE(m_list->findChild<QLabel*>("totalsLabel")->text(), QStringLiteral("Adding up…"));
+    // Another language meanwhile says the same in that language, no earlier sums.
+    quilo::setInterfaceLanguage(0);
+    QCOMPARE(m_list->findChild<QLabel*>("totalsLabel")->text(),
+             QCoreApplication::translate("quilo::ListTotalsBar", "Adding up…"));
+    QVERIFY(m_list->findChild<QLabel*>("totalsLabel")->text() != QStringLiteral("Adding up…"));
+    quilo::setInterfaceLanguage(1);
     RunWith([&] {
         const auto* totals = m_list->findChild<QLabel*>("totalsLabel");
         QTRY_COMPARE(totals->text().section(QLatin1Char(' '), 1, 1), QStringLiteral("49.998,00"));

@@ -171,6 +171,10 @@ void LicenceWindow::setBackgroundRowsFrom(int rows, std::function<void()> pause)
     m_session->setBackgroundRowsFrom(rows, std::move(pause));
 }
 
+void LicenceWindow::setListReadLatest(int milliseconds) {
+    m_session->setWantedReadLatest(milliseconds);
+}
+
 bool LicenceWindow::isLoading() const {
     return m_session->isLoading();
 }

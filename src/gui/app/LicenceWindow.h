@@ -58,6 +58,9 @@ public:
     // anew for a list). `pause` is for tests (RecordSession::setBackgroundRowsFrom).
     void setBackgroundReadFrom(qint64 bytes);
     void setBackgroundRowsFrom(int rows, std::function<void()> pause = {});
+    // How long a shared register's read behind a list waits at most for the list's rows to
+    // show (RecordSession::setWantedReadLatest).
+    void setListReadLatest(int milliseconds);
     bool isLoading() const;
     // The language flag (settings/InterfaceLanguage.h): 0 German, 1 English.
     int language() const { return m_language; }

@@ -29,10 +29,6 @@ namespace quilo {
 
 namespace {
 
-// A read anew that waits for what is shown from the records held begins after this long
-// at the latest.
-constexpr int WantedReadDelayMs = 300;
-
 // The dialog shown while the shared register works on a command: Escape, the close button
 // and Cancel all ask for the command to be cancelled; only the end of the command closes it.
 class BusyDialog : public QDialog {
@@ -249,7 +245,8 @@ void RecordSession::finishLoading() {
         return;
     if (!m_loading.valid()) {
         startWantedRead();
-        finishRegisterRead();
+        if (sharedRegister())
+            finishRegisterRead();
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -331,7 +328,12 @@ void RecordSession::refreshShared() {
     // Showing the records held comes first: the read would take the processor from it.
     m_readWanted = true;
     Q_EMIT loadingChanged(true);
-    QTimer::singleShot(WantedReadDelayMs, this, [this] { startWantedRead(); });
+    if (!m_wantedReadTimer) {
+        m_wantedReadTimer = new QTimer(this);
+        m_wantedReadTimer->setSingleShot(true);
+        connect(m_wantedReadTimer, &QTimer::timeout, this, [this] { startWantedRead(); });
+    }
+    m_wantedReadTimer->start(m_wantedReadLatestMs);
 }
 
 void RecordSession::startWantedRead() {
@@ -339,6 +341,7 @@ void RecordSession::startWantedRead() {
     if (!m_readWanted)
         return;
     m_readWanted = false;
+    m_wantedReadTimer->stop();
     if (!shared) {
         Q_EMIT loadingChanged(false);
         return;

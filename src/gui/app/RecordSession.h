@@ -96,6 +96,8 @@ public:
     void refreshShared();
     // Begins the read that refreshShared asked for, if it has not begun yet.
     void startWantedRead();
+    // How long refreshShared's read waits at most for startWantedRead (tests make it long).
+    void setWantedReadLatest(int milliseconds) { m_wantedReadLatestMs = milliseconds; }
     // Says that the record chosen in a list is no longer there: the shared register's read
     // behind the list found it deleted.
     void tellChosenRecordGone();
@@ -228,8 +230,10 @@ private:
         std::exception_ptr error;
     };
     std::future<FileRead> m_loading;
-    QTimer* m_loadingCheck = nullptr; // looks in now and then whether the read is done
-    bool m_readWanted = false;        // a shared register's read anew, not begun yet
+    QTimer* m_loadingCheck = nullptr;    // looks in now and then whether the read is done
+    bool m_readWanted = false;           // a shared register's read anew, not begun yet
+    QTimer* m_wantedReadTimer = nullptr; // begins it at the latest
+    int m_wantedReadLatestMs = 300;
     qint64 m_backgroundFrom = qint64(4) * 1024 * 1024;
     int m_backgroundRows = 1000;
     std::function<void()> m_backgroundPause;

@@ -415,10 +415,12 @@ bool LicenceListWindow::eventFilter(QObject* watched, QEvent* event) {
         m_firstPaintPending = false;
         // Once this paint is over: what waits for the rows to be on screen.
         QTimer::singleShot(0, this, [this] {
-            m_viewRows.showAll();
-            m_totalsBar->rowsShown();
-            if (m_whenRowsShown)
-                std::exchange(m_whenRowsShown, {})();
+            run([this] {
+                m_viewRows.showAll();
+                m_totalsBar->rowsShown();
+                if (m_whenRowsShown)
+                    std::exchange(m_whenRowsShown, {})();
+            });
         });
     }
     return QDialog::eventFilter(watched, event);

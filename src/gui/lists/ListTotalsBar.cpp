@@ -100,7 +100,10 @@ void ListTotalsBar::finish() {
 
 void ListTotalsBar::retranslate() {
     m_label->setAccessibleName(tr("Totals of the listed records"));
-    show();
+    if (m_waitingSums || m_pendingTotals.valid())
+        m_label->setText(tr("Adding up…")); // not the sums of an earlier list
+    else
+        show();
 }
 
 void ListTotalsBar::show() {

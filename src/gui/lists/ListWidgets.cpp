@@ -148,6 +148,10 @@ int FirstRowsFirst::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? all : std::min(all, m_limit);
 }
 
+QModelIndex FirstRowsFirst::index(int row, int column, const QModelIndex& parent) const {
+    return hasIndex(row, column, parent) ? QIdentityProxyModel::index(row, column, parent) : QModelIndex();
+}
+
 void FirstRowsFirst::showAll() {
     const int all = sourceModel() ? sourceModel()->rowCount() : 0;
     if (m_limit >= all) {

@@ -57,6 +57,8 @@ public:
     // Every row from now on.
     void showAll();
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    // No index for a row the view has not been given yet.
+    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
 
 private:
     int m_limit = INT_MAX;
