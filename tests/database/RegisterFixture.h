@@ -6,6 +6,7 @@
 
 #include "database/SharedRegister.h"
 #include "support/PostgresCluster.h"
+#include "support/RecordBuilder.h"
 
 #include <QProcess>
 #include <QTest>
@@ -17,6 +18,18 @@ namespace quilo::test {
 // The login that sets the registers up (the server's superuser), and a second one.
 inline const QString Owner = QStringLiteral("quilo");
 inline const QString Other = QStringLiteral("anna");
+
+// A record as the register window tests keep it: `vendor`, an e-mail, dates up to 2030,
+// `software`.
+inline QString registerLine(const QString& vendor, const QString& software = QStringLiteral("Office")) {
+    return RecordBuilder()
+        .vendor(vendor)
+        .email(QStringLiteral("info@example.org"))
+        .start(QStringLiteral("01.01.2025"))
+        .end(QStringLiteral("31.12.2030"))
+        .software(software)
+        .line();
+}
 
 class RegisterFixture {
 public:

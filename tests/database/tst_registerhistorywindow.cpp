@@ -28,13 +28,7 @@ using namespace quilo::test;
 namespace {
 
 QString Line(const QString& vendor, const QString& software) {
-    return RecordBuilder()
-        .vendor(vendor)
-        .email(QStringLiteral("info@example.org"))
-        .start(QStringLiteral("01.01.2025"))
-        .end(QStringLiteral("31.12.2030"))
-        .software(software)
-        .line();
+    return registerLine(vendor, software);
 }
 
 } // namespace

@@ -38,13 +38,7 @@ namespace {
 const QDate Today(2025, 3, 10);
 
 QString Line(const QString& vendor, const QString& software = QStringLiteral("Office")) {
-    return RecordBuilder()
-        .vendor(vendor)
-        .email(QStringLiteral("info@example.org"))
-        .start(QStringLiteral("01.01.2025"))
-        .end(QStringLiteral("31.12.2030"))
-        .software(software)
-        .line();
+    return registerLine(vendor, software);
 }
 
 const QString Acme = Line(QStringLiteral("Acme"));
@@ -133,6 +127,15 @@ private:
             while (!m_letGo && waited.elapsed() < 20000)
                 QThread::msleep(5);
         };
+    }
+
+    // Whether the stop message says which grant the second person lacks (it is shown when not).
+    bool stopNamesTheMissingGrant() const {
+        const QString text = m_messages.texts(ScriptedMessages::Stop).value(0);
+        const bool names = text.contains(QStringLiteral("GRANT SELECT ON quilo_licences TO anna"));
+        if (!names)
+            qWarning("%s", qPrintable(text));
+        return names;
     }
 
     LicenceListWindow& listWindow() const { return *control<LicenceListWindow>(*m_window, "licenceListWindow"); }
@@ -456,11 +459,7 @@ private Q_SLOTS:
         }
         checkAnswersUsed();
         QCOMPARE(m_messages.texts(ScriptedMessages::Stop).size(), 1);
-        QVERIFY2(m_messages.texts(ScriptedMessages::Stop)
-                     .first()
-                     .contains(QStringLiteral("GRANT SELECT ON "
-                                              "quilo_licences TO anna")),
-                 qPrintable(m_messages.texts(ScriptedMessages::Stop).first()));
+        QVERIFY(stopNamesTheMissingGrant());
         QCOMPARE(m_db.storedLines(), stored);
         QCOMPARE(recordCount(), QStringLiteral("2"));
         QVERIFY(!w.isNew());
@@ -558,11 +557,7 @@ private Q_SLOTS:
         };
         LicenceWindow& w = openOn({Acme, Beta, Gamma}, Other, 1, revoke);
         QTRY_COMPARE(m_messages.texts(ScriptedMessages::Stop).size(), 1);
-        QVERIFY2(m_messages.texts(ScriptedMessages::Stop)
-                     .first()
-                     .contains(QStringLiteral("GRANT SELECT ON "
-                                              "quilo_licences TO anna")),
-                 qPrintable(m_messages.texts(ScriptedMessages::Stop).first()));
+        QVERIFY(stopNamesTheMissingGrant());
         QVERIFY(!w.isLoading());
         QVERIFY(!control<QWidget>(w, "loadingLabel")->isVisibleTo(&w));
         QCOMPARE(field(FieldVendor)->text(), QStringLiteral("Acme"));

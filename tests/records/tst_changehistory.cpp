@@ -18,17 +18,10 @@ using quilo::test::RecordBuilder;
 namespace {
 
 QString line(const QString& vendor, const QString& key, const QString& price = QStringLiteral("10")) {
-    return RecordBuilder()
+    return RecordBuilder::filled()
         .vendor(vendor)
         .street(QStringLiteral("Street 1"))
-        .email(QStringLiteral("a@b.c"))
-        .start(QStringLiteral("01.01.2025"))
-        .end(QStringLiteral("31.12.2025"))
-        .software(QStringLiteral("Soft"))
-        .country(QStringLiteral("DE"))
         .price(price)
-        .users(QStringLiteral("1"))
-        .licensee(QStringLiteral("Me"))
         .productKey(key)
         .rawLine();
 }

@@ -18,19 +18,7 @@ using quilo::test::RecordBuilder;
 namespace {
 
 QString line(const QString& key, const QString& price) {
-    return RecordBuilder()
-        .vendor(QStringLiteral("Acme"))
-        .street(QStringLiteral("Street"))
-        .email(QStringLiteral("a@b.c"))
-        .start(QStringLiteral("01.01.2025"))
-        .end(QStringLiteral("31.12.2025"))
-        .software(QStringLiteral("Office"))
-        .country(QStringLiteral("DE"))
-        .price(price)
-        .users(QStringLiteral("1"))
-        .licensee(QStringLiteral("Me"))
-        .productKey(key)
-        .rawLine();
+    return RecordBuilder::filled().software(QStringLiteral("Office")).price(price).productKey(key).rawLine();
 }
 
 HistoryEntry entry(ChangeKind kind, const QString& before, const QString& after, const QString& who) {

@@ -25,19 +25,7 @@ using quilo::test::RecordBuilder;
 namespace {
 
 QString line(const QString& key) {
-    return RecordBuilder()
-        .vendor(QStringLiteral("Acme"))
-        .street(QStringLiteral("Street"))
-        .email(QStringLiteral("a@b.c"))
-        .start(QStringLiteral("01.01.2025"))
-        .end(QStringLiteral("31.12.2025"))
-        .software(QStringLiteral("Soft"))
-        .country(QStringLiteral("DE"))
-        .price(QStringLiteral("10"))
-        .users(QStringLiteral("1"))
-        .licensee(QStringLiteral("Me"))
-        .productKey(key)
-        .rawLine();
+    return RecordBuilder::filled().productKey(key).rawLine();
 }
 
 void writeFile(const QString& path, const QByteArray& bytes) {

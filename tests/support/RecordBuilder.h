@@ -21,6 +21,23 @@ class RecordBuilder {
 public:
     RecordBuilder() : m_fields(FieldCount) {}
 
+    // A record with the fields a history compares filled in: vendor "Acme", street, e-mail,
+    // dates in 2025, software "Soft", country, price "10", one user, licensee "Me". A test
+    // sets what it is about on top.
+    static RecordBuilder filled() {
+        return RecordBuilder()
+            .vendor(QStringLiteral("Acme"))
+            .street(QStringLiteral("Street"))
+            .email(QStringLiteral("a@b.c"))
+            .start(QStringLiteral("01.01.2025"))
+            .end(QStringLiteral("31.12.2025"))
+            .software(QStringLiteral("Soft"))
+            .country(QStringLiteral("DE"))
+            .price(QStringLiteral("10"))
+            .users(QStringLiteral("1"))
+            .licensee(QStringLiteral("Me"));
+    }
+
     // Any field by its number (LicenceField).
     RecordBuilder& set(int field, const QString& value) {
         m_fields[field] = value;
